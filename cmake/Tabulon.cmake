@@ -1,0 +1,79 @@
+# Shared build settings for every target of the project.
+
+add_library(tab_options INTERFACE)
+target_compile_options(tab_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(TAB_WERROR)
+  target_compile_options(tab_options INTERFACE -Werror)
+endif()
+if(TAB_SANITIZE)
+  target_compile_options(tab_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tab_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+
+# tab_library(name SOURCES ... LIBS ...): a static library of the project.
+function(tab_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC tab_options ${A_LIBS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# tab_program(target OUTPUT name SOURCES ... LIBS ... [DESTINATION dir]):
+# a program with the system's executable name, installed into the install folder
+# (or into DESTINATION below it).
+function(tab_program target)
+  cmake_parse_arguments(A "" "OUTPUT;DESTINATION" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE tab_options ${A_LIBS})
+  if(A_OUTPUT)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME "${A_OUTPUT}")
+  endif()
+  if(NOT A_DESTINATION)
+    set(A_DESTINATION ".")
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION "${A_DESTINATION}")
+endfunction()
+
+# tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,
+# registered with CTest. Every test runs with its own HOME, XDG folders and the
+# offscreen platform, so no test touches the user's files or needs a screen.
+function(tab_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tab_options tab_testsupport Qt6::Test ${A_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  set(labels unit)
+  if(A_LABELS)
+    set(labels ${A_LABELS})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${labels}"
+    TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAB_BUILD_DIR=${PROJECT_BINARY_DIR};TAB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tab_fuzz_target(name SOURCES ... LIBS ... CORPUS dir): a parser fuzz target
+# (a file defining LLVMFuzzerTestOneInput). Every build makes <name>_replay,
+# which feeds each file of the corpus to the target once and is registered
+# with CTest, so the corpus runs under the sanitizers of the test build. With
+# TAB_FUZZ and clang, <name> is also built as a libFuzzer program.
+function(tab_fuzz_target name)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name}_replay ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzzreplay.cpp)
+  target_link_libraries(${name}_replay PRIVATE tab_options ${A_LIBS})
+  if(TAB_BUILD_TESTS)
+    add_test(NAME ${name}_corpus COMMAND ${name}_replay ${A_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES LABELS "fuzz" TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(TAB_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${A_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE tab_options ${A_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,22 @@
+#include "common/inifunctions.h"
+#include "platform/profile.h"
+
+QString ReadIni(const QString &file, const QString &section, const QString &key,
+                const QString &defaultValue)
+{
+    return plat::readProfileString(file, section, key, defaultValue, 255);
+}
+
+QString iniValueOnOneLine(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+void WriteIni(const QString &file, const QString &section, const QString &key,
+              const QString &value)
+{
+    plat::writeProfileString(file, section, key, iniValueOnOneLine(value));
+}

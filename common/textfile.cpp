@@ -1,0 +1,30 @@
+#include "common/textfile.h"
+#include "platform/dialogs.h"
+#include "platform/profile.h"
+
+#include <QFile>
+
+QString ReplaceChars(const QString &text, const QString &set)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (set.contains(c))
+            c = QLatin1Char(' ');
+    return out;
+}
+
+QString OpenText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        plat::msgBox(QStringLiteral("Error opening process!"), plat::vbInformation, QString());
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+void SaveText(const QString &path, const QString &text)
+{
+    if (!plat::writeFileAtomic(path, (text + QLatin1String("\r\n")).toUtf8()))
+        plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file text helpers with the system's fixed messages.
+
+#include <QString>
+
+// The titles' forbidden characters: the double quote and <,>,:,/,\,|,?,*,
+// (the commas are part of the set).
+inline const QString TitleCharSet = QStringLiteral("\"<,>,:,/,\\,|,?,*,");
+
+// text with every character found in set replaced by one blank.
+QString ReplaceChars(const QString &text, const QString &set);
+
+// The whole file as text; on failure "Error opening process!" and "".
+QString OpenText(const QString &path);
+
+// Writes text and a CR LF as the whole file (replacing it at once); on
+// failure "Error in save process!".
+void SaveText(const QString &path, const QString &text);

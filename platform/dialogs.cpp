@@ -1,0 +1,66 @@
+#include "platform/dialogs.h"
+
+#include <QtGlobal>
+
+namespace plat {
+
+namespace {
+
+class NoDialogs final : public DialogProvider {
+public:
+    int message(const MessageRequest &r) override { fail("message box", r.title, r.text); }
+    std::optional<QString> input(const InputRequest &r) override { fail("input box", r.title, r.prompt); }
+    std::optional<QString> file(const FileRequest &r) override { fail("file dialog", r.title, {}); }
+    std::optional<QFont> font(const FontRequest &r) override { fail("font dialog", r.title, {}); }
+    std::optional<QColor> color(const ColorRequest &r) override { fail("colour dialog", r.title, {}); }
+
+private:
+    [[noreturn]] static void fail(const char *kind, const QString &title, const QString &text)
+    {
+        qFatal("No dialog provider installed for a %s: title \"%s\", text \"%s\"", kind,
+               qPrintable(title), qPrintable(text));
+    }
+};
+
+NoDialogs g_fallback;
+DialogProvider *g_provider = nullptr;
+QString g_title = QStringLiteral("Tabulon Constructor JQ");
+
+} // namespace
+
+DialogProvider &dialogs()
+{
+    return g_provider ? *g_provider : g_fallback;
+}
+
+void setDialogProvider(DialogProvider *provider)
+{
+    g_provider = provider;
+}
+
+void setApplicationTitle(const QString &title)
+{
+    g_title = title;
+}
+
+QString applicationTitle()
+{
+    return g_title;
+}
+
+int msgBox(const QString &text, int style)
+{
+    return msgBox(text, style, g_title);
+}
+
+int msgBox(const QString &text, int style, const QString &title, QWidget *parent)
+{
+    return dialogs().message({text, style, title, parent});
+}
+
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, QWidget *parent)
+{
+    return dialogs().input({prompt, title, defaultText, parent}).value_or(QString());
+}
+
+} // namespace plat

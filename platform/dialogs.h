@@ -1,0 +1,100 @@
+#pragma once
+// The one seam through which every message box, input box and file, font or
+// colour dialog passes. Programs install the widget provider at start-up
+// (plat::ui::installWidgetDialogs); tests install a scripted one. With no
+// provider installed a dialog is a programming error and ends the process at
+// once, so nothing can wait for a click that never comes.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace plat {
+
+// Message box style flags and results, with the system's values.
+enum MsgStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbSystemModal = 4096,
+};
+enum MsgResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct MessageRequest {
+    QString text;
+    int style = vbOKOnly;
+    QString title;
+    QWidget *parent = nullptr;
+};
+
+struct InputRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+    QWidget *parent = nullptr;
+};
+
+struct FileRequest {
+    enum Mode { Open, Save } mode = Open;
+    QString title;
+    QString initialPath;   // folder, or folder and file name
+    QStringList filters;   // "Pictures (*.bmp *.jpg)"
+    int filterIndex = 0;
+    QWidget *parent = nullptr;
+};
+
+struct FontRequest {
+    QFont initial;
+    QString title;
+    QWidget *parent = nullptr;
+};
+
+struct ColorRequest {
+    QColor initial;
+    QString title;
+    QWidget *parent = nullptr;
+};
+
+class DialogProvider {
+public:
+    virtual ~DialogProvider() = default;
+    // Returns one of MsgResult.
+    virtual int message(const MessageRequest &request) = 0;
+    // Nothing when cancelled.
+    virtual std::optional<QString> input(const InputRequest &request) = 0;
+    virtual std::optional<QString> file(const FileRequest &request) = 0;
+    virtual std::optional<QFont> font(const FontRequest &request) = 0;
+    virtual std::optional<QColor> color(const ColorRequest &request) = 0;
+};
+
+// The provider in use; never null (the fallback ends the process).
+DialogProvider &dialogs();
+// Installs a provider (not owned); nullptr restores the fallback.
+void setDialogProvider(DialogProvider *provider);
+
+// The caption used when a message box is given none.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
+// A message box with the program's title as its caption.
+int msgBox(const QString &text, int style = vbOKOnly);
+// A message box with a caption of its own (an empty one stays empty).
+int msgBox(const QString &text, int style, const QString &title, QWidget *parent = nullptr);
+// An input box; the empty text when cancelled, as the system's InputBox does.
+QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = QString(),
+                 QWidget *parent = nullptr);
+
+} // namespace plat

@@ -1,0 +1,113 @@
+#include "platform/ui/widgetdialogs.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace plat::ui {
+
+namespace {
+
+class WidgetDialogs final : public DialogProvider {
+public:
+    int message(const MessageRequest &r) override
+    {
+        QMessageBox box(r.parent ? r.parent : QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("MessageBox"));
+        box.setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
+        box.setText(r.text);
+        switch (r.style & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct Button {
+            QMessageBox::StandardButton button;
+            int result;
+        };
+        QList<Button> buttons;
+        switch (r.style & 0x7) {
+        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+        case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const Button &b : buttons)
+            all |= b.button;
+        box.setStandardButtons(all);
+        const int defaultIndex = (r.style & vbDefaultButton3) ? 2 : (r.style & vbDefaultButton2) ? 1 : 0;
+        if (defaultIndex < buttons.size())
+            box.setDefaultButton(buttons[defaultIndex].button);
+        if (r.style & vbSystemModal)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const auto clicked = QMessageBox::StandardButton(box.exec());
+        for (const Button &b : buttons)
+            if (b.button == clicked)
+                return b.result;
+        // Closed with Escape or the close box: the cancel-like answer.
+        for (int result : {vbCancel, vbNo, vbIgnore})
+            for (const Button &b : buttons)
+                if (b.result == result)
+                    return result;
+        return buttons.front().result;
+    }
+
+    std::optional<QString> input(const InputRequest &r) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(r.parent, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title,
+                                                   r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> file(const FileRequest &r) override
+    {
+        const QString filter = r.filters.join(QLatin1String(";;"));
+        QString selected = r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
+        const QString path = r.mode == FileRequest::Open
+                                 ? QFileDialog::getOpenFileName(r.parent, r.title, r.initialPath, filter, &selected)
+                                 : QFileDialog::getSaveFileName(r.parent, r.title, r.initialPath, filter, &selected);
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+
+    std::optional<QFont> font(const FontRequest &r) override
+    {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, r.initial, r.parent, r.title);
+        if (!ok)
+            return std::nullopt;
+        return f;
+    }
+
+    std::optional<QColor> color(const ColorRequest &r) override
+    {
+        const QColor c = QColorDialog::getColor(r.initial, r.parent, r.title);
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    }
+};
+
+} // namespace
+
+void installWidgetDialogs()
+{
+    static WidgetDialogs provider;
+    setDialogProvider(&provider);
+}
+
+} // namespace plat::ui

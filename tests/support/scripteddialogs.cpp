@@ -1,0 +1,101 @@
+#include "tests/support/scripteddialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace testing {
+
+void ScriptedDialogs::answerMessage(int result) { m_answers.append({QStringLiteral("message"), result}); }
+void ScriptedDialogs::answerInput(std::optional<QString> text) { m_answers.append({QStringLiteral("input"), text ? QVariant(*text) : QVariant()}); }
+void ScriptedDialogs::answerFile(std::optional<QString> path) { m_answers.append({QStringLiteral("file"), path ? QVariant(*path) : QVariant()}); }
+void ScriptedDialogs::answerFont(std::optional<QFont> font) { m_answers.append({QStringLiteral("font"), font ? QVariant(*font) : QVariant()}); }
+void ScriptedDialogs::answerColor(std::optional<QColor> color) { m_answers.append({QStringLiteral("color"), color ? QVariant(*color) : QVariant()}); }
+
+QList<ShownDialog> ScriptedDialogs::takeShown()
+{
+    QList<ShownDialog> s = m_shown;
+    m_shown.clear();
+    return s;
+}
+
+void ScriptedDialogs::reset()
+{
+    m_answers.clear();
+    m_shown.clear();
+}
+
+QVariant ScriptedDialogs::take(const QString &kind, const QString &title, const QString &text, int style)
+{
+    m_shown.append({kind, title, text, style});
+    if (m_answers.isEmpty() || m_answers.front().kind != kind) {
+        const QString expected = m_answers.isEmpty() ? QStringLiteral("nothing") : m_answers.front().kind;
+        QTest::qFail(qPrintable(QStringLiteral("unscripted %1 (expected %2): title \"%3\", text \"%4\"")
+                                    .arg(kind, expected, title, text)),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    return m_answers.takeFirst().value;
+}
+
+int ScriptedDialogs::message(const plat::MessageRequest &r)
+{
+    const QVariant v = take(QStringLiteral("message"), r.title, r.text, r.style);
+    if (v.isValid())
+        return v.toInt();
+    switch (r.style & 7) {
+    case plat::vbOKCancel:
+    case plat::vbYesNoCancel:
+    case plat::vbRetryCancel: return plat::vbCancel;
+    case plat::vbYesNo: return plat::vbNo;
+    case plat::vbAbortRetryIgnore: return plat::vbIgnore;
+    default: return plat::vbOK;
+    }
+}
+
+std::optional<QString> ScriptedDialogs::input(const plat::InputRequest &r)
+{
+    const QVariant v = take(QStringLiteral("input"), r.title, r.prompt, 0);
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::file(const plat::FileRequest &r)
+{
+    const QVariant v = take(QStringLiteral("file"), r.title, r.initialPath, r.mode);
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+std::optional<QFont> ScriptedDialogs::font(const plat::FontRequest &r)
+{
+    const QVariant v = take(QStringLiteral("font"), r.title, {}, 0);
+    return v.isValid() ? std::optional<QFont>(v.value<QFont>()) : std::nullopt;
+}
+
+std::optional<QColor> ScriptedDialogs::color(const plat::ColorRequest &r)
+{
+    const QVariant v = take(QStringLiteral("color"), r.title, {}, 0);
+    return v.isValid() ? std::optional<QColor>(v.value<QColor>()) : std::nullopt;
+}
+
+ScriptedDialogs &ScriptedDialogs::instance()
+{
+    static ScriptedDialogs dialogs;
+    return dialogs;
+}
+
+void prepareTestEnvironment()
+{
+    static QTemporaryDir home(QDir::tempPath() + QLatin1String("/tabtest-XXXXXX"));
+    const QByteArray h = home.path().toUtf8();
+    QDir(home.path()).mkpath(QStringLiteral(".config"));
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.path() + QLatin1String("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", h);
+    qputenv("XDG_CONFIG_HOME", h + "/.config");
+    qputenv("XDG_RUNTIME_DIR", h + "/runtime");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    plat::setDialogProvider(&ScriptedDialogs::instance());
+}
+
+} // namespace testing
