@@ -33,6 +33,12 @@ function(tab_program target)
     set(A_DESTINATION ".")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION "${A_DESTINATION}")
+  if(A_OUTPUT)
+    set(file "${A_OUTPUT}")
+  else()
+    set(file "${target}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${A_DESTINATION}/${file}")
 endfunction()
 
 # tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,

@@ -20,7 +20,8 @@ bool isBlank(QChar c)
 
 // Parses the whole text as a number. Returns false when it is no number.
 // Hexadecimal and octal literals keep their integer width: up to four hex
-// digits are a 16-bit value (&HFFFF is -1), up to eight a 32-bit one.
+// digits are a 16-bit value (&HFFFF is -1), more a 32-bit one (&H0000FFFF is
+// 65535).
 bool parseNumber(const QString &text, double &out, bool &overflow)
 {
     overflow = false;
@@ -48,6 +49,7 @@ bool parseNumber(const QString &text, double &out, bool &overflow)
         if (base == 0 || start >= s.size())
             return false;
         quint64 v = 0;
+        const qsizetype digits = s.size() - start;
         for (qsizetype i = start; i < s.size(); ++i) {
             const int d = s[i].isDigit() ? s[i].unicode() - '0'
                         : (s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
@@ -60,7 +62,7 @@ bool parseNumber(const QString &text, double &out, bool &overflow)
                 return true;
             }
         }
-        if (v <= 0xFFFF)
+        if (digits <= 4)
             out = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
         else
             out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));

@@ -1,0 +1,66 @@
+// The dialog seam: scripted answers reach the caller, and an unscripted
+// dialog fails the test at once instead of waiting for a click.
+
+#include "platform/dialogs.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scriptedAnswers()
+    {
+        auto &d = testing::ScriptedDialogs::instance();
+        d.reset();
+        d.answerMessage(plat::vbNo);
+        d.answerInput(QStringLiteral("typed"));
+        d.answerInput(std::nullopt);
+        QCOMPARE(plat::msgBox(QStringLiteral("Delete?"), plat::vbYesNo | plat::vbQuestion, QStringLiteral("Title")), int(plat::vbNo));
+        QCOMPARE(plat::inputBox(QStringLiteral("Name"), QStringLiteral("T")), QStringLiteral("typed"));
+        QCOMPARE(plat::inputBox(QStringLiteral("Name"), QStringLiteral("T")), QString());
+        const auto shown = d.takeShown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].title, QStringLiteral("Title"));
+        QCOMPARE(shown[0].style, plat::vbYesNo | plat::vbQuestion);
+        QVERIFY(d.allAnswered());
+    }
+
+    void defaultCaptionIsTheProgramTitle()
+    {
+        auto &d = testing::ScriptedDialogs::instance();
+        d.reset();
+        d.answerMessage(plat::vbOK);
+        plat::msgBox(QStringLiteral("x"));
+        QCOMPARE(d.takeShown().value(0).title, QStringLiteral("Tabulon Constructor JQ"));
+    }
+
+    // Run in a child process: a test that shows an unscripted message box.
+    void unscriptedChild()
+    {
+        if (!qEnvironmentVariableIsSet("TAB_DIALOG_CHILD"))
+            QSKIP("only runs inside the child process");
+        plat::msgBox(QStringLiteral("nobody answers"), plat::vbOKOnly, QStringLiteral("Lonely"));
+    }
+
+    void unscriptedDialogFailsFast()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAB_DIALOG_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("unscriptedChild")});
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(t.elapsed() < 5000, "the unscripted dialog waited");
+        QVERIFY(child.exitCode() != 0);
+        QVERIFY(child.readAllStandardOutput().contains("unscripted message"));
+    }
+};
+
+TAB_TEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,193 @@
+// Profile files behave as the Windows profile calls do, and writes are whole
+// and safe against concurrent writers and crashes.
+
+#include "common/inifunctions.h"
+#include "platform/profile.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+class TestProfile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void readWriteRoundTrip_data()
+    {
+        QTest::addColumn<QString>("writeKey");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("readKey");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("300 characters come back as 254") << "Long" << QString(300, QLatin1Char('x')) << "Long" << QString(254, QLatin1Char('x'));
+        QTest::newRow("line breaks become blanks") << "Body" << "a\r\nb" << "Body" << "a  b";
+        QTest::newRow("key names ignore case") << "FFONT" << "Arial" << "FFont" << "Arial";
+        QTest::newRow("empty value is kept") << "dest" << "" << "dest" << "";
+        QTest::newRow("missing key gives the default") << "Other" << "1" << "NoSuchKey" << "?";
+        QTest::newRow("blanks around a value are dropped") << "Sp" << "  v  " << "Sp" << "v";
+        QTest::newRow("backslashes stay as written") << "Path" << "C:\\x\\y" << "Path" << "C:\\x\\y";
+        QTest::newRow("non-ASCII text") << "T" << QString::fromUtf8("Été ñ 漢字") << "t" << QString::fromUtf8("Été ñ 漢字");
+    }
+    void readWriteRoundTrip()
+    {
+        QFETCH(QString, writeKey);
+        QFETCH(QString, value);
+        QFETCH(QString, readKey);
+        QFETCH(QString, expected);
+        const QString file = path(QStringLiteral("rt-%1.INI").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QVERIFY(!QFile::exists(file));
+        WriteIni(file, QStringLiteral("Settings"), writeKey, value);
+        QVERIFY(QFile::exists(file)); // created with its section
+        QCOMPARE(ReadIni(file, QStringLiteral("settings"), readKey, QStringLiteral("?")), expected);
+    }
+
+    void missingFileOrSectionGivesDefault()
+    {
+        QCOMPARE(ReadIni(path(QStringLiteral("none.INI")), QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")), QStringLiteral("?"));
+        const QString file = path(QStringLiteral("sec.INI"));
+        WriteIni(file, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("0"));
+        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("BackColor"), QStringLiteral("?")), QStringLiteral("?"));
+    }
+
+    void handWrittenFile()
+    {
+        const QString file = path(QStringLiteral("hand.ini"));
+        write(file, "; a comment line\n"
+                    "\n"
+                    "  [ Settings ]  \n"
+                    "   Alpha   =   one two   \n"
+                    "Quoted=\"  kept  \"\n"
+                    ";Hidden=x\n"
+                    "NoEquals\n"
+                    "\n"
+                    "[Other]\n"
+                    "Alpha=other\n"
+                    "[SETTINGS]\n"
+                    "Alpha=second\n"
+                    "Beta=from duplicate\n");
+        const QString s = QStringLiteral("settings");
+        QCOMPARE(ReadIni(file, s, QStringLiteral("alpha"), QStringLiteral("?")), QStringLiteral("one two"));
+        QCOMPARE(ReadIni(file, s, QStringLiteral("Quoted"), QStringLiteral("?")), QStringLiteral("  kept  "));
+        QCOMPARE(ReadIni(file, s, QStringLiteral("Hidden"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(ReadIni(file, s, QStringLiteral(";Hidden"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(ReadIni(file, s, QStringLiteral("Beta"), QStringLiteral("?")), QStringLiteral("from duplicate"));
+        QCOMPARE(ReadIni(file, QStringLiteral("Other"), QStringLiteral("Alpha"), QStringLiteral("?")), QStringLiteral("other"));
+
+        // A write replaces the first key's line in place and adds a new key
+        // after the last line of the first section; every other line stays.
+        WriteIni(file, QStringLiteral("SETTINGS"), QStringLiteral("ALPHA"), QStringLiteral("new"));
+        WriteIni(file, QStringLiteral("Settings"), QStringLiteral("Gamma"), QStringLiteral("3"));
+        WriteIni(file, QStringLiteral("Fresh"), QStringLiteral("K"), QStringLiteral("v"));
+        QCOMPARE(read(file), QByteArray("; a comment line\r\n"
+                                        "\r\n"
+                                        "  [ Settings ]  \r\n"
+                                        "Alpha=new\r\n"
+                                        "Quoted=\"  kept  \"\r\n"
+                                        ";Hidden=x\r\n"
+                                        "NoEquals\r\n"
+                                        "Gamma=3\r\n"
+                                        "\r\n"
+                                        "[Other]\r\n"
+                                        "Alpha=other\r\n"
+                                        "[SETTINGS]\r\n"
+                                        "Alpha=second\r\n"
+                                        "Beta=from duplicate\r\n"
+                                        "[Fresh]\r\n"
+                                        "K=v\r\n"));
+    }
+
+    void byteOrderMarkAndLoneLineFeeds()
+    {
+        const QString file = path(QStringLiteral("bom.ini"));
+        write(file, "\xEF\xBB\xBF[Settings]\nA=1\nB=2");
+        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
+        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")), QStringLiteral("2"));
+    }
+
+    void manyValuesInOneWrite()
+    {
+        const QString one = path(QStringLiteral("one-by-one.ini"));
+        const QString bulk = path(QStringLiteral("bulk.ini"));
+        QList<QPair<QString, QString>> values;
+        for (int i = 0; i < 50; ++i)
+            values.append({QStringLiteral("K%1").arg(i % 40), QString::number(i)});
+        for (const auto &kv : values)
+            QVERIFY(plat::writeProfileString(one, QStringLiteral("Settings"), kv.first, kv.second));
+        QVERIFY(plat::writeProfileStrings(bulk, QStringLiteral("Settings"), values));
+        QCOMPARE(read(bulk), read(one));
+    }
+
+    void unwritableFileIsLeftAlone()
+    {
+        const QString dir = path(QStringLiteral("ro"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QLatin1String("/x.ini");
+        write(file, "[Settings]\r\nA=1\r\n");
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(dir).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        WriteIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("2"));
+        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void concurrentWritersLoseNoKey()
+    {
+        const QString file = path(QStringLiteral("shared.INI"));
+        const QString writer = QCoreApplication::applicationDirPath() + QLatin1String("/profilewriter");
+        QProcess a, b;
+        a.start(writer, {file, QStringLiteral("a"), QStringLiteral("500"), QStringLiteral("8")});
+        b.start(writer, {file, QStringLiteral("b"), QStringLiteral("500"), QStringLiteral("8")});
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const auto entries = plat::loadProfile(file).entries();
+        QCOMPARE(entries.size(), 1000);
+        for (const char *prefix : {"a", "b"})
+            for (int i = 0; i < 500; ++i)
+                QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
+                         QString(8, QLatin1Char(prefix[0])));
+    }
+
+    void killedWriterLeavesOldOrNewFile()
+    {
+        const QString file = path(QStringLiteral("killed.INI"));
+        const QString writer = QCoreApplication::applicationDirPath() + QLatin1String("/profilewriter");
+        for (int round = 0; round < 6; ++round) {
+            QProcess p;
+            p.start(writer, {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(150 + 37 * round);
+            ::kill(pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished());
+            // Every key line of the file is whole: each value has all its bytes.
+            const QByteArray bytes = read(file);
+            QVERIFY(bytes.endsWith("\r\n"));
+            const auto entries = plat::loadProfile(file).entries();
+            QVERIFY(!entries.isEmpty());
+            for (const auto &e : entries)
+                QCOMPARE(e.value.size(), 3000);
+        }
+    }
+};
+
+TAB_TEST_MAIN_CORE(TestProfile)
+#include "tst_profile.moc"
