@@ -1,5 +1,5 @@
-// Installs the build into a temporary folder and checks the install folder
-// the system expects: programs, help, settings file, skins, templates.
+// Checks the install folder that `cmake --install` lays out (made fresh by
+// the e2e fixture): programs, help, settings file, skins, templates.
 
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
@@ -7,29 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 
 class TestE2eInstall : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_prefix;
-
-    QString installed(const QString &rel) const { return m_prefix.filePath(rel); }
+    static QString installed(const QString &rel) { return qEnvironmentVariable("TAB_E2E_PREFIX") + QLatin1Char('/') + rel; }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_prefix.isValid());
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), qEnvironmentVariable("TAB_BUILD_DIR"),
-                                                QStringLiteral("--prefix"), m_prefix.path()});
-        QVERIFY(install.waitForFinished(240000));
-        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-    }
+    void initTestCase() { QVERIFY(QFileInfo(qEnvironmentVariable("TAB_E2E_PREFIX")).isDir()); }
 
     void programsArePresentAndExecutable()
     {

@@ -66,8 +66,8 @@ void prepareTestEnvironment();
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         testing::prepareTestEnvironment();                                                         \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
         QApplication app(argc, argv);                                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
