@@ -1,0 +1,154 @@
+// Helpview and Picopen: what each hands to the desktop's opener. A recording
+// xdg-open stands first on the PATH; the programs run from a folder of their
+// own, as they do when installed.
+
+#include "platform/profile.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+class TestStandins : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_log;
+
+    QString path(const QString &rel) const { return m_dir.filePath(rel); }
+
+    // Runs a program copied into folder; returns its exit status.
+    int run(const QString &program, const QString &folder)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        p.start(folder + QLatin1Char('/') + program, {});
+        if (!p.waitForFinished(30000))
+            return -1;
+        return p.exitCode();
+    }
+
+    // What the recording opener was given, once it has had time to run.
+    QStringList opened()
+    {
+        QStringList lines;
+        for (int i = 0; i < 20; ++i) {
+            QFile f(m_log);
+            if (f.open(QIODevice::ReadOnly)) {
+                lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                if (!lines.isEmpty())
+                    break;
+            }
+            QThread::msleep(50);
+        }
+        QFile::remove(m_log);
+        return lines;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs a display (the desktop services of the offscreen platform open nothing)");
+        QVERIFY(m_dir.isValid());
+        m_log = path(QStringLiteral("opened.log"));
+        for (const char *d : {"bin", "runtime", "install", "install/resource"})
+            QVERIFY(QDir().mkpath(path(QLatin1String(d))));
+        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile opener(path(QStringLiteral("bin/xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(m_log).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(QStringLiteral(HELPVIEW_PATH), path(QStringLiteral("install/Helpview"))));
+        QVERIFY(QFile::copy(QStringLiteral(PICOPEN_PATH), path(QStringLiteral("install/resource/Picopen"))));
+    }
+
+    void helpviewOpensTheHelpAsHtml()
+    {
+        const QByteArray page("<!DOCTYPE html><html><body>help</body></html>\n");
+        QVERIFY(plat::writeFileAtomic(path(QStringLiteral("install/Help.chm")), page));
+        QCOMPARE(run(QStringLiteral("Helpview"), path(QStringLiteral("install"))), 0);
+        const QStringList got = opened();
+        QCOMPARE(got.size(), 1);
+        const QString shown = QUrl(got.first()).toLocalFile();
+        QVERIFY2(shown.startsWith(path(QStringLiteral("runtime/"))) && shown.endsWith(QLatin1String(".html")),
+                 qPrintable(got.first()));
+        QFile copy(shown);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), page);
+    }
+
+    void helpviewWithoutHelpOpensNothing()
+    {
+        QFile::remove(path(QStringLiteral("install/Help.chm")));
+        QCOMPARE(run(QStringLiteral("Helpview"), path(QStringLiteral("install"))), 1);
+        QVERIFY(opened().isEmpty());
+    }
+
+    void picopenOpensOnlyAnExistingLocalFile_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("picture") << QStringLiteral("<dir>/pic.jpg") << true;
+        QTest::newRow("blank, hash and percent in the name") << QStringLiteral("<dir>/my pic #1 100%.gif") << true;
+        QTest::newRow("missing file") << QStringLiteral("<dir>/gone.jpg") << false;
+        QTest::newRow("relative path") << QStringLiteral("pic.jpg") << false;
+        QTest::newRow("a folder") << QStringLiteral("<dir>") << false;
+        QTest::newRow("web address") << QStringLiteral("http://example.org/pic.jpg") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void picopenOpensOnlyAnExistingLocalFile()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, opens);
+        const QString dir = path(QStringLiteral("install/resource"));
+        for (const char *f : {"pic.jpg", "my pic #1 100%.gif"}) {
+            QFile pic(dir + QLatin1Char('/') + QLatin1String(f));
+            QVERIFY(pic.open(QIODevice::WriteOnly));
+        }
+        value.replace(QLatin1String("<dir>"), dir);
+        QVERIFY(plat::writeProfileString(dir + QStringLiteral("/Morvane.INI"), QStringLiteral("Settings"),
+                                         QStringLiteral("PicDir1"), value));
+        QCOMPARE(run(QStringLiteral("Picopen"), dir), opens ? 0 : 1);
+        const QStringList got = opened();
+        if (opens) {
+            QCOMPARE(got.size(), 1);
+            QCOMPARE(QUrl(got.first()).toLocalFile(), value);
+        } else {
+            QVERIFY2(got.isEmpty(), qPrintable(got.join(QLatin1Char(' '))));
+        }
+    }
+
+    // A path beyond the 254 characters of an ordinary settings read.
+    void picopenTakesALongPath()
+    {
+        const QString deep = path(QStringLiteral("install/resource/folder/") + QString(120, QLatin1Char('a')) +
+                                  QLatin1Char('/') + QString(120, QLatin1Char('b')));
+        QVERIFY(QDir().mkpath(deep));
+        const QString picture = deep + QStringLiteral("/picture.jpg");
+        QVERIFY(picture.size() > 254);
+        QFile pic(picture);
+        QVERIFY(pic.open(QIODevice::WriteOnly));
+        pic.close();
+        const QString dir = path(QStringLiteral("install/resource"));
+        QVERIFY(plat::writeProfileString(dir + QStringLiteral("/Morvane.INI"), QStringLiteral("Settings"),
+                                         QStringLiteral("PicDir1"), picture));
+        QCOMPARE(run(QStringLiteral("Picopen"), dir), 0);
+        const QStringList got = opened();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(QUrl(got.first()).toLocalFile(), picture);
+    }
+};
+
+TAB_TEST_MAIN_CORE(TestStandins)
+#include "tst_standins.moc"
