@@ -24,6 +24,12 @@ private:
 
 NoDialogs g_fallback;
 DialogProvider *g_provider = nullptr;
+int g_openDialogs = 0;
+
+struct OpenDialog {
+    OpenDialog() { ++g_openDialogs; }
+    ~OpenDialog() { --g_openDialogs; }
+};
 QString g_title = QStringLiteral("Tabulon Constructor JQ");
 
 } // namespace
@@ -55,12 +61,19 @@ int msgBox(const QString &text, int style)
 
 int msgBox(const QString &text, int style, const QString &title, QWidget *parent)
 {
+    const OpenDialog open;
     return dialogs().message({text, style, title, parent});
 }
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, QWidget *parent)
 {
+    const OpenDialog open;
     return dialogs().input({prompt, title, defaultText, parent}).value_or(QString());
+}
+
+int openDialogCount()
+{
+    return g_openDialogs;
 }
 
 } // namespace plat

@@ -89,6 +89,10 @@ void setDialogProvider(DialogProvider *provider);
 void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
+// How many message or input boxes are open right now (timers that would
+// stack another one wait while this is not 0).
+int openDialogCount();
+
 // A message box with the program's title as its caption.
 int msgBox(const QString &text, int style = vbOKOnly);
 // A message box with a caption of its own (an empty one stays empty).

@@ -1,0 +1,45 @@
+#pragma once
+// The main program's shared state: paths, the window's wanted place and
+// size, the loaded skin, the shown record's extras and the find options.
+// One instance lives for the whole run.
+
+#include "main/records/recordfiles.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace core {
+
+struct AppState {
+    QString appFolder;       // the database folder (the program's own folder)
+    QString exeName;         // the program's file name
+    QString iniPath;         // appFolder/resource/Morvane.INI
+    QString sharedIniPath;   // productFolder/Morvane.INI
+    QString productFolder;   // the install folder (per-user value)
+    QString skinsPath;       // productFolder/Skins/
+    QString skinName;
+    QStringList skinFolderNames;
+    QString skinIniPath;     // set by the skin engine before the window loads
+    QString resourcePath;    // appFolder/resource
+
+    std::int32_t padTop = 0, padLeft = 0;       // twips
+    std::int16_t padWidth = 0, padHeight = 0;   // pixels
+
+    bool pictureBoxVisible = false;
+    std::array<std::uint8_t, 9> radioRequired{};
+    QString photoExt;
+    rec::Extras recordExtras;
+    int addMode = 0;
+    int saveRow = 0;
+    int menuField = 0;
+    bool findComboFilled = false;
+    std::uint8_t findMatchCase = 0, findOneClick = 0;
+    int matchScanActive = 0, matchLines = 0;
+    QString matchAnswer = QStringLiteral("no");
+};
+
+AppState &app();
+
+} // namespace core

@@ -1,0 +1,183 @@
+#pragma once
+// frmPad: the record window. It shows one record at a time in the view set,
+// lists the record titles and holds the hidden edit set. Its layout comes
+// from the database settings file when it loads.
+
+#include "main/core/controls.h"
+#include "main/records/recordstore.h"
+
+#include <QList>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class QMoveEvent;
+#include <array>
+#include <memory>
+
+namespace rec {
+class RecordStore;
+}
+
+namespace core {
+
+class FrmPad : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmPad(QWidget *parent = nullptr);
+    ~FrmPad() override;
+
+    // The load handler: lays out the view set from the settings keys, opens
+    // the record store and lists the titles. Reports its own errors.
+    void load();
+
+    // --- controls (names as the window's code knows them) ---
+    Panel *picClientArea = nullptr;
+    QPushButton *bMin = nullptr;
+    QPushButton *cmbExit = nullptr;
+    std::array<Panel *, 5> Frame{};
+
+    // view set
+    std::array<TextBox *, 17> txt{};      // no txt[7]
+    std::array<TextBox *, 3> txtMain{};   // 0 view body, 1 edit body, 2 work box
+    std::array<AutoLabel *, 17> Label{};
+    std::array<CheckBox *, 30> Chbox{};
+    std::array<Panel *, 8> Rfield{};
+    std::array<OptionButton *, 48> rbtn{};
+    QLabel *Image1 = nullptr;
+    QLabel *Image123 = nullptr;
+
+    // edit set
+    std::array<TextBox *, 17> txt2{};     // no txt2[7]
+    std::array<AutoLabel *, 18> Label2{}; // 17 is the capture stamp
+    std::array<CheckBox *, 31> Chbox2{};  // 30 is the picture-browser flag
+    std::array<Panel *, 8> Rfield2{};
+    std::array<OptionButton *, 48> rbtn2{};
+    QLabel *Image21 = nullptr;
+    QLabel *Image2123 = nullptr;
+    QLabel *picOriginal = nullptr;
+    QLabel *picResized = nullptr;
+
+    // list panel and bar
+    QListWidget *List1 = nullptr;
+    QListWidget *List2 = nullptr;
+    QLabel *LCount = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *Label9 = nullptr;
+    QPushButton *cmdBack = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QPushButton *bFr2size = nullptr;
+    std::array<QPushButton *, 4> btn{};
+    QPushButton *cmbFolder = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *bEdit = nullptr;
+    QPushButton *cmdRemove = nullptr;
+    TextBox *txtFind = nullptr;
+    QComboBox *cboFind = nullptr;
+    QPushButton *bFind = nullptr;
+    QPushButton *bFind2 = nullptr;
+    QPushButton *bCancel = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Image3 = nullptr;
+    QLabel *Image4 = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QPushButton *bOpen = nullptr;
+    QPushButton *bDelPicture = nullptr;
+    QPushButton *bFR = nullptr;
+
+    // timers
+    QTimer Timer1, Timer2, Timer4, Timer5, Timer22, Timer33, Timer44, Tauto;
+
+    // searchable field names (FT1..FT7)
+    std::array<QString, 7> FieldTitles;
+
+    // the open record store, replaced by every reload
+    std::unique_ptr<rec::RecordStore> PadDb;
+
+    // Switches the list panel between few and more rows.
+    void bFr2size_Click();
+    void updateFr2sizeTip();
+
+    // The pop-up menus live in the hidden menu window; until it is there the
+    // window asks this host (the default does nothing).
+    class MenuHost {
+    public:
+        virtual ~MenuHost() = default;
+        virtual void popupField(const QPoint &) {}
+        virtual void popupBody(const QPoint &, bool /*saveAsVisible*/) {}
+        virtual void popupPicture(const QPoint &) {}
+        virtual void setNavItemsEnabled(bool) {}
+    };
+    void setMenuHost(MenuHost *host);
+
+    // Activation: place, enable by the record count, show the first record,
+    // fill the search field chooser once.
+    void activate();
+    // Reopens the store, recounts and selects the last row.
+    void pLoad();
+    void pNavEnable();
+
+    // Showing a record.
+    void List1_Click();
+    void pOpenTXT();
+    void pShowPhoto();
+    void Timer2_Timer();
+    void pCopy(bool zz);
+
+    // Browsing.
+    void cmdNext_Click();
+    void cmdBack_Click();
+    void btn_Click(int index);
+    void Tauto_Timer();
+
+    // The shown record's image folder (made when missing), "" without one.
+    QString fFol();
+    // Deletes the shown record's image folder; throws plat::RuntimeError.
+    void pKillFolder2();
+    // The picture opener, the file browser and the picture browser.
+    void Image1_Click();
+    void Image3_Click();
+    void Image4_Click();
+
+    // A record counts as shown when a row of List1 is selected and the last
+    // display found it.
+    bool recordShown() const;
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void connectHandlers();
+    QListWidget *shownList() const;
+    void Chbox_Click(int i);
+    void rbtn_Click(int i);
+    void txt_Change(int i);
+    void selectWhole(TextBox *box);
+    void showPaste();
+    void buildControls();
+    void buildListPanel();
+    void buildBar();
+    void buildEditPanel();
+    void pInterfLeft();
+    void pMirrorLayout();
+    void runLoad();
+
+    MenuHost m_noMenus;
+    MenuHost *m_menus = &m_noMenus;
+    bool m_shownFound = false;   // the last display found its row
+    bool m_activated = false;
+};
+
+} // namespace core

@@ -1,0 +1,30 @@
+#pragma once
+// A record's picture for the picture box: the image and its natural size in
+// twips. The format is taken from the content, never from the name (a t_
+// copy holds BMP data whatever its extension).
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+namespace core {
+
+struct RecordPicture {
+    QImage image;
+    QSizeF twips; // natural size
+};
+
+std::optional<RecordPicture> loadRecordPicture(const QString &path);
+
+// Where the picture stands in its box (all in twips), as the record window
+// fits it: too tall or too wide pictures shrink to the box keeping their
+// shape, a square one at least as tall as the box takes the box's size, the
+// rest keep their natural size; then the picture is centred on the box.
+struct PictureFit {
+    double left, top, width, height;
+    bool stretch;
+};
+PictureFit fitPicture(double boxLeft, double boxTop, double boxWidth, double boxHeight, double width, double height);
+
+} // namespace core

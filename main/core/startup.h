@@ -1,0 +1,26 @@
+#pragma once
+// The main program's start-up: one instance, not in the install folder,
+// first-run settings, window geometry, skin choice, the record window.
+
+#include <QString>
+#include <memory>
+
+namespace core {
+
+class FrmPad;
+
+struct StartResult {
+    int exitCode = 0;
+    bool running = false; // the record window is shown; run the event loop
+    FrmPad *window = nullptr;
+};
+
+// Runs the start-up for the program in folder with file name exeName. The
+// window, when one is made, is owned by the caller (deleteLater on close).
+StartResult startMain(const QString &folder, const QString &exeName);
+
+// Lists the skin folders (at most 101) and returns the index of the one
+// named exactly skinName, or 0. Throws error 9 beyond 101 folders.
+int ScanSkins();
+
+} // namespace core

@@ -1,0 +1,58 @@
+#pragma once
+// A database made by mkdb in a temporary folder, with the build's assets as
+// the install folder, and the record window started on it in-process.
+
+#include "main/core/appstate.h"
+#include "main/core/frmpad.h"
+#include "main/core/startup.h"
+#include "platform/usersettings.h"
+#include "tools/mkdb/makedatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace testing {
+
+inline QString assetsFolder()
+{
+    return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
+}
+
+struct Database {
+    QTemporaryDir tmp;
+    QString folder;
+    QStringList titles;
+
+    explicit Database(int records, bool pictures = false, quint64 seed = 5)
+    {
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assetsFolder());
+        folder = tmp.filePath(QStringLiteral("Demo"));
+        mkdb::Options o;
+        o.folder = folder;
+        o.records = records;
+        o.pictures = pictures;
+        o.seed = seed;
+        o.install = assetsFolder();
+        const mkdb::Result r = mkdb::makeDatabase(o);
+        if (!r.ok)
+            qFatal("mkdb failed: %s", qPrintable(r.error));
+        titles = r.titles;
+    }
+    QString ini() const { return folder + QLatin1String("/resource/Morvane.INI"); }
+};
+
+// Starts the record window on a database; deletes it at the end.
+struct Running {
+    std::unique_ptr<core::FrmPad> pad;
+    core::StartResult result;
+    explicit Running(const Database &db, const QString &exe = QStringLiteral("Demo"))
+    {
+        result = core::startMain(db.folder, exe);
+        pad.reset(result.window);
+    }
+    core::FrmPad *operator->() const { return pad.get(); }
+};
+
+} // namespace testing

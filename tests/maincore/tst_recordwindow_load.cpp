@@ -1,0 +1,256 @@
+// Start-up and loading of the record window: first-run settings, the layout
+// from the settings keys, the record list, side panel, layout mirror.
+
+#include "tests/maincore/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "common/inifunctions.h"
+#include "main/core/defaults.h"
+#include "platform/convert.h"
+#include "platform/profile.h"
+
+#include <QFile>
+
+using testing::Database;
+using testing::Running;
+
+class TestRecordWindowLoad : public QObject {
+    Q_OBJECT
+
+    static void set(const Database &db, const char *key, const QString &value)
+    {
+        WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+    }
+    static void firstRun(const Database &db) { core::ensureFirstRunDefaults(db.ini()); }
+
+private Q_SLOTS:
+    void init() { testing::ScriptedDialogs::instance().reset(); }
+    void cleanup() { QVERIFY(testing::ScriptedDialogs::instance().allAnswered()); }
+
+    void firstStartWritesTheSetThenApp()
+    {
+        Database db(3);
+        QVERIFY(!QFile::exists(db.ini()));
+        Running run(db);
+        QVERIFY(run.result.running);
+        const auto entries = plat::loadProfile(db.ini()).entries();
+        QCOMPARE(entries.size(), 824);
+        const core::KeyValues defaults = core::firstRunDefaults();
+        for (int i = 0; i < 823; ++i) {
+            QCOMPARE(entries[i].key, defaults[i].first);
+            QCOMPARE(entries[i].value, defaults[i].second);
+        }
+        QCOMPARE(entries[823].key, QStringLiteral("APP"));
+        QCOMPARE(entries[823].value, db.folder + QLatin1String("/Demo"));
+        QCOMPARE(run->windowTitle(), QStringLiteral("db: Demo"));
+        QCOMPARE(run->size(), QSize(693, 496));
+    }
+
+    void recordsListedInTableOrder()
+    {
+        Database db(3);
+        Running run(db);
+        QStringList listed;
+        for (int i = 0; i < run->List1->count(); ++i)
+            listed << run->List1->item(i)->text();
+        QCOMPARE(listed, db.titles);
+        QCOMPARE(run->LCount->text(), QStringLiteral("3"));
+    }
+
+    void programWithDotsKeepsItsWholeName()
+    {
+        Database db(1);
+        Running run(db, QStringLiteral("My.Records.v2"));
+        QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?")), db.folder + QLatin1String("/My.Records.v2"));
+        QCOMPARE(run->windowTitle(), QStringLiteral("db: My.Records.v2"));
+    }
+
+    void helpFileBesideTheProgramStopsIt()
+    {
+        Database db(1);
+        QFile(db.folder + QLatin1String("/Help.chm")).open(QIODevice::WriteOnly);
+        Running run(db);
+        QVERIFY(!run.result.running);
+        QCOMPARE(run.result.exitCode, 0);
+        QVERIFY(!QFile::exists(db.ini()));
+    }
+
+    void controlsStandWhereTheKeysSay_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("pixels");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("title") << "txt(0)" << QRect(336, 136, 113, 17) << true;
+        QTest::newRow("text 1") << "txt(1)" << QRect(336, 176, 217, 17) << true;
+        QTest::newRow("text 8 hidden") << "txt(8)" << QRect(140, 73, 133, 17) << false;
+        QTest::newRow("body") << "txtMain(0)" << QRect(143, 410, 535, 67) << true;
+        QTest::newRow("picture area") << "Image1" << QRect(23, 112, 137, 137) << true;
+        QTest::newRow("radio field 0") << "Rfield(0)" << QRect(200, 73, 333, 43) << false;
+        QTest::newRow("check box 0") << "Chbox(0)" << QRect(67, 73, 73, 17) << false;
+    }
+    void controlsStandWhereTheKeysSay()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, pixels);
+        QFETCH(bool, shown);
+        Database db(1);
+        Running run(db);
+        auto *w = run->findChild<QWidget *>(control);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), pixels);
+        QCOMPARE(vb::visible(w), shown);
+    }
+
+    void captionsColoursAndFonts()
+    {
+        Database db(1);
+        firstRun(db);
+        set(db, "LText3", QStringLiteral("Phone"));
+        set(db, "Color2", QStringLiteral("&H000000FF")); // red label text
+        set(db, "FItalic2", QStringLiteral("True"));
+        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("LText4"), QString());
+        Running run(db);
+        QCOMPARE(run->Label[3]->text(), QStringLiteral("Phone"));
+        QCOMPARE(vb::foreColor(run->Label[0]), QColor(255, 0, 0));
+        QCOMPARE(vb::backColor(run->Label[0]), QColor(0xD4, 0xD0, 0xC8)); // &H8000000F
+        QVERIFY(run->txt[1]->editor()->font().italic());
+        QCOMPARE(run->txt[1]->editor()->font().pixelSize(), 11); // 8 points
+        QCOMPARE(run->Label[0]->font().pixelSize(), 16);         // 12 points
+        QVERIFY(run->Label[0]->font().bold());
+        QCOMPARE(run->Label[4]->text(), QString());
+        QCOMPARE(run->FieldTitles[4], QStringLiteral("Text5"));
+    }
+
+    void badKeyStopsTheLoadWithItsMessage()
+    {
+        Database db(2);
+        firstRun(db);
+        set(db, "tTop4", QStringLiteral("abc"));
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        QVERIFY(run.result.running); // the start-up goes on
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Error: 13\r\nType mismatch"));
+        QCOMPARE(shown[0].title, QString());
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        QCOMPARE(vb::top(run->txt[3]), 4920.0);        // placed before the failure
+        QCOMPARE(vb::top(run->txt[4]), 0.0);           // not placed
+        QCOMPARE(run->List1->count(), 0);              // the list stays empty
+        QCOMPARE(run->LCount->text(), QStringLiteral("0"));
+    }
+
+    void coloursFromTheSkinWhenColordifIsNotZero()
+    {
+        Database db(1);
+        firstRun(db);
+        set(db, "Colordif", QStringLiteral("1"));
+        Running run(db);
+        const QString skinIni = testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini");
+        const QColor expected = plat::toColor(ReadIni(skinIni, QStringLiteral("Skin"), QStringLiteral("Color1"), QStringLiteral("?")));
+        QCOMPARE(vb::backColor(run->Label[0]), expected);
+    }
+
+    void missingStoreIsReported()
+    {
+        Database db(1);
+        QFile::remove(db.folder + QLatin1String("/resource/Container.mdb"));
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("Error: 3024\r\n")));
+        QVERIFY(!QFile::exists(db.folder + QLatin1String("/resource/Container.mdb"))); // never created
+    }
+
+    void sidePanelSizes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("barLeft");
+        QTest::addColumn<double>("panelWidth");
+        QTest::addColumn<double>("listWidth");
+        QTest::addColumn<double>("buttonsLeft");
+        QTest::newRow("L") << "L" << 2160.0 << 5535.0 << 4695.0 << 5000.0;
+        QTest::newRow("l") << "l" << 2160.0 << 5535.0 << 4695.0 << 5000.0;
+        QTest::newRow("M") << "M" << 960.0 << 4335.0 << 3615.0 << 3880.0;
+        QTest::newRow("m") << "m" << 960.0 << 4335.0 << 3615.0 << 3880.0;
+        QTest::newRow("S") << "S" << 0.0 << 3375.0 << 2655.0 << 2920.0;
+        QTest::newRow("X") << "X" << 0.0 << 3375.0 << 2655.0 << 2920.0;
+        QTest::newRow("empty") << "" << 0.0 << 3375.0 << 2655.0 << 2920.0;
+        QTest::newRow("missing") << "?" << 0.0 << 3375.0 << 2655.0 << 2920.0;
+    }
+    void sidePanelSizes()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, barLeft);
+        QFETCH(double, panelWidth);
+        QFETCH(double, listWidth);
+        QFETCH(double, buttonsLeft);
+        Database db(1);
+        firstRun(db);
+        if (value == QLatin1String("?")) {
+            QFile f(db.ini());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QByteArray bytes = f.readAll();
+            f.close();
+            bytes.replace("InterfLeft=M\r\n", "");
+            QVERIFY(plat::writeFileAtomic(db.ini(), bytes));
+        } else {
+            set(db, "InterfLeft", value);
+        }
+        Running run(db);
+        QCOMPARE(vb::left(run->Frame[0]), barLeft);
+        QCOMPARE(vb::width(run->Frame[1]), panelWidth);
+        QCOMPARE(vb::width(run->List1), listWidth);
+        QCOMPARE(vb::width(run->List2), listWidth);
+        QCOMPARE(vb::left(run->cmdBack), buttonsLeft);
+        QCOMPARE(vb::left(run->cmdNext), buttonsLeft);
+        QCOMPARE(vb::left(run->Frame[4]), barLeft + 5865);
+    }
+
+    void listPanelToggle()
+    {
+        Database db(2);
+        Running run(db);
+        run->updateFr2sizeTip();
+        QCOMPARE(run->bFr2size->toolTip(), QStringLiteral("show more from your records"));
+        run->bFr2size->click();
+        QCOMPARE(vb::height(run->Frame[1]), 1710.0);
+        QCOMPARE(vb::height(run->List1), 1515.0);
+        QCOMPARE(vb::top(run->cmdNext), 1070.0);
+        QCOMPARE(vb::top(run->Label9), 1515.0);
+        QCOMPARE(run->bFr2size->toolTip(), QStringLiteral("show less from your records"));
+        run->bFr2size->click();
+        QCOMPARE(vb::height(run->Frame[1]), 855.0);
+        QCOMPARE(vb::height(run->List1), 660.0);
+        QCOMPARE(vb::top(run->bFr2size), 660.0);
+        QCOMPARE(vb::top(run->cmdNext), 360.0);
+    }
+
+    void editSetMirrorsTheViewAfter500ms()
+    {
+        Database db(1);
+        firstRun(db);
+        set(db, "CText0", QStringLiteral("Done"));
+        set(db, "CVisible0", QStringLiteral("True"));
+        set(db, "FBold3", QStringLiteral("False"));
+        Running run(db);
+        QVERIFY(run->Timer1.isActive());
+        QCOMPARE(vb::top(run->txt2[1]), 0.0); // not before the tick
+        QTRY_VERIFY_WITH_TIMEOUT(!run->Timer1.isActive(), 2000);
+        QCOMPARE(vb::top(run->txt2[1]), vb::top(run->txt[1]));
+        QCOMPARE(vb::left(run->txt2[1]), vb::left(run->txt[1]));
+        QCOMPARE(vb::visible(run->txt2[8]), false);
+        QCOMPARE(vb::visible(run->txt2[1]), true);
+        QCOMPARE(run->Chbox2[0]->text(), QStringLiteral("Done"));
+        QCOMPARE(vb::visible(run->Chbox2[0]), true);
+        QCOMPARE(run->Chbox2[0]->font().bold(), false);
+        QCOMPARE(run->Label2[2]->text(), run->Label[2]->text());
+        QCOMPARE(run->Chbox2[30]->text(), QStringLiteral(" Pictavo")); // no view twin
+        QCOMPARE(vb::width(run->Frame[3]), 693.0 * 15);
+        QCOMPARE(vb::height(run->Frame[3]), 496.0 * 15);
+    }
+};
+
+TAB_TEST_MAIN(TestRecordWindowLoad)
+#include "tst_recordwindow_load.moc"
