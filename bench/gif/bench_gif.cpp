@@ -76,7 +76,7 @@ int runOurs(const QString &path)
 {
     GifFile gif;
     const int n = ReadGifFile(path, gif);
-    GifFrameStrip strip;
+    FrameStrip strip;
     if (n <= 0 || !LoadFrames(gif, strip))
         return -1;
     return strip.frameCount();

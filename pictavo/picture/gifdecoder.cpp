@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-QList<QRgb> GifIndexRamp()
+QList<QRgb> IndexRamp()
 {
     QList<QRgb> ramp(256);
     for (int i = 0; i < 256; ++i)
@@ -14,7 +14,7 @@ QList<QRgb> GifIndexRamp()
     return ramp;
 }
 
-quint8 GifFrameStrip::pixelIndex(qint32 x, qint32 y) const
+quint8 FrameStrip::pixelIndex(qint32 x, qint32 y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_x.empty())
         return 0;
@@ -30,7 +30,7 @@ quint8 GifFrameStrip::pixelIndex(qint32 x, qint32 y) const
     return img.constScanLine(y)[fx];
 }
 
-void GifFrameStrip::clear()
+void FrameStrip::clear()
 {
     m_frames.clear();
     m_x.clear();
@@ -222,7 +222,7 @@ GifDecodeResult GifDecodeImage(const uchar *span, qsizetype spanLength, uchar *o
     return damaged ? GifDecodeResult::Damaged : GifDecodeResult::Complete;
 }
 
-bool LoadFrames(GifFile &gif, GifFrameStrip &strip, IGifSink *sink, qint32 ViewerID,
+bool LoadFrames(GifFile &gif, FrameStrip &strip, IGifSink *sink, qint32 ViewerID,
                 const std::function<void()> &showFirstFrame, qint64 memoryLimit)
 {
     strip.clear();
@@ -246,7 +246,7 @@ bool LoadFrames(GifFile &gif, GifFrameStrip &strip, IGifSink *sink, qint32 Viewe
     try {
         strip.m_frames.reserve(std::size_t(n));
         strip.m_x.reserve(std::size_t(n));
-        const QList<QRgb> ramp = GifIndexRamp();
+        const QList<QRgb> ramp = IndexRamp();
         if (anyTransparent)
             strip.TransparencyMask = QList<QRgb>(256, 0);
 

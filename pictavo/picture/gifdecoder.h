@@ -14,9 +14,9 @@
 
 // 256 entries, entry i = red 0, green 0, blue i: the colour table the frames
 // carry while they hold raw indexes.
-QList<QRgb> GifIndexRamp();
+QList<QRgb> IndexRamp();
 
-class GifFrameStrip;
+class FrameStrip;
 
 // Default bound on the memory the decoded frames may take together.
 inline constexpr qint64 kGifFrameMemoryLimit = qint64(1) << 30;
@@ -29,14 +29,14 @@ inline constexpr qint64 kGifFrameMemoryLimit = qint64(1) << 30;
 // image data keep the pixels decoded before the damage and leave the rest at
 // index 0. False when the frames would take more than memoryLimit bytes or
 // cannot be allocated; the strip is then empty.
-bool LoadFrames(GifFile &gif, GifFrameStrip &strip, IGifSink *sink = nullptr, qint32 ViewerID = 0,
+bool LoadFrames(GifFile &gif, FrameStrip &strip, IGifSink *sink = nullptr, qint32 ViewerID = 0,
                 const std::function<void()> &showFirstFrame = {}, qint64 memoryLimit = kGifFrameMemoryLimit);
 
 // The decoded frames. Frame i (from 0) occupies the columns x(i) to x(i) +
 // width(i) - 1 and the rows 0 to height(i) - 1 of one strip as wide as all
 // frames together and as high as the highest; each frame is held as its own
 // 8-bit image, which reads the same as that strip.
-class GifFrameStrip {
+class FrameStrip {
 public:
     int frameCount() const { return int(m_frames.size()); }
     // The frame's indexes as an 8-bit image with the IndexRamp as colour table.
@@ -57,7 +57,7 @@ public:
     void clear();
 
 private:
-    friend bool LoadFrames(GifFile &gif, GifFrameStrip &strip, IGifSink *sink, qint32 ViewerID,
+    friend bool LoadFrames(GifFile &gif, FrameStrip &strip, IGifSink *sink, qint32 ViewerID,
                            const std::function<void()> &showFirstFrame, qint64 memoryLimit);
     std::vector<QImage> m_frames;
     std::vector<qint32> m_x;

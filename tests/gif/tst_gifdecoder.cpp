@@ -100,7 +100,7 @@ public:
 };
 
 // The frame's colours as Qt would show them: its palette applied.
-QImage coloured(const GifFile &gif, const GifFrameStrip &strip, int i)
+QImage coloured(const GifFile &gif, const FrameStrip &strip, int i)
 {
     QImage img = strip.frameImage(i).copy();
     img.setColorTable(gif.paletteTable.colorTable(gif.frames[std::size_t(i)].palette));
@@ -173,7 +173,7 @@ void TestGifDecoder::roundTrip()
 
     GifFile gif;
     QCOMPARE(ReadGifData(w.bytes(), gif), 1);
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(LoadFrames(gif, strip));
     QCOMPARE(strip.frameImage(0).size(), QSize(width, height));
     QCOMPARE(indexesOf(strip.frameImage(0)), px);
@@ -258,7 +258,7 @@ void TestGifDecoder::damaged()
     w.raw(spanBytes).image(0, 0, 1, 1, QByteArray(1, '\3')).trailer();
     GifFile gif;
     if (ReadGifData(w.bytes(), gif) == 2) {
-        GifFrameStrip strip;
+        FrameStrip strip;
         QVERIFY(LoadFrames(gif, strip));
         QCOMPARE(indexesOf(strip.frameImage(0)), out);
         QCOMPARE(strip.frameImage(1).pixelIndex(0, 0), 3);
@@ -275,7 +275,7 @@ void TestGifDecoder::stripLayout()
     GifFile gif;
     QCOMPARE(ReadGifData(w.bytes(), gif), 3);
     QCOMPARE(gif.frames[0].position, gce);
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(LoadFrames(gif, strip));
     QCOMPARE(strip.width(), 32);
     QCOMPARE(strip.height(), 25);
@@ -286,7 +286,7 @@ void TestGifDecoder::stripLayout()
     QVERIFY(strip.TransparencyMask.isEmpty());
     // Each frame decoded at its own size, read back through the strip.
     QCOMPARE(strip.frameImage(1).size(), QSize(5, 3));
-    QCOMPARE(strip.frameImage(1).colorTable(), GifIndexRamp());
+    QCOMPARE(strip.frameImage(1).colorTable(), IndexRamp());
     QCOMPARE(strip.pixelIndex(3, 4), quint8(a[4 * 20 + 3]));
     QCOMPARE(strip.pixelIndex(20 + 4, 2), quint8(b[2 * 5 + 4]));
     QCOMPARE(strip.pixelIndex(20 + 4, 3), quint8(0)); // below frame 2
@@ -304,7 +304,7 @@ void TestGifDecoder::transparency()
     w.graphicControl(1, 0, 2).image(0, 0, 4, 4, px).trailer();
     GifFile gif;
     QCOMPARE(ReadGifData(w.bytes(), gif), 1);
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(LoadFrames(gif, strip));
     QCOMPARE(indexesOf(strip.frameImage(0)), px);
     QCOMPARE(strip.TransparencyMask, QList<QRgb>(256, 0));
@@ -320,7 +320,7 @@ void TestGifDecoder::progressCalls()
     QCOMPARE(ReadGifData(w.bytes(), gif), 7);
 
     RecordingSink sink;
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(LoadFrames(gif, strip, &sink, 42, [&] {
         // Frame 1 is already decoded when it is shown.
         QCOMPARE(strip.frameCount(), 1);
@@ -350,7 +350,7 @@ void TestGifDecoder::memoryLimit()
     w.image(0, 0, 100, 100, randomPixels(100, 100, 4, 1)).image(0, 0, 100, 100, randomPixels(100, 100, 4, 2)).trailer();
     GifFile gif;
     QCOMPARE(ReadGifData(w.bytes(), gif), 2);
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(!LoadFrames(gif, strip, nullptr, 0, {}, 15000));
     QCOMPARE(strip.frameCount(), 0);
     QVERIFY(LoadFrames(gif, strip, nullptr, 0, {}, 20000));
@@ -396,7 +396,7 @@ void TestGifDecoder::sameAsQt()
     GifFile gif;
     const int n = ReadGifData(bytes, gif);
     QVERIFY(n > 0);
-    GifFrameStrip strip;
+    FrameStrip strip;
     QVERIFY(LoadFrames(gif, strip));
 
     QBuffer buffer(&bytes);

@@ -44,7 +44,7 @@ int gifFrames(const QString &file, const QString &outDir)
         QTextStream(stderr) << "pictool: cannot read " << file << " as a GIF\n";
         return 1;
     }
-    GifFrameStrip strip;
+    FrameStrip strip;
     if (!LoadFrames(gif, strip)) {
         QTextStream(stderr) << "pictool: cannot decode the frames of " << file << "\n";
         return 1;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (ReadGifData(bytes, gif) <= 0)
         return 0;
     // A small memory bound keeps huge declared frames from slowing the run.
-    GifFrameStrip strip;
+    FrameStrip strip;
     if (!LoadFrames(gif, strip, nullptr, 0, {}, qint64(16) << 20))
         return 0;
     // Touch every frame through the strip.
