@@ -1,0 +1,95 @@
+#pragma once
+// The record store: table Stars of resource/Container.mdb (an SQLite 3
+// file). Rows keep the table's own order (its integer key). Titles are
+// unique without regard to case (non-ASCII letters too); the store finds a
+// row by title through an index kept in memory, never by a scan.
+//
+// The store registers two SQL functions of its own on its connection:
+// tab_upper(x), the upper case of any letters, and tab_like(x, pattern), the
+// store's Like. Values always go in as bound parameters.
+
+#include <QList>
+#include <QString>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace rec {
+
+struct Row {
+    qint64 id = 0;      // the table's own order
+    QString name;       // Name, the title
+    QString st[6];      // St1 to St6
+    QString foto;       // Foto: picture extension with its dot, or ""
+};
+
+// Fields that can be searched, in the order of the search field chooser.
+enum class Field { Name = 0, St1, St2, St3, St4, St5, St6, Foto };
+
+class RecordStore {
+public:
+    ~RecordStore();
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+
+    // Opens an existing store (never creates one). On failure returns null
+    // and sets error to a message for the user; nothing is changed.
+    static std::unique_ptr<RecordStore> open(const QString &path, QString *error = nullptr);
+
+    // Every row in table order. A NULL field reads as "".
+    QList<Row> rows() const;
+    QStringList titles() const;
+    int count() const;
+
+    // The row of a title, compared without regard to case.
+    std::optional<Row> find(const QString &title) const;
+    bool titleExists(const QString &title, qint64 exceptId = 0) const;
+
+    // Appends a row (values trimmed); returns its id, or 0 on failure.
+    qint64 add(const Row &row);
+    // Replaces the row with row.id (values trimmed).
+    bool update(const Row &row);
+    bool remove(qint64 id);
+
+    // Rows whose field matches a pattern of the store's Like: * any text,
+    // ? one character, # one digit, [abc] [!abc] [a-z] one of a set; case
+    // ignored. The pattern is bound as a value, never part of the SQL. A
+    // pattern that is not well formed (see isValidLikePattern) matches nothing.
+    QList<Row> like(Field field, const QString &pattern) const;
+
+    QString lastError() const;
+    QString path() const { return m_path; }
+
+    // The connection, for tools that fill a store in bulk.
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    RecordStore() = default;
+    void rebuildIndex() const;
+    void ensureIndex() const;
+    void setError(const QString &what) const;
+    QList<Row> selectRows(const QByteArray &where, const QString *bound = nullptr) const;
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QByteArray m_key;                         // the ordering column, quoted, or rowid
+    mutable QHash<QString, qint64> m_byTitle; // upper-case title -> first id
+    mutable bool m_indexValid = false;
+    mutable bool m_indexHasDuplicates = false; // the store holds titles equal but for case
+    mutable qint64 m_dataVersion = -1;         // of the connection when the index was built
+    mutable QString m_lastError;
+};
+
+// The store's Like, usable without a store (for tests and tools).
+bool likeMatch(const QString &text, const QString &pattern);
+// False for a pattern with an unclosed "[" or a range whose ends are out of
+// order ("[z-a]"); such a pattern matches nothing.
+bool isValidLikePattern(const QString &pattern);
+
+// Titles compared as the record window compares them: in upper case.
+QString titleKey(const QString &title);
+
+} // namespace rec
