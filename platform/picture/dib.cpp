@@ -1,0 +1,283 @@
+#include "platform/picture/dib_p.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <array>
+#include <bit>
+
+namespace plat::pic::detail {
+
+namespace {
+
+enum : std::uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiJpeg = 4, BiPng = 5, BiAlphaBitfields = 6 };
+
+struct DibHeader {
+    std::uint32_t headerSize = 0;
+    qint64 width = 0, height = 0;
+    int bitCount = 0;
+    std::uint32_t compression = BiRgb;
+    std::uint32_t clrUsed = 0;
+    bool core = false;
+    qint64 maskBytes = 0;   // masks stored after a 40-byte header
+    qint64 paletteCount = 0; // entries stored in the colour table
+};
+
+bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
+{
+    h.headerSize = info.u32(0);
+    if (h.headerSize == 12) {
+        if (!info.has(0, 12))
+            return false;
+        h.core = true;
+        h.width = info.u16(4);
+        h.height = info.i16(6);
+        h.bitCount = info.u16(10);
+    } else if (h.headerSize >= 40 && h.headerSize <= 1024) {
+        if (!info.has(0, 40))
+            return false;
+        h.width = info.i32(4);
+        h.height = info.i32(8);
+        h.bitCount = info.u16(14);
+        h.compression = info.u32(16);
+        h.clrUsed = info.u32(32);
+        if (h.headerSize == 40 && h.compression == BiBitfields)
+            h.maskBytes = 12;
+        else if (h.headerSize == 40 && h.compression == BiAlphaBitfields)
+            h.maskBytes = 16;
+    } else {
+        return false;
+    }
+    switch (h.bitCount) {
+    case 0: // only for JPEG or PNG bits
+        if (h.compression != BiJpeg && h.compression != BiPng)
+            return false;
+        break;
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+    default:
+        return false;
+    }
+    if (h.width <= 0 || h.height == 0 || h.height == std::numeric_limits<std::int32_t>::min())
+        return false;
+    if (h.clrUsed > 65536)
+        return false;
+    if (h.bitCount >= 1 && h.bitCount <= 8)
+        h.paletteCount = h.clrUsed ? h.clrUsed : (1u << h.bitCount);
+    else
+        h.paletteCount = h.clrUsed;
+    Q_UNUSED(paletteIndexes);
+    return true;
+}
+
+qint64 entrySize(const DibHeader &h, bool paletteIndexes)
+{
+    return paletteIndexes ? 2 : (h.core ? 3 : 4);
+}
+
+int maskShift(std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
+int maskBits(std::uint32_t mask) { return mask ? std::popcount(mask >> maskShift(mask)) : 0; }
+
+int expand(std::uint32_t v, std::uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    const int bits = maskBits(mask);
+    const std::uint32_t raw = (v & mask) >> maskShift(mask);
+    if (bits >= 8)
+        return int(raw >> (bits - 8));
+    const std::uint32_t max = (1u << bits) - 1;
+    return int((raw * 255 + max / 2) / max);
+}
+
+QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &opt)
+{
+    QByteArray copy(reinterpret_cast<const char *>(bits.data()), bits.size());
+    QBuffer buf(&copy);
+    QImageReader r(&buf, format);
+    r.setAutoTransform(false);
+    const QSize s = r.size();
+    if (!s.isValid() || qint64(s.width()) * s.height() > opt.maxPixels)
+        return {};
+    QImage img;
+    if (!r.read(&img))
+        return {};
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Run-length coded 8- or 4-bit bits into palette indexes; every write is
+// checked against the image.
+void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std::uint8_t> &idx,
+               std::vector<std::uint8_t> &set)
+{
+    qint64 x = 0, y = 0, p = 0;
+    auto put = [&](std::uint8_t v) {
+        if (x >= 0 && x < w && y >= 0 && y < h) {
+            idx[size_t(y * w + x)] = v;
+            set[size_t(y * w + x)] = 1;
+        }
+        ++x;
+    };
+    while (p + 1 < bits.size() && y < h) {
+        const std::uint8_t count = bits.u8(p), value = bits.u8(p + 1);
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < w; ++i)
+                put(four ? ((i & 1) ? (value & 0x0f) : (value >> 4)) : value);
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta
+            if (!bits.has(p, 2))
+                break;
+            x += bits.u8(p);
+            y += bits.u8(p + 1);
+            p += 2;
+        } else { // absolute run of 'value' pixels, padded to a word
+            const qint64 n = value;
+            const qint64 bytes = four ? (n + 1) / 2 : n;
+            if (!bits.has(p, bytes))
+                break;
+            for (qint64 i = 0; i < n; ++i) {
+                const std::uint8_t b = bits.u8(p + (four ? i / 2 : i));
+                put(four ? ((i & 1) ? (b & 0x0f) : (b >> 4)) : b);
+            }
+            p += (bytes + 1) & ~qint64(1);
+        }
+    }
+}
+
+} // namespace
+
+qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
+{
+    DibHeader h;
+    if (!readHeader(info, paletteIndexes, h))
+        return -1;
+    return qint64(h.headerSize) + h.maskBytes + h.paletteCount * entrySize(h, paletteIndexes);
+}
+
+QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
+{
+    DibHeader h;
+    if (!readHeader(info, opt.paletteIndexes, h))
+        return {};
+    const qint64 w = h.width, absH = h.height < 0 ? -h.height : h.height;
+    if (w > 65535 || absH > 65535 || w * absH > opt.maxPixels)
+        return {};
+    if (h.compression == BiJpeg)
+        return decodeEmbedded(bits, "jpeg", opt);
+    if (h.compression == BiPng)
+        return decodeEmbedded(bits, "png", opt);
+    const bool topDown = h.height < 0;
+
+    // Colour table.
+    std::array<QRgb, 256> palette{};
+    const qint64 tableAt = h.headerSize + h.maskBytes;
+    const qint64 esz = entrySize(h, opt.paletteIndexes);
+    for (qint64 i = 0; i < 256; ++i) {
+        if (i < h.paletteCount && info.has(tableAt + i * esz, esz)) {
+            const qint64 o = tableAt + i * esz;
+            if (opt.paletteIndexes) {
+                const int g = info.u16(o) & 0xff; // no palette here: show the index as grey
+                palette[size_t(i)] = qRgb(g, g, g);
+            } else {
+                palette[size_t(i)] = qRgb(info.u8(o + 2), info.u8(o + 1), info.u8(o));
+            }
+        } else {
+            palette[size_t(i)] = qRgb(0, 0, 0);
+        }
+    }
+    if (h.bitCount == 1 && h.paletteCount == 0)
+        palette[1] = qRgb(255, 255, 255);
+
+    // Masks for 16- and 32-bit pixels.
+    std::uint32_t rm = 0, gm = 0, bm = 0, am = 0;
+    const bool fields = h.compression == BiBitfields || h.compression == BiAlphaBitfields;
+    if (fields) {
+        const qint64 at = h.headerSize == 40 ? 40 : 40; // masks sit right after the 40 standard bytes
+        rm = info.u32(at);
+        gm = info.u32(at + 4);
+        bm = info.u32(at + 8);
+        if (h.compression == BiAlphaBitfields || h.headerSize >= 56)
+            am = info.u32(at + 12);
+    } else if (h.bitCount == 16) {
+        rm = 0x7c00; gm = 0x03e0; bm = 0x001f;
+    } else if (h.bitCount == 32) {
+        rm = 0x00ff0000; gm = 0x0000ff00; bm = 0x000000ff;
+        am = opt.keepAlpha ? 0xff000000 : 0;
+    }
+    if (fields && h.bitCount != 16 && h.bitCount != 32)
+        return {};
+    if (!opt.keepAlpha && h.compression != BiAlphaBitfields)
+        am = 0;
+
+    QImage img(int(w), int(absH), QImage::Format_ARGB32);
+    if (img.isNull())
+        return {};
+    img.fill(Qt::transparent);
+    auto rowOf = [&](qint64 fileRow) { return int(topDown ? fileRow : absH - 1 - fileRow); };
+
+    if (h.compression == BiRle8 || h.compression == BiRle4) {
+        if ((h.compression == BiRle8 && h.bitCount != 8) || (h.compression == BiRle4 && h.bitCount != 4) || topDown)
+            return {};
+        std::vector<std::uint8_t> idx(size_t(w * absH)), set(size_t(w * absH));
+        decodeRle(bits, h.compression == BiRle4, w, absH, idx, set);
+        for (qint64 y = 0; y < absH; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));
+            for (qint64 x = 0; x < w; ++x)
+                if (set[size_t(y * w + x)])
+                    line[x] = palette[idx[size_t(y * w + x)]];
+        }
+        return img;
+    }
+    if (h.compression != BiRgb && !fields)
+        return {};
+
+    const qint64 stride = ((w * h.bitCount + 31) / 32) * 4;
+    const qint64 rows = std::min<qint64>(absH, stride ? bits.size() / stride : 0);
+    for (qint64 y = 0; y < rows; ++y) {
+        const Bytes row = bits.sub(y * stride, stride);
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));
+        for (qint64 x = 0; x < w; ++x) {
+            switch (h.bitCount) {
+            case 1: line[x] = palette[(row.u8(x >> 3) >> (7 - (x & 7))) & 1]; break;
+            case 4: line[x] = palette[(row.u8(x >> 1) >> ((x & 1) ? 0 : 4)) & 0x0f]; break;
+            case 8: line[x] = palette[row.u8(x)]; break;
+            case 24: line[x] = qRgb(row.u8(x * 3 + 2), row.u8(x * 3 + 1), row.u8(x * 3)); break;
+            case 16:
+            case 32: {
+                const std::uint32_t v = h.bitCount == 16 ? row.u16(x * 2) : row.u32(x * 4);
+                const int a = am ? expand(v, am) : 255;
+                int r = expand(v, rm), g = expand(v, gm), b = expand(v, bm);
+                if (am && opt.keepAlpha) { // premultiplied source: keep the channels within alpha
+                    r = std::min(r, a);
+                    g = std::min(g, a);
+                    b = std::min(b, a);
+                    line[x] = qRgba(r, g, b, a);
+                } else {
+                    line[x] = qRgba(r, g, b, a);
+                }
+                break;
+            }
+            }
+        }
+    }
+    if (opt.keepAlpha && h.bitCount == 32)
+        return img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied) ? img : QImage();
+    return img;
+}
+
+QImage decodePackedDib(const Bytes &packed, const DibOptions &opt)
+{
+    const qint64 infoSize = dibInfoSize(packed, opt.paletteIndexes);
+    if (infoSize < 0 || !packed.has(0, infoSize))
+        return {};
+    return decodeDib(packed.sub(0, infoSize), packed.sub(infoSize, packed.size() - infoSize), opt);
+}
+
+} // namespace plat::pic::detail

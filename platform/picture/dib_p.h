@@ -1,0 +1,28 @@
+#pragma once
+// Device-independent bitmaps as metafiles carry them: a BITMAPINFO (header,
+// masks, colour table) and the pixel bits, which may lie apart.
+
+#include "platform/picture/bytes_p.h"
+
+#include <QImage>
+
+namespace plat::pic::detail {
+
+struct DibOptions {
+    qint64 maxPixels = 16LL * 1024 * 1024;
+    bool paletteIndexes = false; // colour table holds 16-bit palette indexes (DIB_PAL_COLORS)
+    bool keepAlpha = false;      // the fourth byte of 32-bit pixels is (premultiplied) alpha
+};
+
+// Size in bytes of the header, masks and colour table that precede the bits
+// when they follow one another, or -1 when the header is not understood.
+qint64 dibInfoSize(const Bytes &info, bool paletteIndexes);
+
+// Decodes the bitmap. Rows that the bits do not cover stay transparent; a
+// header that is not understood or a bitmap above the cap gives a null image.
+QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt);
+
+// A packed DIB: header, colour table and bits one after another.
+QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);
+
+} // namespace plat::pic::detail

@@ -1,0 +1,335 @@
+#include "platform/picture/picture.h"
+
+#include "platform/errors.h"
+#include "platform/picture/bytes_p.h"
+#include "platform/picture/metafile.h"
+#include "platform/profile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <mutex>
+
+namespace plat::pic {
+
+using detail::Bytes;
+
+namespace {
+
+void setReaderLimit()
+{
+    static std::once_flag once;
+    // Our own limit is checked before decoding; Qt's limit stays above it
+    // (room for 8 bytes a pixel) so that it never refuses silently first.
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024))); });
+}
+
+[[noreturn]] void invalidPicture() { throw RuntimeError(481); }
+
+void checkSize(const QSize &size)
+{
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+        qint64(size.width()) * size.height() > MaxPicturePixels)
+        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture too large: %1 x %2 pixels (the limit is %3 "
+                                                          "megapixels and %4 pixels a side)")
+                                               .arg(size.width())
+                                               .arg(size.height())
+                                               .arg(MaxPicturePixels / (1024 * 1024))
+                                               .arg(MaxPictureSide));
+}
+
+const char *qtFormat(PictureFormat f)
+{
+    switch (f) {
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Jpeg: return "jpeg";
+    case PictureFormat::Gif: return "gif";
+    case PictureFormat::Png: return "png";
+    case PictureFormat::Tiff: return "tiff";
+    case PictureFormat::Ico:
+    case PictureFormat::Cur: return "ico";
+    default: return "";
+    }
+}
+
+// Icon and cursor directory: the image to show and, for a cursor, its hot spot.
+// One image: that one; several: the one nearest 32 x 32, then the deepest.
+int chooseIconEntry(const Bytes &b, QPoint *hotSpot)
+{
+    const int count = b.u16(4);
+    if (b.u16(0) != 0 || count == 0 || !b.has(6, qint64(count) * 16))
+        return -1;
+    int best = -1;
+    qint64 bestScore = 0;
+    for (int i = 0; i < count; ++i) {
+        const qint64 e = 6 + qint64(i) * 16;
+        const int w = b.u8(e) ? b.u8(e) : 256, h = b.u8(e + 1) ? b.u8(e + 1) : 256;
+        const qint64 offset = b.u32(e + 12), bytes = b.u32(e + 8);
+        if (!b.has(offset, bytes) || bytes == 0)
+            continue;
+        const int depth = b.u16(2) == 1 ? b.u16(e + 6) : 0;
+        const qint64 score = (std::abs(w - 32) + std::abs(h - 32)) * 1000 - depth;
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    if (best >= 0 && hotSpot && b.u16(2) == 2) {
+        const qint64 e = 6 + qint64(best) * 16;
+        *hotSpot = QPoint(b.u16(e + 4), b.u16(e + 6));
+    }
+    return count == 1 && best == 0 ? 0 : best;
+}
+
+Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
+{
+    setReaderLimit();
+    Picture pic;
+    pic.format = format;
+    pic.frames = 1;
+    pic.pages = 1;
+    QByteArray copy = data; // shared, not copied
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader r(&buf, qtFormat(format));
+    r.setAutoTransform(false);
+    r.setDecideFormatFromContent(false);
+
+    int index = 0;
+    if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
+        index = chooseIconEntry(Bytes(data), &pic.hotSpot);
+        if (index < 0)
+            invalidPicture();
+    } else if (format == PictureFormat::Gif) {
+        pic.frames = std::max(1, r.imageCount());
+    } else if (format == PictureFormat::Tiff) {
+        pic.pages = std::max(1, r.imageCount());
+        index = page;
+    }
+    if (index < 0 || (format == PictureFormat::Tiff && index >= pic.pages) ||
+        (format != PictureFormat::Tiff && page != 0))
+        throw RuntimeError(ErrInvalidCall);
+    if (index > 0 && !r.jumpToImage(index))
+        invalidPicture();
+    pic.page = format == PictureFormat::Tiff ? index : 0;
+
+    const QSize announced = r.size();
+    if (announced.isValid())
+        checkSize(announced);
+    QImage img;
+    if (!r.read(&img) || img.isNull()) {
+        // A refusal for size by Qt's allocation limit must not read as damage.
+        if (r.error() == QImageReader::InvalidDataError && announced.isValid())
+            invalidPicture();
+        invalidPicture();
+    }
+    checkSize(img.size());
+    pic.image = img;
+    pic.pixelSize = img.size();
+    pic.twips = pic.pixelSize * 15;
+    return pic;
+}
+
+Picture loadMetafile(const QByteArray &data, PictureFormat format)
+{
+    MetafileInfo info;
+    const bool ok = format == PictureFormat::Wmf ? readWmfInfo(data, &info) : readEmfInfo(data, &info);
+    if (!ok)
+        invalidPicture();
+    checkSize(info.pixels);
+    Picture pic;
+    pic.format = format;
+    pic.frames = 1;
+    pic.pages = 1;
+    pic.metafile = data;
+    pic.pixelSize = info.pixels;
+    pic.twips = info.twips;
+    return pic;
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists())
+        throw RuntimeError(ErrFileNotFound);
+    if (fi.isDir())
+        throw RuntimeError(ErrPathFileAccess);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RuntimeError(ErrPermissionDenied);
+    if (f.size() > MaxPictureFileBytes)
+        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
+                                               .arg(f.size())
+                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+    QByteArray bytes = f.readAll();
+    if (bytes.size() != f.size())
+        throw RuntimeError(ErrPathFileAccess);
+    return bytes;
+}
+
+} // namespace
+
+QString formatName(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Bmp: return QStringLiteral("bmp");
+    case PictureFormat::Jpeg: return QStringLiteral("jpeg");
+    case PictureFormat::Gif: return QStringLiteral("gif");
+    case PictureFormat::Png: return QStringLiteral("png");
+    case PictureFormat::Tiff: return QStringLiteral("tiff");
+    case PictureFormat::Ico: return QStringLiteral("ico");
+    case PictureFormat::Cur: return QStringLiteral("cur");
+    case PictureFormat::Wmf: return QStringLiteral("wmf");
+    case PictureFormat::Emf: return QStringLiteral("emf");
+    default: return QStringLiteral("unknown");
+    }
+}
+
+int pictureKind(PictureFormat format)
+{
+    switch (format) {
+    case PictureFormat::Bmp: return 1;
+    case PictureFormat::Wmf: return 2;
+    case PictureFormat::Ico:
+    case PictureFormat::Cur: return 3;
+    case PictureFormat::Emf: return 4;
+    case PictureFormat::Jpeg: return 5;
+    case PictureFormat::Png: return 6;
+    case PictureFormat::Gif: return 7;
+    case PictureFormat::Tiff: return 8;
+    default: return 0;
+    }
+}
+
+PictureFormat sniffFormat(QByteArrayView data)
+{
+    const Bytes b(data);
+    if (b.size() >= 2 && b.u8(0) == 'B' && b.u8(1) == 'M')
+        return PictureFormat::Bmp;
+    if (b.size() >= 3 && b.u8(0) == 0xFF && b.u8(1) == 0xD8 && b.u8(2) == 0xFF)
+        return PictureFormat::Jpeg;
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return PictureFormat::Gif;
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return PictureFormat::Png;
+    if (data.startsWith(QByteArrayView("II*\0", 4)) || data.startsWith(QByteArrayView("MM\0*", 4)))
+        return PictureFormat::Tiff;
+    if (b.size() >= 6 && b.u16(0) == 0 && b.u16(4) > 0) {
+        if (b.u16(2) == 1)
+            return PictureFormat::Ico;
+        if (b.u16(2) == 2)
+            return PictureFormat::Cur;
+    }
+    if (b.u32(0) == 0x9AC6CDD7)
+        return PictureFormat::Wmf;
+    if ((b.u16(0) == 1 || b.u16(0) == 2) && b.u16(2) == 9 && (b.u16(4) == 0x0100 || b.u16(4) == 0x0300))
+        return PictureFormat::Wmf;
+    if (b.u32(0) == 1 && b.u32(40) == 0x464D4520)
+        return PictureFormat::Emf;
+    return PictureFormat::Unknown;
+}
+
+QImage Picture::render(const QSize &size, const QColor &back) const
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        throw RuntimeError(ErrInvalidCall);
+    checkSize(size);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        throw RuntimeError(ErrOutOfMemory);
+    out.fill(back);
+    QPainter p(&out);
+    if (isMetafile()) {
+        if (format == PictureFormat::Wmf)
+            playWmf(p, QRectF(QPointF(0, 0), QSizeF(size)), metafile);
+        else
+            playEmf(p, QRectF(QPointF(0, 0), QSizeF(size)), metafile);
+    } else if (!image.isNull()) {
+        const QImage scaled = image.size() == size
+                                  ? image
+                                  : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p.drawImage(QPoint(0, 0), scaled);
+    }
+    p.end();
+    return out;
+}
+
+Picture loadPicture(const QByteArray &data, int page)
+{
+    if (data.size() > MaxPictureFileBytes)
+        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
+                                               .arg(data.size())
+                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+    const PictureFormat f = sniffFormat(data);
+    switch (f) {
+    case PictureFormat::Unknown: invalidPicture();
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf:
+        if (page != 0)
+            throw RuntimeError(ErrInvalidCall);
+        return loadMetafile(data, f);
+    default: return loadRaster(data, f, page);
+    }
+}
+
+Picture loadPictureFile(const QString &path, int page)
+{
+    return loadPicture(readWholeFile(path), page);
+}
+
+Picture loadPlatformPicture(const QByteArray &data)
+{
+    const PictureFormat f = sniffFormat(data);
+    if (f == PictureFormat::Png || f == PictureFormat::Tiff)
+        invalidPicture();
+    return loadPicture(data);
+}
+
+Picture loadPlatformPictureFile(const QString &path)
+{
+    return loadPlatformPicture(readWholeFile(path));
+}
+
+QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour)
+{
+    Picture pic;
+    const int type = picFile.typeId();
+    if (type == QMetaType::QString) {
+        const QString path = picFile.toString();
+        try {
+            pic = loadPictureFile(path);
+        } catch (const RuntimeError &) {
+            throw RuntimeError(999, QStringLiteral("Error loading picture ") + path);
+        }
+    } else if (type == QMetaType::QByteArray) {
+        try {
+            pic = loadPicture(picFile.toByteArray());
+        } catch (const RuntimeError &) {
+            throw RuntimeError(999, QStringLiteral("Error loading picture"));
+        }
+    } else {
+        throw RuntimeError(998, QStringLiteral("Passed invalid parameter as PicFile"));
+    }
+    const QSize size = ownSize ? pic.pixelSize : boxPixels;
+    QColor back = backColour;
+    back.setAlpha(255);
+    QImage out = pic.render(size, back);
+    return out.convertToFormat(QImage::Format_RGB32);
+}
+
+bool savePictureBmp(const QImage &image, const QString &path)
+{
+    if (image.isNull())
+        return false;
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buf, "BMP"))
+        return false;
+    return plat::writeFileAtomic(path, bytes);
+}
+
+} // namespace plat::pic

@@ -1,0 +1,86 @@
+#pragma once
+// Picture loading: BMP, JPEG, GIF, PNG, TIFF, ICO, CUR, WMF and EMF, the
+// format taken from the bytes, never from the file name. Results are QImage
+// (or, for metafiles, the file's bytes with a player); every function here may
+// run off the user-interface thread.
+//
+// Three doors:
+// - loadPicture: every format, with natural size, frame and page counts;
+// - loadPlatformPicture: the system's own picture loader, which refuses PNG and
+//   TIFF ("Invalid picture");
+// - LoadPictureGdiPlus: decodes and draws the picture, scaled, onto an opaque
+//   back colour, reporting errors 998 and 999.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+namespace plat::pic {
+
+enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Png, Tiff, Ico, Cur, Wmf, Emf };
+
+// "bmp", "jpeg", "gif", "png", "tiff", "ico", "cur", "wmf", "emf", "unknown".
+QString formatName(PictureFormat format);
+
+// The picture kind codes: 0 none, 1 bitmap, 2 WMF, 3 icon or cursor, 4 EMF,
+// 5 JPEG, 6 PNG, 7 GIF, 8 TIFF.
+int pictureKind(PictureFormat format);
+
+PictureFormat sniffFormat(QByteArrayView data);
+
+// Limits on what is decoded: pictures above them are refused with error 7 and
+// a text that names the size, instead of failing for want of memory.
+constexpr qint64 MaxPicturePixels = 64LL * 1024 * 1024;
+constexpr int MaxPictureSide = 32767;
+constexpr qint64 MaxPictureFileBytes = 256LL * 1024 * 1024;
+
+struct Picture {
+    PictureFormat format = PictureFormat::Unknown;
+    QSize pixelSize; // natural size in pixels
+    QSize twips;     // natural size in twips (15 a pixel)
+    int frames = 0;  // GIF: frames in the file; other formats 1
+    int pages = 0;   // TIFF: pages in the file; other formats 1
+    int page = 0;    // the page decoded (TIFF), from 0
+    QPoint hotSpot;  // cursors: the hot spot the file gives
+    QImage image;    // raster pictures: the first frame or the chosen page; EXIF orientation not applied
+    QByteArray metafile; // WMF and EMF: the file's bytes, drawn at any size by render()
+
+    bool isNull() const { return format == PictureFormat::Unknown; }
+    bool isMetafile() const { return format == PictureFormat::Wmf || format == PictureFormat::Emf; }
+
+    // The picture drawn scaled to exactly size over back (transparent: none).
+    // Throws plat::RuntimeError 5 for an empty size and 7 above the limits.
+    QImage render(const QSize &size, const QColor &back = Qt::transparent) const;
+};
+
+// Throw plat::RuntimeError: 53 "File not found", 75 "Path/File access error",
+// 481 "Invalid picture" (not a picture, or damaged), 7 (above the limits),
+// 5 (a page that the file does not have).
+Picture loadPicture(const QByteArray &data, int page = 0);
+Picture loadPictureFile(const QString &path, int page = 0);
+
+// The system's own picture loader: as loadPicture, but PNG and TIFF data are
+// refused with 481 "Invalid picture", as that loader refused them.
+Picture loadPlatformPicture(const QByteArray &data);
+Picture loadPlatformPictureFile(const QString &path);
+
+// Decodes picFile (a path as QString, or the whole file as QByteArray) and
+// draws it with smooth scaling onto an opaque back colour: at its own pixel
+// size when ownSize is true, otherwise at boxPixels. Transparent and uncovered
+// parts show backColour.
+// Throws plat::RuntimeError 999 "Error loading picture <path>" (source "GDI+
+// Module"; no path for bytes) when the data cannot be decoded, 998 "Passed
+// invalid parameter as PicFile" for any other kind of value, 5 for an empty box.
+QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour);
+
+// The error source of LoadPictureGdiPlus's errors.
+inline constexpr const char *GdiPlusErrorSource = "GDI+ Module";
+
+// Saves a picture box's image as a 24-bit BMP file, written whole and safely.
+bool savePictureBmp(const QImage &image, const QString &path);
+
+} // namespace plat::pic

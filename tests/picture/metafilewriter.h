@@ -1,0 +1,300 @@
+#pragma once
+// Small writers of WMF and EMF records for tests and the fuzz seed corpus.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace testing {
+
+inline void putU16(QByteArray &b, unsigned v)
+{
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+}
+inline void putU32(QByteArray &b, std::uint32_t v)
+{
+    putU16(b, v & 0xffff);
+    putU16(b, v >> 16);
+}
+inline void setU32(QByteArray &b, int at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+inline std::uint32_t colorRef(const QColor &c) { return std::uint32_t(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+// A packed bottom-up 24-bit DIB (BITMAPINFOHEADER and bits).
+inline QByteArray packedDib(const QImage &src)
+{
+    const QImage img = src.convertToFormat(QImage::Format_RGB32);
+    QByteArray b;
+    const int stride = ((img.width() * 24 + 31) / 32) * 4;
+    putU32(b, 40);
+    putU32(b, std::uint32_t(img.width()));
+    putU32(b, std::uint32_t(img.height()));
+    putU16(b, 1);
+    putU16(b, 24);
+    putU32(b, 0);
+    putU32(b, std::uint32_t(stride * img.height()));
+    putU32(b, 0);
+    putU32(b, 0);
+    putU32(b, 0);
+    putU32(b, 0);
+    for (int y = img.height() - 1; y >= 0; --y) {
+        QByteArray row;
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            row.append(char(qBlue(p)));
+            row.append(char(qGreen(p)));
+            row.append(char(qRed(p)));
+        }
+        row.append(QByteArray(stride - row.size(), '\0'));
+        b += row;
+    }
+    return b;
+}
+
+class WmfWriter {
+public:
+    void record(unsigned func, std::initializer_list<int> words, const QByteArray &tail = {})
+    {
+        QByteArray params;
+        for (int w : words)
+            putU16(params, unsigned(w) & 0xffff);
+        params += tail;
+        if (params.size() % 2)
+            params.append('\0');
+        const std::uint32_t size = std::uint32_t(3 + params.size() / 2);
+        putU32(m_records, size);
+        putU16(m_records, func);
+        m_records += params;
+        m_maxRecord = std::max(m_maxRecord, size);
+    }
+    static int lo(std::uint32_t v) { return int(v & 0xffff); }
+    static int hi(std::uint32_t v) { return int(v >> 16); }
+
+    void setMapMode(int m) { record(0x0103, {m}); }
+    void setWindowOrg(int x, int y) { record(0x020B, {y, x}); }
+    void setWindowExt(int x, int y) { record(0x020C, {y, x}); }
+    void setBkMode(int m) { record(0x0102, {m}); }
+    void setTextAlign(int a) { record(0x012E, {a}); }
+    void setTextColor(const QColor &c) { record(0x0209, {lo(colorRef(c)), hi(colorRef(c))}); }
+    void createPen(int style, int width, const QColor &c)
+    {
+        record(0x02FA, {style, width, 0, lo(colorRef(c)), hi(colorRef(c))});
+        ++m_objects;
+    }
+    void createBrush(int style, const QColor &c, int hatch = 0)
+    {
+        record(0x02FC, {style, lo(colorRef(c)), hi(colorRef(c)), hatch});
+        ++m_objects;
+    }
+    void createFont(int height, const QByteArray &face, int weight = 400)
+    {
+        QByteArray tail(8, '\0');
+        QByteArray name = face.left(31);
+        name.append(QByteArray(32 - name.size(), '\0'));
+        record(0x02FB, {height, 0, 0, 0, weight}, tail + name);
+        ++m_objects;
+    }
+    void selectObject(int i) { record(0x012D, {i}); }
+    void deleteObject(int i) { record(0x01F0, {i}); }
+    void rectangle(int l, int t, int r, int b) { record(0x041B, {b, r, t, l}); }
+    void ellipse(int l, int t, int r, int b) { record(0x0418, {b, r, t, l}); }
+    void moveTo(int x, int y) { record(0x0214, {y, x}); }
+    void lineTo(int x, int y) { record(0x0213, {y, x}); }
+    void intersectClipRect(int l, int t, int r, int b) { record(0x0416, {b, r, t, l}); }
+    void saveDc() { record(0x001E, {}); }
+    void restoreDc(int n) { record(0x0127, {n}); }
+    void textOut(int x, int y, const QByteArray &s)
+    {
+        QByteArray tail = s;
+        if (tail.size() % 2)
+            tail.append('\0');
+        QByteArray xy;
+        putU16(xy, unsigned(y) & 0xffff);
+        putU16(xy, unsigned(x) & 0xffff);
+        record(0x0521, {int(s.size())}, tail + xy);
+    }
+    void polygon(const QList<QPoint> &pts)
+    {
+        QByteArray tail;
+        for (const QPoint &p : pts) {
+            putU16(tail, unsigned(p.x()) & 0xffff);
+            putU16(tail, unsigned(p.y()) & 0xffff);
+        }
+        record(0x0324, {int(pts.size())}, tail);
+    }
+    void stretchDib(const QRect &dest, const QImage &img, std::uint32_t rop = 0x00CC0020)
+    {
+        record(0x0F43, {lo(rop), hi(rop), 0, img.height(), img.width(), 0, 0, dest.height(), dest.width(), dest.y(), dest.x()},
+               packedDib(img));
+    }
+
+    QByteArray finish(bool placeable, const QRect &bbox = {}, int inch = 1440) const
+    {
+        QByteArray out;
+        if (placeable) {
+            QByteArray h;
+            putU32(h, 0x9AC6CDD7);
+            putU16(h, 0);
+            putU16(h, unsigned(bbox.left()) & 0xffff);
+            putU16(h, unsigned(bbox.top()) & 0xffff);
+            putU16(h, unsigned(bbox.left() + bbox.width()) & 0xffff);
+            putU16(h, unsigned(bbox.top() + bbox.height()) & 0xffff);
+            putU16(h, unsigned(inch));
+            putU32(h, 0);
+            unsigned sum = 0;
+            for (int i = 0; i < 20; i += 2)
+                sum ^= unsigned(uchar(h[i])) | (unsigned(uchar(h[i + 1])) << 8);
+            putU16(h, sum);
+            out += h;
+        }
+        QByteArray recs = m_records;
+        putU32(recs, 3);
+        putU16(recs, 0);
+        putU16(out, 1);
+        putU16(out, 9);
+        putU16(out, 0x0300);
+        putU32(out, std::uint32_t(9 + recs.size() / 2));
+        putU16(out, unsigned(std::max(m_objects, 1)));
+        putU32(out, m_maxRecord);
+        putU16(out, 0);
+        return out + recs;
+    }
+
+private:
+    QByteArray m_records;
+    std::uint32_t m_maxRecord = 3;
+    int m_objects = 0;
+};
+
+class EmfWriter {
+public:
+    // frame in hundredths of a millimetre; the reference device has 96 pixels an inch.
+    explicit EmfWriter(const QRect &frame) : m_frame(frame) {}
+
+    void record(std::uint32_t type, std::initializer_list<std::int64_t> values, const QByteArray &tail = {})
+    {
+        QByteArray body;
+        for (std::int64_t v : values)
+            putU32(body, std::uint32_t(v));
+        body += tail;
+        while (body.size() % 4)
+            body.append('\0');
+        putU32(m_records, type);
+        putU32(m_records, std::uint32_t(8 + body.size()));
+        m_records += body;
+        ++m_count;
+    }
+
+    void setMapMode(int m) { record(17, {m}); }
+    void setWindowExt(int x, int y) { record(9, {x, y}); }
+    void setWindowOrg(int x, int y) { record(10, {x, y}); }
+    void setViewportExt(int x, int y) { record(11, {x, y}); }
+    void setViewportOrg(int x, int y) { record(12, {x, y}); }
+    void setBkMode(int m) { record(18, {m}); }
+    void setTextAlign(int a) { record(22, {a}); }
+    void setTextColor(const QColor &c) { record(24, {colorRef(c)}); }
+    void createPen(int ih, int style, int width, const QColor &c) { record(38, {ih, style, width, 0, colorRef(c)}); }
+    void createBrush(int ih, int style, const QColor &c, int hatch = 0) { record(39, {ih, style, colorRef(c), hatch}); }
+    void createFont(int ih, int height, const QString &face, int weight = 400)
+    {
+        QByteArray tail;
+        for (std::int64_t v : {std::int64_t(height), std::int64_t(0), std::int64_t(0), std::int64_t(0), std::int64_t(weight)})
+            putU32(tail, std::uint32_t(v));
+        tail += QByteArray(8, '\0');
+        for (int i = 0; i < 32; ++i)
+            putU16(tail, i < face.size() ? face[i].unicode() : 0);
+        record(82, {ih}, tail);
+    }
+    void selectObject(std::uint32_t ih) { record(37, {ih}); }
+    void deleteObject(int ih) { record(40, {ih}); }
+    void rectangle(int l, int t, int r, int b) { record(43, {l, t, r, b}); }
+    void ellipse(int l, int t, int r, int b) { record(42, {l, t, r, b}); }
+    void moveTo(int x, int y) { record(27, {x, y}); }
+    void lineTo(int x, int y) { record(54, {x, y}); }
+    void intersectClipRect(int l, int t, int r, int b) { record(30, {l, t, r, b}); }
+    void saveDc() { record(33, {}); }
+    void restoreDc(int n) { record(34, {n}); }
+    void textOutW(int x, int y, const QString &s)
+    {
+        // EMREXTTEXTOUTW: bounds, graphics mode, scales, then EMRTEXT.
+        const int offString = 8 + 16 + 12 + 40;
+        QByteArray tail;
+        for (std::int64_t v : {0, 0, -1, -1}) // bounds
+            putU32(tail, std::uint32_t(v));
+        putU32(tail, 1);
+        putU32(tail, 0);
+        putU32(tail, 0);
+        for (std::int64_t v : {std::int64_t(x), std::int64_t(y), std::int64_t(s.size()), std::int64_t(offString), std::int64_t(0),
+                               std::int64_t(0), std::int64_t(0), std::int64_t(-1), std::int64_t(-1), std::int64_t(0)})
+            putU32(tail, std::uint32_t(v));
+        for (QChar c : s)
+            putU16(tail, c.unicode());
+        record(84, {}, tail);
+    }
+    void polygon(const QList<QPoint> &pts)
+    {
+        QByteArray tail;
+        for (const QPoint &p : pts) {
+            putU32(tail, std::uint32_t(p.x()));
+            putU32(tail, std::uint32_t(p.y()));
+        }
+        record(3, {0, 0, -1, -1, std::int64_t(pts.size())}, tail);
+    }
+    void stretchDiBits(const QRect &dest, const QImage &img, std::uint32_t rop = 0x00CC0020)
+    {
+        const QByteArray dib = packedDib(img);
+        const int offBmi = 80, cbBmi = 40, offBits = offBmi + cbBmi;
+        record(81, {0, 0, -1, -1, dest.x(), dest.y(), 0, 0, img.width(), img.height(), offBmi, cbBmi, offBits,
+                    dib.size() - cbBmi, 0, rop, dest.width(), dest.height()},
+               dib);
+    }
+
+    QByteArray finish(int handles = 16) const
+    {
+        QByteArray recs = m_records;
+        putU32(recs, 14);
+        putU32(recs, 20);
+        putU32(recs, 0);
+        putU32(recs, 0);
+        putU32(recs, 20);
+        QByteArray h;
+        putU32(h, 1);
+        putU32(h, 88);
+        const int px = m_frame.width() * 96 / 2540, py = m_frame.height() * 96 / 2540;
+        for (std::int64_t v : {std::int64_t(0), std::int64_t(0), std::int64_t(px - 1), std::int64_t(py - 1)})
+            putU32(h, std::uint32_t(v));
+        for (std::int64_t v : {std::int64_t(m_frame.left()), std::int64_t(m_frame.top()),
+                               std::int64_t(m_frame.left() + m_frame.width()), std::int64_t(m_frame.top() + m_frame.height())})
+            putU32(h, std::uint32_t(v));
+        putU32(h, 0x464D4520);
+        putU32(h, 0x10000);
+        putU32(h, std::uint32_t(88 + recs.size()));
+        putU32(h, std::uint32_t(m_count + 2));
+        putU16(h, unsigned(handles));
+        putU16(h, 0);
+        putU32(h, 0);
+        putU32(h, 0);
+        putU32(h, 0);
+        putU32(h, 960); // reference device: 960 x 960 pixels on 254 x 254 mm
+        putU32(h, 960);
+        putU32(h, 254);
+        putU32(h, 254);
+        return h + recs;
+    }
+
+private:
+    QRect m_frame;
+    QByteArray m_records;
+    int m_count = 0;
+};
+
+} // namespace testing

@@ -1,0 +1,484 @@
+// The WMF and EMF players: pixel probes on files written record by record, and
+// damaged files that must end quickly without reading outside their bytes.
+
+#include "tests/picture/metafilewriter.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "platform/errors.h"
+#include "platform/picture/metafile.h"
+#include "platform/picture/picture.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace testing;
+using plat::pic::Picture;
+
+namespace {
+
+const QColor Red(255, 0, 0), Green(0, 160, 0), Blue(0, 0, 255), Yellow(255, 255, 0);
+
+QImage renderBytes(const QByteArray &bytes, QSize size = {})
+{
+    const Picture pic = plat::pic::loadPicture(bytes);
+    return pic.render(size.isValid() ? size : pic.pixelSize, Qt::white);
+}
+
+bool near(QRgb a, const QColor &b, int tol = 40)
+{
+    return std::abs(qRed(a) - b.red()) <= tol && std::abs(qGreen(a) - b.green()) <= tol &&
+           std::abs(qBlue(a) - b.blue()) <= tol;
+}
+
+int darkPixels(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                ++n;
+    return n;
+}
+
+QImage fourColours()
+{
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.setPixel(0, 0, Red.rgb());
+    img.setPixel(1, 0, Green.rgb());
+    img.setPixel(0, 1, Blue.rgb());
+    img.setPixel(1, 1, Yellow.rgb());
+    return img;
+}
+
+// The same drawing in both formats. WMF: placeable, 2880 x 1440 twips, so 15
+// logical units a pixel; EMF: 192 x 96 device pixels, one unit a pixel.
+enum Scene { FilledRect, LineEnd, Text, Blit, Anisotropic, ClipRect, SaveRestore, FillModes };
+
+QByteArray wmfScene(Scene scene)
+{
+    WmfWriter w;
+    const int u = 15;
+    switch (scene) {
+    case FilledRect:
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Red);
+        w.selectObject(0);
+        w.selectObject(1);
+        w.rectangle(10 * u, 10 * u, 100 * u, 80 * u);
+        break;
+    case LineEnd:
+        w.createPen(0, 4 * u, Blue);
+        w.selectObject(0);
+        w.moveTo(10 * u, 50 * u);
+        w.lineTo(150 * u, 50 * u);
+        break;
+    case Text:
+        w.createFont(-20 * u, "Arial");
+        w.selectObject(0);
+        w.setBkMode(1);
+        w.setTextColor(Qt::black);
+        w.textOut(10 * u, 10 * u, "HHHH");
+        break;
+    case Blit:
+        w.stretchDib(QRect(20 * u, 20 * u, 80 * u, 80 * u), fourColours());
+        break;
+    case Anisotropic:
+        w.setMapMode(8);
+        w.setWindowOrg(0, 0);
+        w.setWindowExt(100, 100);
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Green);
+        w.selectObject(0);
+        w.selectObject(1);
+        w.rectangle(0, 0, 50, 50);
+        break;
+    case ClipRect:
+    case SaveRestore:
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Red);
+        w.selectObject(0);
+        w.selectObject(1);
+        if (scene == SaveRestore)
+            w.saveDc();
+        w.intersectClipRect(0, 0, 96 * u, 96 * u);
+        if (scene == SaveRestore)
+            w.restoreDc(-1);
+        w.ellipse(-100 * u, -100 * u, 300 * u, 200 * u);
+        break;
+    case FillModes:
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Blue);
+        w.selectObject(0);
+        w.selectObject(1);
+        // Two squares overlapping in 40..60 x 20..60, in one polygon each.
+        w.polygon({{20 * u, 20 * u}, {60 * u, 20 * u}, {60 * u, 60 * u}, {20 * u, 60 * u}});
+        w.record(0x0106, {2}); // winding
+        w.record(0x0538, {2, 4, 4},
+                 [&] {
+                     QByteArray b;
+                     for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
+                                      QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
+                         putU16(b, unsigned(p.x() * u));
+                         putU16(b, unsigned(p.y() * u));
+                     }
+                     return b;
+                 }());
+        break;
+    }
+    return w.finish(true, QRect(0, 0, 192 * u, 96 * u), 1440);
+}
+
+QByteArray emfScene(Scene scene)
+{
+    EmfWriter w(QRect(0, 0, 5080, 2540));
+    switch (scene) {
+    case FilledRect:
+        w.selectObject(0x80000008); // NULL_PEN
+        w.createBrush(1, 0, Red);
+        w.selectObject(1);
+        w.rectangle(10, 10, 100, 80);
+        break;
+    case LineEnd:
+        w.createPen(1, 0, 4, Blue);
+        w.selectObject(1);
+        w.moveTo(10, 50);
+        w.lineTo(150, 50);
+        break;
+    case Text:
+        w.createFont(1, -20, QStringLiteral("Arial"));
+        w.selectObject(1);
+        w.setBkMode(1);
+        w.setTextColor(Qt::black);
+        w.textOutW(10, 10, QStringLiteral("HHHH"));
+        break;
+    case Blit:
+        w.stretchDiBits(QRect(20, 20, 80, 80), fourColours());
+        break;
+    case Anisotropic:
+        w.setMapMode(8);
+        w.setWindowExt(100, 100);
+        w.setViewportExt(192, 96);
+        w.selectObject(0x80000008);
+        w.createBrush(1, 0, Green);
+        w.selectObject(1);
+        w.rectangle(0, 0, 50, 50);
+        break;
+    case ClipRect:
+    case SaveRestore:
+        w.selectObject(0x80000008);
+        w.createBrush(1, 0, Red);
+        w.selectObject(1);
+        if (scene == SaveRestore)
+            w.saveDc();
+        w.intersectClipRect(0, 0, 96, 96);
+        if (scene == SaveRestore)
+            w.restoreDc(-1);
+        w.ellipse(-100, -100, 300, 200);
+        break;
+    case FillModes: {
+        w.selectObject(0x80000008);
+        w.createBrush(1, 0, Blue);
+        w.selectObject(1);
+        w.polygon({{20, 20}, {60, 20}, {60, 60}, {20, 60}});
+        w.record(19, {2}); // winding
+        QByteArray pts;
+        for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
+                         QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
+            putU32(pts, std::uint32_t(p.x()));
+            putU32(pts, std::uint32_t(p.y()));
+        }
+        w.record(8, {0, 0, -1, -1, 2, 8, 4, 4}, pts);
+        break;
+    }
+    }
+    return w.finish();
+}
+
+} // namespace
+
+class MetafileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void probes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("scene");
+        const std::pair<Scene, const char *> scenes[] = {
+            {FilledRect, "filled rectangle"}, {LineEnd, "line end"}, {Text, "text"}, {Blit, "blit"},
+            {Anisotropic, "anisotropic"}, {ClipRect, "clip rect"}, {SaveRestore, "save restore"},
+            {FillModes, "fill modes"}};
+        for (const auto &[scene, name] : scenes) {
+            QTest::addRow("wmf %s", name) << wmfScene(scene) << int(scene);
+            QTest::addRow("emf %s", name) << emfScene(scene) << int(scene);
+        }
+    }
+    void probes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, scene);
+        const Picture pic = plat::pic::loadPicture(bytes);
+        QCOMPARE(pic.pixelSize, QSize(192, 96));
+        QCOMPARE(pic.twips, QSize(2880, 1440));
+        const QImage img = pic.render(pic.pixelSize, Qt::white);
+        auto at = [&](int x, int y) { return img.pixel(x, y); };
+        switch (Scene(scene)) {
+        case FilledRect:
+            QVERIFY(near(at(50, 40), Red));
+            QVERIFY(near(at(12, 12), Red));
+            QVERIFY(near(at(98, 78), Red));
+            QVERIFY(near(at(104, 40), Qt::white));
+            QVERIFY(near(at(50, 84), Qt::white));
+            break;
+        case LineEnd:
+            QVERIFY(near(at(20, 50), Blue, 60));
+            QVERIFY(near(at(147, 50), Blue, 60));
+            QVERIFY(near(at(160, 50), Qt::white));
+            QVERIFY(near(at(80, 57), Qt::white));
+            break;
+        case Text: {
+            const int inBox = darkPixels(img, QRect(10, 10, 80, 22));
+            QVERIFY2(inBox > 40, qPrintable(QString::number(inBox)));
+            QCOMPARE(darkPixels(img, QRect(100, 0, 92, 96)), 0);
+            QCOMPARE(darkPixels(img, QRect(0, 40, 192, 56)), 0);
+            break;
+        }
+        case Blit:
+            QVERIFY(near(at(40, 40), Red));
+            QVERIFY(near(at(80, 40), Green));
+            QVERIFY(near(at(40, 80), Blue));
+            QVERIFY(near(at(80, 80), Yellow));
+            QVERIFY(near(at(10, 10), Qt::white));
+            QVERIFY(near(at(110, 60), Qt::white));
+            break;
+        case Anisotropic:
+            QVERIFY(near(at(90, 44), Green));
+            QVERIFY(near(at(2, 2), Green));
+            QVERIFY(near(at(102, 44), Qt::white));
+            QVERIFY(near(at(90, 52), Qt::white));
+            break;
+        case ClipRect:
+            QVERIFY(near(at(50, 50), Red));
+            QVERIFY(near(at(94, 10), Red));
+            QVERIFY(near(at(98, 50), Qt::white));
+            QVERIFY(near(at(150, 50), Qt::white));
+            break;
+        case SaveRestore: // the clip was undone by the restore
+            QVERIFY(near(at(50, 50), Red));
+            QVERIFY(near(at(150, 50), Red));
+            break;
+        case FillModes:
+            QVERIFY(near(at(30, 30), Blue));
+            QVERIFY(near(at(110, 30), Blue));
+            QVERIFY(near(at(150, 50), Blue)); // overlap of the winding pair is filled
+            QVERIFY(near(at(170, 70), Blue));
+            QVERIFY(near(at(80, 40), Qt::white));
+            break;
+        }
+    }
+
+    void scaledRendering_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("wmf") << wmfScene(FilledRect);
+        QTest::newRow("emf") << emfScene(FilledRect);
+    }
+    void scaledRendering()
+    {
+        QFETCH(QByteArray, bytes);
+        // Twice the size, and a squeezed height: the frame always fills the target.
+        const QImage big = renderBytes(bytes, QSize(384, 192));
+        QVERIFY(near(big.pixel(196, 156), Red));
+        QVERIFY(near(big.pixel(208, 80), Qt::white));
+        const QImage squeezed = renderBytes(bytes, QSize(192, 48));
+        QVERIFY(near(squeezed.pixel(50, 38), Red));
+        QVERIFY(near(squeezed.pixel(50, 42), Qt::white));
+    }
+
+    void nonPlaceableWmfTakesWindowExtent()
+    {
+        WmfWriter w;
+        w.setMapMode(8);
+        w.setWindowOrg(0, 0);
+        w.setWindowExt(200, 100);
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Red);
+        w.selectObject(0);
+        w.selectObject(1);
+        w.rectangle(100, 0, 200, 100);
+        const Picture pic = plat::pic::loadPicture(w.finish(false));
+        QCOMPARE(pic.format, plat::pic::PictureFormat::Wmf);
+        QCOMPARE(pic.pixelSize, QSize(200, 100));
+        QCOMPARE(pic.twips, QSize(3000, 1500));
+        const QImage img = pic.render(pic.pixelSize, Qt::white);
+        QVERIFY(near(img.pixel(150, 50), Red));
+        QVERIFY(near(img.pixel(50, 50), Qt::white));
+    }
+
+    void unknownRecordsAreSkipped()
+    {
+        WmfWriter w;
+        w.record(0x0999, {1, 2, 3, 4});
+        w.createPen(5, 0, Qt::black);
+        w.createBrush(0, Red);
+        w.selectObject(0);
+        w.selectObject(1);
+        w.rectangle(10 * 15, 10 * 15, 100 * 15, 80 * 15);
+        QVERIFY(near(renderBytes(w.finish(true, QRect(0, 0, 2880, 1440))).pixel(50, 40), Red));
+
+        EmfWriter e(QRect(0, 0, 5080, 2540));
+        e.record(4000, {1, 2, 3});
+        e.record(70, {4, 0x2B464D45, 0, 0}); // a comment
+        e.createBrush(1, 0, Red);
+        e.selectObject(1);
+        e.rectangle(10, 10, 100, 80);
+        QVERIFY(near(renderBytes(e.finish()).pixel(50, 40), Red));
+    }
+
+    void damaged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray wmfHead = WmfWriter().finish(true, QRect(0, 0, 1440, 1440)).left(22 + 18);
+        auto wmf = [&](const QByteArray &records) { return wmfHead + records; };
+        auto rec = [](unsigned func, std::uint32_t words, std::initializer_list<int> params) {
+            QByteArray b;
+            putU32(b, words);
+            putU16(b, func);
+            for (int p : params)
+                putU16(b, unsigned(p) & 0xffff);
+            return b;
+        };
+        QTest::newRow("wmf record size 0") << wmf(rec(0x041B, 0, {10, 10, 0, 0}) + rec(0x041B, 7, {10, 10, 0, 0}));
+        QTest::newRow("wmf record beyond file") << wmf(rec(0x041B, 0xFFFFFFFF, {10, 10, 0, 0}));
+        QTest::newRow("wmf polygon count huge") << wmf(rec(0x0324, 8, {65535, 0, 0, 100, 100}));
+        QTest::newRow("wmf polypolygon counts huge") << wmf(rec(0x0538, 10, {3, 65535, 65535, 65535, 0, 0, 5}));
+        QTest::newRow("wmf text count huge") << wmf(rec(0x0521, 6, {65535, 0, 0}));
+        QTest::newRow("wmf exttext rect missing") << wmf(rec(0x0A32, 7, {0, 0, 5, 6}));
+        {
+            QByteArray many;
+            for (int i = 0; i < 200000; ++i)
+                many += rec(0x001E, 3, {});
+            many += rec(0x0127, 4, {-150000});
+            QTest::newRow("wmf deep save nesting") << wmf(many);
+        }
+        {
+            QByteArray many;
+            for (int i = 0; i < 70000; ++i)
+                many += rec(0x02FC, 7, {0, 0xff, 0, 0});
+            QTest::newRow("wmf objects beyond table") << wmf(many);
+        }
+        {
+            // A DIB that claims 60000 x 60000 pixels at 24 bits with almost no bits.
+            QByteArray dib;
+            for (std::uint32_t v : {40u, 60000u, 60000u})
+                putU32(dib, v);
+            putU16(dib, 1);
+            putU16(dib, 24);
+            dib += QByteArray(24, '\0');
+            QByteArray r = rec(0x0F43, 3 + 11 + dib.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0});
+            QTest::newRow("wmf huge bitmap") << wmf(r + dib);
+            QByteArray rle = dib;
+            rle[14] = 8; // 8 bits, run-length coded: a few bytes could expand to all pixels
+            rle[16] = 1;
+            rle += QByteArray("\xff\x01\xff\x01\xff\x01", 6);
+            QTest::newRow("wmf huge rle bitmap") << wmf(rec(0x0F43, 3 + 11 + rle.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0}) + rle);
+        }
+        QTest::newRow("wmf region scans huge")
+            << wmf(rec(0x06FF, 3 + 11 + 2, {0, 6, 0, 0, 0, 65535, 0, 0, 0, 100, 100, 65535, 0}));
+
+        auto emf = [](const std::function<void(EmfWriter &)> &f) {
+            EmfWriter w(QRect(0, 0, 2540, 2540));
+            f(w);
+            return w.finish();
+        };
+        QTest::newRow("emf polygon count huge") << emf([](EmfWriter &w) { w.record(3, {0, 0, 0, 0, 0xFFFFFFFF, 1, 2}); });
+        QTest::newRow("emf polypolygon huge") << emf([](EmfWriter &w) {
+            w.record(8, {0, 0, 0, 0, 0x40000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+        });
+        QTest::newRow("emf text beyond record") << emf([](EmfWriter &w) {
+            w.record(84, {0, 0, 0, 0, 1, 0, 0, 5, 5, 0x7FFFFFFF, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0x7FFFFFF0});
+        });
+        QTest::newRow("emf blit offsets beyond record") << emf([](EmfWriter &w) {
+            w.record(81, {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 0x7FFFFFF0, 40, 0xFFFFFFF0, 0x7FFFFFFF, 0, 0xCC0020, 10, 10});
+        });
+        QTest::newRow("emf region count huge") << emf([](EmfWriter &w) {
+            w.record(75, {48, 5, 32, 1, 0x7FFFFFFF, 0, 0, 0, 100, 100, 0, 0, 10, 10});
+        });
+        QTest::newRow("emf deep save nesting") << emf([](EmfWriter &w) {
+            for (int i = 0; i < 100000; ++i)
+                w.saveDc();
+            w.restoreDc(-99999);
+            w.restoreDc(7);
+        });
+        QTest::newRow("emf handles beyond table") << emf([](EmfWriter &w) {
+            for (int i = 0; i < 50000; ++i)
+                w.createBrush(i % 70000 + 1, 0, Red);
+            w.selectObject(0x7FFFFFFF);
+            w.deleteObject(-5);
+        });
+        QTest::newRow("emf world transform not finite") << emf([](EmfWriter &w) {
+            w.record(35, {0x7FC00000, 0, 0, 0x7F800000, 0, 0});
+            w.record(36, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0, 2});
+            w.rectangle(0, 0, 10, 10);
+        });
+        QTest::newRow("emf extreme mapping") << emf([](EmfWriter &w) {
+            w.setMapMode(8);
+            w.setWindowExt(1, 1);
+            w.setViewportExt(0x7FFFFFFF, 0x7FFFFFFF);
+            w.createPen(1, 1, 100000, Red);
+            w.selectObject(1);
+            w.ellipse(-5, -5, 5, 5);
+            w.createFont(2, -0x7FFFFFFF, QStringLiteral("Arial"));
+            w.selectObject(2);
+            w.textOutW(0, 0, QStringLiteral("x"));
+            w.setMapMode(1);
+            w.record(41, {0, 0, 0xFFFFFFFF, 0x7F800000, 0x7F800000}); // angle arc
+        });
+        QTest::newRow("emf record size 0") << [] {
+            QByteArray b = EmfWriter(QRect(0, 0, 2540, 2540)).finish();
+            QByteArray r;
+            putU32(r, 43);
+            putU32(r, 0);
+            return b.left(88) + r + b.mid(88);
+        }();
+        QTest::newRow("emf record beyond file") << [] {
+            QByteArray b = EmfWriter(QRect(0, 0, 2540, 2540)).finish();
+            QByteArray r;
+            putU32(r, 43);
+            putU32(r, 0xFFFFFFF0);
+            return b.left(88) + r;
+        }();
+    }
+    void damaged()
+    {
+        QFETCH(QByteArray, bytes);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            const Picture pic = plat::pic::loadPicture(bytes);
+            const QImage img = pic.render(QSize(64, 64), Qt::white);
+            QCOMPARE(img.size(), QSize(64, 64));
+        } catch (const plat::RuntimeError &e) {
+            QCOMPARE(e.number(), 481);
+        }
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void truncatedFilesDrawWhatTheyCan()
+    {
+        for (const QByteArray &whole : {wmfScene(Blit), emfScene(Blit), wmfScene(Text), emfScene(Text)}) {
+            for (int n = 0; n < whole.size(); n += 3) {
+                QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::white);
+                QPainter p(&img);
+                if (whole.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4)))
+                    plat::pic::playWmf(p, img.rect(), QByteArrayView(whole).first(n));
+                else
+                    plat::pic::playEmf(p, img.rect(), QByteArrayView(whole).first(n));
+            }
+        }
+    }
+};
+
+TAB_TEST_MAIN(MetafileTest)
+#include "tst_metafiles.moc"
