@@ -225,6 +225,7 @@ void TextBox::setText(const QString &text)
 {
     if (m_line) {
         m_line->setText(text);
+        m_line->setCursorPosition(0); // show the start of a long text
         return;
     }
     QString t = text;

@@ -7,6 +7,7 @@ INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 INICTL=$BUILD/tools/inictl/inictl
 
+mkdir -p "$XDG_CONFIG_HOME/Tabulon"
 "$INICTL" set "$XDG_CONFIG_HOME/Tabulon/VeltrikInfo.ini" ZKV1s App "$INSTALL"
 db=$E2E_HOME/Demo
 "$BUILD/tools/mkdb/mkdb" "$db" --records 3 --install "$INSTALL" --seed 3 >/dev/null

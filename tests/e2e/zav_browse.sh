@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Browsing in the installed main program: a database with pictures shows its
+# first record at start with the picture in its box; a click on Next shows
+# the next record.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+INICTL=$BUILD/tools/inictl/inictl
+mkdir -p "$XDG_CONFIG_HOME/Tabulon"
+"$INICTL" set "$XDG_CONFIG_HOME/Tabulon/VeltrikInfo.ini" ZKV1s App "$INSTALL"
+db=$E2E_HOME/Pictures
+"$BUILD/tools/mkdb/mkdb" "$db" --records 3 --pictures --install "$INSTALL" --seed 11 >/dev/null
+
+e2e_start "$db/Pictures"
+win=$(e2e_wait_window '^db: Pictures$' 60)
+sleep 1.5
+e2e_screenshot "$win" first-record
+
+# The picture box (ImLeft 345, ImTop 1680, 2055 x 2055 twips) is not empty.
+colours=$(convert "$E2E_OUT/first-record.png" -crop 137x137+23+112 +repage -format %k info:)
+e2e_assert "picture shown in its box ($colours colours)" [ "$colours" -gt 1 ]
+
+# Next (cmdNext of the middle-size side panel: 3880, 360 twips, 375 wide).
+xdotool mousemove --window "$win" 271 36 click 1
+sleep 1
+e2e_screenshot "$win" after-next
+if cmp -s "$E2E_OUT/first-record.png" "$E2E_OUT/after-next.png"; then
+  echo "e2e: FAILED: Next shows another record" >&2
+  exit 1
+fi
+colours=$(convert "$E2E_OUT/after-next.png" -crop 137x137+23+112 +repage -format %k info:)
+e2e_assert "second picture shown ($colours colours)" [ "$colours" -gt 1 ]
+e2e_stop "$E2E_PID"
+echo "e2e_zav_browse: ok"
