@@ -142,7 +142,7 @@ void FrmPad::pShowPhoto()
                                       pic->twips.width(), pic->twips.height());
     vb::move(Image123, fit.left, fit.top, fit.width, fit.height);
     Image123->setScaledContents(fit.stretch);
-    Image123->setPixmap(QPixmap::fromImage(pic->image));
+    Image123->setPixmap(QPixmap::fromImage(pic->drawn(Image123->size())));
     Image123->show();
     Image123->raise();
 }

@@ -1,19 +1,39 @@
 #include "main/core/recordpicture.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
 #include "platform/units.h"
-
-#include <QImageReader>
 
 namespace core {
 
 std::optional<RecordPicture> loadRecordPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
-    if (image.isNull() || image.width() == 0 || image.height() == 0)
+    try {
+        const plat::pic::Picture pic = plat::pic::loadPlatformPictureFile(path);
+        if (pic.pixelSize.isEmpty())
+            return std::nullopt;
+        RecordPicture r;
+        r.twips = QSizeF(pic.twips);
+        if (pic.isMetafile()) {
+            r.metafile = std::make_shared<plat::pic::Picture>(pic);
+            r.image = pic.render(pic.pixelSize, Qt::transparent);
+        } else {
+            r.image = pic.image;
+        }
+        return r;
+    } catch (const plat::RuntimeError &) {
         return std::nullopt;
-    return RecordPicture{image, QSizeF(plat::pixelsToTwips(image.width()), plat::pixelsToTwips(image.height()))};
+    }
+}
+
+QImage RecordPicture::drawn(const QSize &pixels) const
+{
+    if (metafile && !pixels.isEmpty() && pixels != image.size()) {
+        try {
+            return metafile->render(pixels, Qt::transparent);
+        } catch (const plat::RuntimeError &) {
+        }
+    }
+    return image;
 }
 
 PictureFit fitPicture(double bl, double bt, double bw, double bh, double w, double h)

@@ -6,13 +6,23 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace plat::pic {
+struct Picture;
+}
 
 namespace core {
 
 struct RecordPicture {
-    QImage image;
-    QSizeF twips; // natural size
+    QImage image;   // at the natural size
+    QSizeF twips;   // natural size
+    std::shared_ptr<const plat::pic::Picture> metafile; // WMF: drawn anew at any size
+
+    // The picture for a box of that many pixels: a metafile is drawn at that
+    // size, a raster picture is given as it is (the box scales it).
+    QImage drawn(const QSize &pixels) const;
 };
 
 std::optional<RecordPicture> loadRecordPicture(const QString &path);
