@@ -62,7 +62,7 @@ LikePattern::LikePattern(const QString &pattern)
             if (k == items.size()) {
                 if (t.negate) // "[!]": any one character
                     m_tokens.push_back({One});
-                continue;     // "[]": nothing
+                continue; // "[]": nothing
             }
             t.first = int(m_ranges.size());
             for (; k < items.size(); ++k) {
@@ -103,9 +103,8 @@ bool LikePattern::matchOne(const Token &t, char32_t c) const
         bool in = false;
         for (int r = t.first; r < t.first + t.count && !in; ++r) {
             const Range &g = m_ranges[size_t(r)];
-            in = (c >= g.lo && c <= g.hi)
-                 || (up >= QChar::toUpper(g.lo) && up <= QChar::toUpper(g.hi))
-                 || (low >= QChar::toLower(g.lo) && low <= QChar::toLower(g.hi));
+            in = (c >= g.lo && c <= g.hi) || (up >= QChar::toUpper(g.lo) && up <= QChar::toUpper(g.hi)) ||
+                 (low >= QChar::toLower(g.lo) && low <= QChar::toLower(g.hi));
         }
         return in != t.negate;
     }

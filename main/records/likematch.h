@@ -24,7 +24,10 @@ public:
 
     bool isValid() const { return m_valid; }
     // False for every text when the pattern is not valid.
-    bool matches(const QString &text) const { return matches(reinterpret_cast<const char16_t *>(text.utf16()), text.size()); }
+    bool matches(const QString &text) const
+    {
+        return matches(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+    }
     bool matches(const char16_t *text, qsizetype length) const;
 
 private:
@@ -32,8 +35,8 @@ private:
     struct Token {
         Kind kind;
         bool negate = false;
-        char32_t ch = 0;   // Literal
-        int first = 0;     // Set: its ranges in m_ranges
+        char32_t ch = 0; // Literal
+        int first = 0;   // Set: its ranges in m_ranges
         int count = 0;
     };
     struct Range {

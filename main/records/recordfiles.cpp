@@ -13,7 +13,9 @@ bool isUsableTitle(const QString &title)
     return plat::isSafeFileName(title) && title.toUtf8().size() <= MaxTitleBytes;
 }
 
-RecordPaths::RecordPaths(QString databaseFolder) : m_db(QDir::cleanPath(std::move(databaseFolder))) {}
+RecordPaths::RecordPaths(QString databaseFolder) : m_db(QDir::cleanPath(std::move(databaseFolder)))
+{
+}
 
 QString RecordPaths::resourceFolder() const
 {
@@ -47,7 +49,8 @@ QString RecordPaths::resolve(const QString &parent, const QString &name)
         return exact;
     // Only a miss pays for the listing. Names compared as titles are.
     const QString key = name.toUpper();
-    const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &e : entries)
         if (e.toUpper() == key)
             return parent + QLatin1Char('/') + e;

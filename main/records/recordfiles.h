@@ -19,11 +19,11 @@
 // record whose title changed case keeps its old folder and files), the path
 // names the existing one. Otherwise the path uses the title as given.
 
+#include <array>
+#include <optional>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <optional>
 
 namespace rec {
 
@@ -31,8 +31,8 @@ constexpr int ExtrasCount = 90;
 using Extras = std::array<QString, ExtrasCount>;
 
 // Entries of the extras file.
-constexpr int ExtraTextFirst = 0;   // 0..8: extra text fields (txt 8..16)
-constexpr int ExtraCheckFirst = 9;  // 9..38: check boxes 0..29
+constexpr int ExtraTextFirst = 0;    // 0..8: extra text fields (txt 8..16)
+constexpr int ExtraCheckFirst = 9;   // 9..38: check boxes 0..29
 constexpr int ExtraOptionFirst = 40; // 40..87: options 0..47
 constexpr int ExtraPictavoFlag = 88;
 constexpr int ExtraLastEdit = 89;
@@ -51,11 +51,11 @@ public:
     explicit RecordPaths(QString databaseFolder);
 
     QString databaseFolder() const { return m_db; }
-    QString resourceFolder() const;     // D/resource
-    QString storeFile() const;          // D/resource/Container.mdb
-    QString settingsFile() const;       // D/resource/Morvane.INI
-    QString recordsRoot() const;        // D/resource/folder
-    QString historyRoot() const;        // D/resource/history
+    QString resourceFolder() const; // D/resource
+    QString storeFile() const;      // D/resource/Container.mdb
+    QString settingsFile() const;   // D/resource/Morvane.INI
+    QString recordsRoot() const;    // D/resource/folder
+    QString historyRoot() const;    // D/resource/history
 
     // Empty when the title is not usable.
     QString recordFolder(const QString &title) const;

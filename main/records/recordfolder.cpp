@@ -50,8 +50,8 @@ CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const 
 {
     const QString folder = paths.recordFolder(title);
     const QString dest = paths.pictureFile(title, ext);
-    if (folder.isEmpty() || dest.isEmpty() || ext.isEmpty() || !plat::isSafeFileName(sourceTitle)
-        || !plat::isSafeFileName(picTitle))
+    if (folder.isEmpty() || dest.isEmpty() || ext.isEmpty() || !plat::isSafeFileName(sourceTitle) ||
+        !plat::isSafeFileName(picTitle))
         return CopyPhotoResult::Refused;
 
     const QString source = QDir::cleanPath(sourceDir) + QLatin1Char('/') + sourceTitle;

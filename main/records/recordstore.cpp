@@ -1,9 +1,9 @@
 #include "main/records/recordstore.h"
 #include "main/records/likematch.h"
 
+#include <iterator>
 #include <QFile>
 #include <QFileInfo>
-#include <iterator>
 #include <sqlite3.h>
 
 namespace rec {
@@ -118,6 +118,8 @@ QString titleKey(const QString &title)
 
 RecordStore::~RecordStore()
 {
+    sqlite3_finalize(m_versionStmt);
+    sqlite3_finalize(m_byIdStmt);
     sqlite3_close_v2(m_db);
 }
 
@@ -139,7 +141,8 @@ std::unique_ptr<RecordStore> RecordStore::open(const QString &path, QString *err
     const QByteArray name = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(name.constData(), &store->m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = store->m_db ? QString::fromUtf8(sqlite3_errmsg(store->m_db)) : QStringLiteral("out of memory");
+        const QString why =
+            store->m_db ? QString::fromUtf8(sqlite3_errmsg(store->m_db)) : QStringLiteral("out of memory");
         return fail(QStringLiteral("The record store %1 cannot be opened: %2.").arg(path, why));
     }
     sqlite3 *db = store->m_db;
@@ -183,16 +186,19 @@ std::unique_ptr<RecordStore> RecordStore::open(const QString &path, QString *err
     store->m_key = (keyColumns == 1 && !intKey.isEmpty()) ? quoteIdentifier(intKey) : QByteArray("rowid");
 
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    if (sqlite3_create_function_v2(db, "tab_upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_create_function_v2(db, "tab_like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(QStringLiteral("The record store %1 cannot be used: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+    if (sqlite3_create_function_v2(db, "tab_upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_create_function_v2(db, "tab_like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(
+            QStringLiteral("The record store %1 cannot be used: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
 
     // A last check that every row can be read in order (a damaged page shows here).
     {
         Statement st(db, "SELECT " + store->m_key + ", Name FROM Stars ORDER BY " + store->m_key + " LIMIT 1");
         const int r = st ? st.step() : SQLITE_ERROR;
         if (r != SQLITE_ROW && r != SQLITE_DONE)
-            return fail(QStringLiteral("The record store %1 is damaged: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+            return fail(
+                QStringLiteral("The record store %1 is damaged: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     return store;
 }
@@ -210,8 +216,8 @@ QString RecordStore::lastError() const
 QList<Row> RecordStore::selectRows(const QByteArray &where, const QString *bound) const
 {
     QList<Row> out;
-    Statement st(m_db, "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars " + where + " ORDER BY "
-                           + m_key);
+    Statement st(m_db, "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars " + where +
+                           " ORDER BY " + m_key);
     if (!st) {
         setError(QStringLiteral("Reading the records failed"));
         return out;
@@ -293,10 +299,12 @@ void RecordStore::ensureIndex() const
 {
     // Another connection may have changed the file since the index was built.
     qint64 version = -1;
-    {
-        Statement st(m_db, "PRAGMA data_version");
-        if (st && st.step() == SQLITE_ROW)
-            version = st.integer(0);
+    if (!m_versionStmt)
+        sqlite3_prepare_v3(m_db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_versionStmt, nullptr);
+    if (m_versionStmt) {
+        if (sqlite3_step(m_versionStmt) == SQLITE_ROW)
+            version = sqlite3_column_int64(m_versionStmt, 0);
+        sqlite3_reset(m_versionStmt);
     }
     if (!m_indexValid || version != m_dataVersion || version < 0) {
         rebuildIndex();
@@ -310,19 +318,33 @@ std::optional<Row> RecordStore::find(const QString &title) const
     const auto it = m_byTitle.constFind(titleKey(title));
     if (it == m_byTitle.cend())
         return std::nullopt;
-    Statement st(m_db, "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars WHERE " + m_key + " = ?");
-    if (!st)
-        return std::nullopt;
-    st.bind(1, it.value());
-    if (st.step() != SQLITE_ROW)
-        return std::nullopt;
-    Row r;
-    r.id = st.integer(0);
-    r.name = st.text(1);
-    for (int k = 0; k < 6; ++k)
-        r.st[k] = st.text(2 + k);
-    r.foto = st.text(8);
-    return r;
+    if (!m_byIdStmt) {
+        const QByteArray sql =
+            "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars WHERE " + m_key + " = ?";
+        sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_byIdStmt, nullptr);
+        if (!m_byIdStmt) {
+            setError(QStringLiteral("Reading the record failed"));
+            return std::nullopt;
+        }
+    }
+    sqlite3_stmt *st = m_byIdStmt;
+    sqlite3_bind_int64(st, 1, it.value());
+    std::optional<Row> found;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [st](int c) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, c)) : QString();
+        };
+        Row r;
+        r.id = sqlite3_column_int64(st, 0);
+        r.name = text(1);
+        for (int k = 0; k < 6; ++k)
+            r.st[k] = text(2 + k);
+        r.foto = text(8);
+        found = std::move(r);
+    }
+    sqlite3_reset(st);
+    return found;
 }
 
 bool RecordStore::titleExists(const QString &title, qint64 exceptId) const
@@ -390,8 +412,9 @@ bool RecordStore::update(const Row &row)
         m_lastError = QStringLiteral("The record to change is not in the store");
         return false;
     }
-    Statement st(m_db, "UPDATE Stars SET Name = ?, St1 = ?, St2 = ?, St3 = ?, St4 = ?, St5 = ?, St6 = ?, Foto = ? WHERE "
-                           + m_key + " = ?");
+    Statement st(m_db,
+                 "UPDATE Stars SET Name = ?, St1 = ?, St2 = ?, St3 = ?, St4 = ?, St5 = ?, St6 = ?, Foto = ? WHERE " +
+                     m_key + " = ?");
     if (!st) {
         setError(QStringLiteral("Changing the record failed"));
         return false;

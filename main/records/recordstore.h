@@ -8,22 +8,23 @@
 // tab_upper(x), the upper case of any letters, and tab_like(x, pattern), the
 // store's Like. Values always go in as bound parameters.
 
-#include <QList>
-#include <QString>
-#include <QHash>
-#include <QStringList>
 #include <memory>
 #include <optional>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rec {
 
 struct Row {
-    qint64 id = 0;      // the table's own order
-    QString name;       // Name, the title
-    QString st[6];      // St1 to St6
-    QString foto;       // Foto: picture extension with its dot, or ""
+    qint64 id = 0; // the table's own order
+    QString name;  // Name, the title
+    QString st[6]; // St1 to St6
+    QString foto;  // Foto: picture extension with its dot, or ""
 };
 
 // Fields that can be searched, in the order of the search field chooser.
@@ -74,6 +75,8 @@ private:
     QList<Row> selectRows(const QByteArray &where, const QString *bound = nullptr) const;
 
     sqlite3 *m_db = nullptr;
+    mutable sqlite3_stmt *m_versionStmt = nullptr; // kept prepared: asked before every look-up
+    mutable sqlite3_stmt *m_byIdStmt = nullptr;
     QString m_path;
     QByteArray m_key;                         // the ordering column, quoted, or rowid
     mutable QHash<QString, qint64> m_byTitle; // upper-case title -> first id

@@ -17,52 +17,95 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
         // * and ?
-        QTest::newRow("contains") << "xABCy" << "*ABC*" << true;
-        QTest::newRow("contains, case") << "xabcy" << "*ABC*" << true;
-        QTest::newRow("whole text only") << "xabcy" << "ABC" << false;
-        QTest::newRow("star matches nothing") << "ABC" << "*ABC*" << true;
-        QTest::newRow("empty text, star") << "" << "*" << true;
-        QTest::newRow("empty text, ?") << "" << "?" << false;
-        QTest::newRow("empty pattern") << "" << "" << true;
-        QTest::newRow("empty pattern, text") << "a" << "" << false;
-        QTest::newRow("? one char") << "cat" << "c?t" << true;
-        QTest::newRow("? not two") << "coat" << "c?t" << false;
-        QTest::newRow("star star") << "abcabc" << "*b*c" << true;
-        QTest::newRow("star then fail") << "abcabd" << "*b*c" << false;
-        QTest::newRow("backtrack") << "aaab" << "*a*ab" << true;
-        QTest::newRow("star in middle") << "Mississippi" << "M*ss*pi" << true;
+        QTest::newRow("contains") << "xABCy"
+                                  << "*ABC*" << true;
+        QTest::newRow("contains, case") << "xabcy"
+                                        << "*ABC*" << true;
+        QTest::newRow("whole text only") << "xabcy"
+                                         << "ABC" << false;
+        QTest::newRow("star matches nothing") << "ABC"
+                                              << "*ABC*" << true;
+        QTest::newRow("empty text, star") << ""
+                                          << "*" << true;
+        QTest::newRow("empty text, ?") << ""
+                                       << "?" << false;
+        QTest::newRow("empty pattern") << ""
+                                       << "" << true;
+        QTest::newRow("empty pattern, text") << "a"
+                                             << "" << false;
+        QTest::newRow("? one char") << "cat"
+                                    << "c?t" << true;
+        QTest::newRow("? not two") << "coat"
+                                   << "c?t" << false;
+        QTest::newRow("star star") << "abcabc"
+                                   << "*b*c" << true;
+        QTest::newRow("star then fail") << "abcabd"
+                                        << "*b*c" << false;
+        QTest::newRow("backtrack") << "aaab"
+                                   << "*a*ab" << true;
+        QTest::newRow("star in middle") << "Mississippi"
+                                        << "M*ss*pi" << true;
         // #
-        QTest::newRow("# digit") << "Room 42" << "Room ##" << true;
-        QTest::newRow("# not letter") << "Room 4x" << "Room ##" << false;
-        QTest::newRow("# not other digits") << "٣" << "#" << false;
+        QTest::newRow("# digit") << "Room 42"
+                                 << "Room ##" << true;
+        QTest::newRow("# not letter") << "Room 4x"
+                                      << "Room ##" << false;
+        QTest::newRow("# not other digits") << "٣"
+                                            << "#" << false;
         // sets
-        QTest::newRow("set") << "bat" << "[bc]at" << true;
-        QTest::newRow("set miss") << "rat" << "[bc]at" << false;
-        QTest::newRow("set case") << "Bat" << "[bc]at" << true;
-        QTest::newRow("negated") << "rat" << "[!bc]at" << true;
-        QTest::newRow("negated miss") << "Cat" << "[!bc]at" << false;
-        QTest::newRow("range") << "m" << "[a-z]" << true;
-        QTest::newRow("range case") << "M" << "[a-z]" << true;
-        QTest::newRow("range miss") << "5" << "[a-z]" << false;
-        QTest::newRow("negated range") << "5" << "[!a-z]" << true;
-        QTest::newRow("two ranges") << "7" << "[a-c0-9]" << true;
-        QTest::newRow("literal star in set") << "a*b" << "a[*]b" << true;
-        QTest::newRow("literal star in set miss") << "axb" << "a[*]b" << false;
-        QTest::newRow("literal ? # [ in set") << "?#[" << "[?][#][[]" << true;
-        QTest::newRow("dash first") << "-" << "[-a]" << true;
-        QTest::newRow("dash last") << "-" << "[a-]" << true;
-        QTest::newRow("empty set is nothing") << "ab" << "a[]b" << true;
-        QTest::newRow("[!] any one") << "axb" << "a[!]b" << true;
-        QTest::newRow("unclosed set") << "a[b" << "a[b" << false;
-        QTest::newRow("reversed range") << "m" << "[z-a]" << false;
-        QTest::newRow("closing bracket alone") << "a]" << "a]" << true;
+        QTest::newRow("set") << "bat"
+                             << "[bc]at" << true;
+        QTest::newRow("set miss") << "rat"
+                                  << "[bc]at" << false;
+        QTest::newRow("set case") << "Bat"
+                                  << "[bc]at" << true;
+        QTest::newRow("negated") << "rat"
+                                 << "[!bc]at" << true;
+        QTest::newRow("negated miss") << "Cat"
+                                      << "[!bc]at" << false;
+        QTest::newRow("range") << "m"
+                               << "[a-z]" << true;
+        QTest::newRow("range case") << "M"
+                                    << "[a-z]" << true;
+        QTest::newRow("range miss") << "5"
+                                    << "[a-z]" << false;
+        QTest::newRow("negated range") << "5"
+                                       << "[!a-z]" << true;
+        QTest::newRow("two ranges") << "7"
+                                    << "[a-c0-9]" << true;
+        QTest::newRow("literal star in set") << "a*b"
+                                             << "a[*]b" << true;
+        QTest::newRow("literal star in set miss") << "axb"
+                                                  << "a[*]b" << false;
+        QTest::newRow("literal ? # [ in set") << "?#["
+                                              << "[?][#][[]" << true;
+        QTest::newRow("dash first") << "-"
+                                    << "[-a]" << true;
+        QTest::newRow("dash last") << "-"
+                                   << "[a-]" << true;
+        QTest::newRow("empty set is nothing") << "ab"
+                                              << "a[]b" << true;
+        QTest::newRow("[!] any one") << "axb"
+                                     << "a[!]b" << true;
+        QTest::newRow("unclosed set") << "a[b"
+                                      << "a[b" << false;
+        QTest::newRow("reversed range") << "m"
+                                        << "[z-a]" << false;
+        QTest::newRow("closing bracket alone") << "a]"
+                                               << "a]" << true;
         // Unicode letters and case
-        QTest::newRow("é/É") << "café" << "*CAFÉ" << true;
-        QTest::newRow("é range") << "É" << "[à-ÿ]" << true;
-        QTest::newRow("cyrillic") << "Дом" << "*ОМ" << true;
-        QTest::newRow("astral ?") << "a😀b" << "a?b" << true;
-        QTest::newRow("astral literal") << "x😀" << "*😀" << true;
-        QTest::newRow("apostrophe") << "O'Brien" << "*'*" << true;
+        QTest::newRow("é/É") << "café"
+                             << "*CAFÉ" << true;
+        QTest::newRow("é range") << "É"
+                                 << "[à-ÿ]" << true;
+        QTest::newRow("cyrillic") << "Дом"
+                                  << "*ОМ" << true;
+        QTest::newRow("astral ?") << "a😀b"
+                                  << "a?b" << true;
+        QTest::newRow("astral literal") << "x😀"
+                                        << "*😀" << true;
+        QTest::newRow("apostrophe") << "O'Brien"
+                                    << "*'*" << true;
     }
     void patterns()
     {
@@ -83,7 +126,8 @@ private Q_SLOTS:
     {
         // A pattern that backtracks exponentially in a naive matcher.
         const QString text = QString(5000, QLatin1Char('a'));
-        const QString pattern = QString(40, QLatin1Char('*')).replace(QLatin1String("**"), QLatin1String("*a")) + QLatin1Char('b');
+        const QString pattern =
+            QString(40, QLatin1Char('*')).replace(QLatin1String("**"), QLatin1String("*a")) + QLatin1Char('b');
         QElapsedTimer t;
         t.start();
         QVERIFY(!rec::likeMatch(text, pattern));

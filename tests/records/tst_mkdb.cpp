@@ -3,9 +3,9 @@
 
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
+#include "platform/usersettings.h"
 #include "tests/records/storefixture.h"
 #include "tests/support/scripteddialogs.h"
-#include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
 
 #include <QDir>
@@ -21,10 +21,7 @@ class TestMkdb : public QObject {
     QTemporaryDir m_dir;
     QString m_install;
 
-    static QString mkdbProgram()
-    {
-        return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/tools/mkdb/mkdb");
-    }
+    static QString mkdbProgram() { return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/tools/mkdb/mkdb"); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -114,7 +111,8 @@ private Q_SLOTS:
         }
         QCOMPARE(keys.size(), a.size());
         QVERIFY(mixedCase && nonAscii);
-        QVERIFY(mkdb::syntheticTitle(4, 0) != mkdb::syntheticTitle(3, 0) || mkdb::syntheticTitle(4, 1) != mkdb::syntheticTitle(3, 1));
+        QVERIFY(mkdb::syntheticTitle(4, 0) != mkdb::syntheticTitle(3, 0) ||
+                mkdb::syntheticTitle(4, 1) != mkdb::syntheticTitle(3, 1));
     }
 
     void plainEditionAndMissingProgram()
@@ -153,7 +151,8 @@ private Q_SLOTS:
 
     void installFolderFromTheUserSetting()
     {
-        QVERIFY(plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), m_install));
+        QVERIFY(plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"),
+                                  m_install));
         mkdb::Options o;
         o.folder = m_dir.filePath(QStringLiteral("FromSetting"));
         o.records = 1;

@@ -78,9 +78,12 @@ private Q_SLOTS:
         QFETCH(bool, usable);
         QCOMPARE(rec::isUsableTitle(title), usable);
         const rec::RecordPaths p(m_dir.path());
-        const QStringList made = {p.recordFolder(title), p.bodyFile(title), p.extrasFile(title),
+        const QStringList made = {p.recordFolder(title),
+                                  p.bodyFile(title),
+                                  p.extrasFile(title),
                                   p.pictureFile(title, QStringLiteral(".jpeg")),
-                                  p.resizedPictureFile(title, QStringLiteral(".jpeg")), p.imageFolder(title)};
+                                  p.resizedPictureFile(title, QStringLiteral(".jpeg")),
+                                  p.imageFolder(title)};
         for (int i = 0; i < made.size(); ++i) {
             if (!usable) {
                 QVERIFY2(made[i].isEmpty(), qPrintable(made[i]));
@@ -99,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(p.settingsFile(), QStringLiteral("/db/Demo/resource/Morvane.INI"));
         QCOMPARE(p.bodyFile(QStringLiteral("Old map")), QStringLiteral("/db/Demo/resource/folder/Old map/Old map.txt"));
         QCOMPARE(p.extrasFile(QStringLiteral("T")), QStringLiteral("/db/Demo/resource/folder/T/T_db.txt"));
-        QCOMPARE(p.pictureFile(QStringLiteral("T"), QStringLiteral(".gif")), QStringLiteral("/db/Demo/resource/folder/T/T.gif"));
+        QCOMPARE(p.pictureFile(QStringLiteral("T"), QStringLiteral(".gif")),
+                 QStringLiteral("/db/Demo/resource/folder/T/T.gif"));
         QCOMPARE(p.resizedPictureFile(QStringLiteral("T"), QStringLiteral(".jpg")),
                  QStringLiteral("/db/Demo/resource/folder/T/t_T.jpg"));
         QCOMPARE(p.imageFolder(QStringLiteral("T")), QStringLiteral("/db/Demo/resource/history/T"));
@@ -190,7 +194,8 @@ private Q_SLOTS:
         QTest::newRow("89 entries") << QByteArray(178, '\0') << 89;
         QTest::newRow("cut inside a count") << QByteArray(179, '\0') << 89;
         QTest::newRow("count past the end") << entry("abc") + QByteArray("\xff\x00zz", 4) << 1;
-        QTest::newRow("count beyond the format") << entry("abc") + QByteArray("\xff\xff", 2) + QByteArray(70000, 'x') << 1;
+        QTest::newRow("count beyond the format")
+            << entry("abc") + QByteArray("\xff\xff", 2) + QByteArray(70000, 'x') << 1;
         QTest::newRow("saved record cut short") << full.left(full.size() - 3) << 89;
     }
     void damagedFiles()
@@ -219,8 +224,10 @@ private Q_SLOTS:
 
     void lastEditStamp()
     {
-        QCOMPARE(rec::lastEditStamp(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 2))), QStringLiteral("2024.03.09 07.05 02"));
-        QCOMPARE(rec::lastEditStamp(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))), QStringLiteral("2024.12.31 23.59 59"));
+        QCOMPARE(rec::lastEditStamp(QDateTime(QDate(2024, 3, 9), QTime(7, 5, 2))),
+                 QStringLiteral("2024.03.09 07.05 02"));
+        QCOMPARE(rec::lastEditStamp(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))),
+                 QStringLiteral("2024.12.31 23.59 59"));
     }
 };
 

@@ -81,7 +81,8 @@ private Q_SLOTS:
                                 QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
                  CopyPhotoResult::Copied);
         QCOMPARE(readAll(p.recordsRoot() + QLatin1String("/Old map/Old map.jpg")), QByteArray("JPEGDATA"));
-        QCOMPARE(QDir(p.recordsRoot() + QLatin1String("/Old map")).entryList(QDir::Files), QStringList({"Old map.jpg"}));
+        QCOMPARE(QDir(p.recordsRoot() + QLatin1String("/Old map")).entryList(QDir::Files),
+                 QStringList({"Old map.jpg"}));
         QVERIFY(testing::ScriptedDialogs::instance().shown().isEmpty());
     }
 
@@ -130,11 +131,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("picTitle");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("title ..") << ".." << "holiday.jpg" << ".jpg";
-        QTest::newRow("title with slash") << "a/b" << "holiday.jpg" << ".jpg";
-        QTest::newRow("chosen name with slash") << "T" << "../holiday.jpg" << ".jpg";
-        QTest::newRow("extension leaving the folder") << "T" << "holiday.jpg" << "/../../x";
-        QTest::newRow("no extension") << "T" << "holiday.jpg" << "";
+        QTest::newRow("title ..") << ".."
+                                  << "holiday.jpg"
+                                  << ".jpg";
+        QTest::newRow("title with slash") << "a/b"
+                                          << "holiday.jpg"
+                                          << ".jpg";
+        QTest::newRow("chosen name with slash") << "T"
+                                                << "../holiday.jpg"
+                                                << ".jpg";
+        QTest::newRow("extension leaving the folder") << "T"
+                                                      << "holiday.jpg"
+                                                      << "/../../x";
+        QTest::newRow("no extension") << "T"
+                                      << "holiday.jpg"
+                                      << "";
     }
     void unusableNamesAreRefusedSilently()
     {
@@ -143,7 +154,8 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         const auto p = database(QStringLiteral("refuse"));
         rec::makeRecordFolder(p, QStringLiteral("T"));
-        QCOMPARE(rec::copyPhoto(p, title, m_pics, QStringLiteral("holiday.jpg"), picTitle, ext), CopyPhotoResult::Refused);
+        QCOMPARE(rec::copyPhoto(p, title, m_pics, QStringLiteral("holiday.jpg"), picTitle, ext),
+                 CopyPhotoResult::Refused);
         QVERIFY(testing::ScriptedDialogs::instance().shown().isEmpty());
         QVERIFY(QDir(p.recordFolder(QStringLiteral("T"))).isEmpty());
         QCOMPARE(QDir(p.recordsRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"T"}));

@@ -52,11 +52,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("ascii") << "abc" << "ABC";
-        QTest::newRow("mixed") << "Old Map" << "oLD mAP";
-        QTest::newRow("e-acute") << "été" << "ÉTÉ";
-        QTest::newRow("cyrillic") << "дом" << "ДОМ";
-        QTest::newRow("greek") << "Σοφία" << "σΟΦΊΑ";
+        QTest::newRow("ascii") << "abc"
+                               << "ABC";
+        QTest::newRow("mixed") << "Old Map"
+                               << "oLD mAP";
+        QTest::newRow("e-acute") << "été"
+                                 << "ÉTÉ";
+        QTest::newRow("cyrillic") << "дом"
+                                  << "ДОМ";
+        QTest::newRow("greek") << "Σοφία"
+                               << "σΟΦΊΑ";
     }
     void titlesAreUniqueWithoutRegardToCase()
     {
@@ -224,7 +229,8 @@ private Q_SLOTS:
         sqlite3_stmt *st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(store->handle(), "SELECT tab_upper(Name) FROM Stars", -1, &st, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), QStringLiteral("ÉLAN Ñ"));
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                 QStringLiteral("ÉLAN Ñ"));
         sqlite3_finalize(st);
     }
 
@@ -244,9 +250,10 @@ private Q_SLOTS:
         header.append(noise);
         QTest::newRow("damaged header") << header << QByteArray() << "damaged";
         QTest::newRow("no Stars") << QByteArray() << QByteArray("CREATE TABLE Other (Name TEXT)") << "no table Stars";
-        QTest::newRow("no Foto") << QByteArray()
-                                 << QByteArray("CREATE TABLE Stars (ID INTEGER PRIMARY KEY, Name, St1, St2, St3, St4, St5, St6)")
-                                 << "no field Foto";
+        QTest::newRow("no Foto")
+            << QByteArray()
+            << QByteArray("CREATE TABLE Stars (ID INTEGER PRIMARY KEY, Name, St1, St2, St3, St4, St5, St6)")
+            << "no field Foto";
     }
     void badStoresAreRefusedUnchanged()
     {

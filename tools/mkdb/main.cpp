@@ -2,16 +2,18 @@
 
 #include "tools/mkdb/makedatabase.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 static int usage(const char *why)
 {
-    std::fprintf(stderr, "mkdb: %s\nusage: mkdb DIR --records N [--pictures] [--body-bytes B] [--seed S] "
-                         "[--install INSTALLDIR] [--edition ZAV|Tabplain]\n", why);
+    std::fprintf(stderr,
+                 "mkdb: %s\nusage: mkdb DIR --records N [--pictures] [--body-bytes B] [--seed S] "
+                 "[--install INSTALLDIR] [--edition ZAV|Tabplain]\n",
+                 why);
     return 2;
 }
 

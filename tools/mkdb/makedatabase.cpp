@@ -15,16 +15,15 @@ namespace mkdb {
 
 namespace {
 
-const char *const Words[] = {"alpha",  "Bravo", "CHARLIE", "delta", "Echo",  "foxtrot", "Golf",  "hotel",
-                             "India",  "juliet", "Kilo",   "LIMA",  "mike",  "November", "oscar", "Papa",
-                             "quebec", "Romeo", "sierra",  "Tango", "uniform", "Victor", "whiskey", "X-ray",
-                             "Yankee", "zulu",  "garden",  "River", "stone", "Lantern", "meadow", "Harbour"};
+const char *const Words[] = {"alpha",  "Bravo",  "CHARLIE", "delta", "Echo",    "foxtrot",  "Golf",    "hotel",
+                             "India",  "juliet", "Kilo",    "LIMA",  "mike",    "November", "oscar",   "Papa",
+                             "quebec", "Romeo",  "sierra",  "Tango", "uniform", "Victor",   "whiskey", "X-ray",
+                             "Yankee", "zulu",   "garden",  "River", "stone",   "Lantern",  "meadow",  "Harbour"};
 const char *const Accented[] = {"Élan", "forêt", "Ångström", "Straße", "café", "Ñandú", "Øresund", "Ýmir"};
 const char *const Cities[] = {"Oslo", "Lyon", "Graz", "Porto", "Turku", "Brno", "Cork", "Gent"};
 const char *const Kinds[] = {"book", "letter", "photo", "map", "note", "record", "card", "print"};
 
-template <size_t N>
-QString pick(QRandomGenerator &rng, const char *const (&list)[N])
+template <size_t N> QString pick(QRandomGenerator &rng, const char *const (&list)[N])
 {
     return QString::fromUtf8(list[rng.bounded(quint32(N))]);
 }
@@ -56,7 +55,8 @@ rec::Extras extrasFor(QRandomGenerator &rng)
 {
     rec::Extras e;
     for (int i = 0; i < 9; ++i)
-        e[i] = rng.bounded(3) == 0 ? QString() : pick(rng, Words) + QLatin1Char(' ') + QString::number(rng.bounded(1000));
+        e[i] =
+            rng.bounded(3) == 0 ? QString() : pick(rng, Words) + QLatin1Char(' ') + QString::number(rng.bounded(1000));
     for (int i = 9; i <= 38; ++i)
         e[i] = rng.bounded(2) ? QStringLiteral("1") : QStringLiteral("0");
     for (int g = 0; g < 8; ++g) {
@@ -97,7 +97,10 @@ bool copyReplacing(const QString &from, const QString &to)
 
 class Transaction {
 public:
-    explicit Transaction(sqlite3 *db) : m_db(db) { m_ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    explicit Transaction(sqlite3 *db) : m_db(db)
+    {
+        m_ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     ~Transaction()
     {
         if (m_ok)
@@ -265,8 +268,7 @@ Result makeDatabase(const Options &o)
         return fail(QStringLiteral("cannot write the record store: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v2(h, "INSERT INTO Stars (Name, St1, St2, St3, St4, St5, St6, Foto) VALUES (?,?,?,?,?,?,?,?)",
-                           -1, &insert, nullptr)
-        != SQLITE_OK)
+                           -1, &insert, nullptr) != SQLITE_OK)
         return fail(QStringLiteral("cannot write the record store: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(insert, sqlite3_finalize);
 

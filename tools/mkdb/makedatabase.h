@@ -8,20 +8,20 @@
 namespace mkdb {
 
 struct Options {
-    QString folder;          // the database folder to make; must not exist
+    QString folder; // the database folder to make; must not exist
     int records = 0;
-    bool pictures = false;   // a picture (.bmp, .jpg, .gif in turn) and its t_ copy per record
-    int bodyBytes = 200;     // about this many bytes of body text per record
+    bool pictures = false; // a picture (.bmp, .jpg, .gif in turn) and its t_ copy per record
+    int bodyBytes = 200;   // about this many bytes of body text per record
     quint64 seed = 1;
-    QString install;         // empty: the per-user value VeltrikInfo/ZKV1s/App
+    QString install;                         // empty: the per-user value VeltrikInfo/ZKV1s/App
     QString edition = QStringLiteral("ZAV"); // or "Tabplain"
 };
 
 struct Result {
     bool ok = false;
-    QString error;           // why it failed
-    QStringList notes;       // things left out (a missing program), one line each
-    QStringList titles;      // the titles made, in table order
+    QString error;      // why it failed
+    QStringList notes;  // things left out (a missing program), one line each
+    QStringList titles; // the titles made, in table order
 };
 
 Result makeDatabase(const Options &options);
