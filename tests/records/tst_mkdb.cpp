@@ -92,6 +92,24 @@ private Q_SLOTS:
         }
     }
 
+    void withTheBuildsTemplate()
+    {
+        // The template the build makes for the install folder.
+        const QString assets = qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
+        if (!QFileInfo::exists(assets + QLatin1String("/resource/Container.mdb")))
+            QSKIP("the build's template is not made yet");
+        mkdb::Options o;
+        o.folder = m_dir.filePath(QStringLiteral("Built"));
+        o.records = 3;
+        o.install = assets;
+        const mkdb::Result r = mkdb::makeDatabase(o);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        auto store = rec::RecordStore::open(o.folder + QLatin1String("/resource/Container.mdb"));
+        QVERIFY(store);
+        QCOMPARE(store->titles(), r.titles);
+        QVERIFY(!rec::RecordStore::open(assets + QLatin1String("/resource/Container.mdb"))->titles().size());
+    }
+
     void sameSeedSameDatabase()
     {
         QStringList a, b;
@@ -178,6 +196,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
+        if (!QFileInfo(mkdbProgram()).isExecutable())
+            QSKIP("mkdb is found through TAB_BUILD_DIR (run through ctest)");
         QProcess p;
         p.setWorkingDirectory(m_dir.path());
         p.start(mkdbProgram(), args + QStringList({"--install", m_install}));
