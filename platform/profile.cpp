@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <functional>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -174,11 +175,44 @@ ProfileDocument loadProfile(const QString &file)
     return ProfileDocument::parse(f.readAll());
 }
 
+namespace {
+
+// The last file read, parsed, with what identifies its content on disk. Every
+// write replaces the file (a new inode), so a file that is unchanged by these
+// marks still holds the same bytes; a read checks them each time.
+struct ParsedFile {
+    QString path;
+    struct stat st {};
+    ProfileDocument doc;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+} // namespace
+
 QString readProfileString(const QString &file, const QString &section, const QString &key,
                           const QString &defaultValue, int bufferSize)
 {
     const int limit = qMax(0, bufferSize - 1);
-    const std::optional<QString> v = loadProfile(file).value(section, key);
+    thread_local ParsedFile last;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(file);
+    std::optional<QString> v;
+    if (::stat(native.constData(), &st) != 0) {
+        last = ParsedFile();
+    } else {
+        if (last.path != file || !sameFile(last.st, st)) {
+            last.path = file;
+            last.st = st;
+            last.doc = loadProfile(file);
+        }
+        v = last.doc.value(section, key);
+    }
     return (v ? *v : defaultValue).left(limit);
 }
 

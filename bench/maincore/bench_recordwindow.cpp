@@ -1,0 +1,205 @@
+// How long the record window takes to start and to show a record, beside a
+// bare reference that does the least the same job needs.
+//
+//   bench_recordwindow [ASSETS_DIR]
+//
+// Start-up: from the program's start-up call to the filled record list, for
+// 100, 10,000 and 50,000 records, beside a bare Qt program that lists the
+// same titles from SQLite into a QListWidget. First-run settings: the 823
+// keys in one replacement of the file beside one write of the same file.
+// Showing a record: select to picture painted, with 100 and 50,000 records,
+// and a 12-megapixel JPEG beside its small t_ copy.
+
+#include "main/core/appstate.h"
+#include "main/core/defaults.h"
+#include "main/core/frmpad.h"
+#include "main/core/startup.h"
+#include "main/records/recordfiles.h"
+#include "platform/dialogs.h"
+#include "platform/profile.h"
+#include "platform/usersettings.h"
+#include "tools/mkdb/makedatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <sqlite3.h>
+
+namespace {
+
+QTextStream out(stdout);
+
+struct NoDialogs : plat::DialogProvider {
+    int message(const plat::MessageRequest &r) override
+    {
+        qWarning("message: %s", qPrintable(r.text));
+        return plat::vbOK;
+    }
+    std::optional<QString> input(const plat::InputRequest &) override { return {}; }
+    std::optional<QString> file(const plat::FileRequest &) override { return {}; }
+    std::optional<QFont> font(const plat::FontRequest &) override { return {}; }
+    std::optional<QColor> color(const plat::ColorRequest &) override { return {}; }
+};
+
+template <typename F>
+double bestOf(int runs, F &&f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = qMin(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+double bareListing(const QString &store)
+{
+    return bestOf(3, [&] {
+        QListWidget list;
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Name FROM Stars ORDER BY ID", -1, &st, nullptr);
+        QStringList titles;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            titles << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        list.addItems(titles);
+        list.show();
+        QCoreApplication::processEvents();
+    });
+}
+
+QString makeDb(const QString &parent, const QString &assets, int records, bool pictures)
+{
+    mkdb::Options o;
+    o.folder = parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : "");
+    o.records = records;
+    o.pictures = pictures;
+    o.install = assets;
+    const mkdb::Result r = mkdb::makeDatabase(o);
+    if (!r.ok)
+        qFatal("mkdb: %s", qPrintable(r.error));
+    return o.folder;
+}
+
+double startUp(const QString &folder)
+{
+    // A first run once, then the start-up as every later start does it.
+    delete core::startMain(folder, QStringLiteral("Bench")).window;
+    return bestOf(3, [&] {
+        core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
+        QCoreApplication::processEvents();
+        delete r.window;
+    });
+}
+
+// Best time to select a row and paint the window; rows spread over the
+// table, or always row 0 (after stepping away from it untimed).
+double showRecord(const QString &folder, bool firstRowOnly = false)
+{
+    core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
+    core::FrmPad *pad = r.window;
+    const int n = pad->List1->count();
+    int row = 0;
+    double best = 1e300;
+    for (int i = 0; i < 20; ++i) {
+        if (firstRowOnly) {
+            pad->List1->setCurrentRow(1);
+            row = 0;
+        } else {
+            row = (row + n / 3 + 1) % n;
+        }
+        QElapsedTimer t;
+        t.start();
+        pad->List1->setCurrentRow(row);
+        pad->repaint();
+        best = qMin(best, t.nsecsElapsed() / 1e6);
+    }
+    delete pad;
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    NoDialogs dialogs;
+    plat::setDialogProvider(&dialogs);
+    const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assets);
+
+    out << "start-up to the filled record list (best of 3, ms)\n";
+    out << "records\tZAV start-up\tbare Qt + SQLite list\n";
+    QString big;
+    for (int n : {100, 10000, 50000}) {
+        const QString folder = makeDb(home.path(), assets, n, false);
+        if (n == 50000)
+            big = folder;
+        out << n << '\t' << QString::number(startUp(folder), 'f', 1) << '\t'
+            << QString::number(bareListing(folder + QLatin1String("/resource/Container.mdb")), 'f', 1) << '\n';
+        out.flush();
+    }
+
+    out << "\nfirst-run settings (best of 5, ms)\n";
+    const QString ini = home.path() + QLatin1String("/first.INI");
+    const double bulk = bestOf(5, [&] {
+        QFile::remove(ini);
+        core::ensureFirstRunDefaults(ini);
+    });
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const double once = bestOf(5, [&] { plat::writeFileAtomic(ini, bytes); });
+    const double single = bestOf(1, [&] {
+        QFile::remove(ini);
+        for (const auto &kv : core::firstRunDefaults())
+            plat::writeProfileString(ini, QStringLiteral("Settings"), kv.first, kv.second);
+    });
+    out << "823 keys in one replacement\t" << QString::number(bulk, 'f', 2) << "\n"
+        << "one write of the same file\t" << QString::number(once, 'f', 2) << "\n"
+        << "823 single writes (for scale)\t" << QString::number(single, 'f', 1) << "\n";
+
+    out << "\nshowing a record, select to painted (best of 20, ms)\n";
+    const QString small = makeDb(home.path(), assets, 100, true);
+    out << "100 records\t" << QString::number(showRecord(small), 'f', 2) << '\n';
+    out << "50,000 records\t" << QString::number(showRecord(big), 'f', 2) << '\n';
+
+    // A 12-megapixel JPEG as the shown picture, beside its t_ copy.
+    const QString photoDb = makeDb(home.path(), assets, 2, true);
+    const rec::RecordPaths paths(photoDb);
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    {
+        QPainter p(&photo);
+        QLinearGradient g(0, 0, 4000, 3000);
+        g.setColorAt(0, Qt::darkBlue);
+        g.setColorAt(1, Qt::yellow);
+        p.fillRect(photo.rect(), g);
+        for (int i = 0; i < 400; ++i)
+            p.fillRect((i * 97) % 4000, (i * 61) % 3000, 50, 50, QColor::fromHsv(i % 360, 200, 220));
+    }
+    core::StartResult r = core::startMain(photoDb, QStringLiteral("Bench"));
+    const QString title = r.window->List1->item(0)->text();
+    const QString ext = core::app().photoExt.isEmpty() ? QStringLiteral(".jpg") : core::app().photoExt;
+    delete r.window;
+    photo.save(paths.resizedPictureFile(title, ext), "JPEG", 90);
+    const double fullJpeg = showRecord(photoDb, true);
+    photo.scaled(137, 103).save(paths.resizedPictureFile(title, ext), "BMP");
+    const double copy = showRecord(photoDb, true);
+    out << "12-megapixel JPEG shown\t" << QString::number(fullJpeg, 'f', 1) << '\n';
+    out << "its 137x103 t_ copy shown\t" << QString::number(copy, 'f', 2) << '\n';
+    return 0;
+}
