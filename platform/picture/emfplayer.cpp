@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <climits>
 #include <cmath>
 
 namespace plat::pic {
@@ -581,11 +582,11 @@ bool readEmfInfo(QByteArrayView data, MetafileInfo *info)
     if (!parseHeader(Bytes(data), h))
         return false;
     const double tw = h.frame.width() * 1440.0 / 2540.0, th = h.frame.height() * 1440.0 / 2540.0;
-    if (!(tw < 1.0e9 && th < 1.0e9))
-        return false;
+    // Sizes beyond int stay at its largest value, for the caller's limits to refuse.
+    auto clampInt = [](double v) { return int(std::min(std::round(v), double(INT_MAX))); };
     if (info) {
-        info->twips = QSize(int(std::lround(tw)), int(std::lround(th)));
-        info->pixels = QSize(std::max(1, int(std::lround(tw / 15.0))), std::max(1, int(std::lround(th / 15.0))));
+        info->twips = QSize(clampInt(tw), clampInt(th));
+        info->pixels = QSize(std::max(1, clampInt(tw / 15.0)), std::max(1, clampInt(th / 15.0)));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <climits>
 #include <mutex>
 
 namespace plat::pic {
@@ -84,6 +85,35 @@ int chooseIconEntry(const Bytes &b, QPoint *hotSpot)
     return count == 1 && best == 0 ? 0 : best;
 }
 
+// The size a header announces, read here for the formats whose Qt reader does
+// not tell it before decoding (or refuses large ones without saying why).
+QSize headerSize(const QByteArray &data, PictureFormat format)
+{
+    const Bytes b(data);
+    auto be32 = [&](qint64 at) {
+        return (std::uint32_t(b.u8(at)) << 24) | (std::uint32_t(b.u8(at + 1)) << 16) |
+               (std::uint32_t(b.u8(at + 2)) << 8) | b.u8(at + 3);
+    };
+    switch (format) {
+    case PictureFormat::Bmp:
+        if (b.u32(14) == 12)
+            return QSize(b.u16(18), b.u16(20));
+        if (b.has(14, 40)) {
+            const qint64 h = b.i32(22);
+            return QSize(int(std::min<qint64>(std::abs(qint64(b.i32(18))), INT_MAX)),
+                         int(std::min<qint64>(std::abs(h), INT_MAX)));
+        }
+        return {};
+    case PictureFormat::Png:
+        if (b.has(8, 16) && data.mid(12, 4) == "IHDR")
+            return QSize(int(std::min<std::uint32_t>(be32(16), INT_MAX)), int(std::min<std::uint32_t>(be32(20), INT_MAX)));
+        return {};
+    case PictureFormat::Gif:
+        return b.has(6, 4) ? QSize(b.u16(6), b.u16(8)) : QSize();
+    default: return {};
+    }
+}
+
 Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
 {
     setReaderLimit();
@@ -116,16 +146,15 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
         invalidPicture();
     pic.page = format == PictureFormat::Tiff ? index : 0;
 
+    const QSize own = headerSize(data, format);
+    if (own.isValid())
+        checkSize(own);
     const QSize announced = r.size();
     if (announced.isValid())
         checkSize(announced);
     QImage img;
-    if (!r.read(&img) || img.isNull()) {
-        // A refusal for size by Qt's allocation limit must not read as damage.
-        if (r.error() == QImageReader::InvalidDataError && announced.isValid())
-            invalidPicture();
+    if (!r.read(&img) || img.isNull())
         invalidPicture();
-    }
     checkSize(img.size());
     pic.image = img;
     pic.pixelSize = img.size();

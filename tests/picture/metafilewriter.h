@@ -269,7 +269,7 @@ public:
         QByteArray h;
         putU32(h, 1);
         putU32(h, 88);
-        const int px = m_frame.width() * 96 / 2540, py = m_frame.height() * 96 / 2540;
+        const std::int64_t px = std::int64_t(m_frame.width()) * 96 / 2540, py = std::int64_t(m_frame.height()) * 96 / 2540;
         for (std::int64_t v : {std::int64_t(0), std::int64_t(0), std::int64_t(px - 1), std::int64_t(py - 1)})
             putU32(h, std::uint32_t(v));
         for (std::int64_t v : {std::int64_t(m_frame.left()), std::int64_t(m_frame.top()),

@@ -1,0 +1,92 @@
+// pictool load and render from the command line: output lines and exit codes.
+
+#include "tests/picture/metafilescenes.h"
+#include "tests/picture/picturefiles.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testing;
+
+class PictoolTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    static int run(const QStringList &args, QString *out)
+    {
+        QProcess p;
+        p.start(qEnvironmentVariable("TAB_BUILD_DIR") + "/tools/pictool/pictool", args);
+        if (!p.waitForFinished(60000))
+            return -1;
+        *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private slots:
+    void load_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("bmp") << QStringList{"load", write("a.bmp", encode(solid(7, 5, Qt::red), "BMP"))} << 0
+                             << "format=bmp width=7 height=5 twips=105x75 frames=1 pages=1";
+        QTest::newRow("gif frames") << QStringList{"load", write("b.gif", gif(4, 4, {0, 1}, 0))} << 0
+                                    << "format=gif width=4 height=4 twips=60x60 frames=2 pages=1";
+        QTest::newRow("tiff pages") << QStringList{"load", write("c.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}))}
+                                    << 0 << "format=tiff width=4 height=3 twips=60x45 frames=1 pages=3";
+        QTest::newRow("emf") << QStringList{"load", write("d.emf", emfScene(Text))} << 0
+                             << "format=emf width=192 height=96 twips=2880x1440 frames=1 pages=1";
+        QTest::newRow("not a picture") << QStringList{"load", write("e.png", "text")} << 1 << "error=481 Invalid picture";
+        QTest::newRow("missing") << QStringList{"load", m_dir.filePath("none")} << 1 << "error=53 File not found";
+        QTest::newRow("no file") << QStringList{"load"} << 2 << "";
+        QTest::newRow("unknown command") << QStringList{"show", "x"} << 2 << "";
+    }
+    void load()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, line);
+        QString out;
+        QCOMPARE(run(args, &out), status);
+        QCOMPARE(out, line);
+    }
+
+    void render()
+    {
+        const QString wmf = write("r.wmf", wmfScene(FilledRect));
+        const QString png = m_dir.filePath("out.png");
+        QString out;
+        QCOMPARE(run({"render", wmf, png, "96", "48", "--back", "#102030"}, &out), 0);
+        QImage img(png);
+        QCOMPARE(img.size(), QSize(96, 48));
+        QCOMPARE(QColor(img.pixel(25, 20)), QColor(Qt::red));
+        QCOMPARE(QColor(img.pixel(80, 40)), QColor(0x10, 0x20, 0x30));
+
+        QCOMPARE(run({"render", wmf, png}, &out), 0);
+        QCOMPARE(QImage(png).size(), QSize(192, 96));
+        QCOMPARE(QColor(QImage(png).pixel(150, 90)), QColor(Qt::white));
+
+        const QString bad = write("bad.png", "nothing");
+        QCOMPARE(run({"render", bad, png}, &out), 1);
+        QCOMPARE(out, "error=999 Error loading picture " + bad);
+        QCOMPARE(run({"render", wmf, png, "96"}, &out), 2);
+        QCOMPARE(run({"render", wmf, png, "0", "10"}, &out), 2);
+        QCOMPARE(run({"render", wmf, png, "--back", "red"}, &out), 2);
+        QCOMPARE(run({"render", wmf, png, "--back"}, &out), 2);
+    }
+};
+
+TAB_TEST_MAIN_CORE(PictoolTest)
+#include "tst_pictool.moc"

@@ -1,0 +1,259 @@
+// The picture loader over every format, the platform loader's refusals, the
+// GDI+ loader's drawing and errors, the size limits and the BMP save.
+
+#include "tests/picture/metafilescenes.h"
+#include "tests/picture/picturefiles.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testing;
+using plat::pic::Picture;
+using plat::pic::PictureFormat;
+
+Q_DECLARE_METATYPE(plat::pic::PictureFormat)
+
+namespace {
+
+QByteArray pngWithAlpha(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    img.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    return encode(img, "PNG");
+}
+
+int errorOf(const std::function<void()> &f, QString *text = nullptr)
+{
+    try {
+        f();
+    } catch (const plat::RuntimeError &e) {
+        if (text)
+            *text = e.description();
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class PictureLoadingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void formats_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<PictureFormat>("format");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("twips");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("pages");
+        const QByteArray bmp = encode(solid(7, 5, Qt::red), "BMP");
+        QTest::newRow("bmp") << write("a.bmp", bmp) << PictureFormat::Bmp << QSize(7, 5) << QSize(105, 75) << 1 << 1;
+        QTest::newRow("bmp named .jpg") << write("t_a.jpg", bmp) << PictureFormat::Bmp << QSize(7, 5) << QSize(105, 75) << 1 << 1;
+        QTest::newRow("jpeg") << write("b.jpeg", encode(solid(8, 6, Qt::blue), "JPEG")) << PictureFormat::Jpeg
+                              << QSize(8, 6) << QSize(120, 90) << 1 << 1;
+        QTest::newRow("png named .bmp") << write("c.bmp", pngWithAlpha(9, 4)) << PictureFormat::Png << QSize(9, 4)
+                                        << QSize(135, 60) << 1 << 1;
+        QTest::newRow("gif transparent") << write("d.gif", gif(3, 2, {1}, 1)) << PictureFormat::Gif << QSize(3, 2)
+                                         << QSize(45, 30) << 1 << 1;
+        QTest::newRow("gif three frames") << write("e.gif", gif(4, 4, {0, 1, 2}, -1)) << PictureFormat::Gif
+                                          << QSize(4, 4) << QSize(60, 60) << 3 << 1;
+        QTest::newRow("tiff three pages") << write("f.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}))
+                                          << PictureFormat::Tiff << QSize(4, 3) << QSize(60, 45) << 1 << 3;
+        QTest::newRow("ico with png image")
+            << write("g.ico", iconFile(1, 48, 48, encode(solid(48, 48, Qt::green, QImage::Format_ARGB32), "PNG")))
+            << PictureFormat::Ico << QSize(48, 48) << QSize(720, 720) << 1 << 1;
+        QTest::newRow("cur") << write("h.cur", iconFile(2, 16, 16, iconDib(solid(16, 16, Qt::red)), QPoint(5, 7)))
+                             << PictureFormat::Cur << QSize(16, 16) << QSize(240, 240) << 1 << 1;
+        QTest::newRow("wmf placeable") << write("i.wmf", wmfScene(FilledRect)) << PictureFormat::Wmf << QSize(192, 96)
+                                       << QSize(2880, 1440) << 1 << 1;
+        QTest::newRow("emf") << write("j.emf", emfScene(FilledRect)) << PictureFormat::Emf << QSize(192, 96)
+                             << QSize(2880, 1440) << 1 << 1;
+        QTest::newRow("jpeg with exif orientation") << write("k.jpg", jpegWithOrientation(solid(8, 4, Qt::blue)))
+                                                    << PictureFormat::Jpeg << QSize(8, 4) << QSize(120, 60) << 1 << 1;
+    }
+    void formats()
+    {
+        QFETCH(QString, path);
+        QFETCH(PictureFormat, format);
+        QFETCH(QSize, pixels);
+        QFETCH(QSize, twips);
+        QFETCH(int, frames);
+        QFETCH(int, pages);
+        const Picture pic = plat::pic::loadPictureFile(path);
+        QCOMPARE(pic.format, format);
+        QCOMPARE(pic.pixelSize, pixels);
+        QCOMPARE(pic.twips, twips);
+        QCOMPARE(pic.frames, frames);
+        QCOMPARE(pic.pages, pages);
+        if (!pic.isMetafile())
+            QCOMPARE(pic.image.size(), pixels);
+    }
+
+    void tiffPageIsChosen()
+    {
+        const QByteArray t = tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)});
+        const Picture third = plat::pic::loadPicture(t, 2);
+        QCOMPARE(third.pixelSize, QSize(6, 5));
+        QCOMPARE(third.page, 2);
+        QCOMPARE(qGray(third.image.pixel(0, 0)), 120);
+        QCOMPARE(errorOf([&] { plat::pic::loadPicture(t, 3); }), int(plat::ErrInvalidCall));
+    }
+
+    void cursorHotSpotAndTransparency()
+    {
+        const Picture cur = plat::pic::loadPicture(iconFile(2, 16, 16, iconDib(solid(16, 16, Qt::red)), QPoint(5, 7)));
+        QCOMPARE(cur.hotSpot, QPoint(5, 7));
+        QCOMPARE(QColor(cur.image.pixel(3, 3)), QColor(Qt::red));
+
+        const Picture g = plat::pic::loadPicture(gif(3, 2, {1}, 1));
+        QVERIFY(g.image.hasAlphaChannel());
+        QCOMPARE(qAlpha(g.image.pixel(1, 1)), 0);
+        const Picture opaque = plat::pic::loadPicture(gif(3, 2, {1}, -1));
+        QCOMPARE(QColor(opaque.image.pixel(1, 1)), QColor(0, 255, 0));
+    }
+
+    void notPictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << m_dir.filePath("none.bmp") << int(plat::ErrFileNotFound);
+        QTest::newRow("folder") << m_dir.path() << int(plat::ErrPathFileAccess);
+        QTest::newRow("empty") << write("empty.bmp", {}) << 481;
+        QTest::newRow("text") << write("text.jpg", "hello, not a picture") << 481;
+        QTest::newRow("damaged png") << write("bad.png", pngWithAlpha(9, 4).left(40)) << 481;
+        QTest::newRow("wmf without size") << write("nosize.wmf", WmfWriter().finish(false)) << 481;
+    }
+    void notPictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        QCOMPARE(errorOf([&] { plat::pic::loadPictureFile(path); }), error);
+    }
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray bmp = encode(solid(2, 2, Qt::red), "BMP");
+        setU32(bmp, 18, 40000);
+        setU32(bmp, 22, 40000);
+        QTest::newRow("bmp header") << bmp;
+        QByteArray png = encode(solid(2, 2, Qt::red), "PNG");
+        setU32(png, 16, 0x10270000); // 10000 big-endian
+        setU32(png, 20, 0x10270000);
+        QTest::newRow("png header") << png;
+        QTest::newRow("wmf frame") << WmfWriter().finish(true, QRect(0, 0, 32000, 32000), 1);
+        QTest::newRow("emf frame") << EmfWriter(QRect(0, 0, 2000000000, 2000000000)).finish();
+    }
+    void sizeLimit()
+    {
+        QFETCH(QByteArray, bytes);
+        QString text;
+        QCOMPARE(errorOf([&] { plat::pic::loadPicture(bytes); }, &text), int(plat::ErrOutOfMemory));
+        QVERIFY2(text.startsWith("Picture too large: "), qPrintable(text));
+    }
+
+    void platformLoaderRefusesPngAndTiff_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("error");
+        QTest::newRow("png") << pngWithAlpha(3, 3) << 481;
+        QTest::newRow("tiff") << tiff({QSize(2, 2)}) << 481;
+        QTest::newRow("bmp") << encode(solid(2, 2, Qt::red), "BMP") << 0;
+        QTest::newRow("jpeg") << encode(solid(2, 2, Qt::red), "JPEG") << 0;
+        QTest::newRow("gif") << gif(2, 2, {0}, -1) << 0;
+        QTest::newRow("ico") << iconFile(1, 16, 16, iconDib(solid(16, 16, Qt::red))) << 0;
+        QTest::newRow("wmf") << wmfScene(FilledRect) << 0;
+        QTest::newRow("emf") << emfScene(FilledRect) << 0;
+    }
+    void platformLoaderRefusesPngAndTiff()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, error);
+        QString text;
+        QCOMPARE(errorOf([&] { plat::pic::loadPlatformPicture(bytes); }, &text), error);
+        if (error)
+            QCOMPARE(text, QStringLiteral("Invalid picture"));
+        else
+            QCOMPARE(errorOf([&] { plat::pic::loadPicture(bytes); }), 0);
+    }
+
+    void gdiPlusDrawsOnBackColour()
+    {
+        const QColor back(0x12, 0x34, 0x56);
+        const QString png = write("alpha.png", pngWithAlpha(4, 4));
+        const QImage own = plat::pic::LoadPictureGdiPlus(png, true, {}, back);
+        QCOMPARE(own.size(), QSize(4, 4));
+        QVERIFY(!own.hasAlphaChannel());
+        QCOMPARE(QColor(own.pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(own.pixel(2, 2)), back);
+
+        const QImage box = plat::pic::LoadPictureGdiPlus(QVariant(pngWithAlpha(4, 4)), false, QSize(40, 20), back);
+        QCOMPARE(box.size(), QSize(40, 20));
+        QCOMPARE(QColor(box.pixel(35, 15)), back);
+
+        const QImage tif = plat::pic::LoadPictureGdiPlus(write("p.tif", tiff({QSize(3, 2)})), true, {}, back);
+        QCOMPARE(tif.size(), QSize(3, 2));
+        const QImage emf = plat::pic::LoadPictureGdiPlus(write("p.emf", emfScene(FilledRect)), false, QSize(96, 48), back);
+        QCOMPARE(QColor(emf.pixel(25, 20)), QColor(Qt::red));
+        QCOMPARE(QColor(emf.pixel(80, 40)), back);
+    }
+
+    void gdiPlusErrors_data()
+    {
+        QTest::addColumn<QVariant>("picFile");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        const QString bad = write("bad.emf", "not an emf at all");
+        QTest::newRow("undecodable file") << QVariant(bad) << 999 << QStringLiteral("Error loading picture ") + bad;
+        const QString missing = m_dir.filePath("missing.png");
+        QTest::newRow("missing file") << QVariant(missing) << 999 << QStringLiteral("Error loading picture ") + missing;
+        QTest::newRow("empty bytes") << QVariant(QByteArray()) << 999 << QStringLiteral("Error loading picture");
+        QTest::newRow("number") << QVariant(42) << 998 << QStringLiteral("Passed invalid parameter as PicFile");
+        QTest::newRow("nothing") << QVariant() << 998 << QStringLiteral("Passed invalid parameter as PicFile");
+    }
+    void gdiPlusErrors()
+    {
+        QFETCH(QVariant, picFile);
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        QString got;
+        QCOMPARE(errorOf([&] { plat::pic::LoadPictureGdiPlus(picFile, true, {}, Qt::white); }, &got), error);
+        QCOMPARE(got, text);
+    }
+
+    void savedBmpLoadsBack()
+    {
+        QImage img = solid(5, 3, Qt::white);
+        img.setPixel(4, 2, qRgb(10, 200, 30));
+        const QString path = m_dir.filePath("saved.bmp");
+        QVERIFY(plat::pic::savePictureBmp(img, path));
+        const Picture pic = plat::pic::loadPictureFile(path);
+        QCOMPARE(pic.format, PictureFormat::Bmp);
+        QCOMPARE(pic.pixelSize, QSize(5, 3));
+        QCOMPARE(QColor(pic.image.pixel(4, 2)), QColor(10, 200, 30));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(30).mid(28, 2), QByteArray("\x18\x00", 2)); // 24 bits a pixel
+    }
+};
+
+TAB_TEST_MAIN(PictureLoadingTest)
+#include "tst_pictureloading.moc"
