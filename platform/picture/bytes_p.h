@@ -2,16 +2,18 @@
 // Bounds-checked little-endian reading of untrusted bytes. Every read outside
 // the view yields 0 and never touches memory beyond it.
 
-#include <QByteArrayView>
 #include <cstdint>
 #include <cstring>
+#include <QByteArrayView>
 
 namespace plat::pic::detail {
 
 class Bytes {
 public:
     Bytes() = default;
-    Bytes(const void *data, qint64 size) : m_data(static_cast<const unsigned char *>(data)), m_size(size < 0 ? 0 : size) {}
+    Bytes(const void *data, qint64 size) : m_data(static_cast<const unsigned char *>(data)), m_size(size < 0 ? 0 : size)
+    {
+    }
     explicit Bytes(QByteArrayView v) : Bytes(v.data(), v.size()) {}
 
     qint64 size() const { return m_size; }

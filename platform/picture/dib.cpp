@@ -10,7 +10,15 @@ namespace plat::pic::detail {
 
 namespace {
 
-enum : std::uint32_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiJpeg = 4, BiPng = 5, BiAlphaBitfields = 6 };
+enum : std::uint32_t {
+    BiRgb = 0,
+    BiRle8 = 1,
+    BiRle4 = 2,
+    BiBitfields = 3,
+    BiJpeg = 4,
+    BiPng = 5,
+    BiAlphaBitfields = 6
+};
 
 struct DibHeader {
     std::uint32_t headerSize = 0;
@@ -19,7 +27,7 @@ struct DibHeader {
     std::uint32_t compression = BiRgb;
     std::uint32_t clrUsed = 0;
     bool core = false;
-    qint64 maskBytes = 0;   // masks stored after a 40-byte header
+    qint64 maskBytes = 0;    // masks stored after a 40-byte header
     qint64 paletteCount = 0; // entries stored in the colour table
 };
 
@@ -53,7 +61,12 @@ bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
         if (h.compression != BiJpeg && h.compression != BiPng)
             return false;
         break;
-    case 1: case 4: case 8: case 16: case 24: case 32:
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
         break;
     default:
         return false;
@@ -75,8 +88,14 @@ qint64 entrySize(const DibHeader &h, bool paletteIndexes)
     return paletteIndexes ? 2 : (h.core ? 3 : 4);
 }
 
-int maskShift(std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
-int maskBits(std::uint32_t mask) { return mask ? std::popcount(mask >> maskShift(mask)) : 0; }
+int maskShift(std::uint32_t mask)
+{
+    return mask ? std::countr_zero(mask) : 0;
+}
+int maskBits(std::uint32_t mask)
+{
+    return mask ? std::popcount(mask >> maskShift(mask)) : 0;
+}
 
 int expand(std::uint32_t v, std::uint32_t mask)
 {
@@ -92,6 +111,9 @@ int expand(std::uint32_t v, std::uint32_t mask)
 
 QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &opt)
 {
+    const bool jpeg = qstrcmp(format, "jpeg") == 0;
+    if (jpeg ? !(bits.u8(0) == 0xFF && bits.u8(1) == 0xD8) : !bits.view().startsWith("\x89PNG\r\n\x1a\n"))
+        return {};
     QByteArray copy(reinterpret_cast<const char *>(bits.data()), bits.size());
     QBuffer buf(&copy);
     QImageReader r(&buf, format);
@@ -199,16 +221,20 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
     std::uint32_t rm = 0, gm = 0, bm = 0, am = 0;
     const bool fields = h.compression == BiBitfields || h.compression == BiAlphaBitfields;
     if (fields) {
-        const qint64 at = h.headerSize == 40 ? 40 : 40; // masks sit right after the 40 standard bytes
+        const qint64 at = 40; // masks follow the 40 standard bytes, inside larger headers too
         rm = info.u32(at);
         gm = info.u32(at + 4);
         bm = info.u32(at + 8);
         if (h.compression == BiAlphaBitfields || h.headerSize >= 56)
             am = info.u32(at + 12);
     } else if (h.bitCount == 16) {
-        rm = 0x7c00; gm = 0x03e0; bm = 0x001f;
+        rm = 0x7c00;
+        gm = 0x03e0;
+        bm = 0x001f;
     } else if (h.bitCount == 32) {
-        rm = 0x00ff0000; gm = 0x0000ff00; bm = 0x000000ff;
+        rm = 0x00ff0000;
+        gm = 0x0000ff00;
+        bm = 0x000000ff;
         am = opt.keepAlpha ? 0xff000000 : 0;
     }
     if (fields && h.bitCount != 16 && h.bitCount != 32)
@@ -245,10 +271,18 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));
         for (qint64 x = 0; x < w; ++x) {
             switch (h.bitCount) {
-            case 1: line[x] = palette[(row.u8(x >> 3) >> (7 - (x & 7))) & 1]; break;
-            case 4: line[x] = palette[(row.u8(x >> 1) >> ((x & 1) ? 0 : 4)) & 0x0f]; break;
-            case 8: line[x] = palette[row.u8(x)]; break;
-            case 24: line[x] = qRgb(row.u8(x * 3 + 2), row.u8(x * 3 + 1), row.u8(x * 3)); break;
+            case 1:
+                line[x] = palette[(row.u8(x >> 3) >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                line[x] = palette[(row.u8(x >> 1) >> ((x & 1) ? 0 : 4)) & 0x0f];
+                break;
+            case 8:
+                line[x] = palette[row.u8(x)];
+                break;
+            case 24:
+                line[x] = qRgb(row.u8(x * 3 + 2), row.u8(x * 3 + 1), row.u8(x * 3));
+                break;
             case 16:
             case 32: {
                 const std::uint32_t v = h.bitCount == 16 ? row.u16(x * 2) : row.u32(x * 4);

@@ -69,8 +69,8 @@ public:
         m_ctx.devicePixelsPerMm = h.pxPerMm;
         const double kx = target.width() / h.frame.width(), ky = target.height() / h.frame.height();
         const double ax = 100.0 / h.pxPerMm.width() * kx, ay = 100.0 / h.pxPerMm.height() * ky;
-        m_ctx.deviceToOutput = QTransform(ax, 0, 0, ay, target.left() - h.frame.left() * kx,
-                                          target.top() - h.frame.top() * ky);
+        m_ctx.deviceToOutput =
+            QTransform(ax, 0, 0, ay, target.left() - h.frame.left() * kx, target.top() - h.frame.top() * ky);
         m_maxHandle = std::max(h.handles, 1);
     }
 
@@ -195,7 +195,7 @@ private:
 
     bool xform(qint64 at, QTransform &t) const
     {
-        const double v[6] = {m_rec.f32(at), m_rec.f32(at + 4), m_rec.f32(at + 8),
+        const double v[6] = {m_rec.f32(at),      m_rec.f32(at + 4),  m_rec.f32(at + 8),
                              m_rec.f32(at + 12), m_rec.f32(at + 16), m_rec.f32(at + 20)};
         for (double x : v)
             if (!std::isfinite(x) || std::abs(x) > 1.0e9)
@@ -222,17 +222,44 @@ void EmfPlayer::selectStock(std::uint32_t index)
 {
     DcState &s = m_ctx.s;
     switch (index) {
-    case 0: s.brush = GdiBrush{GdiBrush::Solid, Qt::white, 0, {}}; break;
-    case 1: s.brush = GdiBrush{GdiBrush::Solid, QColor(192, 192, 192), 0, {}}; break;
-    case 2: s.brush = GdiBrush{GdiBrush::Solid, QColor(128, 128, 128), 0, {}}; break;
-    case 3: s.brush = GdiBrush{GdiBrush::Solid, QColor(64, 64, 64), 0, {}}; break;
-    case 4: s.brush = GdiBrush{GdiBrush::Solid, Qt::black, 0, {}}; break;
-    case 5: s.brush = GdiBrush{GdiBrush::Null, Qt::black, 0, {}}; break;
-    case 6: s.pen = GdiPen{0, 0, Qt::white, false}; break;
-    case 7: s.pen = GdiPen{0, 0, Qt::black, false}; break;
-    case 8: s.pen = GdiPen{5, 0, Qt::black, false}; break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17: s.font = GdiFont(); break;
-    default: break;
+    case 0:
+        s.brush = GdiBrush{GdiBrush::Solid, Qt::white, 0, {}};
+        break;
+    case 1:
+        s.brush = GdiBrush{GdiBrush::Solid, QColor(192, 192, 192), 0, {}};
+        break;
+    case 2:
+        s.brush = GdiBrush{GdiBrush::Solid, QColor(128, 128, 128), 0, {}};
+        break;
+    case 3:
+        s.brush = GdiBrush{GdiBrush::Solid, QColor(64, 64, 64), 0, {}};
+        break;
+    case 4:
+        s.brush = GdiBrush{GdiBrush::Solid, Qt::black, 0, {}};
+        break;
+    case 5:
+        s.brush = GdiBrush{GdiBrush::Null, Qt::black, 0, {}};
+        break;
+    case 6:
+        s.pen = GdiPen{0, 0, Qt::white, false};
+        break;
+    case 7:
+        s.pen = GdiPen{0, 0, Qt::black, false};
+        break;
+    case 8:
+        s.pen = GdiPen{5, 0, Qt::black, false};
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+        s.font = GdiFont();
+        break;
+    default:
+        break;
     }
 }
 
@@ -298,39 +325,117 @@ void EmfPlayer::record(std::uint32_t type)
 {
     DcState &s = m_ctx.s;
     switch (type) {
-    case 2: case 3: case 4: case 5: case 6:
-    case 85: case 86: case 87: case 88: case 89: {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 89: {
         if (!need(28))
             break;
         const bool small = type >= 85;
         const QPolygonF poly = points(28, u(24), small);
         switch (small ? type - 83 : type) {
-        case 2: m_ctx.polyBezier(poly, false); break;
-        case 3: m_ctx.polygons({poly}); break;
-        case 4: m_ctx.polyline(poly); break;
-        case 5: m_ctx.polyBezier(poly, true); break;
-        case 6: m_ctx.polylineTo(poly); break;
+        case 2:
+            m_ctx.polyBezier(poly, false);
+            break;
+        case 3:
+            m_ctx.polygons({poly});
+            break;
+        case 4:
+            m_ctx.polyline(poly);
+            break;
+        case 5:
+            m_ctx.polyBezier(poly, true);
+            break;
+        case 6:
+            m_ctx.polylineTo(poly);
+            break;
         }
         break;
     }
-    case 7: case 90: if (need(32)) m_ctx.polyPolyline(polyPoly(type == 90)); break;
-    case 8: case 91: if (need(32)) m_ctx.polygons(polyPoly(type == 91)); break;
-    case 9: if (need(16)) s.winExt = QSizeF(i(8), i(12)); break;
-    case 10: if (need(16)) s.winOrg = pt(8); break;
-    case 11: if (need(16)) s.vpExt = QSizeF(i(8), i(12)); break;
-    case 12: if (need(16)) s.vpOrg = pt(8); break;
-    case 15: if (need(20)) m_ctx.setPixel(pt(8), colorRef(u(16))); break;
-    case 17: if (need(12)) m_ctx.setMapMode(i(8)); break;
-    case 18: if (need(12)) s.bkMode = i(8); break;
-    case 19: if (need(12)) s.polyFill = i(8); break;
-    case 20: if (need(12)) s.rop2 = i(8); break;
-    case 22: if (need(12)) s.textAlign = i(8); break;
-    case 24: if (need(12)) s.textColor = colorRef(u(8)); break;
-    case 25: if (need(12)) s.bkColor = colorRef(u(8)); break;
-    case 26: if (need(16)) m_ctx.offsetClip(pt(8)); break;
-    case 27: if (need(16)) m_ctx.moveTo(pt(8)); break;
-    case 29: if (need(24)) m_ctx.excludeClipRect(rect(8)); break;
-    case 30: if (need(24)) m_ctx.intersectClipRect(rect(8)); break;
+    case 7:
+    case 90:
+        if (need(32))
+            m_ctx.polyPolyline(polyPoly(type == 90));
+        break;
+    case 8:
+    case 91:
+        if (need(32))
+            m_ctx.polygons(polyPoly(type == 91));
+        break;
+    case 9:
+        if (need(16))
+            s.winExt = QSizeF(i(8), i(12));
+        break;
+    case 10:
+        if (need(16))
+            s.winOrg = pt(8);
+        break;
+    case 11:
+        if (need(16))
+            s.vpExt = QSizeF(i(8), i(12));
+        break;
+    case 12:
+        if (need(16))
+            s.vpOrg = pt(8);
+        break;
+    case 15:
+        if (need(20))
+            m_ctx.setPixel(pt(8), colorRef(u(16)));
+        break;
+    case 17:
+        if (need(12))
+            m_ctx.setMapMode(i(8));
+        break;
+    case 18:
+        if (need(12))
+            s.bkMode = i(8);
+        break;
+    case 19:
+        if (need(12))
+            s.polyFill = i(8);
+        break;
+    case 20:
+        if (need(12))
+            s.rop2 = i(8);
+        break;
+    case 21:
+        if (need(12))
+            s.stretchMode = i(8);
+        break;
+    case 22:
+        if (need(12))
+            s.textAlign = i(8);
+        break;
+    case 24:
+        if (need(12))
+            s.textColor = colorRef(u(8));
+        break;
+    case 25:
+        if (need(12))
+            s.bkColor = colorRef(u(8));
+        break;
+    case 26:
+        if (need(16))
+            m_ctx.offsetClip(pt(8));
+        break;
+    case 27:
+        if (need(16))
+            m_ctx.moveTo(pt(8));
+        break;
+    case 29:
+        if (need(24))
+            m_ctx.excludeClipRect(rect(8));
+        break;
+    case 30:
+        if (need(24))
+            m_ctx.intersectClipRect(rect(8));
+        break;
     case 31:
     case 32:
         if (need(24) && i(12) != 0 && i(20) != 0) {
@@ -338,8 +443,13 @@ void EmfPlayer::record(std::uint32_t type)
             e = QSizeF(e.width() * i(8) / i(12), e.height() * i(16) / i(20));
         }
         break;
-    case 33: m_ctx.saveDc(); break;
-    case 34: if (need(12)) m_ctx.restoreDc(i(8)); break;
+    case 33:
+        m_ctx.saveDc();
+        break;
+    case 34:
+        if (need(12))
+            m_ctx.restoreDc(i(8));
+        break;
     case 35: {
         QTransform t;
         if (need(32) && xform(8, t))
@@ -351,11 +461,20 @@ void EmfPlayer::record(std::uint32_t type)
         if (!need(36) || !xform(8, t))
             break;
         switch (u(32)) {
-        case 1: s.world = QTransform(); break;
-        case 2: s.world = t * s.world; break;
-        case 3: s.world = s.world * t; break;
-        case 4: s.world = t; break;
-        default: break;
+        case 1:
+            s.world = QTransform();
+            break;
+        case 2:
+            s.world = t * s.world;
+            break;
+        case 3:
+            s.world = s.world * t;
+            break;
+        case 4:
+            s.world = t;
+            break;
+        default:
+            break;
         }
         break;
     }
@@ -439,7 +558,10 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 40: if (need(12)) m_objects.remove(u(8)); break;
+    case 40:
+        if (need(12))
+            m_objects.remove(u(8));
+        break;
     case 82: { // EXTCREATEFONTINDIRECTW
         if (!need(44))
             break;
@@ -465,24 +587,62 @@ void EmfPlayer::record(std::uint32_t type)
         if (need(28))
             m_ctx.angleArc(pt(8), u(16), m_rec.f32(20), m_rec.f32(24));
         break;
-    case 42: if (need(24)) m_ctx.ellipse(rect(8)); break;
-    case 43: if (need(24)) m_ctx.rectangle(rect(8)); break;
-    case 44: if (need(32)) m_ctx.roundRect(rect(8), QSizeF(i(24), i(28))); break;
-    case 45: case 46: case 47: case 55:
+    case 42:
+        if (need(24))
+            m_ctx.ellipse(rect(8));
+        break;
+    case 43:
+        if (need(24))
+            m_ctx.rectangle(rect(8));
+        break;
+    case 44:
+        if (need(32))
+            m_ctx.roundRect(rect(8), QSizeF(i(24), i(28)));
+        break;
+    case 45:
+    case 46:
+    case 47:
+    case 55:
         if (need(40))
-            m_ctx.arc(type == 45 ? GdiContext::Arc : type == 46 ? GdiContext::Chord : type == 47 ? GdiContext::Pie : GdiContext::ArcTo,
+            m_ctx.arc(type == 45   ? GdiContext::Arc
+                      : type == 46 ? GdiContext::Chord
+                      : type == 47 ? GdiContext::Pie
+                                   : GdiContext::ArcTo,
                       rect(8), pt(24), pt(32));
         break;
-    case 54: if (need(16)) m_ctx.lineTo(pt(8)); break;
-    case 57: if (need(12)) s.arcDirection = i(8); break;
-    case 59: m_ctx.beginPath(); break;
-    case 60: m_ctx.endPath(); break;
-    case 61: m_ctx.closeFigure(); break;
-    case 62: m_ctx.fillPath(true, false); break;
-    case 63: m_ctx.fillPath(true, true); break;
-    case 64: m_ctx.fillPath(false, true); break;
-    case 67: if (need(12)) m_ctx.selectClipPath(i(8)); break;
-    case 68: m_ctx.abortPath(); break;
+    case 54:
+        if (need(16))
+            m_ctx.lineTo(pt(8));
+        break;
+    case 57:
+        if (need(12))
+            s.arcDirection = i(8);
+        break;
+    case 59:
+        m_ctx.beginPath();
+        break;
+    case 60:
+        m_ctx.endPath();
+        break;
+    case 61:
+        m_ctx.closeFigure();
+        break;
+    case 62:
+        m_ctx.fillPath(true, false);
+        break;
+    case 63:
+        m_ctx.fillPath(true, true);
+        break;
+    case 64:
+        m_ctx.fillPath(false, true);
+        break;
+    case 67:
+        if (need(12))
+            m_ctx.selectClipPath(i(8));
+        break;
+    case 68:
+        m_ctx.abortPath();
+        break;
     case 71: { // FILLRGN
         if (!need(32))
             break;
@@ -510,8 +670,14 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.frameRegion(regionData(40, u(24)), b->brush, QSizeF(i(32), i(36)), true);
         break;
     }
-    case 73: if (need(28)) m_ctx.invertRegion(regionData(28, u(24)), true); break;
-    case 74: if (need(28)) m_ctx.fillRegion(regionData(28, u(24)), s.brush, true); break;
+    case 73:
+        if (need(28))
+            m_ctx.invertRegion(regionData(28, u(24)), true);
+        break;
+    case 74:
+        if (need(28))
+            m_ctx.fillRegion(regionData(28, u(24)), s.brush, true);
+        break;
     case 75: { // EXTSELECTCLIPRGN
         if (!need(16))
             break;
@@ -543,8 +709,7 @@ void EmfPlayer::record(std::uint32_t type)
             break;
         const bool srcAlpha = m_rec.u8(43) & 1;
         const QImage img = bitmap(u(84), u(88), u(92), u(96), u(80) == 1, srcAlpha);
-        m_ctx.alphaBlend(QRectF(i(24), i(28), i(32), i(36)), img, QRectF(i(44), i(48), i(100), i(104)),
-                         m_rec.u8(42));
+        m_ctx.alphaBlend(QRectF(i(24), i(28), i(32), i(36)), img, QRectF(i(44), i(48), i(100), i(104)), m_rec.u8(42));
         break;
     }
     case 81: { // STRETCHDIBITS
@@ -567,10 +732,17 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.bitBlt(QRectF(i(24), i(28), i(40), i(44)), img, QRectF(i(32), ySrc, i(40), i(44)), 0x00CC0020);
         break;
     }
-    case 83: textRecord(false); break;
-    case 84: textRecord(true); break;
-    case 108: smallText(); break;
-    default: break; // unknown, comments and palettes: skipped
+    case 83:
+        textRecord(false);
+        break;
+    case 84:
+        textRecord(true);
+        break;
+    case 108:
+        smallText();
+        break;
+    default:
+        break; // unknown, comments and palettes: skipped
     }
 }
 

@@ -13,7 +13,10 @@ namespace {
 constexpr double MaxCoordinate = 1.0e7; // output pixels; beyond this a shape is not drawn
 constexpr double Pi = 3.14159265358979323846;
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
 
 QRect roundedRect(const QRectF &r)
 {
@@ -26,17 +29,29 @@ QPainter::CompositionMode blitMode(int op, bool &known)
 {
     known = true;
     switch (op) {
-    case 0xCC: return QPainter::CompositionMode_SourceOver;
-    case 0xEE: return QPainter::RasterOp_SourceOrDestination;
-    case 0x88: return QPainter::RasterOp_SourceAndDestination;
-    case 0x66: return QPainter::RasterOp_SourceXorDestination;
-    case 0x33: return QPainter::RasterOp_NotSource;
-    case 0x44: return QPainter::RasterOp_SourceAndNotDestination;
-    case 0x11: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case 0xBB: return QPainter::RasterOp_NotSourceOrDestination;
-    case 0x22: return QPainter::RasterOp_NotSourceAndDestination;
-    case 0x99: return QPainter::RasterOp_NotSourceXorDestination;
-    default: known = false; return QPainter::CompositionMode_SourceOver;
+    case 0xCC:
+        return QPainter::CompositionMode_SourceOver;
+    case 0xEE:
+        return QPainter::RasterOp_SourceOrDestination;
+    case 0x88:
+        return QPainter::RasterOp_SourceAndDestination;
+    case 0x66:
+        return QPainter::RasterOp_SourceXorDestination;
+    case 0x33:
+        return QPainter::RasterOp_NotSource;
+    case 0x44:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case 0x11:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case 0xBB:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case 0x22:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case 0x99:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    default:
+        known = false;
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -48,19 +63,31 @@ QPolygonF clipPolygon(const QPolygonF &in, const QRectF &r)
     for (int edge = 0; edge < 4 && !poly.isEmpty(); ++edge) {
         auto inside = [&](const QPointF &p) {
             switch (edge) {
-            case 0: return p.x() >= r.left();
-            case 1: return p.x() <= r.right();
-            case 2: return p.y() >= r.top();
-            default: return p.y() <= r.bottom();
+            case 0:
+                return p.x() >= r.left();
+            case 1:
+                return p.x() <= r.right();
+            case 2:
+                return p.y() >= r.top();
+            default:
+                return p.y() <= r.bottom();
             }
         };
         auto cut = [&](const QPointF &a, const QPointF &b) {
             double t = 0;
             switch (edge) {
-            case 0: t = (r.left() - a.x()) / (b.x() - a.x()); break;
-            case 1: t = (r.right() - a.x()) / (b.x() - a.x()); break;
-            case 2: t = (r.top() - a.y()) / (b.y() - a.y()); break;
-            default: t = (r.bottom() - a.y()) / (b.y() - a.y()); break;
+            case 0:
+                t = (r.left() - a.x()) / (b.x() - a.x());
+                break;
+            case 1:
+                t = (r.right() - a.x()) / (b.x() - a.x());
+                break;
+            case 2:
+                t = (r.top() - a.y()) / (b.y() - a.y());
+                break;
+            default:
+                t = (r.bottom() - a.y()) / (b.y() - a.y());
+                break;
             }
             return a + (b - a) * t;
         };
@@ -103,11 +130,21 @@ QTransform GdiContext::logicalToOutput() const
     double sx = 1, sy = 1;
     double mm = 0; // millimetres per logical unit of a fixed mode
     switch (mode) {
-    case MmLoMetric: mm = 0.1; break;
-    case MmHiMetric: mm = 0.01; break;
-    case MmLoEnglish: mm = 0.254; break;
-    case MmHiEnglish: mm = 0.0254; break;
-    case MmTwips: mm = 25.4 / 1440.0; break;
+    case MmLoMetric:
+        mm = 0.1;
+        break;
+    case MmHiMetric:
+        mm = 0.01;
+        break;
+    case MmLoEnglish:
+        mm = 0.254;
+        break;
+    case MmHiEnglish:
+        mm = 0.0254;
+        break;
+    case MmTwips:
+        mm = 25.4 / 1440.0;
+        break;
     case MmIsotropic:
     case MmAnisotropic:
         sx = s.winExt.width() != 0 ? s.vpExt.width() / s.winExt.width() : 1.0;
@@ -118,7 +155,8 @@ QTransform GdiContext::logicalToOutput() const
             sy = std::copysign(m, sy);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     if (mm > 0) {
         sx = mm * devicePixelsPerMm.width();
@@ -175,22 +213,43 @@ QPen GdiContext::makePen(const QTransform &t) const
     }
     if (thin || s.pen.geometric) {
         switch (style) {
-        case 1: pen.setStyle(Qt::DashLine); break;
-        case 2: pen.setStyle(Qt::DotLine); break;
-        case 3: pen.setStyle(Qt::DashDotLine); break;
-        case 4: pen.setStyle(Qt::DashDotDotLine); break;
-        default: break;
+        case 1:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case 2:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case 3:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        case 4:
+            pen.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
         }
     }
     switch (s.pen.style & 0x0f00) {
-    case 0x100: pen.setCapStyle(Qt::SquareCap); break;
-    case 0x200: pen.setCapStyle(Qt::FlatCap); break;
-    default: pen.setCapStyle(Qt::RoundCap); break;
+    case 0x100:
+        pen.setCapStyle(Qt::SquareCap);
+        break;
+    case 0x200:
+        pen.setCapStyle(Qt::FlatCap);
+        break;
+    default:
+        pen.setCapStyle(Qt::RoundCap);
+        break;
     }
     switch (s.pen.style & 0xf000) {
-    case 0x1000: pen.setJoinStyle(Qt::BevelJoin); break;
-    case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
-    default: pen.setJoinStyle(Qt::RoundJoin); break;
+    case 0x1000:
+        pen.setJoinStyle(Qt::BevelJoin);
+        break;
+    case 0x2000:
+        pen.setJoinStyle(Qt::MiterJoin);
+        break;
+    default:
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
     }
     return pen;
 }
@@ -199,9 +258,10 @@ QBrush GdiContext::makeBrush(const GdiBrush &b, const QTransform &t) const
 {
     QBrush brush;
     switch (b.style) {
-    case GdiBrush::Null: return Qt::NoBrush;
+    case GdiBrush::Null:
+        return Qt::NoBrush;
     case GdiBrush::Hatched: {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         brush = QBrush(b.color, b.hatch >= 0 && b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
         break;
@@ -211,7 +271,8 @@ QBrush GdiContext::makeBrush(const GdiBrush &b, const QTransform &t) const
             return QBrush(b.color);
         brush = QBrush(b.pattern);
         break;
-    default: return QBrush(b.color);
+    default:
+        return QBrush(b.color);
     }
     // Hatches and patterns keep their size in pixels whatever the mapping.
     bool invertible = false;
@@ -357,12 +418,23 @@ void GdiContext::setClipDevice(const QRegion &deviceRegion, int mode)
     const QRegion o = toOutputRegion(deviceRegion, true);
     const QRegion base = s.hasClip ? s.clip : QRegion(m_target.toAlignedRect());
     switch (mode) {
-    case 1: s.clip = base.intersected(o); break;
-    case 2: s.clip = base.united(o); break;
-    case 3: s.clip = base.xored(o); break;
-    case 4: s.clip = base.subtracted(o); break;
-    case 5: s.clip = o; break;
-    default: return;
+    case 1:
+        s.clip = base.intersected(o);
+        break;
+    case 2:
+        s.clip = base.united(o);
+        break;
+    case 3:
+        s.clip = base.xored(o);
+        break;
+    case 4:
+        s.clip = base.subtracted(o);
+        break;
+    case 5:
+        s.clip = o;
+        break;
+    default:
+        return;
     }
     s.hasClip = true;
     capClip();
@@ -550,6 +622,8 @@ void GdiContext::arc(ArcKind kind, const QRectF &box, const QPointF &start, cons
         if (kind == Chord)
             path.closeSubpath();
     }
+    if (path.elementCount() == 0)
+        return;
     if (kind == ArcTo) {
         QPainterPath withLine(s.cur);
         withLine.lineTo(path.elementAt(0));
@@ -578,8 +652,12 @@ void GdiContext::angleArc(const QPointF &centre, double radius, double startDeg,
     arcPath.arcMoveTo(r, startDeg);
     arcPath.arcTo(r, startDeg, sweepDeg);
     QPainterPath path(s.cur);
-    path.lineTo(arcPath.elementAt(0));
-    path.connectPath(arcPath);
+    if (arcPath.elementCount() == 0) { // no radius: a line to the centre
+        path.lineTo(centre);
+    } else {
+        path.lineTo(arcPath.elementAt(0));
+        path.connectPath(arcPath);
+    }
     s.cur = path.currentPosition();
     draw(path, false, true);
 }
@@ -711,15 +789,26 @@ void GdiContext::text(const QPointF &ref, const QString &str, const std::vector<
         return;
     double x0 = 0;
     switch (s.textAlign & 6) {
-    case 2: x0 = -width; break;
-    case 6: x0 = -width / 2; break;
-    default: break;
+    case 2:
+        x0 = -width;
+        break;
+    case 6:
+        x0 = -width / 2;
+        break;
+    default:
+        break;
     }
     double base = 0;
     switch (s.textAlign & 24) {
-    case 8: base = -fm.descent(); break;
-    case 24: base = 0; break;
-    default: base = fm.ascent(); break;
+    case 8:
+        base = -fm.descent();
+        break;
+    case 24:
+        base = 0;
+        break;
+    default:
+        base = fm.ascent();
+        break;
     }
 
     prepare(QTransform());
@@ -764,13 +853,18 @@ void GdiContext::patBlt(const QRectF &dest, std::uint32_t rop)
     prepare(QTransform());
     const int op = (rop >> 16) & 0xff;
     switch (op) {
-    case 0x00: m_p.fillRect(o, Qt::black); break;
-    case 0xFF: m_p.fillRect(o, Qt::white); break;
+    case 0x00:
+        m_p.fillRect(o, Qt::black);
+        break;
+    case 0xFF:
+        m_p.fillRect(o, Qt::white);
+        break;
     case 0x55:
         m_p.setCompositionMode(QPainter::RasterOp_NotDestination);
         m_p.fillRect(o, Qt::black);
         break;
-    case 0xAA: break;
+    case 0xAA:
+        break;
     case 0x5A:
         m_p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         m_p.fillRect(o, makeBrush(s.brush, QTransform()));
@@ -788,7 +882,8 @@ void GdiContext::bitBlt(const QRectF &dest, const QImage &src, const QRectF &src
     const int op = (rop >> 16) & 0xff;
     bool known = false;
     const QPainter::CompositionMode mode = blitMode(op, known);
-    if (src.isNull() || (!known && (op == 0x00 || op == 0xFF || op == 0x55 || op == 0x5A || op == 0xF0 || op == 0xAA))) {
+    if (src.isNull() ||
+        (!known && (op == 0x00 || op == 0xFF || op == 0x55 || op == 0x5A || op == 0xF0 || op == 0xAA))) {
         patBlt(dest, rop);
         return;
     }
@@ -822,7 +917,8 @@ void GdiContext::bitBlt(const QRectF &dest, const QImage &src, const QRectF &src
         return;
     // Keep the part of the destination that the clipped source covers.
     const double fx = d.width() / sr.width(), fy = d.height() / sr.height();
-    const double l = flipH ? d.right() - (inside.right() - sr.left()) * fx : d.left() + (inside.left() - sr.left()) * fx;
+    const double l =
+        flipH ? d.right() - (inside.right() - sr.left()) * fx : d.left() + (inside.left() - sr.left()) * fx;
     const double tp = flipV ? d.bottom() - (inside.bottom() - sr.top()) * fy : d.top() + (inside.top() - sr.top()) * fy;
     const QRectF dd(l, tp, inside.width() * fx, inside.height() * fy);
     const QRectF o = t.mapRect(dd);
@@ -834,7 +930,8 @@ void GdiContext::bitBlt(const QRectF &dest, const QImage &src, const QRectF &src
         part = part.mirrored(flipH, flipV);
     prepare(t);
     m_p.setCompositionMode(mode);
-    m_p.setRenderHint(QPainter::SmoothPixmapTransform, mode == QPainter::CompositionMode_SourceOver);
+    m_p.setRenderHint(QPainter::SmoothPixmapTransform,
+                      mode == QPainter::CompositionMode_SourceOver && s.stretchMode == 4);
     m_p.drawImage(dd, part);
     m_p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
@@ -848,11 +945,12 @@ void GdiContext::alphaBlend(const QRectF &dest, const QImage &src, const QRectF 
     const QRectF inside = srcRect.normalized().intersected(QRectF(src.rect()));
     const QRectF o = t.mapRect(dest.normalized());
     if (inside.isEmpty() || !finite(o.left()) || std::abs(o.left()) > MaxCoordinate ||
-        std::abs(o.right()) > MaxCoordinate || std::abs(o.top()) > MaxCoordinate || std::abs(o.bottom()) > MaxCoordinate)
+        std::abs(o.right()) > MaxCoordinate || std::abs(o.top()) > MaxCoordinate ||
+        std::abs(o.bottom()) > MaxCoordinate)
         return;
     prepare(t);
     m_p.setOpacity(std::clamp(constantAlpha, 0, 255) / 255.0);
-    m_p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_p.setRenderHint(QPainter::SmoothPixmapTransform, s.stretchMode == 4);
     m_p.drawImage(dest.normalized(), src, inside);
     m_p.setOpacity(1.0);
 }
@@ -908,12 +1006,23 @@ void GdiContext::selectClipPath(int mode)
     QRegion o(fill.toPolygon(), p.fillRule());
     const QRegion base = s.hasClip ? s.clip : QRegion(m_target.toAlignedRect());
     switch (mode) {
-    case 1: s.clip = base.intersected(o); break;
-    case 2: s.clip = base.united(o); break;
-    case 3: s.clip = base.xored(o); break;
-    case 4: s.clip = base.subtracted(o); break;
-    case 5: s.clip = o; break;
-    default: return;
+    case 1:
+        s.clip = base.intersected(o);
+        break;
+    case 2:
+        s.clip = base.united(o);
+        break;
+    case 3:
+        s.clip = base.xored(o);
+        break;
+    case 4:
+        s.clip = base.subtracted(o);
+        break;
+    case 5:
+        s.clip = o;
+        break;
+    default:
+        return;
     }
     s.hasClip = true;
     capClip();

@@ -59,10 +59,11 @@ struct DcState {
     GdiBrush brush;
     GdiFont font;
     QColor textColor = Qt::black, bkColor = Qt::white;
-    int bkMode = 2; // OPAQUE
+    int bkMode = 2;   // OPAQUE
     int polyFill = 1; // ALTERNATE
     int textAlign = 0;
-    int rop2 = 13; // R2_COPYPEN
+    int rop2 = 13;        // R2_COPYPEN
+    int stretchMode = 1;  // BLACKONWHITE: no smoothing; HALFTONE (4) smooths
     int arcDirection = 1; // counter-clockwise
     QPointF cur;
     bool hasClip = false;

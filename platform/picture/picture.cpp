@@ -28,7 +28,10 @@ void setReaderLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024))); });
 }
 
-[[noreturn]] void invalidPicture() { throw RuntimeError(481); }
+[[noreturn]] void invalidPicture()
+{
+    throw RuntimeError(481);
+}
 
 void checkSize(const QSize &size)
 {
@@ -45,14 +48,21 @@ void checkSize(const QSize &size)
 const char *qtFormat(PictureFormat f)
 {
     switch (f) {
-    case PictureFormat::Bmp: return "bmp";
-    case PictureFormat::Jpeg: return "jpeg";
-    case PictureFormat::Gif: return "gif";
-    case PictureFormat::Png: return "png";
-    case PictureFormat::Tiff: return "tiff";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Tiff:
+        return "tiff";
     case PictureFormat::Ico:
-    case PictureFormat::Cur: return "ico";
-    default: return "";
+    case PictureFormat::Cur:
+        return "ico";
+    default:
+        return "";
     }
 }
 
@@ -106,11 +116,13 @@ QSize headerSize(const QByteArray &data, PictureFormat format)
         return {};
     case PictureFormat::Png:
         if (b.has(8, 16) && data.mid(12, 4) == "IHDR")
-            return QSize(int(std::min<std::uint32_t>(be32(16), INT_MAX)), int(std::min<std::uint32_t>(be32(20), INT_MAX)));
+            return QSize(int(std::min<std::uint32_t>(be32(16), INT_MAX)),
+                         int(std::min<std::uint32_t>(be32(20), INT_MAX)));
         return {};
     case PictureFormat::Gif:
         return b.has(6, 4) ? QSize(b.u16(6), b.u16(8)) : QSize();
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -204,32 +216,51 @@ QByteArray readWholeFile(const QString &path)
 QString formatName(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Bmp: return QStringLiteral("bmp");
-    case PictureFormat::Jpeg: return QStringLiteral("jpeg");
-    case PictureFormat::Gif: return QStringLiteral("gif");
-    case PictureFormat::Png: return QStringLiteral("png");
-    case PictureFormat::Tiff: return QStringLiteral("tiff");
-    case PictureFormat::Ico: return QStringLiteral("ico");
-    case PictureFormat::Cur: return QStringLiteral("cur");
-    case PictureFormat::Wmf: return QStringLiteral("wmf");
-    case PictureFormat::Emf: return QStringLiteral("emf");
-    default: return QStringLiteral("unknown");
+    case PictureFormat::Bmp:
+        return QStringLiteral("bmp");
+    case PictureFormat::Jpeg:
+        return QStringLiteral("jpeg");
+    case PictureFormat::Gif:
+        return QStringLiteral("gif");
+    case PictureFormat::Png:
+        return QStringLiteral("png");
+    case PictureFormat::Tiff:
+        return QStringLiteral("tiff");
+    case PictureFormat::Ico:
+        return QStringLiteral("ico");
+    case PictureFormat::Cur:
+        return QStringLiteral("cur");
+    case PictureFormat::Wmf:
+        return QStringLiteral("wmf");
+    case PictureFormat::Emf:
+        return QStringLiteral("emf");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 
 int pictureKind(PictureFormat format)
 {
     switch (format) {
-    case PictureFormat::Bmp: return 1;
-    case PictureFormat::Wmf: return 2;
+    case PictureFormat::Bmp:
+        return 1;
+    case PictureFormat::Wmf:
+        return 2;
     case PictureFormat::Ico:
-    case PictureFormat::Cur: return 3;
-    case PictureFormat::Emf: return 4;
-    case PictureFormat::Jpeg: return 5;
-    case PictureFormat::Png: return 6;
-    case PictureFormat::Gif: return 7;
-    case PictureFormat::Tiff: return 8;
-    default: return 0;
+    case PictureFormat::Cur:
+        return 3;
+    case PictureFormat::Emf:
+        return 4;
+    case PictureFormat::Jpeg:
+        return 5;
+    case PictureFormat::Png:
+        return 6;
+    case PictureFormat::Gif:
+        return 7;
+    case PictureFormat::Tiff:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -277,9 +308,8 @@ QImage Picture::render(const QSize &size, const QColor &back) const
         else
             playEmf(p, QRectF(QPointF(0, 0), QSizeF(size)), metafile);
     } else if (!image.isNull()) {
-        const QImage scaled = image.size() == size
-                                  ? image
-                                  : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled =
+            image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.drawImage(QPoint(0, 0), scaled);
     }
     p.end();
@@ -294,13 +324,15 @@ Picture loadPicture(const QByteArray &data, int page)
                                                .arg(MaxPictureFileBytes / (1024 * 1024)));
     const PictureFormat f = sniffFormat(data);
     switch (f) {
-    case PictureFormat::Unknown: invalidPicture();
+    case PictureFormat::Unknown:
+        invalidPicture();
     case PictureFormat::Wmf:
     case PictureFormat::Emf:
         if (page != 0)
             throw RuntimeError(ErrInvalidCall);
         return loadMetafile(data, f);
-    default: return loadRaster(data, f, page);
+    default:
+        return loadRaster(data, f, page);
     }
 }
 

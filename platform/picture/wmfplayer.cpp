@@ -22,7 +22,7 @@ constexpr qint64 BitmapBudgetPixels = 256LL * 1024 * 1024;
 
 struct WmfHeader {
     bool placeable = false;
-    QRectF frame;     // logical units
+    QRectF frame;         // logical units
     int unitsPerInch = 0; // placeable only
     qint64 recordsAt = 0;
     int objects = 0;
@@ -52,8 +52,7 @@ bool parseHeader(const Bytes &b, WmfHeader &h)
 
 // Walks the records: calls f(record, function) for each whole record until the
 // end record, a record that cannot be real or the end of the data.
-template <typename F>
-qint64 forEachRecord(const Bytes &b, qint64 at, qint64 maxRecords, F &&f)
+template <typename F> qint64 forEachRecord(const Bytes &b, qint64 at, qint64 maxRecords, F &&f)
 {
     qint64 count = 0;
     while (b.has(at, 6) && count < maxRecords) {
@@ -93,12 +92,24 @@ bool frameFromRecords(const Bytes &b, WmfHeader &h)
     h.frame = QRectF(org, ext);
     // Fixed mapping modes give the units; otherwise a unit is a pixel.
     switch (mode) {
-    case MmLoMetric: h.unitsPerInch = 254; break;
-    case MmHiMetric: h.unitsPerInch = 2540; break;
-    case MmLoEnglish: h.unitsPerInch = 100; break;
-    case MmHiEnglish: h.unitsPerInch = 1000; break;
-    case MmTwips: h.unitsPerInch = 1440; break;
-    default: h.unitsPerInch = 96; break;
+    case MmLoMetric:
+        h.unitsPerInch = 254;
+        break;
+    case MmHiMetric:
+        h.unitsPerInch = 2540;
+        break;
+    case MmLoEnglish:
+        h.unitsPerInch = 100;
+        break;
+    case MmHiEnglish:
+        h.unitsPerInch = 1000;
+        break;
+    case MmTwips:
+        h.unitsPerInch = 1440;
+        break;
+    default:
+        h.unitsPerInch = 96;
+        break;
     }
     return true;
 }
@@ -181,7 +192,8 @@ private:
     {
         qint64 &used = pattern ? m_patternPixels : m_bitmapPixels;
         DibOptions o;
-        o.maxPixels = std::min(m_ctx.limits.maxBitmapPixels, (pattern ? PatternBudgetPixels : BitmapBudgetPixels) - used);
+        o.maxPixels =
+            std::min(m_ctx.limits.maxBitmapPixels, (pattern ? PatternBudgetPixels : BitmapBudgetPixels) - used);
         if (o.maxPixels <= 0)
             return {};
         o.paletteIndexes = palIndexes;
@@ -244,19 +256,62 @@ void WmfPlayer::record(int func)
 {
     DcState &s = m_ctx.s;
     switch (func) {
-    case 0x0201: if (need(2)) s.bkColor = colorRef(u32at(0)); break;
-    case 0x0209: if (need(2)) s.textColor = colorRef(u32at(0)); break;
-    case 0x0102: if (need(1)) s.bkMode = up(0); break;
-    case 0x0103: if (need(1)) m_ctx.setMapMode(up(0)); break;
-    case 0x0104: if (need(1)) s.rop2 = up(0); break;
-    case 0x0106: if (need(1)) s.polyFill = up(0); break;
-    case 0x012E: if (need(1)) s.textAlign = int(up(0)); break;
-    case 0x020B: if (need(2)) s.winOrg = pt(0); break;
-    case 0x020C: if (need(2)) s.winExt = QSizeF(p(1), p(0)); break;
-    case 0x020D: if (need(2)) s.vpOrg = pt(0); break;
-    case 0x020E: if (need(2)) s.vpExt = QSizeF(p(1), p(0)); break;
-    case 0x020F: if (need(2)) s.winOrg += pt(0); break;
-    case 0x0211: if (need(2)) s.vpOrg += pt(0); break;
+    case 0x0201:
+        if (need(2))
+            s.bkColor = colorRef(u32at(0));
+        break;
+    case 0x0209:
+        if (need(2))
+            s.textColor = colorRef(u32at(0));
+        break;
+    case 0x0102:
+        if (need(1))
+            s.bkMode = up(0);
+        break;
+    case 0x0103:
+        if (need(1))
+            m_ctx.setMapMode(up(0));
+        break;
+    case 0x0104:
+        if (need(1))
+            s.rop2 = up(0);
+        break;
+    case 0x0106:
+        if (need(1))
+            s.polyFill = up(0);
+        break;
+    case 0x0107:
+        if (need(1))
+            s.stretchMode = up(0);
+        break;
+    case 0x012E:
+        if (need(1))
+            s.textAlign = int(up(0));
+        break;
+    case 0x020B:
+        if (need(2))
+            s.winOrg = pt(0);
+        break;
+    case 0x020C:
+        if (need(2))
+            s.winExt = QSizeF(p(1), p(0));
+        break;
+    case 0x020D:
+        if (need(2))
+            s.vpOrg = pt(0);
+        break;
+    case 0x020E:
+        if (need(2))
+            s.vpExt = QSizeF(p(1), p(0));
+        break;
+    case 0x020F:
+        if (need(2))
+            s.winOrg += pt(0);
+        break;
+    case 0x0211:
+        if (need(2))
+            s.vpOrg += pt(0);
+        break;
     case 0x0410:
     case 0x0412:
         if (need(4) && p(0) != 0 && p(2) != 0) {
@@ -264,28 +319,62 @@ void WmfPlayer::record(int func)
             e = QSizeF(e.width() * p(3) / p(2), e.height() * p(1) / p(0));
         }
         break;
-    case 0x0213: if (need(2)) m_ctx.lineTo(pt(0)); break;
-    case 0x0214: if (need(2)) m_ctx.moveTo(pt(0)); break;
-    case 0x0415: if (need(4)) m_ctx.excludeClipRect(rectBRTL(0)); break;
-    case 0x0416: if (need(4)) m_ctx.intersectClipRect(rectBRTL(0)); break;
-    case 0x0220: if (need(2)) m_ctx.offsetClip(pt(0)); break;
+    case 0x0213:
+        if (need(2))
+            m_ctx.lineTo(pt(0));
+        break;
+    case 0x0214:
+        if (need(2))
+            m_ctx.moveTo(pt(0));
+        break;
+    case 0x0415:
+        if (need(4))
+            m_ctx.excludeClipRect(rectBRTL(0));
+        break;
+    case 0x0416:
+        if (need(4))
+            m_ctx.intersectClipRect(rectBRTL(0));
+        break;
+    case 0x0220:
+        if (need(2))
+            m_ctx.offsetClip(pt(0));
+        break;
     case 0x0817:
     case 0x081A:
     case 0x0830:
         if (need(8))
-            m_ctx.arc(func == 0x0817 ? GdiContext::Arc : func == 0x081A ? GdiContext::Pie : GdiContext::Chord,
+            m_ctx.arc(func == 0x0817   ? GdiContext::Arc
+                      : func == 0x081A ? GdiContext::Pie
+                                       : GdiContext::Chord,
                       rectBRTL(4), pt(2), pt(0));
         break;
-    case 0x0418: if (need(4)) m_ctx.ellipse(rectBRTL(0)); break;
-    case 0x041B: if (need(4)) m_ctx.rectangle(rectBRTL(0)); break;
-    case 0x061C: if (need(6)) m_ctx.roundRect(rectBRTL(2), QSizeF(p(1), p(0))); break;
+    case 0x0418:
+        if (need(4))
+            m_ctx.ellipse(rectBRTL(0));
+        break;
+    case 0x041B:
+        if (need(4))
+            m_ctx.rectangle(rectBRTL(0));
+        break;
+    case 0x061C:
+        if (need(6))
+            m_ctx.roundRect(rectBRTL(2), QSizeF(p(1), p(0)));
+        break;
     case 0x061D:
         if (need(6))
             m_ctx.patBlt(QRectF(p(5), p(4), p(3), p(2)), u32at(0));
         break;
-    case 0x001E: m_ctx.saveDc(); break;
-    case 0x0127: if (need(1)) m_ctx.restoreDc(p(0)); break;
-    case 0x041F: if (need(4)) m_ctx.setPixel(pt(2), colorRef(u32at(0))); break;
+    case 0x001E:
+        m_ctx.saveDc();
+        break;
+    case 0x0127:
+        if (need(1))
+            m_ctx.restoreDc(p(0));
+        break;
+    case 0x041F:
+        if (need(4))
+            m_ctx.setPixel(pt(2), colorRef(u32at(0)));
+        break;
     case 0x0521: { // TEXTOUT
         if (!need(1))
             break;
@@ -361,11 +450,20 @@ void WmfPlayer::record(int func)
         if (!o)
             break;
         switch (o->kind) {
-        case GdiObject::Pen: s.pen = o->pen; break;
-        case GdiObject::Brush: s.brush = o->brush; break;
-        case GdiObject::Font: s.font = o->font; break;
-        case GdiObject::Region: m_ctx.setClipLogical(o->region); break;
-        default: break;
+        case GdiObject::Pen:
+            s.pen = o->pen;
+            break;
+        case GdiObject::Brush:
+            s.brush = o->brush;
+            break;
+        case GdiObject::Font:
+            s.font = o->font;
+            break;
+        case GdiObject::Region:
+            m_ctx.setClipLogical(o->region);
+            break;
+        default:
+            break;
         }
         break;
     }
@@ -525,7 +623,8 @@ void WmfPlayer::record(int func)
         else if (func == 0x0B23 && m_rec.size() == 14 * 2 && need(11))
             m_ctx.patBlt(QRectF(p(10), p(9), p(8), p(7)), u32at(0));
         break;
-    default: break; // unknown or not drawn: skipped
+    default:
+        break; // unknown or not drawn: skipped
     }
 }
 

@@ -16,8 +16,8 @@ int main(int argc, char *argv[])
     dir.mkpath("wmf");
     dir.mkpath("emf");
     using namespace testing;
-    const std::pair<Scene, const char *> scenes[] = {{FilledRect, "rect"}, {LineEnd, "line"}, {Text, "text"},
-                                                     {Blit, "blit"}, {Anisotropic, "aniso"}, {ClipRect, "clip"},
+    const std::pair<Scene, const char *> scenes[] = {{FilledRect, "rect"},  {LineEnd, "line"},      {Text, "text"},
+                                                     {Blit, "blit"},        {Anisotropic, "aniso"}, {ClipRect, "clip"},
                                                      {SaveRestore, "save"}, {FillModes, "fill"}};
     for (const auto &[scene, name] : scenes) {
         for (const auto &[kind, bytes] : {std::pair{"wmf", wmfScene(scene)}, std::pair{"emf", emfScene(scene)}}) {

@@ -81,16 +81,15 @@ inline QByteArray wmfScene(Scene scene)
         // Two squares overlapping in 40..60 x 20..60, in one polygon each.
         w.polygon({{20 * u, 20 * u}, {60 * u, 20 * u}, {60 * u, 60 * u}, {20 * u, 60 * u}});
         w.record(0x0106, {2}); // winding
-        w.record(0x0538, {2, 4, 4},
-                 [&] {
-                     QByteArray b;
-                     for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
-                                      QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
-                         putU16(b, unsigned(p.x() * u));
-                         putU16(b, unsigned(p.y() * u));
-                     }
-                     return b;
-                 }());
+        w.record(0x0538, {2, 4, 4}, [&] {
+            QByteArray b;
+            for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
+                             QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
+                putU16(b, unsigned(p.x() * u));
+                putU16(b, unsigned(p.y() * u));
+            }
+            return b;
+        }());
         break;
     }
     return w.finish(true, QRect(0, 0, 192 * u, 96 * u), 1440);

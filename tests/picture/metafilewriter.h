@@ -27,7 +27,10 @@ inline void setU32(QByteArray &b, int at, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         b[at + i] = char((v >> (8 * i)) & 0xff);
 }
-inline std::uint32_t colorRef(const QColor &c) { return std::uint32_t(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+inline std::uint32_t colorRef(const QColor &c)
+{
+    return std::uint32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
 
 // A packed bottom-up 24-bit DIB (BITMAPINFOHEADER and bits).
 inline QByteArray packedDib(const QImage &src)
@@ -133,7 +136,8 @@ public:
     }
     void stretchDib(const QRect &dest, const QImage &img, std::uint32_t rop = 0x00CC0020)
     {
-        record(0x0F43, {lo(rop), hi(rop), 0, img.height(), img.width(), 0, 0, dest.height(), dest.width(), dest.y(), dest.x()},
+        record(0x0F43,
+               {lo(rop), hi(rop), 0, img.height(), img.width(), 0, 0, dest.height(), dest.width(), dest.y(), dest.x()},
                packedDib(img));
     }
 
@@ -207,7 +211,8 @@ public:
     void createFont(int ih, int height, const QString &face, int weight = 400)
     {
         QByteArray tail;
-        for (std::int64_t v : {std::int64_t(height), std::int64_t(0), std::int64_t(0), std::int64_t(0), std::int64_t(weight)})
+        for (std::int64_t v :
+             {std::int64_t(height), std::int64_t(0), std::int64_t(0), std::int64_t(0), std::int64_t(weight)})
             putU32(tail, std::uint32_t(v));
         tail += QByteArray(8, '\0');
         for (int i = 0; i < 32; ++i)
@@ -233,8 +238,9 @@ public:
         putU32(tail, 1);
         putU32(tail, 0);
         putU32(tail, 0);
-        for (std::int64_t v : {std::int64_t(x), std::int64_t(y), std::int64_t(s.size()), std::int64_t(offString), std::int64_t(0),
-                               std::int64_t(0), std::int64_t(0), std::int64_t(-1), std::int64_t(-1), std::int64_t(0)})
+        for (std::int64_t v :
+             {std::int64_t(x), std::int64_t(y), std::int64_t(s.size()), std::int64_t(offString), std::int64_t(0),
+              std::int64_t(0), std::int64_t(0), std::int64_t(-1), std::int64_t(-1), std::int64_t(0)})
             putU32(tail, std::uint32_t(v));
         for (QChar c : s)
             putU16(tail, c.unicode());
@@ -253,8 +259,9 @@ public:
     {
         const QByteArray dib = packedDib(img);
         const int offBmi = 80, cbBmi = 40, offBits = offBmi + cbBmi;
-        record(81, {0, 0, -1, -1, dest.x(), dest.y(), 0, 0, img.width(), img.height(), offBmi, cbBmi, offBits,
-                    dib.size() - cbBmi, 0, rop, dest.width(), dest.height()},
+        record(81,
+               {0, 0, -1, -1, dest.x(), dest.y(), 0, 0, img.width(), img.height(), offBmi, cbBmi, offBits,
+                dib.size() - cbBmi, 0, rop, dest.width(), dest.height()},
                dib);
     }
 
@@ -269,11 +276,13 @@ public:
         QByteArray h;
         putU32(h, 1);
         putU32(h, 88);
-        const std::int64_t px = std::int64_t(m_frame.width()) * 96 / 2540, py = std::int64_t(m_frame.height()) * 96 / 2540;
+        const std::int64_t px = std::int64_t(m_frame.width()) * 96 / 2540,
+                           py = std::int64_t(m_frame.height()) * 96 / 2540;
         for (std::int64_t v : {std::int64_t(0), std::int64_t(0), std::int64_t(px - 1), std::int64_t(py - 1)})
             putU32(h, std::uint32_t(v));
-        for (std::int64_t v : {std::int64_t(m_frame.left()), std::int64_t(m_frame.top()),
-                               std::int64_t(m_frame.left() + m_frame.width()), std::int64_t(m_frame.top() + m_frame.height())})
+        for (std::int64_t v :
+             {std::int64_t(m_frame.left()), std::int64_t(m_frame.top()), std::int64_t(m_frame.left() + m_frame.width()),
+              std::int64_t(m_frame.top() + m_frame.height())})
             putU32(h, std::uint32_t(v));
         putU32(h, 0x464D4520);
         putU32(h, 0x10000);

@@ -48,10 +48,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("scene");
-        const std::pair<Scene, const char *> scenes[] = {
-            {FilledRect, "filled rectangle"}, {LineEnd, "line end"}, {Text, "text"}, {Blit, "blit"},
-            {Anisotropic, "anisotropic"}, {ClipRect, "clip rect"}, {SaveRestore, "save restore"},
-            {FillModes, "fill modes"}};
+        const std::pair<Scene, const char *> scenes[] = {{FilledRect, "filled rectangle"},
+                                                         {LineEnd, "line end"},
+                                                         {Text, "text"},
+                                                         {Blit, "blit"},
+                                                         {Anisotropic, "anisotropic"},
+                                                         {ClipRect, "clip rect"},
+                                                         {SaveRestore, "save restore"},
+                                                         {FillModes, "fill modes"}};
         for (const auto &[scene, name] : scenes) {
             QTest::addRow("wmf %s", name) << wmfScene(scene) << int(scene);
             QTest::addRow("emf %s", name) << emfScene(scene) << int(scene);
@@ -92,6 +96,8 @@ private slots:
             QVERIFY(near(at(80, 40), Green));
             QVERIFY(near(at(40, 80), Blue));
             QVERIFY(near(at(80, 80), Yellow));
+            QVERIFY(near(at(58, 58), Red, 8)); // stretched without smoothing, as the default stretch mode does
+            QVERIFY(near(at(61, 58), Green, 8));
             QVERIFY(near(at(10, 10), Qt::white));
             QVERIFY(near(at(110, 60), Qt::white));
             break;
@@ -225,7 +231,8 @@ private slots:
             rle[14] = 8; // 8 bits, run-length coded: a few bytes could expand to all pixels
             rle[16] = 1;
             rle += QByteArray("\xff\x01\xff\x01\xff\x01", 6);
-            QTest::newRow("wmf huge rle bitmap") << wmf(rec(0x0F43, 3 + 11 + rle.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0}) + rle);
+            QTest::newRow("wmf huge rle bitmap")
+                << wmf(rec(0x0F43, 3 + 11 + rle.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0}) + rle);
         }
         QTest::newRow("wmf region scans huge")
             << wmf(rec(0x06FF, 3 + 11 + 2, {0, 6, 0, 0, 0, 65535, 0, 0, 0, 100, 100, 65535, 0}));
@@ -235,7 +242,9 @@ private slots:
             f(w);
             return w.finish();
         };
-        QTest::newRow("emf polygon count huge") << emf([](EmfWriter &w) { w.record(3, {0, 0, 0, 0, 0xFFFFFFFF, 1, 2}); });
+        QTest::newRow("emf polygon count huge") << emf([](EmfWriter &w) {
+            w.record(3, {0, 0, 0, 0, 0xFFFFFFFF, 1, 2});
+        });
         QTest::newRow("emf polypolygon huge") << emf([](EmfWriter &w) {
             w.record(8, {0, 0, 0, 0, 0x40000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
         });

@@ -44,11 +44,13 @@ private slots:
                              << "format=bmp width=7 height=5 twips=105x75 frames=1 pages=1";
         QTest::newRow("gif frames") << QStringList{"load", write("b.gif", gif(4, 4, {0, 1}, 0))} << 0
                                     << "format=gif width=4 height=4 twips=60x60 frames=2 pages=1";
-        QTest::newRow("tiff pages") << QStringList{"load", write("c.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}))}
+        QTest::newRow("tiff pages") << QStringList{"load",
+                                                   write("c.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}))}
                                     << 0 << "format=tiff width=4 height=3 twips=60x45 frames=1 pages=3";
         QTest::newRow("emf") << QStringList{"load", write("d.emf", emfScene(Text))} << 0
                              << "format=emf width=192 height=96 twips=2880x1440 frames=1 pages=1";
-        QTest::newRow("not a picture") << QStringList{"load", write("e.png", "text")} << 1 << "error=481 Invalid picture";
+        QTest::newRow("not a picture") << QStringList{"load", write("e.png", "text")} << 1
+                                       << "error=481 Invalid picture";
         QTest::newRow("missing") << QStringList{"load", m_dir.filePath("none")} << 1 << "error=53 File not found";
         QTest::newRow("no file") << QStringList{"load"} << 2 << "";
         QTest::newRow("unknown command") << QStringList{"show", "x"} << 2 << "";

@@ -66,15 +66,16 @@ private slots:
         QTest::addColumn<int>("pages");
         const QByteArray bmp = encode(solid(7, 5, Qt::red), "BMP");
         QTest::newRow("bmp") << write("a.bmp", bmp) << PictureFormat::Bmp << QSize(7, 5) << QSize(105, 75) << 1 << 1;
-        QTest::newRow("bmp named .jpg") << write("t_a.jpg", bmp) << PictureFormat::Bmp << QSize(7, 5) << QSize(105, 75) << 1 << 1;
+        QTest::newRow("bmp named .jpg") << write("t_a.jpg", bmp) << PictureFormat::Bmp << QSize(7, 5) << QSize(105, 75)
+                                        << 1 << 1;
         QTest::newRow("jpeg") << write("b.jpeg", encode(solid(8, 6, Qt::blue), "JPEG")) << PictureFormat::Jpeg
                               << QSize(8, 6) << QSize(120, 90) << 1 << 1;
         QTest::newRow("png named .bmp") << write("c.bmp", pngWithAlpha(9, 4)) << PictureFormat::Png << QSize(9, 4)
                                         << QSize(135, 60) << 1 << 1;
         QTest::newRow("gif transparent") << write("d.gif", gif(3, 2, {1}, 1)) << PictureFormat::Gif << QSize(3, 2)
                                          << QSize(45, 30) << 1 << 1;
-        QTest::newRow("gif three frames") << write("e.gif", gif(4, 4, {0, 1, 2}, -1)) << PictureFormat::Gif
-                                          << QSize(4, 4) << QSize(60, 60) << 3 << 1;
+        QTest::newRow("gif three frames")
+            << write("e.gif", gif(4, 4, {0, 1, 2}, -1)) << PictureFormat::Gif << QSize(4, 4) << QSize(60, 60) << 3 << 1;
         QTest::newRow("tiff three pages") << write("f.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}))
                                           << PictureFormat::Tiff << QSize(4, 3) << QSize(60, 45) << 1 << 3;
         QTest::newRow("ico with png image")
@@ -211,7 +212,8 @@ private slots:
 
         const QImage tif = plat::pic::LoadPictureGdiPlus(write("p.tif", tiff({QSize(3, 2)})), true, {}, back);
         QCOMPARE(tif.size(), QSize(3, 2));
-        const QImage emf = plat::pic::LoadPictureGdiPlus(write("p.emf", emfScene(FilledRect)), false, QSize(96, 48), back);
+        const QImage emf =
+            plat::pic::LoadPictureGdiPlus(write("p.emf", emfScene(FilledRect)), false, QSize(96, 48), back);
         QCOMPARE(QColor(emf.pixel(25, 20)), QColor(Qt::red));
         QCOMPARE(QColor(emf.pixel(80, 40)), back);
     }
