@@ -166,17 +166,22 @@ private:
         const qint64 n = d.u32(8);
         if (hs < 32 || !d.has(hs, 0))
             return {};
-        QRegion r;
-        if (n > m_ctx.limits.maxClipRects) {
-            const QRect b(QPoint(d.i32(16), d.i32(20)), QPoint(d.i32(24) - 1, d.i32(28) - 1));
-            return b.isValid() ? QRegion(b) : QRegion();
-        }
-        for (qint64 k = 0; k < n && d.has(hs + k * 16, 16); ++k) {
-            const qint64 o = hs + k * 16;
+        // Rectangles beyond 2^28 device pixels are not kept: their sizes
+        // would not fit QRect's arithmetic.
+        auto rectAt = [&](qint64 o) {
             const qint64 l = d.i32(o), t = d.i32(o + 4), rr = d.i32(o + 8), b = d.i32(o + 12);
-            if (rr > l && b > t && std::abs(l) < (1 << 28) && std::abs(rr) < (1 << 28) && std::abs(t) < (1 << 28) &&
-                std::abs(b) < (1 << 28))
-                r += QRect(QPoint(int(l), int(t)), QPoint(int(rr - 1), int(b - 1)));
+            const qint64 lim = qint64(1) << 28;
+            if (rr <= l || b <= t || std::abs(l) >= lim || std::abs(rr) >= lim || std::abs(t) >= lim || std::abs(b) >= lim)
+                return QRect();
+            return QRect(QPoint(int(l), int(t)), QPoint(int(rr - 1), int(b - 1)));
+        };
+        if (n > m_ctx.limits.maxClipRects)
+            return QRegion(rectAt(16));
+        QRegion r;
+        for (qint64 k = 0; k < n && d.has(hs + k * 16, 16); ++k) {
+            const QRect rc = rectAt(hs + k * 16);
+            if (!rc.isNull())
+                r += rc;
         }
         return r;
     }
