@@ -28,6 +28,19 @@ e2e_teardown() {
   rm -rf "$E2E_HOME"
 }
 
+# e2e_database INSTALL BUILD NAME [MKDB OPTIONS...]: registers INSTALL as the
+# install folder and makes the database E2E_HOME/NAME with mkdb; sets E2E_DB
+# and INICTL.
+e2e_database() {
+  local install=$1 build=$2 name=$3
+  shift 3
+  INICTL=$build/tools/inictl/inictl
+  mkdir -p "$XDG_CONFIG_HOME/Tabulon"
+  "$INICTL" set "$XDG_CONFIG_HOME/Tabulon/VeltrikInfo.ini" ZKV1s App "$install"
+  E2E_DB=$E2E_HOME/$name
+  "$build/tools/mkdb/mkdb" "$E2E_DB" --install "$install" "$@" >/dev/null
+}
+
 # e2e_start PROGRAM: starts a program in its own folder; sets E2E_PID.
 e2e_start() {
   local prog=$1

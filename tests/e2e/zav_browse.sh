@@ -5,11 +5,8 @@
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
-INICTL=$BUILD/tools/inictl/inictl
-mkdir -p "$XDG_CONFIG_HOME/Tabulon"
-"$INICTL" set "$XDG_CONFIG_HOME/Tabulon/VeltrikInfo.ini" ZKV1s App "$INSTALL"
-db=$E2E_HOME/Pictures
-"$BUILD/tools/mkdb/mkdb" "$db" --records 3 --pictures --install "$INSTALL" --seed 11 >/dev/null
+e2e_database "$INSTALL" "$BUILD" Pictures --records 3 --pictures --seed 11
+db=$E2E_DB
 
 e2e_start "$db/Pictures"
 win=$(e2e_wait_window '^db: Pictures$' 60)

@@ -5,12 +5,8 @@
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
-INICTL=$BUILD/tools/inictl/inictl
-
-mkdir -p "$XDG_CONFIG_HOME/Tabulon"
-"$INICTL" set "$XDG_CONFIG_HOME/Tabulon/VeltrikInfo.ini" ZKV1s App "$INSTALL"
-db=$E2E_HOME/Demo
-"$BUILD/tools/mkdb/mkdb" "$db" --records 3 --install "$INSTALL" --seed 3 >/dev/null
+e2e_database "$INSTALL" "$BUILD" Demo --records 3 --seed 3
+db=$E2E_DB
 ini=$db/resource/Morvane.INI
 
 e2e_start "$db/Demo"
