@@ -1,4 +1,5 @@
 #include "tools/mkdb/makedatabase.h"
+#include "tools/mkassets/imagefiles.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "platform/usersettings.h"
@@ -137,65 +138,17 @@ QString syntheticTitle(quint64 seed, int index)
 
 QByteArray minimalGif(int width, int height, quint32 seed)
 {
-    // Four colours, LZW minimum code size 2 (codes of 3 bits). A clear code
-    // before every two pixels keeps the code table from growing, so every
-    // code stays 3 bits wide.
-    QByteArray g("GIF89a");
-    auto le16 = [&](int v) {
-        g.append(char(v & 0xFF));
-        g.append(char((v >> 8) & 0xFF));
-    };
-    le16(width);
-    le16(height);
-    g.append(char(0x91)); // global colour table, 2 bits of colour resolution, 4 entries
-    g.append(char(0));
-    g.append(char(0));
+    // A checker pattern of four random colours, written by the asset
+    // generator's GIF writer.
     QRandomGenerator rng(seed);
-    for (int i = 0; i < 4; ++i) {
-        const quint32 c = rng.generate();
-        g.append(char(c & 0xFF));
-        g.append(char((c >> 8) & 0xFF));
-        g.append(char((c >> 16) & 0xFF));
-    }
-    g.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(width);
-    le16(height);
-    g.append(char(0));
-    g.append(char(2)); // minimum code size
-
-    QByteArray data;
-    quint32 acc = 0;
-    int bits = 0;
-    auto put = [&](int code) {
-        acc |= quint32(code) << bits;
-        bits += 3;
-        while (bits >= 8) {
-            data.append(char(acc & 0xFF));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
-    const int clear = 4, end = 5;
-    const int pixels = width * height;
-    for (int p = 0; p < pixels; ++p) {
-        if (p % 2 == 0)
-            put(clear);
-        const int x = p % width, y = p / width;
-        put(((x / 4) + (y / 4)) % 4);
-    }
-    put(end);
-    if (bits > 0)
-        data.append(char(acc & 0xFF));
-    for (qsizetype i = 0; i < data.size(); i += 255) {
-        const qsizetype n = qMin<qsizetype>(255, data.size() - i);
-        g.append(char(n));
-        g.append(data.constData() + i, n);
-    }
-    g.append(char(0));
-    g.append(char(0x3B));
-    return g;
+    QRgb colours[4];
+    for (QRgb &c : colours)
+        c = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colours[((x / 4) + (y / 4)) % 4]);
+    return assets::encodeGif(image);
 }
 
 Result makeDatabase(const Options &o)
