@@ -5,6 +5,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include "common/inifunctions.h"
+#include "main/core/defaults.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
@@ -271,6 +273,64 @@ private Q_SLOTS:
         QCOMPARE(run->List1->currentRow(), 2);
         QVERIFY(!run->Tauto.isActive());
         QCOMPARE(vb::backColor(run->btn[0]), plat::colorFromValue(0xC0C0C0));
+    }
+
+    void activationEnablesByTheRecordCount()
+    {
+        Database empty(0);
+        {
+            Running run(empty);
+            QCOMPARE(run->List1->currentRow(), -1);
+            QCOMPARE(run->Label9->text(), QStringLiteral("0 from 0"));
+            for (QWidget *w : std::initializer_list<QWidget *>{run->btn[0], run->btn[3], run->bFr2size, run->bEdit, run->cmdRemove, run->cmdFind})
+                QVERIFY(!w->isEnabled());
+            QVERIFY(!vb::visible(run->cmdNext));
+            run->cmdNext->click(); // nothing to step to
+            QCOMPARE(run->List1->currentRow(), -1);
+        }
+        Database db(2);
+        core::ensureFirstRunDefaults(db.ini());
+        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FT3"), QString()); // empty title: skipped
+        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("tVisible5"), QStringLiteral("False")); // txt(5) hidden: FT6 skipped
+        Running run(db);
+        QVERIFY(run->cmdRemove->isEnabled());
+        QVERIFY(vb::visible(run->cmdNext));
+        QStringList items;
+        for (int i = 0; i < run->cboFind->count(); ++i)
+            items << run->cboFind->itemText(i);
+        QCOMPARE(items, QStringList({QStringLiteral("Name"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"), QStringLiteral("Text7")}));
+        QCOMPARE(run->cboFind->currentText(), QStringLiteral("Name"));
+        run->activate(); // a second activation adds nothing and keeps the record
+        QCOMPARE(run->cboFind->count(), 5);
+        run->List1->setCurrentRow(1);
+        run->activate();
+        QCOMPARE(run->List1->currentRow(), 1);
+        run->pLoad();
+        QCOMPARE(run->List1->currentRow(), 1); // the last row
+        QCOMPARE(run->LCount->text(), QStringLiteral("2"));
+    }
+
+    void fieldMenusAndDoubleClicks()
+    {
+        struct Menus : core::FrmPad::MenuHost {
+            QStringList calls;
+            void popupField(const QPoint &) override { calls << QStringLiteral("field %1").arg(core::app().menuField); }
+            void popupBody(const QPoint &, bool saveAs) override { calls << QStringLiteral("body %1").arg(saveAs); }
+        } menus;
+        Database db(1);
+        Running run(db);
+        run->setMenuHost(&menus);
+        QContextMenuEvent field(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(run->txt[3]->editor(), &field);
+        QContextMenuEvent body(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
+        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Tsaveauto"), QStringLiteral("1"));
+        QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
+        QCOMPARE(menus.calls, QStringList({QStringLiteral("field 3"), QStringLiteral("body 1"), QStringLiteral("body 0")}));
+        run->setMenuHost(nullptr);
+
+        QTest::mouseDClick(run->txt[1]->editor(), Qt::LeftButton);
+        QCOMPARE(run->txt[1]->selText(), run->txt[1]->text());
     }
 
     void handOvers()
