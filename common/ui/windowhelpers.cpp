@@ -42,7 +42,9 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Resize && !m_own && !m_answering) {
             const auto *re = static_cast<QResizeEvent *>(event);
-            if (re->size() != m_size && m_window->isVisible()) {
+            if (!m_window->isVisible()) {
+                m_size = re->size(); // sized before it is shown
+            } else if (re->size() != m_size) {
                 // Answer after the event, then put the size back.
                 m_answering = true;
                 QPointer<QWidget> w = m_window;

@@ -4,6 +4,7 @@
 #include "main/core/frmpad.h"
 
 #include "common/inifunctions.h"
+#include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -79,7 +80,7 @@ StartResult startMain(const QString &folder, const QString &exeName)
         // size.)
         auto *pad = new FrmPad();
         pad->load();
-        pad->resize(a.padWidth, a.padHeight);
+        setGuardedSize(pad, a.padWidth, a.padHeight);
         pad->picClientArea->setGeometry(0, 0, a.padWidth, a.padHeight);
 
         // 12. Where the other programs find this program again.
