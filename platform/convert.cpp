@@ -112,8 +112,8 @@ bool parseNumber(const QString &text, double &out, bool &overflow)
     return true;
 }
 
-template <typename T>
-T toWhole(const QString &text)
+// The number a text holds; throws 13 for no number, 6 for one out of range.
+double parseOrThrow(const QString &text)
 {
     double v = 0;
     bool overflow = false;
@@ -121,7 +121,13 @@ T toWhole(const QString &text)
         throw RuntimeError(ErrTypeMismatch);
     if (overflow)
         throw RuntimeError(ErrOverflow);
-    const double r = roundHalfEven(v);
+    return v;
+}
+
+template <typename T>
+T toWhole(const QString &text)
+{
+    const double r = roundHalfEven(parseOrThrow(text));
     if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
         throw RuntimeError(ErrOverflow);
     return static_cast<T>(r);
@@ -131,13 +137,7 @@ T toWhole(const QString &text)
 
 double toDouble(const QString &text)
 {
-    double v = 0;
-    bool overflow = false;
-    if (!parseNumber(text, v, overflow))
-        throw RuntimeError(ErrTypeMismatch);
-    if (overflow)
-        throw RuntimeError(ErrOverflow);
-    return v;
+    return parseOrThrow(text);
 }
 
 std::int32_t toLong(const QString &text) { return toWhole<std::int32_t>(text); }

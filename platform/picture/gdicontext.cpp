@@ -413,9 +413,10 @@ QRegion GdiContext::toOutputRegion(const QRegion &r, bool device) const
     return out;
 }
 
-void GdiContext::setClipDevice(const QRegion &deviceRegion, int mode)
+// Combines a region in output pixels with the clip by a region mode:
+// 1 and, 2 or, 3 xor, 4 diff, 5 copy; other modes change nothing.
+void GdiContext::combineClip(const QRegion &o, int mode)
 {
-    const QRegion o = toOutputRegion(deviceRegion, true);
     const QRegion base = s.hasClip ? s.clip : QRegion(m_target.toAlignedRect());
     switch (mode) {
     case 1:
@@ -438,6 +439,12 @@ void GdiContext::setClipDevice(const QRegion &deviceRegion, int mode)
     }
     s.hasClip = true;
     capClip();
+}
+
+void GdiContext::setClipDevice(const QRegion &deviceRegion, int mode)
+{
+    const QRegion o = toOutputRegion(deviceRegion, true);
+    combineClip(o, mode);
 }
 
 void GdiContext::setClipLogical(const QRegion &logicalRegion)
@@ -1004,28 +1011,7 @@ void GdiContext::selectClipPath(int mode)
     // Regions are made of rectangles: the path becomes pixel rows.
     const QPolygonF fill = clipPolygon(p.toFillPolygon(), m_target.adjusted(-1, -1, 1, 1));
     QRegion o(fill.toPolygon(), p.fillRule());
-    const QRegion base = s.hasClip ? s.clip : QRegion(m_target.toAlignedRect());
-    switch (mode) {
-    case 1:
-        s.clip = base.intersected(o);
-        break;
-    case 2:
-        s.clip = base.united(o);
-        break;
-    case 3:
-        s.clip = base.xored(o);
-        break;
-    case 4:
-        s.clip = base.subtracted(o);
-        break;
-    case 5:
-        s.clip = o;
-        break;
-    default:
-        return;
-    }
-    s.hasClip = true;
-    capClip();
+    combineClip(o, mode);
 }
 
 } // namespace plat::pic::detail

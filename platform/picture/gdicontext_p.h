@@ -159,6 +159,7 @@ private:
     void drawOutput(const QPainterPath &output, bool fill, bool stroke, double penScale);
     QRegion toOutputRegion(const QRegion &r, bool device) const;
     void capClip();
+    void combineClip(const QRegion &outputRegion, int mode);
     QFont makeFont(double outPx, double outWidthPx) const;
 
     QPainter &m_p;
