@@ -1,8 +1,9 @@
 // bench_gif [OUTDIR]: writes a few GIF files (a long animation of small
-// frames, a long animation of larger frames, one very large frame) and times
+// frames, a long animation of 640x480 frames, one 4000x4000 frame) and times
 // reading and decoding every frame with the GIF reader and decoder, against
-// QImageReader reading every frame of the same file. Each run happens in a
-// child process, so its peak memory can be measured on its own.
+// giflib's DGifSlurp (when built with giflib) and QImageReader reading every
+// frame of the same file. Each run is a fresh process (the program itself,
+// started again with --run), so its peak memory (VmHWM) is its own.
 
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
@@ -11,17 +12,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#ifdef TAB_BENCH_GIFLIB
+#include <gif_lib.h>
+#endif
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -72,6 +75,11 @@ struct Run {
     int frames = 0;
 };
 
+int runIdle(const QString &)
+{
+    return 0;
+}
+
 int runOurs(const QString &path)
 {
     GifFile gif;
@@ -81,6 +89,19 @@ int runOurs(const QString &path)
         return -1;
     return strip.frameCount();
 }
+
+#ifdef TAB_BENCH_GIFLIB
+int runGiflib(const QString &path)
+{
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    if (!gif)
+        return -1;
+    const int n = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
+    DGifCloseFile(gif, &error);
+    return n;
+}
+#endif
 
 int runQt(const QString &path)
 {
@@ -96,49 +117,75 @@ int runQt(const QString &path)
     return n;
 }
 
-// Runs fn(path) in a child process: wall time and the child's peak memory.
-Run measure(int (*fn)(const QString &), const QString &path)
+// The peak resident size of this process since it started, in KiB.
+long peakKb()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        QElapsedTimer t;
-        t.start();
-        const int frames = fn(path);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        const double msg[2] = {ms, double(frames)};
-        if (write(fds[1], msg, sizeof msg) != sizeof msg)
-            _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    double msg[2] = {-1, 0};
-    const bool got = read(fds[0], msg, sizeof msg) == sizeof msg;
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Child side: bench_gif --run WHICH FILE prints "milliseconds frames peakKiB".
+int childRun(const QString &which, const QString &path)
+{
+    int (*fn)(const QString &) = nullptr;
+    if (which == QLatin1String("idle"))
+        fn = runIdle;
+    else if (which == QLatin1String("ours"))
+        fn = runOurs;
+    else if (which == QLatin1String("qt"))
+        fn = runQt;
+#ifdef TAB_BENCH_GIFLIB
+    else if (which == QLatin1String("giflib"))
+        fn = runGiflib;
+#endif
+    if (!fn)
+        return 2;
+    QElapsedTimer t;
+    t.start();
+    const int frames = fn(path);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %d %ld\n", ms, frames, peakKb());
+    return 0;
+}
+
+// Runs one case in a fresh process.
+Run measure(const QString &which, const QString &path)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), which, path});
     Run r;
-    if (got) {
-        r.ms = msg[0];
-        r.frames = int(msg[1]);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return r;
+    const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() == 3) {
+        r.ms = f[0].toDouble();
+        r.frames = f[1].toInt();
+        r.peakKb = f[2].toLong();
     }
-    r.peakKb = usage.ru_maxrss;
     return r;
 }
 
-Run best(int (*fn)(const QString &), const QString &path, int repeats)
+Run best(const QString &which, const QString &path, int repeats)
 {
     Run b;
     for (int i = 0; i < repeats; ++i) {
-        const Run r = measure(fn, path);
+        const Run r = measure(which, path);
         if (b.ms < 0 || (r.ms >= 0 && r.ms < b.ms))
             b = r;
     }
     return b;
+}
+
+QString cell(const Run &r)
+{
+    if (r.ms < 0)
+        return QStringLiteral("%1").arg(QStringLiteral("-"), 18);
+    return QString::asprintf("%8.0f %9.1f", r.ms, double(r.peakKb) / 1024.0);
 }
 
 } // namespace
@@ -146,6 +193,9 @@ Run best(int (*fn)(const QString &), const QString &path, int repeats)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--run") == 0)
+        return childRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
     QTextStream out(stdout);
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -159,21 +209,29 @@ int main(int argc, char *argv[])
         {"300 frames 640x480", 640, 480, 300},
         {"1 frame 4000x4000", 4000, 4000, 1},
     };
-    // The peak of a child that does nothing but start, to subtract by eye.
-    const Run idle = measure([](const QString &) { return 0; }, QString());
-    out << "baseline child peak " << idle.peakKb / 1024 << " MiB\n";
-    out << "case                     file MiB | ours ms  peak MiB | Qt ms    peak MiB | frames\n";
+#ifdef TAB_BENCH_GIFLIB
+    const bool giflib = true;
+#else
+    const bool giflib = false;
+#endif
+    // A process that starts, reads nothing and ends: the part of every peak
+    // that is the program itself.
+    const Run idle = measure(QStringLiteral("idle"), QString());
+    out << QString::asprintf("baseline peak of a run that reads nothing: %.1f MiB\n", double(idle.peakKb) / 1024.0);
+    out << "best of 3 runs; peak = VmHWM of the run's own process\n";
+    out << "case                 file MiB |  ours ms  peak MiB | giflib ms peak MiB |    Qt ms  peak MiB | frames\n";
     for (const Case &c : cases) {
         const QString path = dir + QStringLiteral("/bench-%1x%2x%3.gif").arg(c.w).arg(c.h).arg(c.frames);
         if (!QFile::exists(path) && !writeAnimation(path, c.w, c.h, c.frames)) {
             out << "cannot write " << path << "\n";
             return 1;
         }
-        const Run ours = best(runOurs, path, 3);
-        const Run qt = best(runQt, path, 3);
-        out << QString::asprintf("%-24s %8.1f | %7.0f %9.0f | %7.0f %9.0f | %d / %d\n", c.name,
-                                 double(QFileInfo(path).size()) / 1048576.0, ours.ms, ours.peakKb / 1024.0, qt.ms,
-                                 qt.peakKb / 1024.0, ours.frames, qt.frames);
+        const Run ours = best(QStringLiteral("ours"), path, 3);
+        const Run gl = giflib ? best(QStringLiteral("giflib"), path, 3) : Run();
+        const Run qt = best(QStringLiteral("qt"), path, 3);
+        out << QString::asprintf("%-20s %8.1f | ", c.name, double(QFileInfo(path).size()) / 1048576.0) << cell(ours)
+            << " | " << cell(gl) << " | " << cell(qt)
+            << QString::asprintf(" | %d / %d / %d\n", ours.frames, gl.frames, qt.frames);
         out.flush();
     }
     return 0;
