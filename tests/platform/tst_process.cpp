@@ -25,6 +25,36 @@ private Q_SLOTS:
         QVERIFY(plat::SingleInstance(QStringLiteral("Demo")).acquired());
     }
 
+    // Run in a child process: hold the lock until killed.
+    void holdLockChild()
+    {
+        if (!qEnvironmentVariableIsSet("TAB_LOCK_CHILD"))
+            QSKIP("only runs inside the child process");
+        qputenv("XDG_RUNTIME_DIR", qgetenv("TAB_PARENT_RUNTIME"));
+        plat::SingleInstance held(QStringLiteral("Crashed"));
+        QVERIFY(held.acquired());
+        [[maybe_unused]] const auto n = ::write(1, "held\n", 5);
+        QTest::qSleep(60000);
+    }
+
+    void lockOfAKilledProgramIsFree()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAB_LOCK_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TAB_PARENT_RUNTIME"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("holdLockChild")});
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("held") || child.state() != QProcess::Running, 10000);
+        QVERIFY2(out.contains("held"), out.constData());
+        QVERIFY(!plat::SingleInstance(QStringLiteral("Crashed")).acquired());
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(plat::SingleInstance(QStringLiteral("Crashed")).acquired());
+    }
+
     void startProgramInItsOwnFolder()
     {
         QTemporaryDir dir;
