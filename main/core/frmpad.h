@@ -178,6 +178,41 @@ private:
     MenuHost *m_menus = &m_noMenus;
     bool m_shownFound = false;   // the last display found its row
     bool m_activated = false;
+
+    // --- search panel ---
+public:
+    // The panel's buttons and the result list.
+    void cmdFind_Click();
+    void bFind_Click();
+    void bFind2_Click();
+    void bCancel_Click();
+    void cmdClear_Click();
+    void List2_Click();
+    // Selects the shown title's row in the record list, which shows it.
+    void pExitFind();
+    // Drops the edited body's final line break and the spaces before it.
+    void pTrimMain2();
+
+    // The find and replace window, until it is there (the default: never
+    // shown, no list to enable).
+    class FindWindowHost {
+    public:
+        virtual ~FindWindowHost() = default;
+        virtual bool isShown() { return false; }
+        virtual void setListEnabled(bool) {}
+    };
+    void setFindWindowHost(FindWindowHost *host);
+
+private:
+    void connectSearch();
+    int searchField() const;
+    std::optional<rec::Row> hitRecord(int row) const;
+
+    FindWindowHost m_noFindWindow;
+    FindWindowHost *m_findWindow = &m_noFindWindow;
+    int m_hitField = -1;                      // the field the listed rows come from
+    QHash<QString, QList<qint64>> m_hitIds;   // row text -> its records, in row order
+    // --- end search panel ---
 };
 
 } // namespace core

@@ -65,6 +65,7 @@ FrmPad::FrmPad(QWidget *parent) : QWidget(parent)
     });
     buildControls();
     connectHandlers();
+    connectSearch();
 }
 
 void FrmPad::setMenuHost(MenuHost *host)

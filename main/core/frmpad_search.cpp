@@ -1,0 +1,318 @@
+// The search panel: choosing a field, asking the store for the records whose
+// field holds the search text, listing the found values, and showing the
+// record of a listed value.
+
+#include "main/core/appstate.h"
+#include "main/core/frmpad.h"
+
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <numeric>
+#include <QCollator>
+
+namespace core {
+
+namespace {
+
+// Leading and trailing spaces only, as the search box has always trimmed.
+QString trimSpaces(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+const QString &fieldValue(const rec::Row &row, int field)
+{
+    return field == 0 ? row.name : row.st[field - 1];
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void FrmPad::connectSearch()
+{
+    // The panel starts closed: its own controls are hidden until it opens.
+    for (QWidget *w : std::initializer_list<QWidget *>{List2, cboFind, txtFind, bFind, bCancel, bFind2, cmdClear})
+        vb::setVisible(w, false);
+    connect(cmdFind, &QPushButton::clicked, this, &FrmPad::cmdFind_Click);
+    connect(bFind, &QPushButton::clicked, this, &FrmPad::bFind_Click);
+    connect(bFind2, &QPushButton::clicked, this, &FrmPad::bFind2_Click);
+    connect(bCancel, &QPushButton::clicked, this, &FrmPad::bCancel_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &FrmPad::cmdClear_Click);
+    // Emptying the list or clearing its selection shows nothing.
+    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            List2_Click();
+    });
+}
+
+void FrmPad::setFindWindowHost(FindWindowHost *host)
+{
+    m_findWindow = host ? host : &m_noFindWindow;
+}
+
+// The first searchable field whose name is the chooser's text, or -1.
+int FrmPad::searchField() const
+{
+    const QString chosen = cboFind->currentText();
+    for (int k = 0; k < 7; ++k)
+        if (sameText(FieldTitles[size_t(k)], chosen))
+            return k;
+    return -1;
+}
+
+void FrmPad::cmdFind_Click()
+{
+    if (LCount->text() == QLatin1String("0"))
+        return;
+    vb::setVisible(cmdFind, false);
+    vb::setVisible(cmdBack, true);
+    vb::setVisible(cmdNext, true);
+    vb::setVisible(cmdRemove, false);
+    vb::setVisible(cmdAdd, false);
+    vb::setVisible(bEdit, false);
+    m_findWindow->setListEnabled(false);
+    vb::setVisible(Frame[1], false);
+    vb::setVisible(cmbFolder, false);
+    vb::setVisible(bFind, true);
+    vb::setVisible(bCancel, true);
+    vb::setVisible(txtFind, true);
+    txtFind->setFocus();
+    vb::setVisible(cboFind, true);
+    vb::setVisible(Image2, false);
+}
+
+void FrmPad::bFind_Click()
+{
+    const QString text = trimSpaces(txtFind->text());
+    txtFind->setText(text);
+    if (text.isEmpty())
+        return;
+    const int field = searchField();
+    if (field < 0)
+        return; // no field of that name: nothing to ask for
+    if (!PadDb) {
+        PadDb = rec::RecordStore::open(app().resourcePath + QLatin1String("/Container.mdb"));
+        if (!PadDb)
+            return;
+    }
+
+    List2->clear();
+    m_hitIds.clear();
+    m_hitField = field;
+
+    // The search text goes to the store as a bound pattern: its apostrophes
+    // and its SQL words are plain text, its *, ?, # and [ ] are wildcards.
+    // The store's Like ignores case, so the text is not upper-cased (that
+    // would turn a German sharp s into "SS").
+    const QList<rec::Row> found = PadDb->like(rec::Field(field), QLatin1Char('*') + text + QLatin1Char('*'));
+    selectWhole(txt[field]);
+
+    if (found.isEmpty()) {
+        plat::msgBox(QLatin1String("No records:[ ") + txtFind->text() + QLatin1String(" ]"), plat::vbInformation,
+                     QString(), this);
+        txtFind->selectAll();
+        txtFind->setFocus();
+        return;
+    }
+
+    vb::setVisible(cboFind, false);
+    // Sorted ascending without regard to case; equal values keep the order
+    // of the table.
+    std::vector<qsizetype> order(size_t(found.size()));
+    std::iota(order.begin(), order.end(), 0);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        return collator.compare(fieldValue(found[x], field), fieldValue(found[y], field)) < 0;
+    });
+    List2->setUpdatesEnabled(false);
+    for (qsizetype i : order) {
+        const QString &value = fieldValue(found[i], field);
+        List2->addItem(value);
+        m_hitIds[value].append(found[i].id);
+    }
+    List2->setUpdatesEnabled(true);
+
+    if (!vb::visible(List2)) {
+        vb::setVisible(List2, true);
+        vb::setVisible(List1, false);
+        vb::setVisible(Frame[1], true);
+        vb::setVisible(cmdClear, true);
+        vb::setVisible(bFind, false);
+        vb::setVisible(bCancel, false);
+        vb::setVisible(txtFind, false);
+        vb::setVisible(bFind2, true);
+    }
+    List2->setCurrentRow(-1);
+    List2->setCurrentRow(0); // shows the first hit with its body
+    vb::setVisible(Label9, false);
+}
+
+void FrmPad::bFind2_Click()
+{
+    vb::setVisible(List2, false);
+    vb::setVisible(Frame[1], false);
+    vb::setVisible(cmdClear, false);
+    vb::setVisible(bFind2, false);
+    vb::setVisible(bFind, true);
+    vb::setVisible(bCancel, true);
+    vb::setVisible(txtFind, true);
+    vb::setVisible(cboFind, true);
+    txtFind->selectAll();
+    txtFind->setFocus();
+}
+
+void FrmPad::bCancel_Click()
+{
+    vb::setVisible(cboFind, false);
+    vb::setVisible(bFind, false);
+    vb::setVisible(bCancel, false);
+    vb::setVisible(txtFind, false);
+    vb::setVisible(Frame[1], true);
+    vb::setVisible(cmbFolder, true);
+    vb::setVisible(List1, true);
+    m_findWindow->setListEnabled(true);
+    vb::setVisible(cmdFind, true);
+    vb::setVisible(cmdBack, true);
+    vb::setVisible(cmdNext, true);
+    vb::setVisible(cmdAdd, true);
+    vb::setVisible(bEdit, true);
+    vb::setVisible(Image2, true);
+    vb::setVisible(cmdRemove, true);
+    pExitFind();
+}
+
+void FrmPad::cmdClear_Click()
+{
+    vb::setVisible(cboFind, false);
+    List2->clear();
+    m_hitIds.clear();
+    vb::setVisible(List2, false);
+    vb::setVisible(cmdClear, false);
+    txtFind->setText(QString());
+    vb::setVisible(bFind2, false);
+    vb::setVisible(cmbFolder, true);
+    vb::setVisible(Frame[1], true);
+    vb::setVisible(List1, true);
+    m_findWindow->setListEnabled(true);
+    vb::setVisible(cmdFind, true);
+    vb::setVisible(cmdBack, true);
+    vb::setVisible(cmdNext, true);
+    vb::setVisible(cmdAdd, true);
+    vb::setVisible(bEdit, true);
+    vb::setVisible(Image2, true);
+    vb::setVisible(cmdRemove, true);
+    pExitFind();
+}
+
+void FrmPad::pExitFind()
+{
+    const QString title = txt[0]->text();
+    for (int i = 0; i < List1->count(); ++i) {
+        if (sameText(List1->item(i)->text(), title)) {
+            if (List1->currentRow() != i)
+                List1->setCurrentRow(i);
+            break;
+        }
+    }
+    // The title box may not have changed: the counter follows the record
+    // list again all the same.
+    txt_Change(0);
+}
+
+// The record a row of the result list came from. Each row keeps its own
+// record, also where two records hold the same value; rows of equal text
+// are told apart by their order, so sorting the list keeps them right.
+std::optional<rec::Row> FrmPad::hitRecord(int row) const
+{
+    const QListWidgetItem *item = List2->item(row);
+    if (!item || !PadDb || m_hitField < 0)
+        return std::nullopt;
+    const QString value = item->text();
+    qsizetype nth = 0;
+    for (int i = 0; i < row; ++i)
+        if (List2->item(i)->text() == value)
+            ++nth;
+    const QList<qint64> ids = m_hitIds.value(value);
+    const qint64 id = nth < ids.size() ? ids[nth] : 0;
+
+    const QList<rec::Row> rows = PadDb->rows();
+    for (const rec::Row &r : rows)
+        if (r.id == id && sameText(fieldValue(r, m_hitField), value))
+            return r;
+    // The store changed since the query: the last record holding the value.
+    std::optional<rec::Row> last;
+    for (const rec::Row &r : rows)
+        if (sameText(fieldValue(r, m_hitField), value))
+            last = r;
+    return last;
+}
+
+void FrmPad::List2_Click()
+{
+    AppState &a = app();
+    if (!PadDb)
+        PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"));
+    if (m_hitField >= 0) {
+        if (const std::optional<rec::Row> row = hitRecord(List2->currentRow())) {
+            txt[0]->setText(row->name);
+            for (int i = 0; i < 6; ++i)
+                txt[i + 1]->setText(row->st[i]);
+            a.photoExt = row->foto;
+            m_shownFound = true;
+        }
+        selectWhole(txt[m_hitField]);
+    }
+
+    Image123->clear();
+    Image123->hide();
+    if (!a.photoExt.isEmpty())
+        pShowPhoto();
+
+    if (m_findWindow->isShown() && a.matchLines != 0) {
+        // The record list shows it, and the find window's list follows.
+        const QString title = txt[0]->text();
+        for (int i = 0; i < List1->count(); ++i) {
+            if (sameText(List1->item(i)->text(), title)) {
+                if (List1->currentRow() != i)
+                    List1->setCurrentRow(i);
+                else
+                    List1_Click();
+                break;
+            }
+        }
+    } else {
+        pOpenTXT();
+    }
+    // A hit with the title already shown leaves the title box unchanged.
+    txt_Change(0);
+}
+
+void FrmPad::pTrimMain2()
+{
+    // The box keeps a line break as a line feed; a pasted text may still
+    // end with a carriage return before it. Only a line break is dropped.
+    QString s = txtMain[1]->text();
+    if (s.endsWith(QLatin1String("\r\n")))
+        s.chop(2);
+    else if (s.endsWith(QLatin1Char('\n')))
+        s.chop(1);
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    txtMain[1]->setText(s);
+}
+
+} // namespace core
