@@ -4,6 +4,7 @@
 // from the database settings file when it loads.
 
 #include "main/core/controls.h"
+#include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 
 #include <QList>
@@ -16,6 +17,10 @@
 class QMoveEvent;
 #include <array>
 #include <memory>
+#include <optional>
+#include <QImage>
+#include <QColor>
+#include <QPoint>
 
 namespace rec {
 class RecordStore;
@@ -213,6 +218,79 @@ private:
     int m_hitField = -1;                      // the field the listed rows come from
     QHash<QString, QList<qint64>> m_hitIds;   // row text -> its records, in row order
     // --- end search panel ---
+
+    // --- record editing ---
+public:
+    // The find window and the capture window belong to the shell; until it is
+    // there the record window asks this host (the defaults do nothing).
+    class EditHost {
+    public:
+        virtual ~EditHost() = default;
+        // The find window's place in twips; reading it loads that window.
+        // Nothing while there is no find window (then no place is stored).
+        virtual std::optional<QPoint> findWindowPosition() { return std::nullopt; }
+        virtual bool findWindowVisible() { return false; }
+        // 0: find works on the view body, 1: on the edit body.
+        virtual void setFindTarget(int /*target*/) {}
+        virtual void layoutFind(bool /*findOnly*/) {}
+        // After a save: recount the saved record and rebuild the match list.
+        virtual void syncFind() {}
+        // FCupauto: capture the window once the save has shown the record.
+        virtual void captureAfterSave() {}
+        // Tsaveauto: keep the shown body in the shown record's image folder.
+        virtual void saveBodySnapshot() {}
+        // After a delete: drop the deleted row's match count, then rebuild
+        // or reset the match list.
+        virtual void matchesAfterDelete(int /*deletedRow*/) {}
+    };
+    void setEditHost(EditHost *host);
+
+    void cmdAdd_Click();
+    void bEdit_Click();
+    void cmdCancel_Click();
+    void cmdSave_Click();
+    void pFp();
+    void pFR(bool vFofr);
+    void bOpen_Click();
+    void bDelPicture_Click();
+    void pKillPhoto2();
+    void cmdRemove_Click();
+
+    // Picture state of the edit panel.
+    std::uint8_t HadPicture = 0;
+    std::uint8_t PictureChange = 0;
+    std::uint8_t PicChosen = 0;
+    QString PicExt, PicExtSaved, PicTitle, PicSourceTitle, PicSourceDir;
+    QImage picOriginalImage; // the chosen picture at its own size
+    QImage picResizedImage;  // the copy stored as the t_ file
+
+    // Required-field markers.
+    int BlinkIsGroup = 0;
+    int BlinkIndex = 0;
+    int BlinkCount = 0;
+    QColor BlinkSavedColor;
+
+private:
+    void connectEditHandlers();
+    void pSaveNew();
+    void pSaveEdit();
+    bool prepareEditTexts();
+    bool requiredFieldsMissing(bool checkGroups);
+    rec::Extras editExtras() const;
+    void finishSave();
+    void pEmptyField(int i);
+    void startGroupMarker(int g0);
+    void startPictureMarker();
+    void stopMarkers();
+    void Timer4_Timer();
+    void Timer5_Timer();
+    TextBox *blinkTarget() const;
+    void showEditPicture(const QImage &image, double twipsWidth, double twipsHeight);
+    void pDeleteRecord();
+    void reportEditError(int number, const QString &description = QString());
+    EditHost m_noEditHost;
+    EditHost *m_edit = &m_noEditHost;
+    // --- end record editing ---
 };
 
 } // namespace core

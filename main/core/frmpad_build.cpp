@@ -65,6 +65,7 @@ FrmPad::FrmPad(QWidget *parent) : QWidget(parent)
     });
     buildControls();
     connectHandlers();
+    connectEditHandlers();
     connectSearch();
 }
 

@@ -1,0 +1,112 @@
+// Deleting the selected record with its row, files and folders, after a
+// question unless the user switched it off; a neighbouring record is shown.
+
+#include "main/core/appstate.h"
+#include "main/core/frmpad.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/safepath.h"
+#include "platform/usersettings.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+namespace core {
+
+void FrmPad::cmdRemove_Click()
+{
+    Timer22.start();
+}
+
+void FrmPad::pDeleteRecord()
+{
+    AppState &a = app();
+    const QListWidgetItem *item = List1->currentItem();
+    if (List1->currentRow() == -1 || !item)
+        return;
+    const int deleted = List1->currentRow();
+    const int n = Label8->text().toInt();
+    const QString listTitle = item->text();
+
+    QString error;
+    auto store = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    if (!store) {
+        reportEditError(3343, error);
+        return;
+    }
+    PadDb = std::move(store);
+
+    const std::optional<rec::Row> row = PadDb->find(listTitle);
+    if (row) {
+        const QString title = txt[0]->text();
+        if (plat::getSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA")) !=
+                QLatin1String("0") &&
+            plat::msgBox(QStringLiteral("Are you sure you want to delete this record:( ") + title +
+                             QStringLiteral(" )?"),
+                         plat::vbYesNo | plat::vbQuestion, QStringLiteral("Delete Record"), this) != plat::vbYes)
+            return;
+        // Files are touched only once the row is gone.
+        if (!PadDb->remove(row->id)) {
+            reportEditError(3343, PadDb->lastError());
+            return;
+        }
+        {
+            const QSignalBlocker block(List1);
+            delete List1->takeItem(deleted);
+            List1->setCurrentRow(-1);
+        }
+        pNavEnable();
+
+        // The record's files, each step on its own: a failing one ends only
+        // itself. The files are named by the row's title (the list's entry).
+        const rec::RecordPaths paths(a.appFolder);
+        const QString root = paths.recordsRoot();
+        const QString picture = paths.pictureFile(row->name, a.photoExt);
+        if (!a.photoExt.isEmpty() && !picture.isEmpty() && plat::removeFile(picture, root))
+            plat::removeFile(paths.resizedPictureFile(row->name, a.photoExt), root);
+        LCount->setText(QString::number(PadDb->count()));
+        const QString folder = paths.recordFolder(row->name);
+        if (!folder.isEmpty() && (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()))
+            plat::removeTree(folder, root);
+        const QString body = paths.bodyFile(row->name);
+        if (!body.isEmpty() && QFileInfo::exists(body))
+            plat::removeFile(body, root);
+        try {
+            pKillFolder2();
+        } catch (const plat::RuntimeError &e) {
+            // The row and the record folder are gone; the user learns that
+            // the image folder stayed, and the window moves on.
+            plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
+        }
+    }
+
+    cmdNext_Click();
+    if (List1->currentRow() == -1) {
+        for (int i : {0, 1})
+            txt[size_t(i)]->setText(QString());
+        txtMain[0]->setText(QString());
+        for (int i = 2; i <= 6; ++i)
+            txt[size_t(i)]->setText(QString());
+        a.photoExt.clear();
+        Image123->clear();
+        for (int i = 8; i <= 16; ++i)
+            txt[size_t(i)]->setText(QString());
+        for (int i = 0; i < 30; ++i)
+            Chbox[size_t(i)]->setValue(0);
+        for (int i = 0; i < 48; ++i)
+            rbtn[size_t(i)]->setValue(false);
+        Label8->setText(QStringLiteral("0"));
+        LCount->setText(QString::number(PadDb->count()));
+        Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
+    } else {
+        List1->setCurrentRow(n <= 1 ? 0 : qMin(n - 2, List1->count() - 1));
+    }
+    Label8->setText(QString::number(List1->currentRow() + 1));
+    LCount->setText(QString::number(PadDb->count()));
+    Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
+    Label9->adjustSize();
+    m_edit->matchesAfterDelete(deleted);
+}
+
+} // namespace core

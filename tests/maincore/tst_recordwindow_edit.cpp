@@ -1,0 +1,572 @@
+// Editing records in the record window: adding with fields, options and a
+// picture, the title and required-field checks with their markers, editing
+// with a title change that moves the record's folders and files, Cancel,
+// deleting with and without the question, and fitting a chosen picture.
+
+#include "tests/maincore/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "common/inifunctions.h"
+#include "main/core/defaults.h"
+#include "main/core/recordpicture.h"
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
+#include "platform/convert.h"
+#include "platform/usersettings.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+using testing::Database;
+using testing::Running;
+using testing::ScriptedDialogs;
+
+namespace {
+
+const QString EmptyTitle = QStringLiteral("TextBox: 1 is empty!\nPlease enter text.");
+const QString Duplicate = QStringLiteral("A record with this title already exists. Please enter a different title");
+
+} // namespace
+
+class TestRecordWindowEdit : public QObject {
+    Q_OBJECT
+
+    static ScriptedDialogs &dialogs() { return ScriptedDialogs::instance(); }
+
+    static void setting(const Database &db, const QString &key, const QString &value)
+    {
+        WriteIni(db.ini(), QStringLiteral("Settings"), key, value);
+    }
+
+    static std::unique_ptr<rec::RecordStore> store(const Database &db)
+    {
+        return rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    }
+
+    // A record with a body, plain extras and, given an extension, a picture
+    // and its t_ copy.
+    static void addRecord(const Database &db, const QString &title, const QString &ext = QString())
+    {
+        auto s = store(db);
+        QVERIFY(s);
+        rec::Row row;
+        row.name = title;
+        row.st[0] = title + QLatin1String(" one");
+        row.foto = ext;
+        QVERIFY(s->add(row));
+        const rec::RecordPaths paths(db.folder);
+        QVERIFY(QDir().mkpath(paths.recordFolder(title)));
+        rec::Extras extras;
+        for (int i = 0; i < 30; ++i)
+            extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
+        for (int i = 0; i < 48; ++i)
+            extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
+        extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+        QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
+        QFile body(paths.bodyFile(title));
+        QVERIFY(body.open(QIODevice::WriteOnly));
+        body.write(title.toUtf8() + " body\r\n");
+        body.close();
+        if (!ext.isEmpty()) {
+            QImage img(60, 40, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QVERIFY(img.save(paths.pictureFile(title, ext), "BMP"));
+            QVERIFY(img.save(paths.resizedPictureFile(title, ext), "BMP"));
+        }
+    }
+
+    // A picture file of w x h pixels.
+    static QString pictureFile(const QString &folder, const QString &name, int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        const QString path = folder + QLatin1Char('/') + name;
+        img.save(path, "BMP");
+        return path;
+    }
+
+    // Runs a one-shot timer's work now instead of waiting for it.
+    static void fire(QTimer &timer)
+    {
+        QVERIFY(timer.isActive());
+        QMetaObject::invokeMethod(&timer, "timeout");
+    }
+
+    static void ready(Running &run)
+    {
+        if (run->Timer1.isActive())
+            fire(run->Timer1); // the edit set takes the view's layout
+    }
+
+    static void save(Running &run)
+    {
+        run->cmdSave->click();
+        fire(core::app().addMode == -1 ? run->Timer44 : run->Timer33);
+    }
+
+    static QStringList texts(const QList<testing::ShownDialog> &shown)
+    {
+        QStringList t;
+        for (const auto &d : shown)
+            t << d.text;
+        return t;
+    }
+
+private Q_SLOTS:
+    void init() { dialogs().reset(); }
+    void cleanup() { QVERIFY(dialogs().allAnswered()); }
+
+    void addStoresTheWholeRecord()
+    {
+        Database db(1);
+        core::ensureFirstRunDefaults(db.ini());
+        setting(db, QStringLiteral("CChecked3"), QStringLiteral("2"));
+        setting(db, QStringLiteral("RChecked0"), QStringLiteral("True"));
+        setting(db, QStringLiteral("RChecked1"), QStringLiteral("True"));
+        Running run(db);
+        ready(run);
+
+        run->cmdAdd->click();
+        QVERIFY(vb::visible(run->Frame[3]));
+        QCOMPARE(core::app().addMode, -1);
+        QCOMPARE(run->Chbox2[3]->value(), 2);
+        QVERIFY(!run->rbtn2[0]->value()); // the later preset of the group wins
+        QVERIFY(run->rbtn2[1]->value());
+        QVERIFY(!vb::visible(run->bDelPicture));
+
+        run->txt2[0]->setText(QStringLiteral(" New/Rec, x "));
+        run->txt2[1]->setText(QStringLiteral("first  "));
+        run->txt2[8]->setText(QStringLiteral("extra\nline"));
+        run->txtMain[1]->setText(QStringLiteral("body text  \n\n  "));
+        run->Chbox2[4]->setValue(1);
+        run->rbtn2[7]->setValue(true);
+        run->Chbox2[30]->setValue(1);
+
+        const QString source = pictureFile(db.tmp.path(), QStringLiteral("photo.bmp"), 120, 60);
+        dialogs().answerFile(source);
+        run->bOpen->click();
+        QVERIFY(!run->Image2123->pixmap().isNull());
+        QVERIFY(vb::visible(run->bDelPicture));
+        QCOMPARE(run->PicExt, QStringLiteral(".bmp"));
+        QCOMPARE(run->PicChosen, std::uint8_t(1));
+
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 1); // only the file dialog
+        const QString title = QStringLiteral("New Rec  x");
+        const auto row = store(db)->find(title);
+        QVERIFY(row);
+        QCOMPARE(row->name, title);
+        QCOMPARE(row->st[0], QStringLiteral("first"));
+        QCOMPARE(row->foto, QStringLiteral(".bmp"));
+
+        QVERIFY(!vb::visible(run->Frame[3]));
+        QCOMPARE(run->List1->count(), 2);
+        QCOMPARE(run->List1->currentRow(), 1);
+        QCOMPARE(run->List1->item(1)->text(), title);
+        QCOMPARE(run->txt[0]->text(), title);
+        QCOMPARE(run->Label9->text(), QStringLiteral("2 from 2"));
+
+        const rec::RecordPaths paths(db.folder);
+        QFile body(paths.bodyFile(title));
+        QVERIFY(body.open(QIODevice::ReadOnly));
+        QCOMPARE(body.readAll(), QByteArray("body text\r\n"));
+        rec::Extras e;
+        QCOMPARE(rec::readExtras(paths.extrasFile(title), e), rec::ExtrasStatus::Ok);
+        QCOMPARE(e[0], QStringLiteral("extraline"));
+        QCOMPARE(e[size_t(rec::ExtraCheckFirst + 3)], QStringLiteral("2"));
+        QCOMPARE(e[size_t(rec::ExtraCheckFirst + 4)], QStringLiteral("1"));
+        QCOMPARE(e[size_t(rec::ExtraCheckFirst + 5)], QStringLiteral("0"));
+        QCOMPARE(e[size_t(rec::ExtraOptionFirst + 0)], QStringLiteral("False"));
+        QCOMPARE(e[size_t(rec::ExtraOptionFirst + 1)], QStringLiteral("True"));
+        QCOMPARE(e[size_t(rec::ExtraOptionFirst + 7)], QStringLiteral("True"));
+        QCOMPARE(e[rec::ExtraPictavoFlag], QStringLiteral("1"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d\\.\\d\\d \\d\\d$"))
+                    .match(e[rec::ExtraLastEdit])
+                    .hasMatch());
+
+        QFile a(source), b(paths.pictureFile(title, QStringLiteral(".bmp")));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+        const QImage resized(paths.resizedPictureFile(title, QStringLiteral(".bmp")), "BMP");
+        QCOMPARE(resized.size(), run->picResizedImage.size());
+        QVERIFY(!run->Image123->pixmap().isNull()); // the new record shows its picture
+    }
+
+    void refusedTitles_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("blinks");
+        QTest::newRow("same title in other case") << "ABC" << Duplicate << "HMS" << false;
+        QTest::newRow("empty") << "" << EmptyTitle << "" << true;
+        QTest::newRow("blanks and cleaned characters") << " /:*? " << EmptyTitle << "" << true;
+        QTest::newRow("dot") << "." << EmptyTitle << "" << true;
+        QTest::newRow("dots") << "..." << EmptyTitle << "" << true;
+        QTest::newRow("control character") << QStringLiteral("a\tb") << EmptyTitle << "" << true;
+    }
+    void refusedTitles()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        QFETCH(bool, blinks);
+        Database db(0);
+        addRecord(db, QStringLiteral("abc"));
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        run->txt2[0]->setText(typed);
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        const auto shown = dialogs().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, message);
+        QCOMPARE(shown[0].title, caption);
+        QCOMPARE(shown[0].style, int(plat::vbInformation));
+        QCOMPARE(run->Timer4.isActive(), blinks);
+        QCOMPARE(store(db)->count(), 1);
+        QCOMPARE(run->List1->count(), 1);
+        QVERIFY(vb::visible(run->Frame[3]));
+        QCOMPARE(QDir(rec::RecordPaths(db.folder).recordsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        if (!blinks)
+            QCOMPARE(run->txt2[0]->text(), QString());
+    }
+
+    void requiredParts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text field") << "text" << "TextBox: 3 is empty!\nPlease enter text.";
+        QTest::newRow("body") << "body" << "TextBox: 8 is empty!\nPlease enter text.";
+        QTest::newRow("radio group") << "radio" << "RadioField: 1 must be with selection!";
+        QTest::newRow("picture") << "picture" << "The Image field must not be empty!";
+    }
+    void requiredParts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Database db(0);
+        core::ensureFirstRunDefaults(db.ini());
+        setting(db, QStringLiteral("tFull2"), kind == QLatin1String("text") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("tFull7"), kind == QLatin1String("body") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("pFull"), kind == QLatin1String("picture") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("rFull1"), kind == QLatin1String("radio") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("RFVisible0"), QStringLiteral("True"));
+        for (int k = 0; k < 6; ++k)
+            setting(db, QStringLiteral("RVisible%1").arg(k), QStringLiteral("True"));
+        setting(db, QStringLiteral("RVisible6"), QStringLiteral("True"));
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("Title"));
+        run->txt2[2]->setText(QStringLiteral("  "));
+        run->rbtn2[6]->setValue(true); // a selection in group 2 does not count for group 1
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QCOMPARE(texts(dialogs().takeShown()), QStringList{message});
+        QCOMPARE(store(db)->count(), 0);
+
+        const QColor red = plat::colorFromValue(0x0000FF);
+        if (kind == QLatin1String("picture")) {
+            QVERIFY(run->Timer5.isActive());
+            QVERIFY(vb::visible(run->Image21));
+            for (int t = 0; t < 8; ++t)
+                fire(run->Timer5);
+            QVERIFY(!run->Timer5.isActive());
+            QVERIFY(!vb::visible(run->Image21));
+            return;
+        }
+        QWidget *target = kind == QLatin1String("text")    ? static_cast<QWidget *>(run->txt2[2])
+                          : kind == QLatin1String("body") ? static_cast<QWidget *>(run->txtMain[1])
+                                                          : static_cast<QWidget *>(run->Rfield2[0]);
+        QVERIFY(run->Timer4.isActive());
+        QCOMPARE(vb::backColor(target), red);
+        const QColor saved = run->BlinkSavedColor;
+        fire(run->Timer4);
+        QCOMPARE(vb::backColor(target), plat::colorFromValue(0xFF0000));
+        for (int t = 1; t < 8; ++t)
+            fire(run->Timer4);
+        QVERIFY(!run->Timer4.isActive());
+        QCOMPARE(vb::backColor(target), saved);
+        QCOMPARE(run->BlinkCount, 0);
+    }
+
+    void editMovesTheRecordToItsNewTitle()
+    {
+        Database db(0);
+        for (const char *t : {"alpha", "beta", "gamma"})
+            addRecord(db, QLatin1String(t), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1String("/beta")));
+        QFile snap(paths.historyRoot() + QLatin1String("/beta/snap.txt"));
+        QVERIFY(snap.open(QIODevice::WriteOnly));
+        snap.close();
+        const qint64 betaId = store(db)->find(QStringLiteral("beta"))->id;
+
+        Running run(db);
+        ready(run);
+        run->List1->setCurrentRow(1);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("beta"));
+        run->bEdit->click();
+        QCOMPARE(core::app().addMode, 0);
+        QCOMPARE(run->txt2[0]->text(), QStringLiteral("beta"));
+        QCOMPARE(run->txtMain[1]->text(), QStringLiteral("beta body\n"));
+        QCOMPARE(run->HadPicture, std::uint8_t(1));
+        run->txt2[0]->setText(QStringLiteral("Delta"));
+        run->txt2[1]->setText(QStringLiteral("changed"));
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+
+        const QString f = paths.recordsRoot() + QLatin1String("/Delta/");
+        QStringList files = QDir(f).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"Delta.bmp", "Delta.txt", "Delta_db.txt", "t_Delta.bmp"}));
+        QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1String("/beta")));
+        QVERIFY(QFileInfo::exists(paths.historyRoot() + QLatin1String("/Delta/snap.txt")));
+        QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1String("/beta")));
+
+        auto s = store(db);
+        QCOMPARE(s->titles(), (QStringList{"alpha", "Delta", "gamma"})); // the row keeps its place
+        QCOMPARE(s->find(QStringLiteral("Delta"))->id, betaId);
+        QCOMPARE(s->find(QStringLiteral("Delta"))->st[0], QStringLiteral("changed"));
+        QCOMPARE(s->find(QStringLiteral("Delta"))->foto, QStringLiteral(".bmp"));
+        QCOMPARE(run->List1->item(2)->text(), QStringLiteral("Delta"));
+        QCOMPARE(run->List1->currentRow(), 2);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Delta"));
+        QCOMPARE(run->Label9->text(), QStringLiteral("3 from 3"));
+        QVERIFY(!run->Image123->pixmap().isNull());
+
+        // Another record may not take a title in use, whatever its case.
+        run->List1->setCurrentRow(0);
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("DELTA"));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QCOMPARE(texts(dialogs().takeShown()), QStringList{Duplicate});
+        QVERIFY(QFileInfo::exists(paths.recordsRoot() + QLatin1String("/alpha/alpha.txt")));
+    }
+
+    void aFailedMoveKeepsTheOldRecord()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("old"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1String("/old")));
+        // A file of the new body's name in the old folder stops the move
+        // halfway: the record folder has moved, its body cannot.
+        QFile clash(paths.recordsRoot() + QLatin1String("/old/new.txt"));
+        QVERIFY(clash.open(QIODevice::WriteOnly));
+        clash.close();
+
+        Running run(db);
+        ready(run);
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("new"));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        const auto shown = dialogs().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QLatin1String("Unexpected error. Err 75")));
+        QVERIFY(vb::visible(run->Frame[3]));
+        QCOMPARE(store(db)->titles(), QStringList{"old"});
+        QStringList files = QDir(paths.recordsRoot() + QLatin1String("/old")).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"new.txt", "old.bmp", "old.txt", "old_db.txt", "t_old.bmp"}));
+        QVERIFY(QFileInfo(paths.historyRoot() + QLatin1String("/old")).isDir());
+        QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1String("/new")));
+        QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1String("/new")));
+    }
+
+    void editPictureChanges()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("pic"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        Running run(db);
+        ready(run);
+
+        // A new picture of another extension replaces the old files.
+        run->bEdit->click();
+        dialogs().answerFile(pictureFile(db.tmp.path(), QStringLiteral("other.JPEG"), 30, 30));
+        run->bOpen->click();
+        QCOMPARE(run->PicExt, QStringLiteral(".jpeg"));
+        QCOMPARE(run->PictureChange, std::uint8_t(1));
+        save(run);
+        dialogs().takeShown();
+        QStringList files = QDir(paths.recordFolder(QStringLiteral("pic"))).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"pic.jpeg", "pic.txt", "pic_db.txt", "t_pic.jpeg"}));
+        QCOMPARE(store(db)->find(QStringLiteral("pic"))->foto, QStringLiteral(".jpeg"));
+
+        // Deleting it leaves no picture files.
+        run->bEdit->click();
+        run->bDelPicture->click();
+        QCOMPARE(run->PictureChange, std::uint8_t(2));
+        save(run);
+        files = QDir(paths.recordFolder(QStringLiteral("pic"))).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"pic.txt", "pic_db.txt"}));
+        QCOMPARE(store(db)->find(QStringLiteral("pic"))->foto, QString());
+    }
+
+    void cancelLeavesEverything()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("keep"));
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("typed"));
+        run->txt2[3]->setText(QStringLiteral("more"));
+        run->Chbox2[0]->setValue(1);
+        run->cmdCancel->click();
+        QVERIFY(!vb::visible(run->Frame[3]));
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("keep"));
+        QCOMPARE(store(db)->count(), 1);
+        QVERIFY(!run->Timer44.isActive());
+        // Add again starts from empty fields and the presets.
+        run->cmdAdd->click();
+        QCOMPARE(run->txt2[0]->text(), QString());
+        QCOMPARE(run->txt2[3]->text(), QString());
+        QCOMPARE(run->Chbox2[0]->value(), 0);
+        run->cmdCancel->click();
+        // Edit then Cancel keeps the record as it was.
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("other"));
+        run->cmdCancel->click();
+        QCOMPARE(store(db)->titles(), QStringList{"keep"});
+    }
+
+    void deleteRecord_data()
+    {
+        QTest::addColumn<QString>("daa");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("asked, yes, middle row") << "" << int(plat::vbYes) << 2 << true << "r1";
+        QTest::newRow("asked, no") << "1" << int(plat::vbNo) << 2 << false << "r2";
+        QTest::newRow("not asked, first row") << "0" << 0 << 0 << true << "r1";
+        QTest::newRow("not asked, last row") << "0" << 0 << 3 << true << "r2";
+    }
+    void deleteRecord()
+    {
+        QFETCH(QString, daa);
+        QFETCH(int, answer);
+        QFETCH(int, row);
+        QFETCH(bool, deleted);
+        QFETCH(QString, shown);
+        Database db(0);
+        for (int i = 0; i < 4; ++i)
+            addRecord(db, QStringLiteral("r%1").arg(i), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        const QString title = QStringLiteral("r%1").arg(row);
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1Char('/') + title));
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"), daa);
+
+        Running run(db);
+        ready(run);
+        run->List1->setCurrentRow(row);
+        if (answer)
+            dialogs().answerMessage(answer);
+        run->cmdRemove->click();
+        fire(run->Timer22);
+        const auto asked = dialogs().takeShown();
+        QCOMPARE(asked.size(), answer ? 1 : 0);
+        if (answer) {
+            QCOMPARE(asked[0].text, QStringLiteral("Are you sure you want to delete this record:( ") + title + " )?");
+            QCOMPARE(asked[0].title, QStringLiteral("Delete Record"));
+            QCOMPARE(asked[0].style, int(plat::vbYesNo | plat::vbQuestion));
+        }
+        QCOMPARE(store(db)->find(title).has_value(), !deleted);
+        QCOMPARE(run->List1->count(), deleted ? 3 : 4);
+        QCOMPARE(QFileInfo::exists(paths.recordsRoot() + QLatin1Char('/') + title), !deleted);
+        QCOMPARE(QFileInfo::exists(paths.historyRoot() + QLatin1Char('/') + title), !deleted);
+        if (deleted) {
+            QCOMPARE(run->txt[0]->text(), shown);
+            QCOMPARE(run->Label9->text(), QString::number(run->List1->currentRow() + 1) + QLatin1String(" from 3"));
+        }
+    }
+
+    void deletingTheOnlyRecordClearsTheView()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("only"));
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"), QStringLiteral("0"));
+        Running run(db);
+        ready(run);
+        run->cmdRemove->click();
+        run->cmdRemove->click(); // two clicks, one deletion
+        fire(run->Timer22);
+        QVERIFY(!run->Timer22.isActive());
+        QCOMPARE(run->List1->count(), 0);
+        QCOMPARE(run->txt[0]->text(), QString());
+        QCOMPARE(run->Label9->text(), QStringLiteral("0 from 0"));
+        QVERIFY(!run->bEdit->isEnabled());
+    }
+
+    void pictureFitsTheFrame_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::addColumn<QSizeF>("shown");
+        QTest::addColumn<QSizeF>("resized");
+        QTest::newRow("landscape too wide") << QSize(200, 150) << QSizeF(1500, 1500) << QSizeF(1500, 1125) << QSizeF(1500, 1125);
+        QTest::newRow("square stretched") << QSize(200, 200) << QSizeF(2000, 1500) << QSizeF(2000, 1500) << QSizeF(2000, 2000);
+        QTest::newRow("small portrait") << QSize(40, 60) << QSizeF(2055, 2055) << QSizeF(600, 900) << QSizeF(600, 900);
+        QTest::newRow("tall") << QSize(200, 400) << QSizeF(2000, 2000) << QSizeF(1000, 2000) << QSizeF(1000, 2000);
+    }
+    void pictureFitsTheFrame()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSizeF, frame);
+        QFETCH(QSizeF, shown);
+        QFETCH(QSizeF, resized);
+        Database db(1);
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        vb::move(run->Image21, 100, 200, frame.width(), frame.height());
+        dialogs().answerFile(pictureFile(db.tmp.path(), QStringLiteral("p.bmp"), pixels.width(), pixels.height()));
+        run->bOpen->click();
+        QCOMPARE(QSizeF(vb::width(run->Image2123), vb::height(run->Image2123)), shown);
+        QCOMPARE(vb::left(run->Image2123), 100 + frame.width() / 2 - shown.width() / 2);
+        QCOMPARE(QSizeF(vb::width(run->picResized), vb::height(run->picResized)), resized);
+        QCOMPARE(run->picResizedImage.size(), (resized / 15).toSize());
+        QCOMPARE(run->picOriginalImage.size(), pixels);
+
+        // Cancelling the next dialog keeps the choice; Delete Picture drops it.
+        dialogs().answerFile(std::nullopt);
+        run->bOpen->click();
+        QCOMPARE(run->PicTitle, QStringLiteral("p.bmp"));
+        run->bDelPicture->click();
+        QCOMPARE(run->PicChosen, std::uint8_t(0));
+        QVERIFY(run->Image2123->pixmap().isNull());
+    }
+
+    void anUnreadablePictureIsReported()
+    {
+        Database db(1);
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        const QString bad = db.tmp.filePath(QStringLiteral("bad.bmp"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        dialogs().answerFile(bad);
+        dialogs().answerMessage(plat::vbOK);
+        run->bOpen->click();
+        const auto shown = dialogs().takeShown();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[1].text.startsWith(QLatin1String("Unexpected error. Err 481 : ")));
+        QCOMPARE(run->PicChosen, std::uint8_t(0));
+        QVERIFY(run->PicExt.isEmpty());
+    }
+};
+
+TAB_TEST_MAIN(TestRecordWindowEdit)
+#include "tst_recordwindow_edit.moc"
