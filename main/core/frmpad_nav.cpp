@@ -134,6 +134,8 @@ void FrmPad::btn_Click(int index)
                 l->setCurrentRow(0);
             else if (l == List1)
                 List1_Click(); // the row kept its place but holds another title now
+            else
+                List2_Click();
         }
         Label8->setText(QStringLiteral("1"));
         Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
