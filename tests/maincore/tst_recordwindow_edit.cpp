@@ -348,6 +348,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(paths.recordsRoot() + QLatin1String("/alpha/alpha.txt")));
     }
 
+    void aChangeOfCaseOnlyMovesNothing()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("abc"));
+        const rec::RecordPaths paths(db.folder);
+        Running run(db);
+        ready(run);
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("ABC"));
+        run->txtMain[1]->setText(QStringLiteral("new body"));
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(store(db)->titles(), QStringList{"ABC"});
+        QStringList files = QDir(paths.recordsRoot() + QLatin1String("/abc")).entryList(QDir::Files);
+        files.sort();
+        QCOMPARE(files, (QStringList{"abc.txt", "abc_db.txt"}));
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("ABC"));
+        QCOMPARE(run->txtMain[0]->text(), QStringLiteral("new body"));
+    }
+
     void aFailedMoveKeepsTheOldRecord()
     {
         Database db(0);
