@@ -5,6 +5,7 @@
 
 #include "main/core/appstate.h"
 #include "common/inifunctions.h"
+#include "platform/units.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -31,6 +32,12 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 {
     auto *b = named(new QPushButton(caption, parent), name);
     b->setFocusPolicy(Qt::TabFocus);
+    // The buttons are sized for the classic narrow face; the substitute is
+    // wider, so captions get a pixel less and no side padding.
+    QFont f = b->font();
+    f.setPixelSize(10);
+    b->setFont(f);
+    b->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     if (!tip.isEmpty())
         b->setToolTip(tip);
     vb::move(b, l, t, w, h);
@@ -49,6 +56,8 @@ QLabel *picture(QWidget *parent, const QString &name, bool shown)
 FrmPad::FrmPad(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPad"));
+    // The design font of the window's buttons, lists and bar.
+    setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     for (QTimer *t : {&Timer1, &Timer2, &Timer4, &Timer5, &Timer22, &Timer33, &Timer44, &Tauto})
         t->stop();
     Timer1.setInterval(500);

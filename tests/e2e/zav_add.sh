@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Adding a record through the installed main program: Add, type a title,
+# Save; the record's folder, body and extras file appear and it is listed.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+e2e_database "$INSTALL" "$BUILD" Notes --records 2 --seed 5
+db=$E2E_DB
+
+e2e_start "$db/Notes"
+win=$(e2e_wait_window '^db: Notes$' 60)
+sleep 1.5 # the edit set takes the view's layout 500 ms after the load
+
+# Add (cmdAdd: bar at 960 twips in the middle side-panel size, button at 3840).
+xdotool mousemove --window "$win" 336 8 click 1
+sleep 0.5
+e2e_screenshot "$win" edit-panel
+# The title box of the edit set stands where the view's does (5040, 2040 twips).
+xdotool mousemove --window "$win" 392 144 click 1
+xdotool type --delay 20 "Zebra crossing"
+# Save (cmdSave at 0, 120 twips in the edit panel's button bar).
+xdotool mousemove --window "$win" 32 16 click 1
+for _ in $(seq 50); do
+  [ -f "$db/resource/folder/Zebra crossing/Zebra crossing_db.txt" ] && break
+  sleep 0.1
+done
+sleep 0.5
+e2e_screenshot "$win" after-save
+e2e_assert "record folder with body and extras" [ -f "$db/resource/folder/Zebra crossing/Zebra crossing.txt" ]
+e2e_assert "extras file of 90 entries or more" [ "$(stat -c %s "$db/resource/folder/Zebra crossing/Zebra crossing_db.txt")" -ge 180 ]
+e2e_stop "$E2E_PID"
+echo "e2e_zav_add: ok"
