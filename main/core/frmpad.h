@@ -198,34 +198,22 @@ public:
     // Drops the edited body's final line break and the spaces before it.
     void pTrimMain2();
 
-    // The find and replace window, until it is there (the default: never
-    // shown, no list to enable).
-    class FindWindowHost {
-    public:
-        virtual ~FindWindowHost() = default;
-        virtual bool isShown() { return false; }
-        virtual void setListEnabled(bool) {}
-    };
-    void setFindWindowHost(FindWindowHost *host);
-
 private:
     void connectSearch();
     int searchField() const;
     std::optional<rec::Row> hitRecord(int row) const;
 
-    FindWindowHost m_noFindWindow;
-    FindWindowHost *m_findWindow = &m_noFindWindow;
     int m_hitField = -1;                      // the field the listed rows come from
     QHash<QString, QList<qint64>> m_hitIds;   // row text -> its records, in row order
     // --- end search panel ---
 
     // --- record editing ---
 public:
-    // The find window and the capture window belong to the shell; until it is
-    // there the record window asks this host (the defaults do nothing).
-    class EditHost {
+    // The find and replace window belongs to the shell; until it is there
+    // the record window asks this host (the defaults: no window, nothing to do).
+    class FindHost {
     public:
-        virtual ~EditHost() = default;
+        virtual ~FindHost() = default;
         // The find window's place in twips; reading it loads that window.
         // Nothing while there is no find window (then no place is stored).
         virtual std::optional<QPoint> findWindowPosition() { return std::nullopt; }
@@ -235,15 +223,24 @@ public:
         virtual void layoutFind(bool /*findOnly*/) {}
         // After a save: recount the saved record and rebuild the match list.
         virtual void syncFind() {}
+        // After a delete: drop the deleted row's match count, then rebuild
+        // or reset the match list.
+        virtual void matchesAfterDelete(int /*deletedRow*/) {}
+        // The search panel disables the match list while it shows hits.
+        virtual void setListEnabled(bool) {}
+    };
+    void setFindHost(FindHost *host);
+
+    // The capture and the body snapshot belong to the hidden menu window.
+    class CaptureHost {
+    public:
+        virtual ~CaptureHost() = default;
         // FCupauto: capture the window once the save has shown the record.
         virtual void captureAfterSave() {}
         // Tsaveauto: keep the shown body in the shown record's image folder.
         virtual void saveBodySnapshot() {}
-        // After a delete: drop the deleted row's match count, then rebuild
-        // or reset the match list.
-        virtual void matchesAfterDelete(int /*deletedRow*/) {}
     };
-    void setEditHost(EditHost *host);
+    void setCaptureHost(CaptureHost *host);
 
     void cmdAdd_Click();
     void bEdit_Click();
@@ -288,8 +285,10 @@ private:
     void showEditPicture(const QImage &image, double twipsWidth, double twipsHeight);
     void pDeleteRecord();
     void reportEditError(int number, const QString &description = QString());
-    EditHost m_noEditHost;
-    EditHost *m_edit = &m_noEditHost;
+    FindHost m_noFind;
+    FindHost *m_find = &m_noFind;
+    CaptureHost m_noCapture;
+    CaptureHost *m_capture = &m_noCapture;
     // --- end record editing ---
 };
 

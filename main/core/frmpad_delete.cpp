@@ -106,7 +106,7 @@ void FrmPad::pDeleteRecord()
     LCount->setText(QString::number(PadDb->count()));
     Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
     Label9->adjustSize();
-    m_edit->matchesAfterDelete(deleted);
+    m_find->matchesAfterDelete(deleted);
 }
 
 } // namespace core

@@ -47,9 +47,14 @@ bool optionPreset(int i)
 
 } // namespace
 
-void FrmPad::setEditHost(EditHost *host)
+void FrmPad::setFindHost(FindHost *host)
 {
-    m_edit = host ? host : &m_noEditHost;
+    m_find = host ? host : &m_noFind;
+}
+
+void FrmPad::setCaptureHost(CaptureHost *host)
+{
+    m_capture = host ? host : &m_noCapture;
 }
 
 void FrmPad::connectEditHandlers()
@@ -79,7 +84,7 @@ void FrmPad::connectEditHandlers()
 
 void FrmPad::pFp()
 {
-    const std::optional<QPoint> pos = m_edit->findWindowPosition();
+    const std::optional<QPoint> pos = m_find->findWindowPosition();
     if (!pos)
         return;
     WriteIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("fTop3"), QString::number(pos->y()));
@@ -88,11 +93,11 @@ void FrmPad::pFp()
 
 void FrmPad::pFR(bool vFofr)
 {
-    if (m_edit->findWindowVisible())
+    if (m_find->findWindowVisible())
         vb::setVisible(bFR, false);
     else if (vb::visible(txtMain[0]))
         vb::setVisible(bFR, true);
-    m_edit->setFindTarget(vFofr ? 0 : 1);
+    m_find->setFindTarget(vFofr ? 0 : 1);
 }
 
 void FrmPad::cmdAdd_Click()
@@ -116,7 +121,7 @@ void FrmPad::cmdAdd_Click()
     Image2123->clear();
     vb::setVisible(Frame[3], true);
     Frame[3]->raise();
-    m_edit->layoutFind(false);
+    m_find->layoutFind(false);
     pFR(false);
     vb::setVisible(txt2[0], true);
     txt2[0]->setFocus();
@@ -179,7 +184,7 @@ void FrmPad::bEdit_Click()
     a.addMode = 0;
     vb::setVisible(Frame[3], true);
     Frame[3]->raise();
-    m_edit->layoutFind(false);
+    m_find->layoutFind(false);
     pFR(false);
     cmdCancel->setFocus();
 }
@@ -189,7 +194,7 @@ void FrmPad::cmdCancel_Click()
     pFp();
     vb::setVisible(Frame[3], false);
     pFR(true);
-    m_edit->layoutFind(true);
+    m_find->layoutFind(true);
 }
 
 void FrmPad::showEditPicture(const QImage &image, double twipsWidth, double twipsHeight)

@@ -268,7 +268,7 @@ void FrmPad::finishSave()
 {
     pFR(true);
     vb::setVisible(Frame[3], false);
-    m_edit->layoutFind(true);
+    m_find->layoutFind(true);
     try {
         pLoad();
     } catch (const plat::RuntimeError &e) {
@@ -313,9 +313,9 @@ void FrmPad::pSaveNew()
         return;
 
     if (optionOn("FCupauto"))
-        m_edit->captureAfterSave();
+        m_capture->captureAfterSave();
     if (optionOn("Tsaveauto"))
-        m_edit->saveBodySnapshot();
+        m_capture->saveBodySnapshot();
 
     const rec::RecordPaths paths(a.appFolder);
     // Without its folder the record is not stored at all.
@@ -358,7 +358,7 @@ void FrmPad::pSaveNew()
     }
     finishSave();
     activate();
-    m_edit->syncFind();
+    m_find->syncFind();
 }
 
 void FrmPad::pSaveEdit()
@@ -398,9 +398,9 @@ void FrmPad::pSaveEdit()
     }
 
     if (optionOn("FCupauto"))
-        m_edit->captureAfterSave();
+        m_capture->captureAfterSave();
     if (optionOn("Tsaveauto"))
-        m_edit->saveBodySnapshot();
+        m_capture->saveBodySnapshot();
 
     QString newFoto = a.photoExt;
     if (PictureChange == 1)
@@ -463,7 +463,7 @@ void FrmPad::pSaveEdit()
     finishSave();
     Label9->setText(QString::number(List1->count()) + QLatin1String(" from ") + QString::number(List1->count()));
     Label9->adjustSize();
-    m_edit->syncFind();
+    m_find->syncFind();
 }
 
 } // namespace core

@@ -55,11 +55,6 @@ void FrmPad::connectSearch()
     });
 }
 
-void FrmPad::setFindWindowHost(FindWindowHost *host)
-{
-    m_findWindow = host ? host : &m_noFindWindow;
-}
-
 // The first searchable field whose name is the chooser's text, or -1.
 int FrmPad::searchField() const
 {
@@ -80,7 +75,7 @@ void FrmPad::cmdFind_Click()
     vb::setVisible(cmdRemove, false);
     vb::setVisible(cmdAdd, false);
     vb::setVisible(bEdit, false);
-    m_findWindow->setListEnabled(false);
+    m_find->setListEnabled(false);
     vb::setVisible(Frame[1], false);
     vb::setVisible(cmbFolder, false);
     vb::setVisible(bFind, true);
@@ -182,7 +177,7 @@ void FrmPad::bCancel_Click()
     vb::setVisible(Frame[1], true);
     vb::setVisible(cmbFolder, true);
     vb::setVisible(List1, true);
-    m_findWindow->setListEnabled(true);
+    m_find->setListEnabled(true);
     vb::setVisible(cmdFind, true);
     vb::setVisible(cmdBack, true);
     vb::setVisible(cmdNext, true);
@@ -205,7 +200,7 @@ void FrmPad::cmdClear_Click()
     vb::setVisible(cmbFolder, true);
     vb::setVisible(Frame[1], true);
     vb::setVisible(List1, true);
-    m_findWindow->setListEnabled(true);
+    m_find->setListEnabled(true);
     vb::setVisible(cmdFind, true);
     vb::setVisible(cmdBack, true);
     vb::setVisible(cmdNext, true);
@@ -280,7 +275,7 @@ void FrmPad::List2_Click()
     if (!a.photoExt.isEmpty())
         pShowPhoto();
 
-    if (m_findWindow->isShown() && a.matchLines != 0) {
+    if (m_find->findWindowVisible() && a.matchLines != 0) {
         // The record list shows it, and the find window's list follows.
         const QString title = txt[0]->text();
         for (int i = 0; i < List1->count(); ++i) {

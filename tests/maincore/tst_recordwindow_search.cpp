@@ -89,10 +89,10 @@ void checkState(core::FrmPad *pad, Panel state)
     QVERIFY(vb::visible(pad->cmdNext));
 }
 
-struct FindWindow : core::FrmPad::FindWindowHost {
+struct FindWindow : core::FrmPad::FindHost {
     bool shown = false;
     QList<bool> listEnabled;
-    bool isShown() override { return shown; }
+    bool findWindowVisible() override { return shown; }
     void setListEnabled(bool on) override { listEnabled << on; }
 };
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         Running run(*m_db);
         checkState(run.pad.get(), Panel::Closed);
         FindWindow fw;
-        run->setFindWindowHost(&fw);
+        run->setFindHost(&fw);
         run->cmdFind->click();
         checkState(run.pad.get(), Panel::SearchText);
         QCOMPARE(fw.listEnabled, QList<bool>{false});
@@ -219,7 +219,7 @@ private Q_SLOTS:
         run->bCancel->click();
         checkState(run.pad.get(), Panel::Closed);
         QCOMPARE(fw.listEnabled, (QList<bool>{false, true}));
-        run->setFindWindowHost(nullptr);
+        run->setFindHost(nullptr);
     }
 
     void eachHitShowsItsOwnRecord_data()
@@ -335,7 +335,7 @@ private Q_SLOTS:
         Running run(*m_db);
         FindWindow fw;
         fw.shown = true;
-        run->setFindWindowHost(&fw);
+        run->setFindHost(&fw);
         core::app().matchLines = 2;
         search(run.pad.get(), QStringLiteral("Text2"), QStringLiteral("red"));
         run->List2->setCurrentRow(2);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         run->List2->setCurrentRow(0);
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Apple pie"));
         QCOMPARE(run->List1->currentItem()->text(), QStringLiteral("Date"));
-        run->setFindWindowHost(nullptr);
+        run->setFindHost(nullptr);
     }
 
     void hitWithoutPictureClearsThePicture()
