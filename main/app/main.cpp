@@ -2,6 +2,7 @@
 
 #include "main/core/frmpad.h"
 #include "main/core/startup.h"
+#include "main/shell/shell.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     const core::StartResult start = core::startMain(plat::currentExecutableFolder(), plat::currentExecutableName());
     if (!start.running)
         return start.exitCode;
+    shell::attach(start.window);
     QObject::connect(start.window, &core::FrmPad::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([w = start.window] { w->close(); });
     const int rc = app.exec();
