@@ -1,12 +1,22 @@
 #include "main/shell/shell.h"
 #include "main/core/frmpad.h"
+#include "main/shell/form1.h"
+
+#include <QPushButton>
 
 namespace shell {
 
 void attach(core::FrmPad *pad)
 {
     // Each part of the shell plugs itself in here.
-    (void)pad;
+
+    // The hidden menu window: the pop-up menus, the capture and the body
+    // snapshot. The navigation state was set before it was there.
+    auto *menus = new Form1(pad);
+    pad->setMenuHost(menus);
+    pad->setCaptureHost(menus);
+    menus->setNavItemsEnabled(pad->List1->count() > 0);
+    QObject::connect(pad->cmbFolder, &QPushButton::clicked, menus, &Form1::cmbFolder_Click);
 }
 
 } // namespace shell

@@ -1,0 +1,137 @@
+// The capture of the record window and the body snapshot: both go into the
+// shown record's image folder, named by its last-edit stamp.
+
+#include "main/shell/capture.h"
+#include "main/shell/form1.h"
+
+#include "main/core/appstate.h"
+#include "main/core/frmpad.h"
+
+#include "common/inifunctions.h"
+#include "common/textfile.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
+#include "platform/safepath.h"
+
+#include <QFileInfo>
+
+namespace shell {
+
+using core::app;
+
+QImage CapturePad(core::FrmPad *pad)
+{
+    const QRect area = pad->picClientArea->geometry();
+    QImage image = pad->grab(area).toImage();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+SS::SS(core::FrmPad *pad) : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("SS"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    setGeometry(-pad->width(), pad->y(), pad->width(), pad->height());
+    Picture = CapturePad(pad);
+}
+
+QString Form1::captureStamp(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('(') +
+           when.toString(QStringLiteral("hh.mm ss")) + QLatin1Char(')');
+}
+
+std::optional<QString> Form1::stampPart(const QString &stamp, const QString &fcupmax)
+{
+    if (fcupmax == QLatin1String("0"))
+        return stamp.left(7);
+    if (fcupmax == QLatin1String("1"))
+        return stamp.left(10);
+    if (fcupmax == QLatin1String("2"))
+        return stamp.left(13);
+    if (fcupmax == QLatin1String("3"))
+        return stamp;
+    return std::nullopt;
+}
+
+QString Form1::CaptureBaseName()
+{
+    const QString fcupmax =
+        ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("FCupmax"), QStringLiteral("?"));
+    const std::optional<QString> part = stampPart(app().recordExtras[rec::ExtraLastEdit], fcupmax);
+    if (!part)
+        return {};
+    // The stamp comes from the record's extras file: a name that would leave
+    // the image folder (or is no file name at all) gives no file.
+    if (!plat::isSafeFileName(*part + QLatin1String(".bmp")))
+        return {};
+    const QString folder = m_pad->fFol();
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + *part;
+}
+
+void Form1::pHide()
+{
+    if (find.isOpen && find.setShown && find.isOpen())
+        find.setShown(false);
+    core::FrmPad *p = m_pad;
+    for (QWidget *w : {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]),
+                       static_cast<QWidget *>(p->Frame[4]), static_cast<QWidget *>(p->bMin),
+                       static_cast<QWidget *>(p->cmbExit)})
+        vb::setVisible(w, false);
+    vb::setCaption(p->Label2[17], captureStamp(QDateTime::currentDateTime()));
+    p->Label2[17]->raise();
+    vb::setVisible(p->Label2[17], true);
+    Timer2.start();
+}
+
+void Form1::Timer2_Timer()
+{
+    Timer2.stop();
+    core::FrmPad *p = m_pad;
+    bool written = true;
+    const QString base = CaptureBaseName();
+    if (!base.isEmpty()) {
+        const SS ss(p);
+        written = plat::pic::savePictureBmp(ss.Picture, base + QLatin1String(".bmp"));
+    }
+
+    vb::setVisible(p->Frame[0], true);
+    vb::setVisible(p->Frame[1], true);
+    bool browser = false;
+    try {
+        browser = plat::toDouble(app().recordExtras[rec::ExtraPictavoFlag]) == 1.0;
+    } catch (const plat::RuntimeError &) {
+        browser = false; // only a damaged extras file holds no number here
+    }
+    vb::setVisible(p->Frame[4], browser);
+    vb::setVisible(p->bMin, true);
+    vb::setVisible(p->cmbExit, true);
+    if (find.isOpen && find.setShown && find.isOpen())
+        find.setShown(true);
+    vb::setVisible(p->Label2[17], false);
+
+    if (!written)
+        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess).unexpectedMessage());
+}
+
+void Form1::mSaveas2_Click()
+{
+    const QString text = m_pad->txtMain[0]->text();
+    const QString base = CaptureBaseName();
+    if (base.isEmpty())
+        return;
+    const QString name = base + QLatin1String(".txt");
+    if (text.isEmpty()) {
+        const QFileInfo existing(name);
+        if (existing.exists() || existing.isSymLink())
+            plat::removeFile(name, existing.absolutePath());
+    } else {
+        SaveText(name, textFileContent(text));
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,26 @@
+#pragma once
+// The capture of the record window: SS, the off-screen window that takes
+// the picture of the record window's client area.
+
+#include <QImage>
+#include <QWidget>
+
+namespace core {
+class FrmPad;
+}
+
+namespace shell {
+
+// The record window's client area as it is drawn now.
+QImage CapturePad(core::FrmPad *pad);
+
+// Lies left of the screen, as large as the record window, and holds the
+// capture as its picture for as long as it lives.
+class SS : public QWidget {
+    Q_OBJECT
+public:
+    explicit SS(core::FrmPad *pad);
+    QImage Picture;
+};
+
+} // namespace shell

@@ -1,0 +1,369 @@
+#include "main/shell/form1.h"
+
+#include "main/core/appstate.h"
+#include "main/shell/about.h"
+
+#include "common/inifunctions.h"
+#include "common/textfile.h"
+#include "main/records/recordfiles.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace shell {
+
+using core::app;
+
+namespace {
+
+QAction *item(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+QAction *separator(QMenu *menu, const char *name)
+{
+    QAction *a = menu->addSeparator();
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+// "description|pattern" as the file dialog takes it: the description, with
+// the pattern added in brackets unless it already ends with them.
+QString dialogFilter(const QString &filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    const QString description = filter.left(bar).trimmed();
+    const QString pattern = filter.mid(bar + 1).trimmed();
+    if (description.endsWith(QLatin1Char(')')))
+        return description;
+    return description + QLatin1String(" (") + pattern + QLatin1Char(')');
+}
+
+QString readSetting(const char *key)
+{
+    return ReadIni(app().iniPath, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+}
+
+} // namespace
+
+// Text files keep CR LF line breaks; the text boxes hand out LF.
+QString textFileContent(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return out;
+}
+
+Form1::Form1(core::FrmPad *pad) : QWidget(pad, Qt::Window), m_pad(pad)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    hide();
+    buildMenus();
+
+    Timer2.setInterval(200);
+    connect(&Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+
+    // The capture stamp sits at the top-left corner of the client area,
+    // above everything, and shows only during a capture.
+    if (QWidget *stamp = m_pad->Label2[17]) {
+        const bool shown = vb::visible(stamp);
+        stamp->setParent(m_pad->picClientArea);
+        vb::move(stamp, 0, 0);
+        vb::setVisible(stamp, shown);
+        stamp->raise();
+    }
+}
+
+Form1::~Form1()
+{
+    delete m_about;
+}
+
+void Form1::buildMenus()
+{
+    mTools3 = new QMenu(QStringLiteral("Tools3"), this);
+    mTools3->setObjectName(QStringLiteral("mTools3"));
+    mcopy2 = item(mTools3, "mcopy2", QStringLiteral("Copy Selected"));
+    mcopyall2 = item(mTools3, "mcopyall2", QStringLiteral("Copy All"));
+    connect(mTools3, &QMenu::aboutToShow, this, &Form1::mTools3_Click);
+    connect(mcopy2, &QAction::triggered, this, [this] { m_pad->pCopy(false); });
+    connect(mcopyall2, &QAction::triggered, this, [this] {
+        pSelectAll(false);
+        m_pad->pCopy(false);
+    });
+
+    mTools2 = new QMenu(QStringLiteral("Tools2"), this);
+    mTools2->setObjectName(QStringLiteral("mTools2"));
+    mFind = item(mTools2, "mFind", QStringLiteral("Find"));
+    mnuL3 = separator(mTools2, "mnuL3");
+    mcopy = item(mTools2, "mcopy", QStringLiteral("Copy Selected"));
+    mcopyall = item(mTools2, "mcopyall", QStringLiteral("Copy All"));
+    mnuL4 = separator(mTools2, "mnuL4");
+    mSaveas2 = item(mTools2, "mSaveas2", QStringLiteral("Save as txt file in ownfolder"));
+    mSaveas = item(mTools2, "mSaveas", QStringLiteral("Save as"));
+    connect(mTools2, &QMenu::aboutToShow, this, &Form1::mTools2_Click);
+    connect(mFind, &QAction::triggered, this, &Form1::mFind_Click);
+    connect(mcopy, &QAction::triggered, this, [this] { m_pad->pCopy(true); });
+    connect(mcopyall, &QAction::triggered, this, [this] {
+        pSelectAll(true);
+        m_pad->pCopy(true);
+    });
+    connect(mSaveas2, &QAction::triggered, this, &Form1::mSaveas2_Click);
+    connect(mSaveas, &QAction::triggered, this, &Form1::mSaveas_Click);
+
+    mTools = new QMenu(QStringLiteral("Tools"), this);
+    mTools->setObjectName(QStringLiteral("mTools"));
+    mArrange = item(mTools, "mArrange", QStringLiteral("Vuduzor Database"));
+    mnuL1 = item(mTools, "mnuL1", QStringLiteral("_____________"));
+    mHelp = item(mTools, "mHelp", QStringLiteral("Help"));
+    mAbout = item(mTools, "mAbout", QStringLiteral("About"));
+    mScrinshot = item(mTools, "mScrinshot", QStringLiteral("Form cupture(save in own folder)"));
+    mLedit = item(mTools, "mLedit", QStringLiteral("Last Edition"));
+    mnuExit = item(mTools, "mnuExit", QStringLiteral("Exit"));
+    connect(mArrange, &QAction::triggered, this, &Form1::mArrange_Click);
+    connect(mHelp, &QAction::triggered, this, &Form1::mHelp_Click);
+    connect(mAbout, &QAction::triggered, this, &Form1::mAbout_Click);
+    connect(mScrinshot, &QAction::triggered, this, &Form1::pHide);
+    connect(mLedit, &QAction::triggered, this, &Form1::mLedit_Click);
+    connect(mnuExit, &QAction::triggered, this, &Form1::mnuExit_Click);
+
+    mnuCopy = new QMenu(QStringLiteral("Copy"), this);
+    mnuCopy->setObjectName(QStringLiteral("mnuCopy"));
+    mnuCpicture = item(mnuCopy, "mnuCpicture", QStringLiteral("Save the picture as"));
+    connect(mnuCpicture, &QAction::triggered, this, &Form1::mnuCpicture_Click);
+}
+
+// --- pop-ups ---
+
+void Form1::popupField(const QPoint &pos)
+{
+    mTools3->popup(pos);
+}
+
+void Form1::popupBody(const QPoint &pos, bool saveAsVisible)
+{
+    mSaveas2->setVisible(saveAsVisible);
+    mTools2->popup(pos);
+}
+
+void Form1::popupPicture(const QPoint &pos)
+{
+    mnuCopy->popup(pos);
+}
+
+void Form1::setNavItemsEnabled(bool on)
+{
+    mScrinshot->setEnabled(on);
+    mLedit->setEnabled(on);
+}
+
+void Form1::cmbFolder_Click()
+{
+    popupTools(QCursor::pos(), readSetting("FCupauto").compare(QLatin1String("1"), Qt::CaseInsensitive) != 0);
+}
+
+void Form1::popupTools(const QPoint &pos, bool captureVisible)
+{
+    mScrinshot->setVisible(captureVisible);
+    mTools->popup(pos);
+}
+
+void Form1::mTools3_Click()
+{
+    mcopy2->setEnabled(true);
+    mcopyall2->setEnabled(true);
+    const int i = app().menuField;
+    const core::TextBox *box = i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr;
+    if (!box || box->selText().isEmpty())
+        mcopy2->setEnabled(false);
+    if (!box || box->text().isEmpty())
+        mcopyall2->setEnabled(false);
+}
+
+void Form1::mTools2_Click()
+{
+    m_pad->pFR(true);
+    for (QAction *a : {mSaveas, mSaveas2, mcopy, mcopyall})
+        a->setEnabled(true);
+    const core::TextBox *body = m_pad->txtMain[0];
+    if (body->selText().isEmpty())
+        mcopy->setEnabled(false);
+    if (body->text().isEmpty()) {
+        mcopyall->setEnabled(false);
+        mSaveas->setEnabled(false);
+        mSaveas2->setEnabled(false);
+    }
+}
+
+void Form1::pSelectAll(bool xx)
+{
+    const int i = app().menuField;
+    core::TextBox *box = xx ? m_pad->txtMain[0] : (i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr);
+    if (!box)
+        return;
+    box->selectAll();
+    box->setFocus();
+}
+
+// --- commands ---
+
+void Form1::mFind_Click()
+{
+    if (!find.open)
+        return;
+    find.open();
+    mFind->setEnabled(false);
+}
+
+void Form1::reportUnexpected(int number, const QString &description)
+{
+    const plat::RuntimeError e = description.isEmpty() ? plat::RuntimeError(number)
+                                                       : plat::RuntimeError(number, description);
+    plat::msgBox(e.unexpectedMessage());
+}
+
+void Form1::mSaveas_Click()
+{
+    plat::FileRequest request;
+    request.mode = plat::FileRequest::Save;
+    request.title = QStringLiteral("Save File As");
+    request.filters = {dialogFilter(QStringLiteral("Files (*.txt) |*.txt"))};
+    request.initialPath = m_cdFileName;
+    request.parent = m_pad;
+    try {
+        const std::optional<QString> chosen = plat::dialogs().file(request);
+        if (!chosen)
+            throw plat::RuntimeError(plat::ErrCancel);
+        QString name = *chosen;
+        if (!name.isEmpty()) {
+            if (QFileInfo(name).suffix().isEmpty())
+                name += QLatin1String(".txt");
+            m_cdFileName = name;
+            SaveText(name, textFileContent(m_pad->txtMain[0]->text()));
+        }
+    } catch (const plat::RuntimeError &e) {
+        if (e.number() != plat::ErrCancel)
+            plat::msgBox(e.unexpectedMessage());
+        m_cdFileName.clear();
+    }
+}
+
+QString Form1::pictureFilter(const QString &photoExt)
+{
+    static const char *const exts[] = {"bmp", "gif", "ico", "wmf", "jpg"};
+    for (const char *e : exts) {
+        const QString lower = QLatin1Char('.') + QLatin1String(e);
+        if (photoExt == lower || photoExt == lower.toUpper())
+            return QStringLiteral("Record Files(*.%1)|*.%1").arg(QLatin1String(e));
+    }
+    return QStringLiteral("Record Files(*.jpeg)|*.jpeg");
+}
+
+void Form1::mnuCpicture_Click()
+{
+    const core::AppState &a = app();
+    plat::FileRequest request;
+    request.mode = plat::FileRequest::Save;
+    request.title = QStringLiteral("SAVE THE PICTURE AS");
+    request.filters = {dialogFilter(pictureFilter(a.photoExt))};
+    request.initialPath = m_cdFileName;
+    request.parent = m_pad;
+    try {
+        const std::optional<QString> chosen = plat::dialogs().file(request);
+        if (!chosen)
+            throw plat::RuntimeError(plat::ErrCancel);
+        const QString name = *chosen;
+        if (name.isEmpty())
+            return;
+        m_cdFileName = name;
+        const QString title = m_pad->txt[0]->text();
+        const QString source = rec::RecordPaths(a.appFolder).pictureFile(title, a.photoExt);
+        if (source.isEmpty() || !QFileInfo(source).isFile()) {
+            const QString shown = source.isEmpty() ? a.appFolder + QLatin1String("/resource/folder/") + title +
+                                                         QLatin1Char('/') + title + a.photoExt
+                                                   : source;
+            plat::msgBox(shown + QLatin1String(" does not exist!"), plat::vbExclamation,
+                         QStringLiteral("Source File Missing"), m_pad);
+            return;
+        }
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            throw plat::RuntimeError(plat::ErrPermissionDenied);
+        const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError || !plat::writeFileAtomic(name, bytes))
+            throw plat::RuntimeError(plat::ErrPathFileAccess);
+        m_cdFileName.clear();
+    } catch (const plat::RuntimeError &e) {
+        if (e.number() != plat::ErrCancel)
+            plat::msgBox(e.unexpectedMessage());
+        m_cdFileName.clear();
+    }
+}
+
+QString Form1::lastEditionText(const QString &s)
+{
+    return s.mid(8, 2) + QLatin1Char('.') + s.mid(5, 2) + QLatin1Char('.') + s.left(4) + QLatin1String("  (") +
+           s.mid(11, 8) + QLatin1Char(')');
+}
+
+void Form1::mLedit_Click()
+{
+    plat::msgBox(lastEditionText(app().recordExtras[rec::ExtraLastEdit]), plat::vbInformation,
+                 QStringLiteral("The latest edition of the records:"), m_pad);
+}
+
+bool Form1::startOrReport(const QString &program)
+{
+    if (plat::startProgram(program))
+        return true;
+    reportUnexpected(QFileInfo::exists(program) ? plat::ErrPathFileAccess : plat::ErrFileNotFound, QString());
+    return false;
+}
+
+void Form1::mArrange_Click()
+{
+    const core::AppState &a = app();
+    const QString section = QStringLiteral("Settings");
+    WriteIni(a.iniPath, section, QStringLiteral("LO"), QStringLiteral("68"));
+    WriteIni(a.iniPath, section, QStringLiteral("FTop"), QString::number(a.padTop));
+    WriteIni(a.iniPath, section, QStringLiteral("FLeft"), QString::number(a.padLeft));
+    // The record window closes only when the layout designer has started.
+    if (startOrReport(a.resourcePath + QLatin1String("/Vuduzor")))
+        m_pad->close();
+}
+
+void Form1::mHelp_Click()
+{
+    startOrReport(app().productFolder + QLatin1String("/Helpview"));
+}
+
+void Form1::mAbout_Click()
+{
+    mAbout->setEnabled(false);
+    delete m_about;
+    m_about = new About(this);
+    connect(m_about, &About::gone, this, [this] { mAbout->setEnabled(true); });
+    connect(m_about, &QObject::destroyed, this, [this] { mAbout->setEnabled(true); });
+    m_about->show();
+    m_about->Timer1.start();
+    m_about->Timer3.start();
+}
+
+void Form1::mnuExit_Click()
+{
+    m_pad->close();
+}
+
+} // namespace shell
