@@ -1,0 +1,78 @@
+#pragma once
+// The record window on a mkdb database with the hidden menu window attached.
+
+#include "tests/maincore/dbfixture.h"
+
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
+#include "main/shell/form1.h"
+#include "main/shell/shell.h"
+
+#include <QFile>
+
+namespace testing {
+
+struct Shell {
+    Running run;
+    shell::Form1 *form1 = nullptr;
+    explicit Shell(const Database &db) : run(db)
+    {
+        if (run.pad) {
+            shell::attach(run.pad.get());
+            form1 = run.pad->findChild<shell::Form1 *>(QStringLiteral("Form1"));
+        }
+    }
+    core::FrmPad *operator->() const { return run.pad.get(); }
+};
+
+// Adds a record with plain files (and a picture file of the given bytes when
+// ext is given) to a database before the window starts.
+inline bool addRecord(const Database &db, const QString &title, const QString &body,
+                      const QString &ext = QString(), const QByteArray &picture = QByteArray())
+{
+    auto store = rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    if (!store)
+        return false;
+    rec::Row row;
+    row.name = title;
+    row.foto = ext;
+    if (!store->add(row))
+        return false;
+    const rec::RecordPaths paths(db.folder);
+    if (!QDir().mkpath(paths.recordFolder(title)))
+        return false;
+    rec::Extras extras;
+    for (int i = 0; i < 30; ++i)
+        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
+    for (int i = 0; i < 48; ++i)
+        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
+    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+    extras[rec::ExtraLastEdit] = QStringLiteral("2024.03.05 14.07 09");
+    if (!rec::writeExtras(paths.extrasFile(title), extras))
+        return false;
+    QFile bodyFile(paths.bodyFile(title));
+    if (!bodyFile.open(QIODevice::WriteOnly))
+        return false;
+    bodyFile.write((body + QLatin1String("\r\n")).toUtf8());
+    bodyFile.close();
+    if (!ext.isEmpty()) {
+        QFile pic(paths.pictureFile(title, ext));
+        if (!pic.open(QIODevice::WriteOnly))
+            return false;
+        pic.write(picture);
+    }
+    return true;
+}
+
+// A stand-in program: a shell script that leaves a file "started" beside it.
+inline bool writeStandIn(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("#!/bin/sh\ntouch started\n");
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace testing

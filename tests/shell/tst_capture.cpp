@@ -1,0 +1,235 @@
+// The capture of the record window and the body snapshot, both written into
+// the shown record's image folder and named by its last-edit stamp.
+
+#include "tests/shell/shellfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "common/inifunctions.h"
+#include "main/core/appstate.h"
+#include "main/shell/capture.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QImage>
+#include <QRegularExpression>
+
+using testing::Database;
+using testing::ScriptedDialogs;
+using testing::Shell;
+
+namespace {
+
+void setSetting(const Database &db, const char *key, const QString &value)
+{
+    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+}
+
+QStringList filesUnder(const QString &folder, const QString &pattern)
+{
+    QStringList out;
+    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString Stamp = QStringLiteral("2024.03.05 14.07 09");
+
+} // namespace
+
+class TestCapture : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ScriptedDialogs::instance().reset(); }
+    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
+
+    void stampCaption()
+    {
+        const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QCOMPARE(shell::Form1::captureStamp(when), QStringLiteral("05.03.2024(14.07 09)"));
+    }
+
+    void baseName_data()
+    {
+        QTest::addColumn<QString>("fcupmax"); // "?" reads as a missing key
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("name"); // "-" = no file at all
+        QTest::newRow("month") << "0" << Stamp << "2024.03";
+        QTest::newRow("day") << "1" << Stamp << "2024.03.05";
+        QTest::newRow("hour") << "2" << Stamp << "2024.03.05 14";
+        QTest::newRow("every save") << "3" << Stamp << Stamp;
+        QTest::newRow("day of a short stamp") << "1" << "2024.03" << "2024.03";
+        QTest::newRow("empty stamp: the extension alone") << "3" << "" << "";
+        QTest::newRow("no key") << "?" << Stamp << "-";
+        QTest::newRow("other value") << "4" << Stamp << "-";
+        QTest::newRow("value with blank around kept apart") << "01" << Stamp << "-";
+        QTest::newRow("stamp leaving the folder") << "3" << "../../../escaped" << "-";
+        QTest::newRow("cut stamp leaving the folder") << "1" << "../../x/yyyyyy" << "-";
+        QTest::newRow("stamp naming a subfolder") << "3" << "a/b" << "-";
+        QTest::newRow("stamp with a control character") << "3" << "2024\n03" << "-";
+        QTest::newRow("overlong stamp") << "3" << QString(300, QLatin1Char('9')) << "-";
+    }
+    void baseName()
+    {
+        QFETCH(QString, fcupmax);
+        QFETCH(QString, stamp);
+        QFETCH(QString, name);
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", fcupmax);
+        core::app().recordExtras[rec::ExtraLastEdit] = stamp;
+        const QString expected = name == QLatin1String("-") ? QString() : s->fFol() + QLatin1Char('/') + name;
+        QCOMPARE(s.form1->CaptureBaseName(), expected);
+    }
+
+    // Without a shown title there is no image folder: nothing is written,
+    // neither in the database nor at the root of the file system.
+    void noTitleNoFile()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b")));
+        Shell s(db);
+        setSetting(db, "FCupmax", QStringLiteral("3"));
+        core::app().recordExtras[rec::ExtraLastEdit] = QStringLiteral("tab-test-no-title");
+        s->txt[0]->setText(QString());
+        QCOMPARE(s.form1->CaptureBaseName(), QString());
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        s.form1->mSaveas2_Click();
+        QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("tab-test-no-title*")), QStringList());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tab-test-no-title.bmp")));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tab-test-no-title.txt")));
+    }
+
+    // The window is stripped and stamped, then captured into a bitmap of the
+    // client area's size and put back; the picture-browser panel follows the
+    // shown record's flag.
+    void captureWritesBitmap()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", QStringLiteral("1"));
+        core::FrmPad *pad = s.run.pad.get();
+        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
+        core::app().recordExtras[rec::ExtraPictavoFlag] = QStringLiteral("1");
+
+        s.form1->pHide();
+        for (QWidget *w : {static_cast<QWidget *>(pad->Frame[0]), static_cast<QWidget *>(pad->Frame[1]),
+                           static_cast<QWidget *>(pad->Frame[4]), static_cast<QWidget *>(pad->bMin),
+                           static_cast<QWidget *>(pad->cmbExit)})
+            QVERIFY2(!vb::visible(w), qPrintable(w->objectName()));
+        QWidget *stamp = pad->Label2[17];
+        QVERIFY(vb::visible(stamp));
+        QCOMPARE(stamp->parentWidget(), static_cast<QWidget *>(pad->picClientArea));
+        QCOMPARE(stamp->pos(), QPoint(0, 0));
+        QVERIFY(QRegularExpression(QStringLiteral(R"(^\d\d\.\d\d\.\d{4}\(\d\d\.\d\d \d\d\)$)"))
+                    .match(vb::caption(stamp))
+                    .hasMatch());
+        QVERIFY(s.form1->Timer2.isActive());
+        QCOMPARE(s.form1->Timer2.interval(), 200);
+
+        s.form1->Timer2_Timer();
+        QVERIFY(!s.form1->Timer2.isActive());
+        const QString file = s->fFol() + QLatin1String("/2024.03.05.bmp");
+        QCOMPARE(fileBytes(file).left(2), QByteArray("BM"));
+        const QImage image(file);
+        QCOMPARE(image.size(), pad->picClientArea->size());
+        QVERIFY(vb::visible(pad->Frame[0]));
+        QVERIFY(vb::visible(pad->Frame[1]));
+        QVERIFY(vb::visible(pad->Frame[4]));
+        QVERIFY(vb::visible(pad->bMin));
+        QVERIFY(vb::visible(pad->cmbExit));
+        QVERIFY(!vb::visible(stamp));
+        QVERIFY(vb::visible(pad->Label2[8]) == vb::visible(pad->Label2[9])); // the edit panel's labels are left alone
+
+        // A second capture the same day replaces the first; the panel is
+        // hidden for a record without the flag.
+        QVERIFY(QFile::resize(file, 10));
+        core::app().recordExtras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        QCOMPARE(QImage(file).size(), pad->picClientArea->size());
+        QCOMPARE(QDir(s->fFol()).entryList(QDir::Files), QStringList{QStringLiteral("2024.03.05.bmp")});
+        QVERIFY(!vb::visible(pad->Frame[4]));
+    }
+
+    // The Tools item captures through the real 200 ms timer.
+    void captureFromTheMenu()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", QStringLiteral("3"));
+        s.form1->mScrinshot->trigger();
+        const QString file = s->fFol() + QLatin1Char('/') + Stamp + QLatin1String(".bmp");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
+        QVERIFY(!vb::visible(s->Label2[17]));
+    }
+
+    void nothingWrittenWithoutAName_data()
+    {
+        QTest::addColumn<QString>("fcupmax");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("other FCupmax") << "7" << Stamp;
+        QTest::newRow("stamp leaving the folder") << "3" << "../../../escaped";
+    }
+    void nothingWrittenWithoutAName()
+    {
+        QFETCH(QString, fcupmax);
+        QFETCH(QString, stamp);
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", fcupmax);
+        core::app().recordExtras[rec::ExtraLastEdit] = stamp;
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        s.form1->mSaveas2_Click();
+        QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("*.bmp")), QStringList());
+        QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("escaped*")), QStringList());
+        QCOMPARE(filesUnder(QDir::currentPath(), QStringLiteral(".bmp")), QStringList());
+        QVERIFY(vb::visible(s->Frame[0]));
+        QVERIFY(vb::visible(s->Frame[1]));
+    }
+
+    // The body copy is written, replaced, and deleted when the body is empty.
+    void bodySnapshot()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("first\r\nsecond")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", QStringLiteral("2"));
+        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
+        const QString file = s->fFol() + QLatin1String("/2024.03.05 14.txt");
+
+        s.form1->mSaveas2->trigger();
+        QCOMPARE(fileBytes(file), QByteArray("first\r\nsecond\r\n"));
+
+        s->txtMain[0]->setText(QStringLiteral("changed"));
+        static_cast<core::FrmPad::CaptureHost *>(s.form1)->saveBodySnapshot();
+        QCOMPARE(fileBytes(file), QByteArray("changed\r\n"));
+
+        s->txtMain[0]->setText(QString());
+        s.form1->mSaveas2_Click();
+        QVERIFY(!QFile::exists(file));
+        s.form1->mSaveas2_Click(); // empty body, no file: nothing happens
+        QCOMPARE(QDir(s->fFol()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+TAB_TEST_MAIN(TestCapture)
+#include "tst_capture.moc"
