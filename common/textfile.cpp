@@ -25,6 +25,9 @@ QString OpenText(const QString &path)
 
 void SaveText(const QString &path, const QString &text)
 {
-    if (!plat::writeFileAtomic(path, (text + QLatin1String("\r\n")).toUtf8()))
+    // Text files have CR LF line breaks; multi-line boxes hand out bare LFs.
+    QString crlf = text;
+    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (!plat::writeFileAtomic(path, (crlf + QLatin1String("\r\n")).toUtf8()))
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
 }

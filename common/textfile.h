@@ -13,6 +13,6 @@ QString ReplaceChars(const QString &text, const QString &set);
 // The whole file as text; on failure "Error opening process!" and "".
 QString OpenText(const QString &path);
 
-// Writes text and a CR LF as the whole file (replacing it at once); on
-// failure "Error in save process!".
+// Writes text and a CR LF as the whole file (replacing it at once), every
+// line break as CR LF; on failure "Error in save process!".
 void SaveText(const QString &path, const QString &text);

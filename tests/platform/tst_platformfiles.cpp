@@ -94,6 +94,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(file).size(), 2);
         SaveText(file, QString::fromUtf8("Zeile\r\nzwei ä"));
         QCOMPARE(OpenText(file), QString::fromUtf8("Zeile\r\nzwei ä\r\n"));
+        SaveText(file, QStringLiteral("a\nb\r\nc"));
+        QCOMPARE(OpenText(file), QStringLiteral("a\r\nb\r\nc\r\n"));
 
         d.answerMessage(plat::vbOK);
         QCOMPARE(OpenText(dir.filePath(QStringLiteral("missing.txt"))), QString());
