@@ -38,6 +38,19 @@ struct AppState {
     std::uint8_t findMatchCase = 0, findOneClick = 0;
     int matchScanActive = 0, matchLines = 0;
     QString matchAnswer = QStringLiteral("no");
+
+    // --- find window ---
+    // The body the find window works on: 0 view body, 1 edit body, 2 work box.
+    std::uint8_t findTarget = 0;
+    int findScope = -1;      // 0 all records, -1 the shown record only
+    int findOpen = 0;        // -1 while the find window is open
+    QString lastFindText, lastReplaceText;
+    // The all-records match scan: a count text per record-list row and the
+    // record-list row of each line of the match list.
+    static constexpr int MatchSlots = 1001;
+    std::array<QString, MatchSlots> matchCounts{};
+    std::array<int, MatchSlots> matchRows{};
+    // --- end find window ---
 };
 
 AppState &app();

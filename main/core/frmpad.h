@@ -228,6 +228,10 @@ public:
         virtual void matchesAfterDelete(int /*deletedRow*/) {}
         // The search panel disables the match list while it shows hits.
         virtual void setListEnabled(bool) {}
+        // Every display of a record: the match list selects its line.
+        virtual void recordDisplayed() {}
+        // The shown list was sorted: the match list no longer fits.
+        virtual void listSorted() {}
     };
     void setFindHost(FindHost *host);
 

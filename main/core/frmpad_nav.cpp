@@ -140,7 +140,8 @@ void FrmPad::btn_Click(int index)
         Label8->setText(QStringLiteral("1"));
         Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
         Label9->adjustSize();
-        // The find window's all-records match list is cleared with it (later).
+        // The find window's all-records match list is cleared with it.
+        m_find->listSorted();
         break;
     }
     default:

@@ -77,6 +77,7 @@ void FrmPad::List1_Click()
     if (!a.photoExt.isEmpty())
         pShowPhoto();
     pOpenTXT();
+    m_find->recordDisplayed();
 }
 
 void FrmPad::pOpenTXT()
