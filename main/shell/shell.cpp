@@ -1,6 +1,8 @@
 #include "main/shell/shell.h"
+#include "main/core/appstate.h"
 #include "main/core/frmpad.h"
 #include "main/shell/form1.h"
+#include "main/shell/frmfind.h"
 
 #include <QPushButton>
 
@@ -17,6 +19,13 @@ void attach(core::FrmPad *pad)
     pad->setCaptureHost(menus);
     menus->setNavItemsEnabled(pad->List1->count() > 0);
     QObject::connect(pad->cmbFolder, &QPushButton::clicked, menus, &Form1::cmbFolder_Click);
+
+    // The find and replace window; the body menu's Find item opens it.
+    FrmFind *find = attachFind(pad);
+    menus->find.open = [find] { find->showFind(true); };
+    menus->find.isOpen = [] { return core::app().findOpen == -1; };
+    menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
+    QObject::connect(find, &FrmFind::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
 }
 
 } // namespace shell

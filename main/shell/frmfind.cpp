@@ -1,0 +1,644 @@
+// The find and replace window: controls, layouts, load and close, finding,
+// replacing and counting in one body.
+
+#include "main/shell/frmfind.h"
+#include "main/shell/frmfind_text.h"
+
+#include "common/inifunctions.h"
+#include "main/core/appstate.h"
+#include "main/core/controls.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace shell {
+
+namespace {
+
+constexpr int FindLimit = 65533;
+// Height of the title bar and borders of the window, in twips: the layout
+// heights are the window's outer heights.
+constexpr int FrameTwips = 435;
+constexpr int ClientWidthTwips = 4920;
+
+const QString LimitText = QStringLiteral("The limit of find and replace tool is: 65533 digits!");
+
+QString settingText(const QString &key)
+{
+    return ReadIni(core::app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
+}
+
+// Trims spaces only (not tabs or line breaks), as the find text is judged.
+QString trimSpaces(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h,
+                    bool hand)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    vb::move(b, l, t, w, h);
+    if (hand)
+        b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+BusyWindow::BusyWindow(QWidget *w) : m_w(w)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_w->setEnabled(false);
+}
+
+BusyWindow::~BusyWindow()
+{
+    m_w->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+FrmFind::FrmFind(core::FrmPad *pad)
+    : QWidget(pad, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint),
+      m_pad(pad)
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(2505));
+    buildControls();
+    Timer1.setInterval(300);
+    Timer1.setSingleShot(false);
+    connect(&Timer1, &QTimer::timeout, this, &FrmFind::Timer1_Timer);
+}
+
+FrmFind::~FrmFind() = default;
+
+void FrmFind::buildControls()
+{
+    lblFind = new QLabel(QStringLiteral("Find:"), this);
+    lblFind->setObjectName(QStringLiteral("lblFind"));
+    vb::move(lblFind, 120, 120, 375, 255);
+    txtFind = new core::TextBox(core::TextBox::SingleLine, this);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    vb::move(txtFind, 120, 360, 3615, 375);
+    cmdFind = button(this, QStringLiteral("cmdFind"), QStringLiteral("Find"), 3840, 480, 495, 255, true);
+    cmdFind->setToolTip(QStringLiteral("Find - FindNext"));
+    lblReplace = new QLabel(QStringLiteral("Replace with:"), this);
+    lblReplace->setObjectName(QStringLiteral("lblReplace"));
+    vb::move(lblReplace, 120, 840, 975, 255);
+    txtReplace = new core::TextBox(core::TextBox::SingleLine, this);
+    txtReplace->setObjectName(QStringLiteral("txtReplace"));
+    vb::move(txtReplace, 120, 1080, 3615, 375);
+    bReplace = button(this, QStringLiteral("bReplace"), QStringLiteral("Replace"), 3840, 1200, 855, 255, true);
+    bReplace->setToolTip(QStringLiteral("Replace - Selected"));
+    const char *captions[3] = {"Match Case", "One click replacement", "all maches in all database"};
+    const int geo[3][4] = {{120, 1680, 1215, 255}, {120, 2040, 1935, 255}, {1560, 1680, 2295, 255}};
+    for (int i = 0; i < 3; ++i) {
+        chkFR[size_t(i)] = new core::CheckBox(QString::fromLatin1(captions[i]), this);
+        chkFR[size_t(i)]->setObjectName(QStringLiteral("chkFR_%1").arg(i));
+        vb::move(chkFR[size_t(i)], geo[i][0], geo[i][1], geo[i][2], geo[i][3]);
+        connect(chkFR[size_t(i)], &core::CheckBox::click, this, [this, i] { chkFR_Click(i); });
+    }
+    chkFR[0]->installEventFilter(this);
+    bReplaceall = button(this, QStringLiteral("bReplaceall"), QStringLiteral("Replace all"), 3240, 2040, 975, 255, false);
+    bHilight = button(this, QStringLiteral("bHilight"), QStringLiteral("Hilight"), 2040, 0, 735, 255, true);
+    vb::setBackColor(bHilight, plat::colorFromValue(0x00FFFFC0));
+    bAllmaches = button(this, QStringLiteral("bAllmaches"), QStringLiteral("All Maches"), 2880, 0, 1215, 255, true);
+    Lbox = new QListWidget(this);
+    Lbox->setObjectName(QStringLiteral("Lbox"));
+    vb::move(Lbox, 120, 840, 1095, 1260);
+    vb::setBackColor(Lbox, plat::colorFromValue(0x00E0E0E0));
+    vb::setForeColor(Lbox, plat::colorFromValue(0x00800000));
+    vb::FontSpec f;
+    f.size = 12;
+    f.bold = true;
+    vb::setFont(Lbox, f);
+    vb::setVisible(Lbox, false);
+
+    setTabOrder(chkFR[0], txtFind);
+    setTabOrder(txtFind, txtReplace);
+    setTabOrder(txtReplace, bReplaceall);
+    setTabOrder(bReplaceall, chkFR[1]);
+    setTabOrder(chkFR[1], bReplace);
+    setTabOrder(bReplace, cmdFind);
+    setTabOrder(cmdFind, bHilight);
+    setTabOrder(bHilight, chkFR[2]);
+    setTabOrder(chkFR[2], Lbox);
+    setTabOrder(Lbox, bAllmaches);
+
+    connect(cmdFind, &QPushButton::clicked, this, &FrmFind::cmdFind_Click);
+    connect(bHilight, &QPushButton::clicked, this, &FrmFind::bHilight_Click);
+    connect(bReplace, &QPushButton::clicked, this, &FrmFind::bReplace_Click);
+    connect(bReplaceall, &QPushButton::clicked, this, &FrmFind::bReplaceall_Click);
+    connect(bAllmaches, &QPushButton::clicked, this, &FrmFind::bAllmaches_Click);
+    connect(Lbox, &QListWidget::currentRowChanged, this, &FrmFind::Lbox_Click);
+    // The counts no longer fit another find text.
+    connect(txtFind, &core::TextBox::changed, this, &FrmFind::ResetAllMatches);
+}
+
+// --- load and close ---
+
+void FrmFind::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void FrmFind::Form_Load()
+{
+    core::AppState &a = core::app();
+    vb::setVisible(m_pad->bFR, false);
+    // A damaged place keeps the window where it is.
+    try {
+        move(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
+             plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
+    } catch (const plat::RuntimeError &) {
+    }
+    {
+        // Restoring the last texts is no edit of the find text.
+        const QSignalBlocker b1(txtFind), b2(txtReplace);
+        txtFind->setText(a.lastFindText);
+        txtReplace->setText(a.lastReplaceText);
+    }
+    // A new load starts from the window as designed.
+    {
+        const QSignalBlocker b(chkFR[2]);
+        chkFR[2]->setValue(0);
+    }
+    Lbox->clear();
+    vb::setVisible(Lbox, false);
+    Lbox->setEnabled(true);
+    bAllmaches->setEnabled(true);
+    chkFR[0]->setValue(a.findMatchCase ? 1 : 0);
+    chkFR[1]->setValue(a.findOneClick ? 1 : 0);
+    if (a.matchScanActive)
+        pLoad2();
+}
+
+void FrmFind::closeEvent(QCloseEvent *event)
+{
+    if (m_loaded)
+        Form_Unload();
+    event->accept();
+}
+
+void FrmFind::Form_Unload()
+{
+    core::AppState &a = core::app();
+    // Query unload: keep the texts and options, store the place.
+    a.findOpen = 0;
+    a.lastFindText = txtFind->text();
+    a.lastReplaceText = txtReplace->text();
+    a.findMatchCase = std::uint8_t(chkFR[0]->value() == 1 ? 1 : 0);
+    a.findOneClick = std::uint8_t(chkFR[1]->value() == 1 ? 1 : 0);
+    m_pad->pFp();
+    // A scan cut short leaves no half list behind.
+    if (Timer1.isActive()) {
+        Timer1.stop();
+        ResetAllMatches();
+    }
+    // Unload.
+    a.findOpen = 0;
+    m_loaded = false;
+    if (vb::visible(m_pad->txtMain[0])) {
+        vb::setVisible(m_pad->bFR, true);
+        Q_EMIT enableFindMenu();
+    }
+}
+
+void FrmFind::saveOptions()
+{
+    const core::AppState &a = core::app();
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB1"), QString::number(a.findMatchCase));
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB2"), QString::number(a.findOneClick));
+}
+
+void FrmFind::showFind(bool findOnly)
+{
+    ensureLoaded();
+    show();
+    raise();
+    core::app().findOpen = -1;
+    LayoutFind(findOnly);
+}
+
+void FrmFind::bFR_Click()
+{
+    showFind(false);
+}
+
+// --- layout ---
+
+void FrmFind::LayoutFind(bool findOnly)
+{
+    ensureLoaded();
+    core::AppState &a = core::app();
+    try {
+        move(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
+             plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
+    } catch (const plat::RuntimeError &) {
+    }
+    int height = 0;
+    auto replaceControls = [this](bool v) {
+        for (QWidget *w : {static_cast<QWidget *>(bReplace), static_cast<QWidget *>(txtReplace),
+                           static_cast<QWidget *>(lblReplace), static_cast<QWidget *>(bReplaceall),
+                           static_cast<QWidget *>(chkFR[1])})
+            vb::setVisible(w, v);
+    };
+    if (findOnly) {
+        if (m_pad->List1->count() >= 2) {
+            vb::setVisible(chkFR[2], true);
+        } else {
+            vb::setVisible(chkFR[2], false);
+            chkFR[2]->setValue(0);
+        }
+        replaceControls(false);
+        if (chkFR[2]->value() == 1) {
+            const bool searchOpen = vb::visible(m_pad->txtFind) || vb::visible(m_pad->List2);
+            if (searchOpen && a.matchLines != 0 && m_pad->List2->count() > 0) {
+                const QListWidgetItem *hit = m_pad->List2->currentItem();
+                const QString title = hit ? hit->text() : QString();
+                for (int i = 0; i < m_pad->List1->count(); ++i) {
+                    if (m_pad->List1->item(i)->text().compare(title, Qt::CaseInsensitive) == 0) {
+                        m_pad->List1->setCurrentRow(i);
+                        break;
+                    }
+                }
+            }
+            height = 3140;
+            vb::setTop(chkFR[0], 2280);
+            vb::setTop(chkFR[2], 2280);
+            vb::setVisible(Lbox, true);
+            a.findScope = 0;
+            bAllmaches->setEnabled(a.matchScanActive == 0);
+        } else {
+            height = 2540;
+            vb::setTop(chkFR[0], 1720);
+            vb::setTop(chkFR[2], 1720);
+            vb::setVisible(Lbox, false);
+            a.findScope = -1;
+            bAllmaches->setEnabled(true);
+        }
+    } else {
+        height = 2940;
+        replaceControls(true);
+        vb::setTop(chkFR[0], 1680);
+        vb::setTop(chkFR[2], 3000); // below the lower edge: out of reach
+        vb::setVisible(Lbox, false);
+        a.findScope = -1;
+        bAllmaches->setEnabled(true);
+    }
+    setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(height - FrameTwips));
+    KeepFindOnScreen();
+}
+
+void FrmFind::KeepFindOnScreen()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect screenRect = s->geometry();
+    const QRect frame = frameGeometry();
+    const int screenW = plat::pixelsToTwips(screenRect.width());
+    const int screenH = plat::pixelsToTwips(screenRect.height());
+    const int w = plat::pixelsToTwips(frame.width());
+    const int h = plat::pixelsToTwips(height()) + FrameTwips; // the layout's outer height
+    int left = plat::pixelsToTwips(frame.x());
+    int top = plat::pixelsToTwips(frame.y());
+    if (left < 0)
+        left = 0;
+    if (left > screenW - w)
+        left = screenW - w;
+    if (top < 0)
+        top = 0;
+    if (top > screenH - h - 450)
+        top = screenH - h - 450;
+    move(plat::twipsToPixels(left), plat::twipsToPixels(top));
+}
+
+// --- dragging by the background ---
+
+void FrmFind::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) {
+        const QPointF p = event->position();
+        FindDragX = int(std::nearbyint(p.x() * plat::TwipsPerPixel));
+        FindDragY = int(std::nearbyint(p.y() * plat::TwipsPerPixel));
+        m_dragging = true;
+        setCursor(Qt::SizeAllCursor);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FrmFind::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        const QPointF p = event->position();
+        const int dx = int(std::nearbyint(p.x() * plat::TwipsPerPixel)) - FindDragX;
+        const int dy = int(std::nearbyint(p.y() * plat::TwipsPerPixel)) - FindDragY;
+        move(plat::twipsToPixels(plat::pixelsToTwips(x()) + dx), plat::twipsToPixels(plat::pixelsToTwips(y()) + dy));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void FrmFind::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    KeepFindOnScreen();
+    unsetCursor();
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool FrmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    // Releasing the mouse on Match Case: the counts no longer fit.
+    if (watched == chkFR[0] && event->type() == QEvent::MouseButtonRelease)
+        ResetAllMatches();
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- the options ---
+
+void FrmFind::chkFR_Click(int index)
+{
+    if (index == 2) {
+        m_pad->pFp();
+        LayoutFind(true);
+        if (Lbox->count() == m_pad->List1->count())
+            Lbox->setCurrentRow(m_pad->List1->currentRow());
+    }
+    if (!vb::visible(m_pad->List1))
+        Lbox->setEnabled(false);
+}
+
+// --- finding and replacing ---
+
+core::TextBox *FrmFind::targetBox() const
+{
+    const int t = core::app().findTarget;
+    return m_pad->txtMain[size_t(t <= 2 ? t : 0)];
+}
+
+void FrmFind::PickTarget()
+{
+    core::app().findTarget = vb::visible(m_pad->Frame[3]) ? 1 : 0;
+}
+
+bool FrmFind::sameText(const QString &a, const QString &b) const
+{
+    if (chkFR[0]->value() == 1)
+        return a == b;
+    return a.toLower() == b.toLower();
+}
+
+void FrmFind::OverLimitMessage()
+{
+    plat::msgBox(LimitText + QStringLiteral(" No changes have been made."), plat::vbInformation,
+                 QStringLiteral("New text will be over the limit!"), this);
+}
+
+bool FrmFind::LimitCheck(bool isReplace, qsizetype length)
+{
+    core::AppState &a = core::app();
+    if (trimSpaces(txtFind->text()).isEmpty()) {
+        plat::msgBox(QStringLiteral("The find text box is empty!"), plat::vbInformation, QString(), this);
+        if (a.findScope == 0 && a.matchScanActive)
+            ResetAllMatches();
+        return true;
+    }
+    if (length <= FindLimit)
+        return false;
+    if (isReplace)
+        OverLimitMessage();
+    else if (CountingMatches)
+        countFinished(true);
+    else
+        plat::msgBox(LimitText, plat::vbInformation, QString(), this);
+    return true;
+}
+
+void FrmFind::FindLoop()
+{
+    core::AppState &a = core::app();
+    const bool work = a.findTarget == 2;
+    core::TextBox *box = targetBox();
+    QString text = box->text();
+    if (LimitCheck(false, text.size()))
+        return;
+    const QString findText = txtFind->text();
+    const QString replaceText = txtReplace->text();
+    const Qt::CaseSensitivity cs = chkFR[0]->value() == 1 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const TextSelection sel = selectionOf(box);
+    qsizetype pos = sel.start + sel.length;
+    qsizetype lastStart = -1;
+    for (;;) {
+        const qsizetype found = pos <= text.size() ? text.indexOf(findText, pos, cs) : -1;
+        if (found < 0) {
+            if (!work)
+                SearchOverPrompt();
+            else if (!CountingMatches)
+                FinishReplaceAll(lastStart, text);
+            else
+                countFinished(false);
+            return;
+        }
+        lastStart = found;
+        if (text.size() + replaceText.size() > FindLimit) {
+            OverLimitMessage();
+            return;
+        }
+        if (!work) {
+            select(box, found, findText.size());
+            return;
+        }
+        if (!CountingMatches) {
+            text.replace(found, findText.size(), replaceText);
+            pos = found + replaceText.size(); // the inserted text is not searched again
+        } else {
+            pos = found + 1; // overlapping matches count
+        }
+        MatchTotal += 1;
+    }
+}
+
+void FrmFind::cmdFind_Click()
+{
+    PickTarget();
+    FindLoop();
+    targetBox()->setFocus();
+}
+
+void FrmFind::SearchOverPrompt()
+{
+    if (plat::msgBox(QStringLiteral("The search is over. Start over?"), plat::vbYesNo, QStringLiteral("No Matches"),
+                     this) != plat::vbYes)
+        return;
+    select(targetBox(), 0, 0);
+    cmdFind_Click();
+}
+
+void FrmFind::bHilight_Click()
+{
+    PickTarget();
+    targetBox()->setFocus();
+}
+
+void FrmFind::bReplace_Click()
+{
+    if (sameText(txtFind->text(), txtReplace->text())) {
+        plat::msgBox(QStringLiteral("Finding and replacing text is the same thing!"), plat::vbInformation, QString(),
+                     this);
+        return;
+    }
+    PickTarget();
+    core::TextBox *box = targetBox();
+    if (sameText(selectionOf(box).text, txtFind->text())) {
+        ReplaceSelection();
+        return;
+    }
+    {
+        const BusyWindow busy(this);
+        FindLoop();
+        if (chkFR[1]->value() == 1)
+            ReplaceSelection();
+    }
+    box->setFocus();
+}
+
+void FrmFind::ReplaceSelection()
+{
+    core::TextBox *box = targetBox();
+    const QString findText = txtFind->text();
+    const QString replaceText = txtReplace->text();
+    const qsizetype newLength = box->text().size() - (findText.size() - replaceText.size());
+    if (LimitCheck(true, newLength))
+        return;
+    if (!sameText(selectionOf(box).text, findText))
+        return;
+    // The shown body is read-only: nothing is replaced there.
+    if (box->isLocked())
+        return;
+    // One undoable step; the clipboard is left alone.
+    const qsizetype at = selectionOf(box).start;
+    replaceSelected(box, replaceText);
+    select(box, at, replaceText.size());
+    box->setFocus();
+}
+
+void FrmFind::bReplaceall_Click()
+{
+    core::AppState &a = core::app();
+    MatchTotal = 0;
+    PickTarget();
+    core::TextBox *body = targetBox();
+    core::TextBox *work = m_pad->txtMain[2];
+    work->setText(body->text());
+    if (sameText(txtFind->text(), txtReplace->text())) {
+        plat::msgBox(QStringLiteral("Finding and replacing text is the same thing!"), plat::vbInformation, QString(),
+                     this);
+        return;
+    }
+    // The shown body is read-only: nothing would be replaced there.
+    if (body->isLocked())
+        return;
+    select(work, 0, 0);
+    a.findTarget = 2;
+    const BusyWindow busy(this);
+    FindLoop();
+}
+
+void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
+{
+    const QString replaceText = txtReplace->text();
+    const int n = int(MatchTotal);
+    if (n != 0) {
+        core::TextBox *work = m_pad->txtMain[2];
+        work->setText(result);
+        PickTarget();
+        core::TextBox *body = targetBox();
+        // The whole body in one undoable step; the clipboard is left alone.
+        select(body, 0, body->text().size());
+        replaceSelected(body, work->text());
+        select(body, lastStart, replaceText.size());
+    }
+    QString report;
+    if (n == 0)
+        report = QStringLiteral("No Matches!");
+    else if (n == 1)
+        report = QStringLiteral("One item was replaced.");
+    else
+        report = QStringLiteral("Completed replacement, ") + QString::number(n) + QStringLiteral(" items were replaced.");
+    plat::msgBox(report, plat::vbInformation, QStringLiteral("Replace All"), this);
+}
+
+// --- host calls of the record window ---
+
+std::optional<QPoint> FrmFind::findWindowPosition()
+{
+    ensureLoaded();
+    return QPoint(plat::pixelsToTwips(x()), plat::pixelsToTwips(y()));
+}
+
+bool FrmFind::findWindowVisible()
+{
+    ensureLoaded();
+    return isVisible();
+}
+
+void FrmFind::setFindTarget(int target)
+{
+    core::app().findTarget = std::uint8_t(target == 1 ? 1 : 0);
+}
+
+void FrmFind::layoutFind(bool findOnly)
+{
+    LayoutFind(findOnly);
+}
+
+void FrmFind::setListEnabled(bool enabled)
+{
+    ensureLoaded();
+    Lbox->setEnabled(enabled);
+}
+
+FrmFind *attachFind(core::FrmPad *pad)
+{
+    auto *find = new FrmFind(pad);
+    pad->setFindHost(find);
+    QObject::connect(pad->bFR, &QPushButton::clicked, find, &FrmFind::bFR_Click);
+    // Closing the record window keeps the options as they were last taken,
+    // then closes the find window with it.
+    QObject::connect(pad, &core::FrmPad::closed, find, [find] {
+        find->saveOptions();
+        if (find->isLoaded())
+            find->close();
+    });
+    return find;
+}
+
+FrmFind *findWindowOf(core::FrmPad *pad)
+{
+    return pad ? pad->findChild<FrmFind *>(QStringLiteral("frmFind"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+} // namespace shell

@@ -1,0 +1,142 @@
+#pragma once
+// frmFind: the find and replace window. It finds text in the record window's
+// shown body (view mode) or edited body (add and edit mode), replaces one
+// match or all of them, counts matches in the shown record, and in its
+// all-records mode walks through every record and lists how often each one
+// holds the find text. Modeless and owned by the record window, which asks
+// it for its place, visibility, layout and match list through FindHost.
+
+#include "main/core/frmpad.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace core {
+class CheckBox;
+class TextBox;
+} // namespace core
+
+namespace shell {
+
+class FrmFind : public QWidget, public core::FrmPad::FindHost {
+    Q_OBJECT
+public:
+    explicit FrmFind(core::FrmPad *pad);
+    ~FrmFind() override;
+
+    core::FrmPad *pad() const { return m_pad; }
+
+    // --- controls ---
+    QLabel *lblFind = nullptr;
+    core::TextBox *txtFind = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QLabel *lblReplace = nullptr;
+    core::TextBox *txtReplace = nullptr;
+    QPushButton *bReplace = nullptr;
+    std::array<core::CheckBox *, 3> chkFR{}; // Match Case, One click, all records
+    QPushButton *bReplaceall = nullptr;
+    QPushButton *bHilight = nullptr;
+    QPushButton *bAllmaches = nullptr;
+    QListWidget *Lbox = nullptr;
+    QTimer Timer1; // one step of the all-records scan
+
+    // Opens the window (modeless, over the record window) in the find-only
+    // or the find and replace layout. The body menu and the edit panel's
+    // Find button open it this way.
+    void showFind(bool findOnly);
+    // The edit panel's Find button.
+    void bFR_Click();
+
+    // Places the window and shows the controls of one layout.
+    void LayoutFind(bool findOnly);
+    void KeepFindOnScreen();
+
+    // Buttons.
+    void cmdFind_Click();
+    void bHilight_Click();
+    void bReplace_Click();
+    void bReplaceall_Click();
+    void bAllmaches_Click();
+    void chkFR_Click(int index);
+    void Lbox_Click();
+    void Timer1_Timer();
+
+    // The all-matches list.
+    void pLoad2();
+    void ResetAllMatches();
+
+    // Whether the window is loaded (a closed window loads again, hidden,
+    // when anything of it is used).
+    bool isLoaded() const { return m_loaded; }
+
+    // --- FindHost ---
+    std::optional<QPoint> findWindowPosition() override;
+    bool findWindowVisible() override;
+    void setFindTarget(int target) override;
+    void layoutFind(bool findOnly) override;
+    void syncFind() override;
+    void matchesAfterDelete(int deletedRow) override;
+    void setListEnabled(bool enabled) override;
+    void recordDisplayed() override;
+    void listSorted() override;
+
+    // Writes the find options into the settings file (at the record
+    // window's close).
+    void saveOptions();
+
+Q_SIGNALS:
+    // The window closed while the view body shows: the body menu's Find
+    // item may be enabled again.
+    void enableFindMenu();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ensureLoaded();
+    void Form_Load();
+    void Form_Unload();
+    void buildControls();
+
+    core::TextBox *targetBox() const;
+    void PickTarget();
+    void FindLoop();
+    bool LimitCheck(bool isReplace, qsizetype length);
+    void ReplaceSelection();
+    void FinishReplaceAll(qsizetype lastStart, const QString &result);
+    void SearchOverPrompt();
+    void OverLimitMessage();
+    bool sameText(const QString &a, const QString &b) const;
+    void countFinished(bool noInfo);
+    void NextRecordScan(bool noInfo);
+
+    core::FrmPad *m_pad;
+    bool m_loaded = false;
+
+    double MatchTotal = 0;
+    int CountingMatches = 0;
+    int FindDragX = 0, FindDragY = 0;
+    bool m_dragging = false;
+    int FirstHitRow = -1;
+    int HitRecordCount = 0;
+    int NoInfoCount = 0;
+    QString CountText;
+};
+
+// Makes the find window of a record window and plugs it in: the window's
+// find host, the edit panel's Find button, the options saved at its close.
+FrmFind *attachFind(core::FrmPad *pad);
+
+// The find window of a record window (made by attach), or null.
+FrmFind *findWindowOf(core::FrmPad *pad);
+
+} // namespace shell
