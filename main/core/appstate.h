@@ -51,6 +51,12 @@ struct AppState {
     std::array<QString, MatchSlots> matchCounts{};
     std::array<int, MatchSlots> matchRows{};
     // --- end find window ---
+
+    // --- skin ---
+    std::array<QString, 8> edgeNames;  // the edge bitmap file names, by edge number
+    QString skinFolderPath;            // skinsPath + skinName + "/"
+    std::int32_t skinBackColor = 0;    // BackColor of skin.ini
+    // --- end skin ---
 };
 
 AppState &app();

@@ -6,6 +6,8 @@
 #include "main/core/controls.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
+#include "main/shell/skin/docking.h"
+#include "main/shell/skin/skin.h"
 
 #include <QList>
 #include <QComboBox>
@@ -294,6 +296,56 @@ private:
     CaptureHost m_noCapture;
     CaptureHost *m_capture = &m_noCapture;
     // --- end record editing ---
+
+    // --- skinned window ---
+public:
+    // The loaded skin: its edge bitmaps with their regions, and how often the
+    // segments repeat across and down.
+    skin::Edges EdgeBitmaps;
+    std::int32_t TilesAcross = 0;
+    std::int32_t TilesDown = 0;
+    bool PadSizing = false;    // the window is being sized: paint nothing
+    bool DockDragging = false; // a drag by the top band runs
+    std::unique_ptr<skin::DockingHandler> Dock; // made by the load
+
+    // Loads the chosen skin's edges, colours and tile counts; throws
+    // plat::RuntimeError.
+    void LoadSkin();
+    // Sizes the window and its client area from the skin and sets the region.
+    void SetPadSize();
+    // Places the close and minimise buttons with the skin's pictures; throws.
+    void pTitleButtons();
+    void bMin_Click();
+    // F1: minimise and start the help program.
+    void pHelp();
+
+    // The shell's part of the chrome (the default does nothing): the find
+    // window hides while the record window is minimised and shows again when
+    // it is restored (only while the find window is open, FindOpen).
+    class ChromeHost {
+    public:
+        virtual ~ChromeHost() = default;
+        virtual void setFindWindowShown(bool /*shown*/) {}
+    };
+    void setChromeHost(ChromeHost *host);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void pSetRegion();
+    void connectChrome();
+    void padStateChanged();
+    QRegion WindowRegion;
+    QColor m_skinBack;
+    bool m_framePress = false;
+    ChromeHost m_noChrome;
+    ChromeHost *m_chrome = &m_noChrome;
+    friend class ChromeKeys;
+    // --- end skinned window ---
 };
 
 } // namespace core

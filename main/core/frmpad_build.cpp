@@ -76,6 +76,7 @@ FrmPad::FrmPad(QWidget *parent) : QWidget(parent)
     connectHandlers();
     connectEditHandlers();
     connectSearch();
+    connectChrome();
 }
 
 void FrmPad::setMenuHost(MenuHost *host)

@@ -226,19 +226,9 @@ void FrmPad::runLoad()
     pInterfLeft();
     Timer1.start();
 
-    // 24, 25: the drag handler and the caption toggle belong to the skinned
-    // window; the skin engine adds them.
-}
-
-void FrmPad::closeEvent(QCloseEvent *event)
-{
-    AppState &a = app();
-    a.padTop = plat::pixelsToTwips(y());
-    a.padLeft = plat::pixelsToTwips(x());
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FTop"), QString::number(a.padTop));
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FLeft"), QString::number(a.padLeft));
-    event->accept();
-    Q_EMIT closed();
+    // 24. The drag handler; 25. no caption bar: the skin draws the frame.
+    Dock = std::make_unique<skin::DockingHandler>();
+    ToggleCaption(this);
 }
 
 FrmPad::~FrmPad() = default;

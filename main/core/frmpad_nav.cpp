@@ -3,6 +3,7 @@
 
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
+#include "main/core/skinwindow.h"
 
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -20,19 +21,24 @@ void FrmPad::activate()
 {
     AppState &a = app();
     m_activated = true;
-    move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
-    pNavEnable();
-    if (LCount->text().toLongLong() != 0 && List1->currentRow() == -1)
-        List1->setCurrentRow(0);
-    if (!a.findComboFilled) {
-        a.findComboFilled = true;
-        cboFind->addItem(FieldTitles[0]);
-        for (int i = 1; i <= 6; ++i)
-            if (!FieldTitles[size_t(i)].isEmpty() && vb::visible(txt[i]))
-                cboFind->addItem(FieldTitles[size_t(i)]);
-        cboFind->setCurrentText(FieldTitles[0]);
+    // Any failure here counts as a broken skin.
+    try {
+        move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
+        pNavEnable();
+        if (LCount->text().toLongLong() != 0 && List1->currentRow() == -1)
+            List1->setCurrentRow(0);
+        if (!a.findComboFilled) {
+            a.findComboFilled = true;
+            cboFind->addItem(FieldTitles[0]);
+            for (int i = 1; i <= 6; ++i)
+                if (!FieldTitles[size_t(i)].isEmpty() && vb::visible(txt[i]))
+                    cboFind->addItem(FieldTitles[size_t(i)]);
+            cboFind->setCurrentText(FieldTitles[0]);
+        }
+        pTitleButtons();
+    } catch (const plat::RuntimeError &e) {
+        SkinLoadFailed(e.description());
     }
-    // The skin's title buttons are placed by the skin engine.
 }
 
 void FrmPad::pLoad()

@@ -2,6 +2,7 @@
 #include "main/core/appstate.h"
 #include "main/core/defaults.h"
 #include "main/core/frmpad.h"
+#include "main/core/skinwindow.h"
 
 #include "common/inifunctions.h"
 #include "common/ui/windowhelpers.h"
@@ -45,6 +46,7 @@ StartResult startMain(const QString &folder, const QString &exeName)
 {
     AppState &a = app();
     a = AppState();
+    resetProgramEnded();
     a.appFolder = folder;
     a.exeName = exeName;
 
@@ -63,6 +65,9 @@ StartResult startMain(const QString &folder, const QString &exeName)
         a.padWidth = plat::toInt(setting(QStringLiteral("FWidth")));
         a.padHeight = plat::toInt(setting(QStringLiteral("FHeight")));
 
+        // 6. The edge bitmap names.
+        SetEdgeNames();
+
         // 7 to 10. The skin: the folder named exactly by Skinn, else the
         // first one listed.
         a.skinName = setting(QStringLiteral("Skinn"));
@@ -73,15 +78,12 @@ StartResult startMain(const QString &folder, const QString &exeName)
         a.skinName = QFileInfo(a.skinsPath + a.skinFolderNames.value(i)).isDir() && !a.skinFolderNames.value(i).isEmpty()
                          ? a.skinFolderNames.value(i)
                          : a.skinFolderNames.value(0);
-        a.skinIniPath = a.skinsPath + a.skinName + QLatin1String("/skin.ini");
 
-        // 11. The record window. (The skin engine builds the borderless
-        // window here; until then the window is a plain one of the wanted
-        // size.)
-        auto *pad = new FrmPad();
-        pad->load();
-        setGuardedSize(pad, a.padWidth, a.padHeight);
-        pad->picClientArea->setGeometry(0, 0, a.padWidth, a.padHeight);
+        // 11. The skin builds and loads the record window; a skin that
+        // fails ends the program.
+        FrmPad *pad = ApplySkin();
+        if (!pad)
+            return {0, false, nullptr};
 
         // 12. Where the other programs find this program again.
         WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("APP"), folder + QLatin1Char('/') + exeName);
@@ -100,6 +102,10 @@ StartResult startMain(const QString &folder, const QString &exeName)
         // The first activation does not wait for the window manager: without
         // one, no window is ever activated.
         pad->activate();
+        if (programEnded()) { // the skin failed at the first activation
+            delete pad;
+            return {0, false, nullptr};
+        }
         return {0, true, pad};
     } catch (const plat::RuntimeError &e) {
         plat::msgBox(e.unexpectedMessage(), plat::vbCritical);

@@ -43,7 +43,9 @@ private Q_SLOTS:
         QCOMPARE(entries[823].key, QStringLiteral("APP"));
         QCOMPARE(entries[823].value, db.folder + QLatin1String("/Demo"));
         QCOMPARE(run->windowTitle(), QStringLiteral("db: Demo"));
-        QCOMPARE(run->size(), QSize(693, 496));
+        // FWidth 693, FHeight 496 in the Default skin: corners 48 wide, 30 and
+        // 18 high, segments 8 by 8: 87 tiles across, 62 down.
+        QCOMPARE(run->size(), QSize(48 + 87 * 8 + 48, 30 + 62 * 8 + 18));
     }
 
     void recordsListedInTableOrder()
@@ -247,8 +249,8 @@ private Q_SLOTS:
         QCOMPARE(run->Chbox2[0]->font().bold(), false);
         QCOMPARE(run->Label2[2]->text(), run->Label[2]->text());
         QCOMPARE(run->Chbox2[30]->text(), QStringLiteral(" Pictavo")); // no view twin
-        QCOMPARE(vb::width(run->Frame[3]), 693.0 * 15);
-        QCOMPARE(vb::height(run->Frame[3]), 496.0 * 15);
+        QCOMPARE(vb::width(run->Frame[3]), vb::width(run.pad.get()));
+        QCOMPARE(vb::height(run->Frame[3]), vb::height(run.pad.get()));
     }
 };
 

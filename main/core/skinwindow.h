@@ -1,0 +1,43 @@
+#pragma once
+// The skinned record window: the start-up chooses a skin, ApplySkin reads it,
+// builds and loads the record window and gives it its size, region and
+// frame. A skin that cannot be loaded goes to the repair program and ends the
+// program.
+
+#include <QString>
+#include <functional>
+
+namespace core {
+
+class FrmPad;
+
+// Fills the edge bitmap names.
+void SetEdgeNames();
+
+// Sets the skin's folder, settings file and back colour from the chosen skin.
+// Throws plat::RuntimeError (a missing skin.ini, a bad BackColor).
+void ReadSkinPrefs();
+
+// Reads the chosen skin, creates and loads the record window, sizes it and
+// gives it its region. On any failure the failure path runs and nullptr
+// comes back (the program has been ended).
+FrmPad *ApplySkin();
+
+// The failure path: tells the user why, names the skin to the repair
+// program in the install folder's settings file, starts the repair program
+// and ends the program at once.
+void SkinLoadFailed(const QString &reason);
+
+// Writes FTop and FLeft from the remembered place of the record window.
+void SavePadPosition();
+
+// Ending the program at once, without any close handling. The default ends
+// the process; tests put a recorder in its place. Passing nothing restores
+// the default.
+void setProgramEnd(std::function<void()> end);
+// True once the program has been ended (only ever seen when the end was
+// replaced); cleared by the next start-up.
+bool programEnded();
+void resetProgramEnded();
+
+} // namespace core
