@@ -93,3 +93,40 @@ e2e_assert() {
     exit 1
   fi
 }
+
+# e2e_skin_border INSTALL [SKIN]: sets E2E_BX and E2E_BY, the left and top
+# border of a window in that skin (default "Default"): where the client area
+# starts, in pixels from the window's top-left corner.
+e2e_skin_border() {
+  local dir=$1/Skins/${2:-Default}
+  E2E_BX=$(identify -format %w "$dir/vsegment_left.bmp")
+  E2E_BY=$(identify -format %h "$dir/top_left.bmp")
+}
+
+# e2e_tiles WANTED PIECE: the nearest whole number of pieces, halves to even.
+e2e_tiles() {
+  local n=$1 d=$2 q r
+  q=$((n / d)) r=$((n % d))
+  if [ $((2 * r)) -gt "$d" ] || { [ $((2 * r)) -eq "$d" ] && [ $((q % 2)) -eq 1 ]; }; then
+    q=$((q + 1))
+  fi
+  echo "$q"
+}
+
+# e2e_skin_window_size INSTALL SKIN FWIDTH FHEIGHT: prints "WIDTHxHEIGHT" of
+# the window that skin builds for the wanted size.
+e2e_skin_window_size() {
+  local dir=$1/Skins/$2 w0 w1 w4 h0 h2 h7
+  w0=$(identify -format %w "$dir/top_left.bmp")
+  h0=$(identify -format %h "$dir/top_left.bmp")
+  w1=$(identify -format %w "$dir/top_right.bmp")
+  h2=$(identify -format %h "$dir/bottom_left.bmp")
+  w4=$(identify -format %w "$dir/hsegment_top.bmp")
+  h7=$(identify -format %h "$dir/vsegment_left.bmp")
+  echo "$((w0 + $(e2e_tiles "$3" "$w4") * w4 + w1))x$((h0 + $(e2e_tiles "$4" "$h7") * h7 + h2))"
+}
+
+# e2e_click WIN X Y: a left click at (X, Y) of the window's client area.
+e2e_click() {
+  xdotool mousemove --window "$1" $(($2 + E2E_BX)) $(($3 + E2E_BY)) click 1
+}

@@ -6,20 +6,21 @@ INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 e2e_database "$INSTALL" "$BUILD" Notes --records 2 --seed 5
 db=$E2E_DB
+e2e_skin_border "$INSTALL"
 
 e2e_start "$db/Notes"
 win=$(e2e_wait_window '^db: Notes$' 60)
 sleep 1.5 # the edit set takes the view's layout 500 ms after the load
 
 # Add (cmdAdd: bar at 960 twips in the middle side-panel size, button at 3840).
-xdotool mousemove --window "$win" 336 8 click 1
+e2e_click "$win" 336 8
 sleep 0.5
 e2e_screenshot "$win" edit-panel
 # The title box of the edit set stands where the view's does (5040, 2040 twips).
-xdotool mousemove --window "$win" 392 144 click 1
+e2e_click "$win" 392 144
 xdotool type --delay 20 "Zebra crossing"
 # Save (cmdSave at 0, 120 twips in the edit panel's button bar).
-xdotool mousemove --window "$win" 32 16 click 1
+e2e_click "$win" 32 16
 for _ in $(seq 50); do
   [ -f "$db/resource/folder/Zebra crossing/Zebra crossing_db.txt" ] && break
   sleep 0.1

@@ -7,6 +7,7 @@ INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 e2e_database "$INSTALL" "$BUILD" Pictures --records 3 --pictures --seed 11
 db=$E2E_DB
+e2e_skin_border "$INSTALL"
 
 e2e_start "$db/Pictures"
 win=$(e2e_wait_window '^db: Pictures$' 60)
@@ -14,18 +15,18 @@ sleep 1.5
 e2e_screenshot "$win" first-record
 
 # The picture box (ImLeft 345, ImTop 1680, 2055 x 2055 twips) is not empty.
-colours=$(convert "$E2E_OUT/first-record.png" -crop 137x137+23+112 +repage -format %k info:)
+colours=$(convert "$E2E_OUT/first-record.png" -crop 137x137+$((23 + E2E_BX))+$((112 + E2E_BY)) +repage -format %k info:)
 e2e_assert "picture shown in its box ($colours colours)" [ "$colours" -gt 1 ]
 
 # Next (cmdNext of the middle-size side panel: 3880, 360 twips, 375 wide).
-xdotool mousemove --window "$win" 271 36 click 1
+e2e_click "$win" 271 36
 sleep 1
 e2e_screenshot "$win" after-next
 if cmp -s "$E2E_OUT/first-record.png" "$E2E_OUT/after-next.png"; then
   echo "e2e: FAILED: Next shows another record" >&2
   exit 1
 fi
-colours=$(convert "$E2E_OUT/after-next.png" -crop 137x137+23+112 +repage -format %k info:)
+colours=$(convert "$E2E_OUT/after-next.png" -crop 137x137+$((23 + E2E_BX))+$((112 + E2E_BY)) +repage -format %k info:)
 e2e_assert "second picture shown ($colours colours)" [ "$colours" -gt 1 ]
 e2e_stop "$E2E_PID"
 echo "e2e_zav_browse: ok"

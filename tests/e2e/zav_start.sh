@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed main program in a database made by mkdb: it starts, writes
-# its first-run settings, shows its window with the size the settings give,
+# its first-run settings, shows its skinned window with the size the skin
+# gives for the wanted size of the settings,
 # refuses a second instance, and closes on SIGTERM with its place written.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
@@ -12,7 +13,9 @@ ini=$db/resource/Morvane.INI
 e2e_start "$db/Demo"
 main_pid=$E2E_PID
 win=$(e2e_wait_window '^db: Demo$' 60)
-e2e_assert "window size from FWidth/FHeight" [ "$(e2e_window_size "$win")" = "693x496" ]
+want=$(e2e_skin_window_size "$INSTALL" Default 693 496)
+size=$(e2e_window_size "$win")
+e2e_assert "window size $size from the Default skin's tiles for FWidth/FHeight ($want)" [ "$size" = "$want" ]
 sleep 1
 e2e_screenshot "$win" zav-window
 
@@ -24,6 +27,42 @@ before=$(md5sum <"$ini")
 timeout 20 "$db/Demo"
 e2e_assert "second instance ends at once with status 0" [ $? -eq 0 ]
 e2e_assert "second instance changes nothing" [ "$(md5sum <"$ini")" = "$before" ]
+
+# The window has no caption bar: it is dragged by the top band of its frame.
+xdotool windowmove --sync "$win" 200 150 || true
+sleep 0.3
+pos() { xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
+before_drag=$(pos)
+# (Pointer moves in screen coordinates: the window moves under it.)
+x0=$((${before_drag%,*} + 300)) y0=$((${before_drag#*,} + 10))
+xdotool mousemove "$x0" "$y0" mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((x0 + 20 * step)) $((y0 + 12 * step))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+after_drag=$(pos)
+e2e_assert "dragging the top band moves the window with the pointer ($before_drag -> $after_drag)" \
+  [ "$after_drag" = "$((${before_drag%,*} + 100)),$((${before_drag#*,} + 60))" ]
+# A press lower down on the frame does not move it.
+e2e_skin_border "$INSTALL"
+xdotool mousemove --window "$win" 5 300 mousedown 1 mousemove --window "$win" 60 360 mouseup 1
+sleep 0.5
+e2e_assert "a press on the side of the frame does not move the window" [ "$(pos)" = "$after_drag" ]
+# Dragged close to the top-left corner of the screen, it snaps to it.
+xdotool windowmove --sync "$win" 30 30 || true
+sleep 0.3
+xdotool mousemove 330 40 mousedown 1
+# 20 pixels up and left: 10 from the corner, within the snap distance.
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((330 - 4 * step)) $((40 - 4 * step))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+e2e_assert "snapped to the work area's top-left corner ($(pos))" [ "$(pos)" = "0,0" ]
+import -window root -crop "$(e2e_window_size "$win")+0+0" "$E2E_OUT/zav-window-on-screen.png"
 
 # Move the window, then close it with SIGTERM: its place is written in twips.
 "$INICTL" set "$ini" Settings FTop 1 >/dev/null
