@@ -8,6 +8,25 @@
 
 namespace shell {
 
+namespace {
+
+// The find window hides while the record window is minimised and comes back
+// with it, when it is open.
+class FindWindowChrome final : public QObject, public core::FrmPad::ChromeHost {
+public:
+    FindWindowChrome(FrmFind *find, QObject *parent) : QObject(parent), m_find(find) {}
+    void setFindWindowShown(bool shown) override
+    {
+        if (core::app().findOpen == -1)
+            m_find->setVisible(shown);
+    }
+
+private:
+    FrmFind *m_find;
+};
+
+} // namespace
+
 void attach(core::FrmPad *pad)
 {
     // Each part of the shell plugs itself in here.
@@ -26,6 +45,7 @@ void attach(core::FrmPad *pad)
     menus->find.isOpen = [] { return core::app().findOpen == -1; };
     menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
     QObject::connect(find, &FrmFind::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
+    pad->setChromeHost(new FindWindowChrome(find, pad));
 }
 
 } // namespace shell
