@@ -1,0 +1,171 @@
+#include "skintools/pick/skinpick.h"
+#include "skintools/pick/frmpad.h"
+
+#include "common/inifunctions.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/safepath.h"
+
+#include <cstdlib>
+#include <QDir>
+
+namespace skinpick {
+
+namespace {
+
+const QString Settings = QStringLiteral("Settings");
+
+std::function<void()> &programEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+bool g_ended = false;
+
+void endProgram()
+{
+    g_ended = true;
+    if (programEnd())
+        programEnd()();
+    else
+        std::_Exit(0); // at once: the window's close handling must not run
+}
+
+// Starts the repair program beside the chooser and ends the chooser.
+void startRepairAndEnd()
+{
+    State &s = state();
+    if (s.pad)
+        s.pad->handedOver = true;
+    const QString mend = s.programFolder + QLatin1String("/Skinmend");
+    if (!plat::startProgram(mend))
+        plat::msgBox(QStringLiteral("The skin repair tool could not be started: ") + mend, plat::vbCritical, QString());
+    endProgram();
+}
+
+} // namespace
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+QStringList blockingPrograms()
+{
+    return {QStringLiteral("Vuduzor"), QStringLiteral("ZAV")};
+}
+
+void setProgramEnd(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}
+
+bool programEnded()
+{
+    return g_ended;
+}
+
+QStringList skinFolderNames(const QString &skinsPath)
+{
+    QStringList names;
+    const QStringList entries = QDir(skinsPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &e : entries)
+        if (plat::isSafeFileName(e))
+            names.append(e);
+    return names;
+}
+
+QString resolveSkinName(const QString &skinsPath, const QString &name)
+{
+    const QStringList names = skinFolderNames(skinsPath);
+    if (names.contains(name))
+        return name;
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return name;
+}
+
+void SetEdgeNames()
+{
+    state().EdgeNames = skin::edgeFileNames();
+}
+
+void ReadSkinPrefs()
+{
+    State &s = state();
+    s.SkinFolderPath = s.SkinsPath + s.SkinName + QLatin1Char('/');
+    s.SkinIniPath = s.SkinFolderPath + QLatin1String("skin.ini");
+    const skin::Prefs p = skin::readPrefs(s.SkinsPath, s.SkinName);
+    s.SkinIniPath = p.iniPath;
+    s.SkinBackColor = p.backColor;
+}
+
+bool ApplyPickerSkin()
+{
+    State &s = state();
+    try {
+        ReadSkinPrefs();
+        if (!s.pad) {
+            // The window's first use loads it.
+            s.pad = new FrmPad();
+            s.pad->load();
+            if (g_ended)
+                return false; // the load handler handed the skin over
+        }
+        s.pad->LoadSkin();
+        s.pad->SetPadSize();
+        return true;
+    } catch (const plat::RuntimeError &e) {
+        plat::msgBox(QStringLiteral("Unable to load skin. \r\nReason: ") + e.description() +
+                         QStringLiteral("\r\n\r\nWhen close this message will appear a repair tool,\r\n"
+                                        "by it can decide the problem."),
+                     plat::vbCritical, QString());
+        HandOverToRepair();
+        return false;
+    }
+}
+
+void HandOverToRepair()
+{
+    const State &s = state();
+    WriteIni(s.SharedIniPath, Settings, QStringLiteral("errSkinn"), s.SkinName);
+    WriteIni(s.SharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("d"));
+    startRepairAndEnd();
+}
+
+void HandOverProtectedSkin(const QString &skinToDelete)
+{
+    const State &s = state();
+    WriteIni(s.SharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("c"));
+    WriteIni(s.SharedIniPath, Settings, QStringLiteral("errSkinn"), skinToDelete);
+    startRepairAndEnd();
+}
+
+FrmPad *startPicker(const QString &programFolder)
+{
+    State &s = state();
+    s = State();
+    g_ended = false;
+    s.programFolder = programFolder;
+    s.SharedIniPath = programFolder + QLatin1String("/Morvane.INI");
+    s.SkinsPath = programFolder + QLatin1String("/Skins/");
+    // A name that differs from its folder only in case is that folder, spelt
+    // as the folder is, so that the list shows it and a deletion names it.
+    s.SkinName =
+        resolveSkinName(s.SkinsPath, ReadIni(s.SharedIniPath, Settings, QStringLiteral("Skinn"), QStringLiteral("?")));
+    SetEdgeNames();
+    if (!ApplyPickerSkin()) {
+        FrmPad *pad = s.pad;
+        s.pad = nullptr;
+        delete pad;
+        return nullptr;
+    }
+    s.pad->show();
+    return s.pad;
+}
+
+} // namespace skinpick
