@@ -1,0 +1,329 @@
+#include "platform/zip/unzip.h"
+#include "platform/safepath.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace plat::zip {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArchiveCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+class Run {
+public:
+    Run(const QString &folder, const Options &options, const Callbacks &callbacks)
+        : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_options(options), m_callbacks(callbacks)
+    {
+    }
+
+    int extract(zip_t *archive);
+    void print(const QString &line) const
+    {
+        if (m_callbacks.print)
+            m_callbacks.print(line);
+    }
+    void worsen(int result) { m_result = std::max(m_result, result); }
+
+private:
+    enum class Kind { File, Folder, Special };
+    Kind entryKind(zip_t *archive, zip_uint64_t index, const QString &rawName) const;
+    bool prepareFolder();
+    // Reads a whole entry; false (with the run's result set) on failure.
+    bool readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out);
+    EntryFile openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name);
+    bool writeWhole(const QString &path, const QByteArray &bytes);
+    bool mayReplace(const QString &path);
+
+    QString m_folder;
+    Options m_options;
+    Callbacks m_callbacks;
+    int m_result = Ok;
+    qint64 m_total = 0;
+    std::optional<QString> m_password;
+    bool m_passwordRefused = false;
+    bool m_noToAll = false;
+};
+
+Run::Kind Run::entryKind(zip_t *archive, zip_uint64_t index, const QString &rawName) const
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
+        const unsigned type = (attributes >> 16) & S_IFMT;
+        if (type == S_IFDIR)
+            return Kind::Folder;
+        if (type != 0 && type != S_IFREG)
+            return Kind::Special;
+    }
+    if (rawName.endsWith(QLatin1Char('/')) || rawName.endsWith(QLatin1Char('\\')))
+        return Kind::Folder;
+    return Kind::File;
+}
+
+bool Run::prepareFolder()
+{
+    std::error_code ec;
+    const fs::path p(m_folder.toStdString());
+    const auto st = fs::symlink_status(p, ec);
+    if (fs::is_symlink(st)) {
+        print(QStringLiteral("error:  cannot extract into %1: it is a symbolic link").arg(m_folder));
+        return false;
+    }
+    if (!fs::exists(st)) {
+        fs::create_directories(p, ec);
+        if (ec) {
+            print(QStringLiteral("error:  cannot create folder %1").arg(m_folder));
+            return false;
+        }
+    } else if (!fs::is_directory(st)) {
+        print(QStringLiteral("error:  %1 exists and is no folder").arg(m_folder));
+        return false;
+    }
+    return true;
+}
+
+EntryFile Run::openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name)
+{
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    if (!encrypted)
+        return EntryFile(zip_fopen_index(archive, index, 0));
+    // Up to three tries per entry; a refused password is not asked for again
+    // in this run.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!m_password || attempt > 0) {
+            if (m_passwordRefused || !m_callbacks.password)
+                return nullptr;
+            m_password = m_callbacks.password(name);
+            if (!m_password || m_password->isEmpty()) {
+                m_password.reset();
+                m_passwordRefused = true;
+                return nullptr;
+            }
+        }
+        if (zip_file_t *f = zip_fopen_index_encrypted(archive, index, 0, m_password->toUtf8().constData()))
+            return EntryFile(f);
+        if (zip_error_code_zip(zip_get_error(archive)) != ZIP_ER_WRONGPASSWD)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool Run::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out)
+{
+    EntryFile file = openEntry(archive, index, st, name);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(archive));
+        if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD || m_passwordRefused) {
+            print(QStringLiteral("   skipping: %1  (no or wrong password)").arg(name));
+            worsen(Warning);
+        } else {
+            print(QStringLiteral("error:  cannot read %1 (%2)").arg(name, QString::fromUtf8(zip_strerror(archive))));
+            worsen(EntryError);
+        }
+        return false;
+    }
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            print(QStringLiteral("error:  %1 is damaged (%2)")
+                      .arg(name, QString::fromUtf8(zip_file_strerror(file.get()))));
+            worsen(EntryError);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (out.size() + n > m_options.maxEntryBytes || m_total + out.size() + n > m_options.maxTotalBytes) {
+            print(QStringLiteral("error:  %1 is larger than allowed; extraction stopped").arg(name));
+            worsen(TooLarge);
+            return false;
+        }
+        out.append(buffer, static_cast<qsizetype>(n));
+    }
+}
+
+bool Run::mayReplace(const QString &path)
+{
+    if (m_options.promptOverwrite && m_callbacks.replace) {
+        if (m_noToAll)
+            return false;
+        const Replace answer = m_callbacks.replace(path);
+        if (answer == Replace::NoToAll)
+            m_noToAll = true;
+        return answer == Replace::Yes;
+    }
+    return m_options.overwrite;
+}
+
+bool Run::writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile temp(m_folder + QLatin1String("/.unzip-XXXXXX"));
+    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
+        return false;
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    temp.close();
+    // rename() replaces the directory entry itself: an existing symbolic
+    // link of that name is replaced, never followed.
+    std::error_code ec;
+    fs::rename(fs::path(temp.fileName().toStdString()), fs::path(path.toStdString()), ec);
+    if (ec)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+int Run::extract(zip_t *archive)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0 || count > m_options.maxEntries) {
+        print(QStringLiteral("error:  the zip file holds too many entries (%1)").arg(count));
+        return TooLarge;
+    }
+    // Declared sizes first, so an obvious bomb writes nothing at all. The
+    // sizes are checked again while reading, since a header can lie.
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            continue;
+        if (st.size > static_cast<zip_uint64_t>(m_options.maxEntryBytes) ||
+            (declared += static_cast<qint64>(st.size)) > m_options.maxTotalBytes) {
+            print(QStringLiteral("error:  the zip file unpacks to more than allowed; nothing extracted"));
+            return TooLarge;
+        }
+    }
+    if (!prepareFolder())
+        return FolderError;
+
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            print(QStringLiteral("error:  entry %1 cannot be read").arg(i));
+            worsen(EntryError);
+            continue;
+        }
+        const QString rawName = QString::fromUtf8(st.name);
+        const Kind kind = entryKind(archive, index, rawName);
+        if (kind == Kind::Folder)
+            continue;
+        const QString name = flatName(rawName);
+        if (kind == Kind::Special) {
+            print(QStringLiteral("   skipping: %1  (symbolic link or special file)").arg(rawName));
+            worsen(Warning);
+            continue;
+        }
+        const QString target = childPath(m_folder, name);
+        if (target.isEmpty()) {
+            print(QStringLiteral("   skipping: %1  (unusable file name)").arg(rawName));
+            worsen(Warning);
+            continue;
+        }
+        std::error_code ec;
+        const auto existing = fs::symlink_status(fs::path(target.toStdString()), ec);
+        if (fs::exists(existing)) {
+            if (fs::is_directory(existing)) {
+                print(QStringLiteral("error:  %1 exists as a folder").arg(name));
+                worsen(EntryError);
+                continue;
+            }
+            if (!mayReplace(target)) {
+                print(QStringLiteral("   skipping: %1  (file exists)").arg(name));
+                continue;
+            }
+        }
+        QByteArray bytes;
+        if (!readEntry(archive, index, st, name, bytes)) {
+            if (m_result >= TooLarge)
+                return m_result;
+            continue;
+        }
+        m_total += bytes.size();
+        if (!writeWhole(target, bytes)) {
+            print(QStringLiteral("error:  cannot write %1").arg(name));
+            worsen(EntryError);
+            continue;
+        }
+        print(QStringLiteral("  inflating: %1").arg(name));
+    }
+    return m_result;
+}
+
+int openFailure(const Run &run, int zipError, const QString &what)
+{
+    if (zipError == ZIP_ER_NOENT || zipError == ZIP_ER_OPEN || zipError == ZIP_ER_READ) {
+        run.print(QStringLiteral("error:  cannot find or open zip file %1").arg(what));
+        return NoZip;
+    }
+    if (zipError == ZIP_ER_NOZIP) {
+        run.print(QStringLiteral("error:  %1 is no zip file").arg(what));
+        return NoZip;
+    }
+    zip_error_t error;
+    zip_error_init_with_code(&error, zipError);
+    run.print(QStringLiteral("error:  %1 is damaged (%2)").arg(what, QString::fromUtf8(zip_error_strerror(&error))));
+    zip_error_fini(&error);
+    return Damaged;
+}
+
+} // namespace
+
+QString flatName(const QString &entryName)
+{
+    const qsizetype cut = std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
+    return entryName.mid(cut + 1);
+}
+
+int extractFlat(const QString &zipPath, const QString &folder, const Options &options, const Callbacks &callbacks)
+{
+    Run run(folder, options, callbacks);
+    int error = 0;
+    Archive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive)
+        return openFailure(run, error, zipPath);
+    return run.extract(archive.get());
+}
+
+int extractFlat(const QByteArray &zipBytes, const QString &folder, const Options &options, const Callbacks &callbacks)
+{
+    Run run(folder, options, callbacks);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(zipBytes.constData(), static_cast<zip_uint64_t>(zipBytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        return openFailure(run, ZIP_ER_MEMORY, QStringLiteral("(memory)"));
+    }
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive) {
+        zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        return openFailure(run, code, QStringLiteral("(memory)"));
+    }
+    zip_error_fini(&error);
+    return run.extract(archive.get());
+}
+
+} // namespace plat::zip

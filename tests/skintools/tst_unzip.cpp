@@ -1,0 +1,305 @@
+// Flat extraction of zip files: every entry lands in the one folder under its
+// own file name; names, links, duplicates, sizes and damage are handled
+// without writing anywhere else.
+
+#include "platform/zip/unzip.h"
+#include "tests/skintools/zipmaker.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace testing;
+namespace uz = plat::zip;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TstUnzip : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_zip;
+    QString m_out;
+    QStringList m_printed;
+
+    int extract(const uz::Options &options = {}, uz::Callbacks callbacks = {})
+    {
+        m_printed.clear();
+        if (!callbacks.print)
+            callbacks.print = [this](const QString &line) { m_printed << line; };
+        return uz::extractFlat(m_zip, m_out, options, callbacks);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_root.isValid());
+        QDir(m_root.path()).removeRecursively();
+        QDir().mkpath(m_root.path());
+        m_zip = m_root.path() + "/in.zip";
+        m_out = m_root.path() + "/box/target";
+    }
+
+    void flatNames_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("flat");
+        QTest::newRow("plain") << "top_left.bmp" << "top_left.bmp";
+        QTest::newRow("subfolder") << "skin/deep/top_left.bmp" << "top_left.bmp";
+        QTest::newRow("backslashes") << "C:\\skins\\a\\0.ini" << "0.ini";
+        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
+        QTest::newRow("folder entry") << "skin/" << "";
+        QTest::newRow("parent") << "a/.." << "..";
+    }
+    void flatNames()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, flat);
+        QCOMPARE(uz::flatName(entry), flat);
+    }
+
+    void extractsFlatIntoNewFolder()
+    {
+        auto entries = skinEntries("My Skin/inner/");
+        entries.push_back(file("My Skin/", ""));
+        entries.push_back(file("readme.txt", "hello"));
+        QVERIFY(writeZip(m_zip, entries));
+        QCOMPARE(extract(), int(uz::Ok));
+        const QStringList got = entriesOf(m_out);
+        QCOMPARE(got.size(), 11);
+        QVERIFY(got.contains("top_left.bmp"));
+        QCOMPARE(readAll(m_out + "/skin.ini"), QByteArray("data of skin.ini"));
+        QCOMPARE(readAll(m_out + "/readme.txt"), QByteArray("hello"));
+        QVERIFY(m_printed.contains("  inflating: top_left.bmp"));
+    }
+
+    // Entry names that try to leave the folder or are no file names: each is
+    // either reduced to a plain name inside the folder or skipped, and the
+    // run reports a warning for the skipped ones.
+    void hostileNamesStayInside_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("landsAs"); // empty: skipped
+        QTest::addColumn<int>("result");
+        QTest::newRow("dot-dot slash") << QByteArray("../../escape.bmp") << "escape.bmp" << int(uz::Ok);
+        QTest::newRow("dot-dot backslash") << QByteArray("..\\..\\escape.bmp") << "escape.bmp" << int(uz::Ok);
+        QTest::newRow("absolute") << QByteArray("/tmp/escape.bmp") << "escape.bmp" << int(uz::Ok);
+        QTest::newRow("only dot-dot") << QByteArray("..") << "" << int(uz::Warning);
+        QTest::newRow("ends in dot-dot") << QByteArray("skin/..") << "" << int(uz::Warning);
+        QTest::newRow("dot") << QByteArray("a/.") << "" << int(uz::Warning);
+        QTest::newRow("tab") << QByteArray("bad\tname.bmp") << "" << int(uz::Warning);
+        // Names that are neither ASCII nor UTF-8 are read as the DOS code
+        // page, as zip tools on Windows write them: the bell becomes a bullet.
+        QTest::newRow("code page") << QByteArray("bad\x07name.bmp") << "bad\u2022name.bmp" << int(uz::Ok);
+        QTest::newRow("newline") << QByteArray("skin\n.ini") << "" << int(uz::Warning);
+    }
+    void hostileNamesStayInside()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, landsAs);
+        QFETCH(int, result);
+        QVERIFY(writeZip(m_zip, {ZipEntry{entry, "payload", 0, {}}, file("ok.bmp")}));
+        QCOMPARE(extract(), result);
+        QStringList expected{"ok.bmp"};
+        if (!landsAs.isEmpty())
+            expected << landsAs;
+        expected.sort();
+        QCOMPARE(entriesOf(m_out), expected);
+        // Nothing beside the target folder or above it.
+        QCOMPARE(entriesOf(m_root.path() + "/box"), QStringList{"target"});
+        QCOMPARE(entriesOf(m_root.path()), (QStringList{"box", "in.zip"}));
+    }
+
+    void duplicateNamesLastOneWins()
+    {
+        QVERIFY(writeZip(m_zip, {file("a/x.bmp", "first"), file("b/x.bmp", "second")}));
+        QCOMPARE(extract(), int(uz::Ok));
+        QCOMPARE(entriesOf(m_out), QStringList{"x.bmp"});
+        QCOMPARE(readAll(m_out + "/x.bmp"), QByteArray("second"));
+    }
+
+    void existingFileKeptWithoutOverwrite()
+    {
+        QDir().mkpath(m_out);
+        QVERIFY(writeZip(m_zip, {file("x.bmp", "new"), file("y.bmp", "new")}));
+        {
+            QFile f(m_out + "/x.bmp");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        uz::Options keep;
+        keep.overwrite = false;
+        QCOMPARE(extract(keep), int(uz::Ok));
+        QCOMPARE(readAll(m_out + "/x.bmp"), QByteArray("old"));
+        QCOMPARE(readAll(m_out + "/y.bmp"), QByteArray("new"));
+
+        // Asked: "No to all" keeps every existing file from then on.
+        QVERIFY(writeZip(m_zip, {file("x.bmp", "newer"), file("y.bmp", "newer"), file("z.bmp", "newer")}));
+        uz::Options ask;
+        ask.promptOverwrite = true;
+        QStringList asked;
+        uz::Callbacks cb;
+        cb.replace = [&](const QString &path) {
+            asked << QFileInfo(path).fileName();
+            return uz::Replace::NoToAll;
+        };
+        QCOMPARE(extract(ask, cb), int(uz::Ok));
+        QCOMPARE(asked, QStringList{"x.bmp"});
+        QCOMPARE(readAll(m_out + "/y.bmp"), QByteArray("new"));
+        QCOMPARE(readAll(m_out + "/z.bmp"), QByteArray("newer"));
+    }
+
+    // A link entry is not made into a link; an existing link in the folder
+    // is replaced, never written through.
+    void symbolicLinks()
+    {
+        const QString outside = m_root.path() + "/outside.txt";
+        {
+            QFile f(outside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("untouched");
+        }
+        QVERIFY(writeZip(m_zip, {symlinkEntry("top_left.bmp", outside.toUtf8().constData()), file("a.bmp", "A")}));
+        QCOMPARE(extract(), int(uz::Warning));
+        QCOMPARE(entriesOf(m_out), QStringList{"a.bmp"});
+
+        QVERIFY(QFile::link(outside, m_out + "/b.bmp"));
+        QVERIFY(writeZip(m_zip, {file("b.bmp", "B")}));
+        QCOMPARE(extract(), int(uz::Ok));
+        QVERIFY(!QFileInfo(m_out + "/b.bmp").isSymLink());
+        QCOMPARE(readAll(m_out + "/b.bmp"), QByteArray("B"));
+        QCOMPARE(readAll(outside), QByteArray("untouched"));
+    }
+
+    void targetFolderThatIsALinkIsRefused()
+    {
+        QDir().mkpath(m_root.path() + "/elsewhere");
+        QDir().mkpath(m_root.path() + "/box");
+        QVERIFY(QFile::link(m_root.path() + "/elsewhere", m_out));
+        QVERIFY(writeZip(m_zip, {file("a.bmp")}));
+        QCOMPARE(extract(), int(uz::FolderError));
+        QVERIFY(entriesOf(m_root.path() + "/elsewhere").isEmpty());
+    }
+
+    // A zip that unpacks to more than the caps fails without filling the
+    // disk: one entry over the entry cap, or many entries over the total.
+    void bombFailsCleanly_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("entrySize");
+        QTest::newRow("one big entry") << 1 << (3 << 20);
+        QTest::newRow("many entries") << 6 << (900 << 10);
+    }
+    void bombFailsCleanly()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, entrySize);
+        std::vector<ZipEntry> v;
+        for (int i = 0; i < entries; ++i)
+            v.push_back({QByteArray("zeros") + QByteArray::number(i), QByteArray(entrySize, '\0'), 0, {}});
+        QVERIFY(writeZip(m_zip, v));
+        QVERIFY(QFileInfo(m_zip).size() < 100000);
+        uz::Options caps;
+        caps.maxEntryBytes = 1 << 20;
+        caps.maxTotalBytes = 4 << 20;
+        QCOMPARE(extract(caps), int(uz::TooLarge));
+        QVERIFY(entriesOf(m_out).isEmpty());
+        QVERIFY(!m_printed.isEmpty());
+    }
+
+    void tooManyEntries()
+    {
+        std::vector<ZipEntry> v;
+        for (int i = 0; i < 20; ++i)
+            v.push_back({QByteArray("f") + QByteArray::number(i), "x", 0, {}});
+        QVERIFY(writeZip(m_zip, v));
+        uz::Options caps;
+        caps.maxEntries = 10;
+        QCOMPARE(extract(caps), int(uz::TooLarge));
+    }
+
+    void damagedOrMissingZip_data()
+    {
+        QTest::addColumn<int>("damage"); // 0 missing, 1 no zip, 2 truncated, 3 data flipped
+        QTest::addColumn<int>("result");
+        QTest::newRow("missing") << 0 << int(uz::NoZip);
+        QTest::newRow("no zip") << 1 << int(uz::NoZip);
+        QTest::newRow("truncated") << 2 << int(uz::NoZip);
+        QTest::newRow("data flipped") << 3 << int(uz::EntryError);
+    }
+    void damagedOrMissingZip()
+    {
+        QFETCH(int, damage);
+        QFETCH(int, result);
+        QByteArray payload;
+        for (int i = 0; i < 5000; ++i)
+            payload += QByteArray::number(i * 7919 % 1000);
+        QVERIFY(writeZip(m_zip, {file("a.bmp", payload)}));
+        QByteArray bytes = readAll(m_zip);
+        QFile f(m_zip);
+        if (damage == 0) {
+            QVERIFY(f.remove());
+        } else {
+            if (damage == 1)
+                bytes = "this is not a zip file at all";
+            else if (damage == 2)
+                bytes.truncate(bytes.size() / 2);
+            else
+                bytes[60] = char(bytes[60] ^ 0x5A); // inside the compressed data
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+        }
+        QCOMPARE(extract(), result);
+        QVERIFY(!m_printed.isEmpty());
+        // No half-written file and no temporary file is left.
+        QVERIFY(!QFile::exists(m_out + "/a.bmp"));
+        for (const QString &name : entriesOf(m_out))
+            QVERIFY2(false, qPrintable("left behind: " + name));
+    }
+
+    void passwords()
+    {
+        QVERIFY(writeZip(m_zip, {{"one.ini", "1", 0, "secret"}, {"two.ini", "2", 0, "secret"}, file("open.bmp")}));
+        int asked = 0;
+        uz::Callbacks cb;
+        cb.password = [&](const QString &) -> std::optional<QString> {
+            ++asked;
+            return asked == 1 ? QStringLiteral("wrong") : QStringLiteral("secret");
+        };
+        QCOMPARE(extract({}, cb), int(uz::Ok));
+        QCOMPARE(asked, 2); // the wrong one, then the right one, kept for the next entry
+        QCOMPARE(readAll(m_out + "/two.ini"), QByteArray("2"));
+
+        // A refused password is not asked for again in the run.
+        QDir(m_out).removeRecursively();
+        asked = 0;
+        cb.password = [&](const QString &) -> std::optional<QString> {
+            ++asked;
+            return std::nullopt;
+        };
+        QCOMPARE(extract({}, cb), int(uz::Warning));
+        QCOMPARE(asked, 1);
+        QCOMPARE(entriesOf(m_out), QStringList{"open.bmp"});
+    }
+};
+
+TAB_TEST_MAIN_CORE(TstUnzip)
+#include "tst_unzip.moc"
