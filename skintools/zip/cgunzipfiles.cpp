@@ -1,0 +1,44 @@
+#include "skintools/zip/cgunzipfiles.h"
+
+#include "platform/dialogs.h"
+#include "platform/zip/unzip.h"
+
+int CGUnzipFiles::Unzip(const QString &zipFileName, const QString &extractDir)
+{
+    if (!zipFileName.isEmpty())
+        ZipFileName = zipFileName;
+    if (!extractDir.isEmpty())
+        ExtractDir = extractDir;
+    m_lastMessage.clear();
+
+    plat::zip::Options options;
+    options.overwrite = OverWriteFiles;
+    options.promptOverwrite = PromptOverwrite;
+
+    bool passwordRefused = false;
+    plat::zip::Callbacks callbacks;
+    callbacks.print = [this](const QString &line) { m_lastMessage += line + QLatin1String("\r\n"); };
+    callbacks.replace = [this](const QString &path) {
+        if (beforeReplaceQuestion)
+            beforeReplaceQuestion();
+        const int answer = plat::msgBox(QStringLiteral("Overwrite ") + path + QLatin1Char('?'),
+                                        plat::vbYesNoCancel | plat::vbExclamation,
+                                        QStringLiteral("Unzipper32 - File Already Exists!"));
+        if (answer == plat::vbYes)
+            return plat::zip::Replace::Yes;
+        if (afterReplaceRefused)
+            afterReplaceRefused();
+        return answer == plat::vbNo ? plat::zip::Replace::No : plat::zip::Replace::NoToAll;
+    };
+    callbacks.password = [&passwordRefused](const QString &) -> std::optional<QString> {
+        if (passwordRefused)
+            return std::nullopt;
+        const QString answer = plat::inputBox(QStringLiteral("Please Enter The Password!"), plat::applicationTitle());
+        if (answer.isEmpty()) {
+            passwordRefused = true;
+            return std::nullopt;
+        }
+        return answer;
+    };
+    return plat::zip::extractFlat(ZipFileName, ExtractDir, options, callbacks);
+}

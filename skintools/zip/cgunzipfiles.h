@@ -1,0 +1,29 @@
+#pragma once
+// The installer's unzip object: the options of one extraction as properties,
+// one run, and the text the run printed. Entries are always extracted flat
+// into ExtractDir.
+
+#include <QString>
+#include <functional>
+
+class CGUnzipFiles {
+public:
+    bool PromptOverwrite = false;
+    bool OverWriteFiles = true;
+    QString ZipFileName;
+    QString ExtractDir;
+
+    // Called before the overwrite question and after a "No" or "Cancel"
+    // answer, so the status window can show the state.
+    std::function<void()> beforeReplaceQuestion;
+    std::function<void()> afterReplaceRefused;
+
+    // A non-empty argument replaces the property first. Returns the run's
+    // result, 0 for success.
+    int Unzip(const QString &zipFileName = QString(), const QString &extractDir = QString());
+    // Everything the last run printed ("" before any output).
+    QString GetLastMessage() const { return m_lastMessage; }
+
+private:
+    QString m_lastMessage;
+};

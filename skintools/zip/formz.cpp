@@ -1,0 +1,253 @@
+#include "skintools/zip/formz.h"
+
+#include "common/inifunctions.h"
+#include "common/ui/windowhelpers.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/safepath.h"
+#include "platform/units.h"
+#include "skintools/zip/cgunzipfiles.h"
+#include "skintools/zip/skinfolder.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString Settings = QStringLiteral("Settings");
+
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
+
+int screenWidthTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return plat::pixelsToTwips(screen ? screen->geometry().width() : 0);
+}
+
+bool folderEntryExists(const QString &path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path.toStdString(), ec));
+}
+
+// The system's line break, shown by a label as one line break.
+QString forLabel(const QString &text)
+{
+    QString t = text;
+    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_programFolder(programFolder),
+      m_sharedIniPath(programFolder + QLatin1String("/Morvane.INI")),
+      m_openFolder(openFolder ? std::move(openFolder) : std::function<bool(const QString &)>(plat::openWithDesktop))
+{
+    setObjectName(QStringLiteral("FormZ"));
+    setAutoFillBackground(true);
+    setBackColor(plat::colorFromValue(0x00E0E0E0));
+    resize(px(6000), px(2025));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 24, false, false));
+    QPalette lp = Label1->palette();
+    lp.setColor(QPalette::WindowText, plat::colorFromValue(0x0000C000));
+    Label1->setPalette(lp);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->move(px(720), px(600));
+    setCaption(QStringLiteral("Unzip proccess start!"));
+
+    bEnd = new QPushButton(QStringLiteral("Exit"), this);
+    bEnd->setObjectName(QStringLiteral("bEnd"));
+    bEnd->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 12, false, false));
+    QPalette bp = bEnd->palette();
+    bp.setColor(QPalette::Button, plat::colorFromValue(0x00C0FFFF));
+    bEnd->setPalette(bp);
+    bEnd->setGeometry(px(2400), px(2040), px(1215), px(495));
+    connect(bEnd, &QPushButton::clicked, this, &FormZ::end);
+
+    const auto makeTimer = [this](const char *name, int interval, void (FormZ::*tick)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    Timer1 = makeTimer("Timer1", 789, &FormZ::onTimer1);
+    Timer2 = makeTimer("Timer2", 300, &FormZ::onTimer2);
+    Timer3 = makeTimer("Timer3", 5500, &FormZ::onTimer3);
+
+    MakeTopmost(this);
+    roundCorners();
+    Timer1->start();
+}
+
+void FormZ::end()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit ended();
+}
+
+void FormZ::setBackColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+void FormZ::setCaption(const QString &text)
+{
+    Label1->setText(forLabel(text));
+    Label1->adjustSize();
+}
+
+void FormZ::roundCorners()
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width(), height()), 20, 20);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void FormZ::SizeStatusWindow()
+{
+    const int widthTwips = plat::pixelsToTwips(Label1->width()) + 1440;
+    const int leftTwips = (screenWidthTwips() - widthTwips) / 2;
+    setGeometry(px(leftTwips), px(78), px(widthTwips), height());
+}
+
+void FormZ::onTimer1()
+{
+    Timer1->stop();
+    MakeTopmost(this);
+    Timer2->start();
+    InstallSkinZip();
+}
+
+void FormZ::onTimer2()
+{
+    Timer2->stop();
+    MakeTopmost(this);
+    SizeStatusWindow();
+    roundCorners();
+    Label1->move((width() - Label1->width()) / 2, Label1->y());
+}
+
+void FormZ::onTimer3()
+{
+    Timer3->stop();
+    if (m_installAccepted)
+        end();
+    else
+        RemoveRejectedSkin();
+}
+
+void FormZ::InstallSkinZip()
+{
+    try {
+        CGUnzipFiles unzip;
+        unzip.beforeReplaceQuestion = [this] {
+            setBackColor(plat::colorFromValue(0x00C0E0FF));
+            setCaption(QStringLiteral("Unsuccessful !"));
+            SizeStatusWindow();
+        };
+        unzip.afterReplaceRefused = [this] { setCaption(QString()); };
+
+        m_zipSkinName = ReadIni(m_sharedIniPath, Settings, QStringLiteral("ZF1"), QStringLiteral("?"));
+        const QString zipPath = ReadIni(m_sharedIniPath, Settings, QStringLiteral("ZF2"), QStringLiteral("?"));
+        const QString skinsFolder = m_programFolder + QLatin1String("/Skins");
+        if (!skinzip::isUsableSkinName(m_zipSkinName)) {
+            // The name would not give a folder of its own under Skins/:
+            // nothing is extracted and nothing is deleted.
+            m_zipSkinFolder.clear();
+            plat::msgBox(QStringLiteral("The skin name (") + m_zipSkinName +
+                             QStringLiteral(") cannot be used as a folder name. Nothing was installed."),
+                         plat::vbExclamation);
+            end();
+            return;
+        }
+        m_zipSkinFolder = plat::childPath(skinsFolder, m_zipSkinName);
+        unzip.ZipFileName = zipPath;
+        unzip.ExtractDir = m_zipSkinFolder + QLatin1Char('/');
+        if (unzip.Unzip() != 0)
+            plat::msgBox(unzip.GetLastMessage());
+
+        const skinzip::SkinFileCount count = skinzip::countSkinFiles(m_zipSkinFolder);
+        m_skinFileCount = count.count;
+        if (count.complete()) {
+            setBackColor(plat::colorFromValue(0x00FFFFC0));
+            setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
+                       QStringLiteral("successfully placed in skin list!"));
+            SizeStatusWindow();
+            WriteIni(m_sharedIniPath, Settings, QStringLiteral("Skinn"), m_zipSkinName);
+            m_installAccepted = true;
+        } else {
+            setBackColor(plat::colorFromValue(0x00C0E0FF));
+            setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
+                       QStringLiteral("is not correct!"));
+            SizeStatusWindow();
+            m_installAccepted = false;
+        }
+        bEnd->move(px((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
+        resize(width(), px(2655));
+        Timer3->start();
+    } catch (...) {
+        end();
+    }
+}
+
+void FormZ::RemoveRejectedSkin()
+{
+    if (!m_zipSkinFolder.isEmpty() && folderEntryExists(m_zipSkinFolder))
+        plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
+    ReportRejectedSkin();
+}
+
+void FormZ::ReportRejectedSkin()
+{
+    if (m_zipSkinFolder.isEmpty() || !folderEntryExists(m_zipSkinFolder)) {
+        end();
+        return;
+    }
+    setBackColor(plat::colorFromValue(0x00C0E0FF));
+    setCaption(QStringLiteral("Unsuccessful !"));
+    SizeStatusWindow();
+    plat::msgBox(m_zipSkinFolder + QStringLiteral("The unzipped file(folder): (") + m_zipSkinName +
+                     QStringLiteral(") is not for this program. You have to delete it manually"),
+                 plat::vbInformation, QString());
+    setCaption(QString());
+    OpenSkinsFolder();
+}
+
+void FormZ::OpenSkinsFolder()
+{
+    m_openFolder(m_programFolder + QLatin1String("/Skins"));
+}
+
+FormZ *startSkinzip(const QString &programFolder)
+{
+    ReadIni(programFolder + QLatin1String("/Morvane.INI"), Settings, QStringLiteral("ImTop"), QStringLiteral("?"));
+    auto *form = new FormZ(programFolder);
+    form->SizeStatusWindow();
+    form->show();
+    return form;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Skinzip's status window: installs the skin zip named in the install
+// settings file into Skins/<name>/, keeps it only when it holds the ten skin
+// files, and shows the progress and the result.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class FormZ : public QWidget {
+    Q_OBJECT
+public:
+    // programFolder holds Morvane.INI and Skins/. openFolder shows a folder in
+    // the file browser (the desktop's by default).
+    explicit FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
+                   QWidget *parent = nullptr);
+
+    void InstallSkinZip();
+    void SizeStatusWindow();
+    void RemoveRejectedSkin();
+    void ReportRejectedSkin();
+    void OpenSkinsFolder();
+
+    const QString &SharedIniPath() const { return m_sharedIniPath; }
+    const QString &ZipSkinFolder() const { return m_zipSkinFolder; }
+    int SkinFileCount() const { return m_skinFileCount; }
+    bool InstallAccepted() const { return m_installAccepted; }
+    bool hasEnded() const { return m_ended; }
+
+signals:
+    // The program is to end now.
+    void ended();
+
+private:
+    void end();
+    void setBackColor(const QColor &color);
+    void setCaption(const QString &text);
+    void roundCorners();
+    void onTimer1();
+    void onTimer2();
+    void onTimer3();
+
+    QString m_programFolder;
+    QString m_sharedIniPath;
+    QString m_zipSkinName;
+    QString m_zipSkinFolder;
+    int m_skinFileCount = 0;
+    bool m_installAccepted = false;
+    bool m_ended = false;
+    std::function<bool(const QString &)> m_openFolder;
+
+    QLabel *Label1;
+    QPushButton *bEnd;
+    QTimer *Timer1;
+    QTimer *Timer2;
+    QTimer *Timer3;
+};
+
+// Start of the program: the status window of the program in programFolder,
+// sized and shown. The caller owns it.
+FormZ *startSkinzip(const QString &programFolder);

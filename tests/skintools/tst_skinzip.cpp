@@ -1,0 +1,304 @@
+// Skinzip: a skin zip extracted flat into Skins/<ZF1>/ is kept only when the
+// folder holds the ten skin files, becomes the current skin, and is deleted
+// again otherwise; names from the settings file never reach outside Skins/.
+
+#include "common/inifunctions.h"
+#include "platform/dialogs.h"
+#include "skintools/zip/formz.h"
+#include "tests/skintools/zipmaker.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing;
+
+namespace {
+
+const QString S = QStringLiteral("Settings");
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void touch(const QString &path, const QByteArray &data = "old")
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+std::vector<ZipEntry> withRenamed(std::vector<ZipEntry> v, const char *from, const char *to)
+{
+    for (ZipEntry &e : v)
+        if (e.name.endsWith(from))
+            e.name.replace(from, to);
+    return v;
+}
+
+std::vector<ZipEntry> without(std::vector<ZipEntry> v, const char *name)
+{
+    std::erase_if(v, [&](const ZipEntry &e) { return e.name.endsWith(name); });
+    return v;
+}
+
+std::vector<ZipEntry> plus(std::vector<ZipEntry> v, std::initializer_list<ZipEntry> more)
+{
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+}
+
+} // namespace
+
+class TstSkinzip : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_install;
+    QString m_ini;
+    QString m_skins;
+    QString m_zip;
+    QStringList m_opened;
+
+    QString setting(const char *key) const { return ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?")); }
+
+    std::unique_ptr<FormZ> makeForm(bool fastTimers = true)
+    {
+        auto form = std::make_unique<FormZ>(m_install, [this](const QString &f) {
+            m_opened << f;
+            return true;
+        });
+        if (fastTimers)
+            for (const char *t : {"Timer1", "Timer2", "Timer3"})
+                form->findChild<QTimer *>(QLatin1String(t))->setInterval(5);
+        return form;
+    }
+
+    void prepare(const QString &skinName, const std::vector<ZipEntry> &entries)
+    {
+        WriteIni(m_ini, S, "ZF1", skinName);
+        WriteIni(m_ini, S, "ZF2", m_zip);
+        QVERIFY(writeZip(m_zip, entries));
+    }
+
+    // Runs the program until it ends by itself.
+    void runToEnd(FormZ &form)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), 5000);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_root.isValid());
+        QDir(m_root.path()).removeRecursively();
+        m_install = m_root.path() + "/install";
+        m_skins = m_install + "/Skins";
+        m_ini = m_install + "/Morvane.INI";
+        m_zip = m_root.path() + "/new skin.zip";
+        QVERIFY(QDir().mkpath(m_skins + "/Default"));
+        WriteIni(m_ini, S, "Skinn", "Default");
+        m_opened.clear();
+        ScriptedDialogs::instance().reset();
+        plat::setApplicationTitle("Skinzip");
+    }
+    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
+
+    // Which folders are kept: exactly the ten names, found without regard to
+    // case; a missing one, a second file for the same name or one too many
+    // is rejected and the folder deleted again.
+    void keepsOnlyCompleteSkins_data()
+    {
+        QTest::addColumn<int>("zip");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ten in a subfolder") << 0 << true << 10;
+        QTest::newRow("ten and extras") << 1 << true << 10;
+        QTest::newRow("skin.INI and 0.INI") << 2 << true << 10;
+        QTest::newRow("other letter case") << 3 << true << 10;
+        QTest::newRow("nine") << 4 << false << 9;
+        QTest::newRow("eleven") << 5 << false << 11;
+        QTest::newRow("nine and a case twin") << 6 << false << 10;
+        QTest::newRow("no skin files") << 7 << false << 0;
+    }
+    void keepsOnlyCompleteSkins()
+    {
+        QFETCH(int, zip);
+        QFETCH(bool, accepted);
+        QFETCH(int, count);
+        const std::vector<ZipEntry> zips[] = {
+            skinEntries("New/deep/"),
+            plus(skinEntries(), {file("clo.gif"), file("min.gif"), file("docs/readme.txt")}),
+            withRenamed(withRenamed(skinEntries(), "skin.ini", "skin.INI"), "0.ini", "0.INI"),
+            withRenamed(withRenamed(skinEntries(), "skin.ini", "Skin.ini"), "top_left.bmp", "TOP_LEFT.BMP"),
+            without(skinEntries(), "vsegment_left.bmp"),
+            plus(skinEntries(), {file("SKIN.INI")}),
+            plus(without(skinEntries(), "0.ini"), {file("Top_Left.bmp")}),
+            {file("readme.txt"), file("skin/")},
+        };
+        prepare("New", zips[zip]);
+        auto form = makeForm();
+        runToEnd(*form);
+        QCOMPARE(form->SkinFileCount(), count);
+        QCOMPARE(form->InstallAccepted(), accepted);
+        QCOMPARE(QFileInfo::exists(m_skins + "/New"), accepted);
+        QCOMPARE(setting("Skinn"), accepted ? QString("New") : QString("Default"));
+        QVERIFY(QFileInfo::exists(m_skins + "/Default"));
+        const QString caption = form->findChild<QLabel *>("Label1")->text();
+        QCOMPARE(caption, accepted ? QString("The zip file: (New.zip)\nsuccessfully placed in skin list!")
+                                   : QString("The zip file: (New.zip)\nis not correct!"));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+    }
+
+    // Installing under an existing skin's name extracts into it and counts
+    // the old files with the new ones.
+    void existingFolder()
+    {
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        for (const char *n : {"top_left.bmp", "top_right.bmp", "skin.ini", "0.ini", "clo.gif"})
+            touch(m_skins + "/Old/" + n);
+        prepare("Old", {file("bottom_left.bmp"), file("bottom_right.bmp"), file("hsegment_bottom.bmp"),
+                        file("hsegment_top.bmp"), file("vsegment_left.bmp"), file("vsegment_right.bmp"),
+                        file("skin.ini", "new")});
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins + "/Old").size(), 11);
+        QFile ini(m_skins + "/Old/skin.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), QByteArray("new"));
+        QCOMPARE(setting("Skinn"), QString("Old"));
+    }
+
+    // A rejected folder is deleted with what it holds, but a link inside it
+    // is removed as a link: what it points at stays.
+    void rejectedFolderRemovedWithoutFollowingLinks()
+    {
+        QVERIFY(QDir().mkpath(m_root.path() + "/precious"));
+        touch(m_root.path() + "/precious/keep.txt", "keep");
+        QVERIFY(QDir().mkpath(m_skins + "/Bad"));
+        QVERIFY(QFile::link(m_root.path() + "/precious", m_skins + "/Bad/link"));
+        prepare("Bad", without(skinEntries(), "top_right.bmp"));
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(!QFileInfo::exists(m_skins + "/Bad"));
+        QVERIFY(QFileInfo::exists(m_root.path() + "/precious/keep.txt"));
+        QCOMPARE(namesIn(m_skins), QStringList{"Default"});
+    }
+
+    // Skin names from the settings file that would not give a folder of its
+    // own under Skins/ are refused with a message; nothing is extracted,
+    // nothing deleted, the current skin stays.
+    void unsafeSkinNameRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot-dot") << "..";
+        QTest::newRow("up and over") << "../Skins2";
+        QTest::newRow("path") << "Default/inner";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("missing key") << "?";
+    }
+    void unsafeSkinNameRefused()
+    {
+        QFETCH(QString, name);
+        prepare(name, skinEntries());
+        if (name == "?") { // no ZF1 key at all
+            QVERIFY(QFile::remove(m_ini));
+            WriteIni(m_ini, S, "Skinn", "Default");
+            WriteIni(m_ini, S, "ZF2", m_zip);
+        }
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, "The skin name (" + name + ") cannot be used as a folder name. Nothing was installed.");
+        QCOMPARE(shown[0].title, QString("Skinzip"));
+        QCOMPARE(namesIn(m_skins), QStringList{"Default"});
+        QCOMPARE(namesIn(m_install), (QStringList{"Morvane.INI", "Skins"}));
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // The extraction's report is shown when it did not go cleanly; the count
+    // then decides as always.
+    void unzipReportShown()
+    {
+        prepare("New", plus(skinEntries(), {symlinkEntry("link", "/etc/passwd")}));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains("skipping: link"), qPrintable(shown[0].text));
+        QCOMPARE(shown[0].title, QString("Skinzip"));
+        QVERIFY(form->InstallAccepted());
+        QVERIFY(!QFileInfo(m_skins + "/New/link").isSymLink());
+    }
+
+    // A missing zip: the report, then the program ends without touching
+    // anything (no folder was made).
+    void missingZip()
+    {
+        WriteIni(m_ini, S, "ZF1", "New");
+        WriteIni(m_ini, S, "ZF2", m_root.path() + "/nothing.zip");
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 1);
+        QCOMPARE(namesIn(m_skins), QStringList{"Default"});
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // A skin folder that is a link to somewhere else is not written through.
+    void skinFolderThatIsALink()
+    {
+        QVERIFY(QDir().mkpath(m_root.path() + "/elsewhere"));
+        QVERIFY(QFile::link(m_root.path() + "/elsewhere", m_skins + "/Linked"));
+        prepare("Linked", skinEntries());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(namesIn(m_root.path() + "/elsewhere").isEmpty());
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // When the rejected folder is still there after the removal, the user is
+    // told to delete it and the Skins folder is opened.
+    void folderLeftBehind()
+    {
+        prepare("Half", without(skinEntries(), "0.ini"));
+        auto form = makeForm(false);
+        form->findChild<QTimer *>("Timer1")->stop();
+        form->InstallSkinZip();
+        QVERIFY(!form->InstallAccepted());
+        QVERIFY(form->findChild<QTimer *>("Timer3")->isActive());
+        form->findChild<QTimer *>("Timer3")->stop();
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        form->ReportRejectedSkin();
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, m_skins + "/Half" +
+                                    "The unzipped file(folder): (Half) is not for this program. You have to delete it manually");
+        QCOMPARE(shown[0].title, QString());
+        QCOMPARE(shown[0].style, int(plat::vbInformation));
+        QCOMPARE(m_opened, QStringList{m_skins});
+        QVERIFY(!form->hasEnded());
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString());
+        form->findChild<QPushButton *>("bEnd")->click();
+        QVERIFY(form->hasEnded());
+        QVERIFY(QFileInfo::exists(m_skins + "/Half"));
+    }
+};
+
+TAB_TEST_MAIN(TstSkinzip)
+#include "tst_skinzip.moc"
