@@ -52,6 +52,11 @@ struct AppState {
     std::array<int, MatchSlots> matchRows{};
     // --- end find window ---
 
+    // --- plain edition ---
+    // Tabplain: one window with the platform's frame, no skin.
+    bool plain = false;
+    // --- end plain edition ---
+
     // --- skin ---
     std::array<QString, 8> edgeNames;  // the edge bitmap file names, by edge number
     QString skinFolderPath;            // skinsPath + skinName + "/"

@@ -346,6 +346,20 @@ private:
     ChromeHost *m_chrome = &m_noChrome;
     friend class ChromeKeys;
     // --- end skinned window ---
+
+    // --- plain edition ---
+public:
+    // The plain window's outer size (frame included) in pixels, as FWidth
+    // and FHeight give it; the client area follows the platform's frame.
+    QSize PlainOuterSize;
+    // Sizes the client area so that the window with its frame has
+    // PlainOuterSize.
+    void fitPlainOuterSize();
+
+private:
+    void plainSizeAndPlace();
+    void setPlainBackColor(const QColor &back);
+    // --- end plain edition ---
 };
 
 } // namespace core

@@ -7,6 +7,8 @@
 #include "main/core/skinwindow.h"
 
 #include "common/inifunctions.h"
+#include "common/launchhelp.h"
+#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
 #include "platform/process.h"
@@ -110,6 +112,11 @@ void FrmPad::bMin_Click()
 
 void FrmPad::pHelp()
 {
+    if (app().plain) { // the plain window stays as it is
+        if (!LaunchHelp())
+            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage());
+        return;
+    }
     bMin_Click();
     plat::startProgram(app().productFolder + QLatin1String("/Helpview"));
 }
@@ -181,6 +188,8 @@ void FrmPad::mouseReleaseEvent(QMouseEvent *event)
     if (!m_framePress)
         return QWidget::mouseReleaseEvent(event);
     m_framePress = false;
+    if (app().plain) // the platform's frame moves the plain window
+        return QWidget::mouseReleaseEvent(event);
     DockDragging = false;
     if (const QScreen *s = screen()) {
         const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),

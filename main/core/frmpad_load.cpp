@@ -69,7 +69,8 @@ void FrmPad::load()
     try {
         runLoad();
     } catch (const plat::RuntimeError &e) {
-        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical, QString(), this);
+        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
+                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
     }
 }
 
@@ -78,6 +79,10 @@ void FrmPad::runLoad()
     AppState &a = app();
     // 1. Guard the window against sizing.
     StopSizing(this);
+    // Plain edition: the outer size from the settings file, the place from
+    // the start-up.
+    if (a.plain)
+        plainSizeAndPlace();
 
     // 2. The image folder root.
     a.resourcePath = a.appFolder + QLatin1String("/resource");
@@ -90,11 +95,14 @@ void FrmPad::runLoad()
 
     // 4. Colours, as text, from the settings file or the skin.
     QHash<int, QString> colour;
-    const bool fromSettings = setting(QStringLiteral("Colordif")).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    const bool fromSettings =
+        a.plain || setting(QStringLiteral("Colordif")).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
         colour[i] = fromSettings ? setting(k("Color", i))
                                  : ReadIni(a.skinIniPath, QStringLiteral("Skin"), k("Color", i), QStringLiteral("?"));
     const auto c = [&colour](int i) { return plat::toColor(colour.value(i)); };
+    if (a.plain) // the plain window's own back colour
+        setPlainBackColor(plat::colorFromValue(plat::toLong(setting(QStringLiteral("Color6")))));
 
     // 5. The counter line and the panels.
     vb::setForeColor(Label9, c(0));
@@ -227,6 +235,9 @@ void FrmPad::runLoad()
     Timer1.start();
 
     // 24. The drag handler; 25. no caption bar: the skin draws the frame.
+    // The plain edition keeps the platform's frame.
+    if (a.plain)
+        return;
     Dock = std::make_unique<skin::DockingHandler>();
     ToggleCaption(this);
 }

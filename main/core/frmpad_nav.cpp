@@ -23,7 +23,8 @@ void FrmPad::activate()
     m_activated = true;
     // Any failure here counts as a broken skin.
     try {
-        move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
+        if (!a.plain) // the plain window is placed once, at load
+            move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
         pNavEnable();
         if (LCount->text().toLongLong() != 0 && List1->currentRow() == -1)
             List1->setCurrentRow(0);
@@ -35,9 +36,13 @@ void FrmPad::activate()
                     cboFind->addItem(FieldTitles[size_t(i)]);
             cboFind->setCurrentText(FieldTitles[0]);
         }
-        pTitleButtons();
+        if (!a.plain)
+            pTitleButtons();
     } catch (const plat::RuntimeError &e) {
-        SkinLoadFailed(e.description());
+        if (a.plain) // no skin to blame: the plain edition just ends
+            endProgramNow();
+        else
+            SkinLoadFailed(e.description());
     }
 }
 

@@ -55,6 +55,11 @@ void resetProgramEnded()
     g_ended = false;
 }
 
+void endProgramNow()
+{
+    endProgram();
+}
+
 void SetEdgeNames()
 {
     app().edgeNames = skin::edgeFileNames();

@@ -39,5 +39,8 @@ void setProgramEnd(std::function<void()> end);
 // replaced); cleared by the next start-up.
 bool programEnded();
 void resetProgramEnded();
+// Ends the program at once, without a message (through the replacement
+// above when there is one).
+void endProgramNow();
 
 } // namespace core

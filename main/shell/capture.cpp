@@ -29,12 +29,25 @@ QImage CapturePad(core::FrmPad *pad)
     return image;
 }
 
+namespace {
+std::function<QImage(core::FrmPad *)> &captureArea()
+{
+    static std::function<QImage(core::FrmPad *)> area;
+    return area;
+}
+} // namespace
+
+void setCaptureArea(std::function<QImage(core::FrmPad *)> area)
+{
+    captureArea() = std::move(area);
+}
+
 SS::SS(core::FrmPad *pad) : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("SS"));
     setAttribute(Qt::WA_DontShowOnScreen);
     setGeometry(-pad->width(), pad->y(), pad->width(), pad->height());
-    Picture = CapturePad(pad);
+    Picture = captureArea() ? captureArea()(pad) : CapturePad(pad);
 }
 
 QString Form1::captureStamp(const QDateTime &when)
@@ -81,7 +94,7 @@ void Form1::pHide()
     for (QWidget *w : {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]),
                        static_cast<QWidget *>(p->Frame[4]), static_cast<QWidget *>(p->bMin),
                        static_cast<QWidget *>(p->cmbExit)})
-        vb::setVisible(w, false);
+        vb::setVisible(w, false); // (the plain window has no title buttons: they stay hidden)
     vb::setCaption(p->Label2[17], captureStamp(QDateTime::currentDateTime()));
     p->Label2[17]->raise();
     vb::setVisible(p->Label2[17], true);
@@ -108,8 +121,10 @@ void Form1::Timer2_Timer()
         browser = false; // only a damaged extras file holds no number here
     }
     vb::setVisible(p->Frame[4], browser);
-    vb::setVisible(p->bMin, true);
-    vb::setVisible(p->cmbExit, true);
+    if (!app().plain) { // title buttons only on the skinned window
+        vb::setVisible(p->bMin, true);
+        vb::setVisible(p->cmbExit, true);
+    }
     if (find.isOpen && find.setShown && find.isOpen())
         find.setShown(true);
     vb::setVisible(p->Label2[17], false);

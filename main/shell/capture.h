@@ -3,6 +3,7 @@
 // the picture of the record window's client area.
 
 #include <QImage>
+#include <functional>
 #include <QWidget>
 
 namespace core {
@@ -13,6 +14,10 @@ namespace shell {
 
 // The record window's client area as it is drawn now.
 QImage CapturePad(core::FrmPad *pad);
+
+// Replaces the area SS takes (the plain edition takes its own); nothing
+// puts CapturePad back.
+void setCaptureArea(std::function<QImage(core::FrmPad *)> area);
 
 // Lies left of the screen, as large as the record window, and holds the
 // capture as its picture for as long as it lives.

@@ -4,12 +4,14 @@
 #include "main/shell/about.h"
 
 #include "common/inifunctions.h"
+#include "common/launchhelp.h"
 #include "common/textfile.h"
 #include "main/records/recordfiles.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/units.h"
 
 #include <QAction>
 #include <QCursor>
@@ -127,7 +129,7 @@ void Form1::buildMenus()
     mTools->setObjectName(QStringLiteral("mTools"));
     mArrange = item(mTools, "mArrange", QStringLiteral("Vuduzor Database"));
     mnuL1 = item(mTools, "mnuL1", QStringLiteral("_____________"));
-    mHelp = item(mTools, "mHelp", QStringLiteral("Help"));
+    mHelp = item(mTools, "mHelp", app().plain ? QStringLiteral("Help           (F1)") : QStringLiteral("Help"));
     mAbout = item(mTools, "mAbout", QStringLiteral("About"));
     mScrinshot = item(mTools, "mScrinshot", QStringLiteral("Form cupture(save in own folder)"));
     mLedit = item(mTools, "mLedit", QStringLiteral("Last Edition"));
@@ -260,12 +262,13 @@ void Form1::mSaveas_Click()
     }
 }
 
-QString Form1::pictureFilter(const QString &photoExt)
+QString Form1::pictureFilter(const QString &photoExt, bool ignoreCase)
 {
     static const char *const exts[] = {"bmp", "gif", "ico", "wmf", "jpg"};
     for (const char *e : exts) {
         const QString lower = QLatin1Char('.') + QLatin1String(e);
-        if (photoExt == lower || photoExt == lower.toUpper())
+        if (photoExt == lower || photoExt == lower.toUpper() ||
+            (ignoreCase && photoExt.compare(lower, Qt::CaseInsensitive) == 0))
             return QStringLiteral("Record Files(*.%1)|*.%1").arg(QLatin1String(e));
     }
     return QStringLiteral("Record Files(*.jpeg)|*.jpeg");
@@ -277,7 +280,7 @@ void Form1::mnuCpicture_Click()
     plat::FileRequest request;
     request.mode = plat::FileRequest::Save;
     request.title = QStringLiteral("SAVE THE PICTURE AS");
-    request.filters = {dialogFilter(pictureFilter(a.photoExt))};
+    request.filters = {dialogFilter(pictureFilter(a.photoExt, a.plain))};
     request.initialPath = m_cdFileName;
     request.parent = m_pad;
     try {
@@ -337,8 +340,11 @@ void Form1::mArrange_Click()
     const core::AppState &a = app();
     const QString section = QStringLiteral("Settings");
     WriteIni(a.iniPath, section, QStringLiteral("LO"), QStringLiteral("68"));
-    WriteIni(a.iniPath, section, QStringLiteral("FTop"), QString::number(a.padTop));
-    WriteIni(a.iniPath, section, QStringLiteral("FLeft"), QString::number(a.padLeft));
+    // The plain window hands over the place where it stands now.
+    const qint64 top = a.plain ? plat::pixelsToTwips(m_pad->y()) : a.padTop;
+    const qint64 left = a.plain ? plat::pixelsToTwips(m_pad->x()) : a.padLeft;
+    WriteIni(a.iniPath, section, QStringLiteral("FTop"), QString::number(top));
+    WriteIni(a.iniPath, section, QStringLiteral("FLeft"), QString::number(left));
     // The record window closes only when the layout designer has started.
     if (startOrReport(a.resourcePath + QLatin1String("/Vuduzor")))
         m_pad->close();
@@ -346,6 +352,11 @@ void Form1::mArrange_Click()
 
 void Form1::mHelp_Click()
 {
+    if (app().plain) { // the install folder as it is recorded now
+        if (!LaunchHelp())
+            reportUnexpected(plat::ErrFileNotFound, QString());
+        return;
+    }
     startOrReport(app().productFolder + QLatin1String("/Helpview"));
 }
 

@@ -91,8 +91,9 @@ public:
     static QString captureStamp(const QDateTime &when);
     // The text "Last Edition" shows for a last-edit stamp.
     static QString lastEditionText(const QString &stamp);
-    // The save dialog's filter for a picture extension (exact case).
-    static QString pictureFilter(const QString &photoExt);
+    // The save dialog's filter for a picture extension (exact case, or
+    // without regard to case in the plain edition).
+    static QString pictureFilter(const QString &photoExt, bool ignoreCase = false);
 
     // The Menu button of the record window: FCupauto decides whether the
     // capture item shows, then the Tools menu pops up.
