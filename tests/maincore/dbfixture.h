@@ -25,7 +25,8 @@ struct Database {
     QString folder;
     QStringList titles;
 
-    explicit Database(int records, bool pictures = false, quint64 seed = 5)
+    explicit Database(int records, bool pictures = false, quint64 seed = 5,
+                      const QString &edition = QStringLiteral("ZAV"))
     {
         plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assetsFolder());
         folder = tmp.filePath(QStringLiteral("Demo"));
@@ -35,6 +36,7 @@ struct Database {
         o.pictures = pictures;
         o.seed = seed;
         o.install = assetsFolder();
+        o.edition = edition;
         const mkdb::Result r = mkdb::makeDatabase(o);
         if (!r.ok)
             qFatal("mkdb failed: %s", qPrintable(r.error));

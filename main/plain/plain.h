@@ -1,0 +1,38 @@
+#pragma once
+// Tabplain: the main program without skins. One window with the platform's
+// frame holds the record window and its menus; its outer size comes from the
+// settings file; it has its own first-run settings and capture area.
+
+#include "main/core/defaults.h"
+#include "main/core/startup.h"
+
+#include <QImage>
+#include <QString>
+
+namespace plain {
+
+// The plain edition's first-run keys, in writing order: the skinnable
+// edition's set with the window's outer size in twips, its own edition
+// marker, and without the skin and picture-browser keys.
+core::KeyValues firstRunDefaults();
+
+// Writes that set when ImTop is missing, in one replacement of the file.
+// Returns true when the set was written.
+bool ensureFirstRunDefaults(const QString &iniPath);
+
+// The start-up of the plain edition for the program in folder with file name
+// exeName: settings file, first-run set, place, APP, find options, then the
+// window is loaded, shown and activated. The window, when one is made, is
+// owned by the caller.
+core::StartResult startPlain(const QString &folder, const QString &exeName);
+
+// The fixed inner area of the plain window that a capture keeps: from 2
+// pixels right of and 28 below the window's outer top-left corner, the
+// outer size less 53 twips across and 443 down.
+QRect plainCaptureRect(const QSize &outerPixels);
+QImage CapturePlainWindow(core::FrmPad *pad);
+
+// The shell's windows for the plain window, with the plain capture area.
+void attach(core::FrmPad *pad);
+
+} // namespace plain

@@ -1,0 +1,43 @@
+#pragma once
+// A Tabplain database made by mkdb and the plain window started on it
+// in-process, with the shell attached.
+
+#include "tests/shell/shellfixture.h"
+
+#include "main/core/skinwindow.h"
+#include "main/plain/plain.h"
+#include "common/inifunctions.h"
+
+namespace testing {
+
+struct PlainDatabase : Database {
+    explicit PlainDatabase(int records) : Database(records, false, 5, QStringLiteral("Tabplain")) {}
+};
+
+struct Plain {
+    std::unique_ptr<core::FrmPad> pad;
+    core::StartResult result;
+    shell::Form1 *form1 = nullptr;
+    explicit Plain(const Database &db, bool attachShell = true, const QString &exe = QStringLiteral("Demo"))
+    {
+        result = plain::startPlain(db.folder, exe);
+        pad.reset(result.window);
+        if (pad && attachShell) {
+            plain::attach(pad.get());
+            form1 = pad->findChild<shell::Form1 *>(QStringLiteral("Form1"));
+        }
+    }
+    core::FrmPad *operator->() const { return pad.get(); }
+};
+
+inline QString iniValue(const Database &db, const char *key)
+{
+    return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+}
+
+inline void setIni(const Database &db, const char *key, const QString &value)
+{
+    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+}
+
+} // namespace testing
