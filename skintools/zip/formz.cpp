@@ -11,6 +11,9 @@
 #include "skintools/zip/cgunzipfiles.h"
 #include "skintools/zip/skinfolder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainterPath>
@@ -186,6 +189,25 @@ void FormZ::InstallSkinZip()
             return;
         }
         m_zipSkinFolder = plat::childPath(skinsFolder, m_zipSkinName);
+        // Installing over a skin of that name puts the old skin aside first
+        // and extracts into a copy of it, so that a rejected zip never costs
+        // the skin that was there: it comes back as it was.
+        m_backupFolder.clear();
+        const QFileInfo existing(m_zipSkinFolder);
+        if (existing.isDir() && !existing.isSymLink()) {
+            m_backupFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
+            if (folderEntryExists(m_backupFolder))
+                plat::removeTree(m_backupFolder, skinsFolder);
+            if (!QDir().rename(m_zipSkinFolder, m_backupFolder) || !QDir().mkdir(m_zipSkinFolder)) {
+                restoreBackup();
+                end();
+                return;
+            }
+            const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &f : files)
+                if (!QFileInfo(m_backupFolder + QLatin1Char('/') + f).isSymLink())
+                    QFile::copy(m_backupFolder + QLatin1Char('/') + f, m_zipSkinFolder + QLatin1Char('/') + f);
+        }
         unzip.ZipFileName = zipPath;
         unzip.ExtractDir = m_zipSkinFolder + QLatin1Char('/');
         if (unzip.Unzip() != 0)
@@ -200,6 +222,7 @@ void FormZ::InstallSkinZip()
             SizeStatusWindow();
             WriteIni(m_sharedIniPath, Settings, QStringLiteral("Skinn"), m_zipSkinName);
             m_installAccepted = true;
+            dropBackup();
         } else {
             setBackColor(plat::colorFromValue(0x00C0E0FF));
             setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
@@ -219,7 +242,33 @@ void FormZ::RemoveRejectedSkin()
 {
     if (!m_zipSkinFolder.isEmpty() && folderEntryExists(m_zipSkinFolder))
         plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
+    if (!m_backupFolder.isEmpty() && !folderEntryExists(m_zipSkinFolder)) {
+        // The old skin of that name comes back as it was.
+        restoreBackup();
+        end();
+        return;
+    }
     ReportRejectedSkin();
+}
+
+void FormZ::dropBackup()
+{
+    if (!m_backupFolder.isEmpty())
+        plat::removeTree(m_backupFolder, m_programFolder + QLatin1String("/Skins"));
+    m_backupFolder.clear();
+}
+
+bool FormZ::restoreBackup()
+{
+    if (m_backupFolder.isEmpty())
+        return true;
+    if (folderEntryExists(m_zipSkinFolder) && !QDir(m_zipSkinFolder).isEmpty())
+        return false;
+    QDir().rmdir(m_zipSkinFolder);
+    const bool ok = QDir().rename(m_backupFolder, m_zipSkinFolder);
+    if (ok)
+        m_backupFolder.clear();
+    return ok;
 }
 
 void FormZ::ReportRejectedSkin()

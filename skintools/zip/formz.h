@@ -23,6 +23,8 @@ public:
     void SizeStatusWindow();
     void RemoveRejectedSkin();
     void ReportRejectedSkin();
+    void dropBackup();
+    bool restoreBackup();
     void OpenSkinsFolder();
 
     const QString &SharedIniPath() const { return m_sharedIniPath; }
@@ -48,6 +50,7 @@ private:
     QString m_sharedIniPath;
     QString m_zipSkinName;
     QString m_zipSkinFolder;
+    QString m_backupFolder; // the skin of that name as it was before, while installing over it
     int m_skinFileCount = 0;
     bool m_installAccepted = false;
     bool m_ended = false;

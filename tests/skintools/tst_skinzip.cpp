@@ -178,20 +178,29 @@ private slots:
         QCOMPARE(setting("Skinn"), QString("Old"));
     }
 
-    // A rejected folder is deleted with what it holds, but a link inside it
-    // is removed as a link: what it points at stays.
-    void rejectedFolderRemovedWithoutFollowingLinks()
+    // A rejected zip installed over a skin of the same name costs nothing:
+    // the old skin comes back as it was (a link in it stays a link, what it
+    // points at stays), and nothing of the zip is left.
+    void rejectedZipKeepsTheOldSkin()
     {
         QVERIFY(QDir().mkpath(m_root.path() + "/precious"));
         touch(m_root.path() + "/precious/keep.txt", "keep");
         QVERIFY(QDir().mkpath(m_skins + "/Bad"));
+        touch(m_skins + "/Bad/skin.ini", "old");
         QVERIFY(QFile::link(m_root.path() + "/precious", m_skins + "/Bad/link"));
         prepare("Bad", without(skinEntries(), "top_right.bmp"));
         auto form = makeForm();
         runToEnd(*form);
-        QVERIFY(!QFileInfo::exists(m_skins + "/Bad"));
+        QVERIFY(!form->InstallAccepted());
+        QFile ini(m_skins + "/Bad/skin.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), QByteArray("old"));
+        QVERIFY(QFileInfo(m_skins + "/Bad/link").isSymLink());
+        QCOMPARE(namesIn(m_skins + "/Bad").size(), 2);
         QVERIFY(QFileInfo::exists(m_root.path() + "/precious/keep.txt"));
-        QCOMPARE(namesIn(m_skins), QStringList{"Default"});
+        QCOMPARE(namesIn(m_skins), QStringList({"Bad", "Default"}));
+        QCOMPARE(setting("Skinn"), QString("Default"));
+        QVERIFY(m_opened.isEmpty());
     }
 
     // Skin names from the settings file that would not give a folder of its
