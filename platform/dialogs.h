@@ -48,7 +48,7 @@ struct InputRequest {
 };
 
 struct FileRequest {
-    enum Mode { Open, Save } mode = Open;
+    enum Mode { Open, Save, Folder } mode = Open; // Folder: choose an existing folder
     QString title;
     QString initialPath;   // folder, or folder and file name
     QStringList filters;   // "Pictures (*.bmp *.jpg)"

@@ -74,6 +74,12 @@ public:
 
     std::optional<QString> file(const FileRequest &r) override
     {
+        if (r.mode == FileRequest::Folder) {
+            const QString folder = QFileDialog::getExistingDirectory(r.parent, r.title, r.initialPath);
+            if (folder.isEmpty())
+                return std::nullopt;
+            return folder;
+        }
         const QString filter = r.filters.join(QLatin1String(";;"));
         QString selected = r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
         const QString path = r.mode == FileRequest::Open
