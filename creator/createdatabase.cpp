@@ -1,0 +1,196 @@
+#include "creator/createdatabase.h"
+#include "common/textfile.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/profile.h"
+#include "platform/safepath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace creator {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// Copies a file, replacing the target; keeps the source's permissions.
+bool copyReplacing(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// A desktop-entry string value: backslashes and control characters escaped.
+QString escapeString(const QString &value)
+{
+    QString out;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString cleanDatabaseName(const QString &typed)
+{
+    return ReplaceChars(typed, TitleCharSet).trimmed();
+}
+
+QString desktopFolder()
+{
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        desktop = QDir::homePath() + QLatin1String("/Desktop");
+    return desktop;
+}
+
+QString desktopExecValue(const QString &programPath)
+{
+    // An argument holding a reserved character is quoted; within the quotes
+    // ", `, $ and \ are escaped with a backslash. A literal % is doubled.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = false;
+    for (const QChar c : programPath)
+        quote = quote || reserved.contains(c);
+    QString arg;
+    if (quote) {
+        arg = QStringLiteral("\"");
+        for (const QChar c : programPath) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                arg += QLatin1Char('\\');
+            arg += c;
+        }
+        arg += QLatin1Char('"');
+    } else {
+        arg = programPath;
+    }
+    arg.replace(QLatin1String("%"), QLatin1String("%%"));
+    // The value itself is a string: its backslashes are escaped once more.
+    return escapeString(arg);
+}
+
+QByteArray shortcutContent(const QString &name, const QString &programPath)
+{
+    const QString folder = QFileInfo(programPath).absolutePath();
+    QString text;
+    text += QLatin1String("[Desktop Entry]\n");
+    text += QLatin1String("Type=Application\n");
+    text += QLatin1String("Version=1.0\n");
+    text += QLatin1String("Name=") + escapeString(name) + QLatin1Char('\n');
+    text += QLatin1String("Exec=") + desktopExecValue(programPath) + QLatin1Char('\n');
+    text += QLatin1String("Path=") + escapeString(folder) + QLatin1Char('\n');
+    text += QLatin1String("Icon=") + escapeString(programPath) + QLatin1Char('\n');
+    text += QLatin1String("Terminal=false\n");
+    return text.toUtf8();
+}
+
+CreateOutcome createDatabase(const CreateRequest &r)
+{
+    CreateOutcome out;
+    const QString name = cleanDatabaseName(r.name);
+    out.name = name;
+    if (name.isEmpty()) {
+        plat::msgBox(QStringLiteral("Please type a name of ZAV data base"), plat::vbExclamation,
+                     QStringLiteral("Info"));
+        out.result = CreateResult::EmptyName;
+        return out;
+    }
+    // The name becomes a folder and file name: it may not lead anywhere
+    // else than into the chosen folder.
+    const QString dbFolder = plat::childPath(r.parentFolder, name);
+    const QString linkName = name + QLatin1String(".desktop");
+    if (dbFolder.isEmpty() || !plat::isSafeFileName(linkName)) {
+        plat::msgBox(QStringLiteral("The name \"") + name +
+                         QStringLiteral("\" cannot be the name of a folder. Please type another name of ZAV data base"),
+                     plat::vbExclamation, QStringLiteral("Info"));
+        out.result = CreateResult::UnsafeName;
+        return out;
+    }
+
+    const QString link = r.desktopFolder + QLatin1Char('/') + linkName;
+    if (r.shortcut && (QFileInfo::exists(link) || QFileInfo(link).isSymLink())) {
+        plat::msgBox(QStringList{QStringLiteral("The Desktop contain a shortcut with the same name"),
+                                 QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE "), QString(),
+                                 QStringLiteral("               OR"), QString(),
+                                 QStringLiteral("DON'T ADD ICON ON DESKTOP (shortcut)")}
+                         .join(CrLf),
+                     plat::vbInformation, QString());
+        out.result = CreateResult::ShortcutExists;
+        return out;
+    }
+    if (QFileInfo::exists(dbFolder) || QFileInfo(dbFolder).isSymLink()) {
+        plat::msgBox(QStringList{QStringLiteral("This directory contain a folder with the same name"),
+                                 QStringLiteral("PLEASE SELECT OTHER DIRECTORY "), QString(),
+                                 QStringLiteral("               OR"), QString(),
+                                 QStringLiteral("CHANGE THE NAME OF ZAV DATABASE")}
+                         .join(CrLf),
+                     plat::vbInformation, QString());
+        out.result = CreateResult::FolderExists;
+        return out;
+    }
+
+    // Only the one new folder is made: a parent that is gone is not made again.
+    const QDir parent(r.parentFolder);
+    const QString resource = dbFolder + QLatin1String("/resource");
+    if (!parent.exists() || !parent.mkdir(name) || !QDir(dbFolder).mkdir(QStringLiteral("resource"))) {
+        plat::msgBox(plat::RuntimeError(76).unexpectedMessage(), plat::vbCritical, QString());
+        out.result = CreateResult::CannotCreate;
+        return out;
+    }
+
+    const QString templ = r.installFolder + (r.skinnable ? QLatin1String("/resource") : QLatin1String("/resource2"));
+    if (!QFileInfo(templ).isDir()) {
+        plat::msgBox(templ + QStringLiteral(" is not a valid folder/path."), plat::vbInformation,
+                     QStringLiteral("Invalid Source"));
+        out.result = CreateResult::TemplateMissing;
+        return out;
+    }
+    const QStringList files = QDir(templ).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &f : files)
+        copyReplacing(templ + QLatin1Char('/') + f, resource + QLatin1Char('/') + f);
+
+    const QString edition = r.installFolder + (r.skinnable ? QLatin1String("/ZAV") : QLatin1String("/Tabplain"));
+    if (!QFileInfo(edition).isFile()) {
+        plat::msgBox(edition + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                     QStringLiteral("Source File Missing"));
+        out.result = CreateResult::EditionMissing;
+        return out;
+    }
+    const QString program = dbFolder + QLatin1Char('/') + name;
+    copyReplacing(edition, program);
+
+    const QString restore = r.installFolder + QLatin1String("/resource/RESTORE");
+    if (!QFileInfo(restore).isFile()) {
+        plat::msgBox(restore + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                     QStringLiteral("Source File Missing"));
+        out.result = CreateResult::RestoreMissing;
+        return out;
+    }
+    copyReplacing(restore, resource + QLatin1String("/RESTORE"));
+    QDir(resource).mkdir(QStringLiteral("folder"));
+
+    if (r.shortcut) {
+        QDir().mkpath(r.desktopFolder);
+        if (plat::writeFileAtomic(link, shortcutContent(name, program)))
+            QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    out.programPath = program;
+    out.result = CreateResult::Created;
+    return out;
+}
+
+} // namespace creator

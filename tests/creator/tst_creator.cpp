@@ -1,0 +1,266 @@
+// Making a database folder: template files, the program under the
+// database's name, RESTORE, the records folder, the shortcut, App; names
+// that are refused; a missing template or edition.
+
+#include "creator/createdatabase.h"
+#include "creator/form1.h"
+#include "creator/pictureshape.h"
+#include "platform/usersettings.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace creator;
+using testing::ScriptedDialogs;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes, bool exec = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (exec)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestCreator : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QString m_install, m_parent, m_desktop;
+
+    void makeInstall(bool plain = true)
+    {
+        m_install = m_tmp.path() + QStringLiteral("/install");
+        writeFile(m_install + QStringLiteral("/resource/Container.mdb"), "store");
+        writeFile(m_install + QStringLiteral("/resource/Picopen"), "opener", true);
+        writeFile(m_install + QStringLiteral("/resource/RESTORE"), "restore-new", true);
+        writeFile(m_install + QStringLiteral("/resource/sub/ignored"), "sub");
+        writeFile(m_install + QStringLiteral("/resource2/Container.mdb"), "plain store");
+        writeFile(m_install + QStringLiteral("/ZAV"), "#!/bin/sh\nexit 0\n", true);
+        if (plain)
+            writeFile(m_install + QStringLiteral("/Tabplain"), "#!/bin/sh\nexit 0\n", true);
+    }
+
+    CreateRequest request(const QString &name, bool shortcut = true, bool skinnable = true) const
+    {
+        return {m_install, m_parent, name, m_desktop, shortcut, skinnable};
+    }
+
+private slots:
+    void init()
+    {
+        QDir(m_tmp.path()).removeRecursively();
+        QDir().mkpath(m_tmp.path());
+        makeInstall();
+        m_parent = m_tmp.path() + QStringLiteral("/parent");
+        m_desktop = m_tmp.path() + QStringLiteral("/Desktop");
+        QDir().mkpath(m_parent);
+        ScriptedDialogs::instance().reset();
+    }
+
+    void cleaning_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash and colon") << "  one/two:three  " << "one two three";
+        QTest::newRow("comma and quote") << "a,b\"c" << "a b c";
+        QTest::newRow("only replaced") << " */? " << "";
+        QTest::newRow("kept apostrophe") << "Tom's db" << "Tom's db";
+    }
+    void cleaning()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QCOMPARE(cleanDatabaseName(typed), name);
+    }
+
+    void createsSkinnableDatabase()
+    {
+        const QString name = QStringLiteral("My \"best\" 'db' $x");
+        const CreateOutcome out = createDatabase(request(name));
+        QCOMPARE(int(out.result), int(CreateResult::Created));
+        const QString clean = QStringLiteral("My  best  'db' $x");
+        QCOMPARE(out.name, clean);
+        const QString db = m_parent + QLatin1Char('/') + clean;
+        QCOMPARE(out.programPath, db + QLatin1Char('/') + clean);
+        QCOMPARE(readFile(db + QStringLiteral("/resource/Container.mdb")), QByteArray("store"));
+        QCOMPARE(readFile(db + QStringLiteral("/resource/RESTORE")), QByteArray("restore-new"));
+        QVERIFY(QFileInfo(db + QStringLiteral("/resource/Picopen")).isExecutable());
+        QVERIFY(!QFileInfo::exists(db + QStringLiteral("/resource/sub")));
+        QVERIFY(QFileInfo(db + QStringLiteral("/resource/folder")).isDir());
+        QVERIFY(QFileInfo(out.programPath).isExecutable());
+        QCOMPARE(readFile(out.programPath), readFile(m_install + QStringLiteral("/ZAV")));
+
+        const QByteArray link = readFile(m_desktop + QLatin1Char('/') + clean + QStringLiteral(".desktop"));
+        QVERIFY2(link.startsWith("[Desktop Entry]\n"), link.constData());
+        // Quoted argument; $ escaped inside the quotes; the escaping
+        // backslash doubled by the string rule.
+        const QByteArray exec =
+            "Exec=\"" + QString(db + QLatin1Char('/') + clean).replace(QLatin1String("$"), QLatin1String("\\\\$")).toUtf8() + "\"\n";
+        QVERIFY2(link.contains(exec), link.constData());
+        QVERIFY(link.contains("Name=My  best  'db' $x\n"));
+        QVERIFY(link.contains("Path=" + db.toUtf8() + "\n"));
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+    }
+
+    void execQuoting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/a/b/c" << "/a/b/c";
+        QTest::newRow("blank") << "/a b/c" << "\"/a b/c\"";
+        QTest::newRow("quote") << "/a\"b" << "\"/a\\\\\"b\"";
+        QTest::newRow("backslash") << "/a\\b" << "\"/a\\\\\\\\b\"";
+        QTest::newRow("percent") << "/a%b" << "/a%%b";
+    }
+    void execQuoting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        QCOMPARE(desktopExecValue(path), exec);
+    }
+
+    void plainEditionAndNoShortcut()
+    {
+        const CreateOutcome out = createDatabase(request(QStringLiteral("Plain"), false, false));
+        QCOMPARE(int(out.result), int(CreateResult::Created));
+        QCOMPARE(readFile(m_parent + QStringLiteral("/Plain/resource/Container.mdb")), QByteArray("plain store"));
+        QCOMPARE(readFile(m_parent + QStringLiteral("/Plain/resource/RESTORE")), QByteArray("restore-new"));
+        QCOMPARE(readFile(out.programPath), readFile(m_install + QStringLiteral("/Tabplain")));
+        QVERIFY(!QFileInfo::exists(m_desktop + QStringLiteral("/Plain.desktop")));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << " :: " << int(CreateResult::EmptyName) << "Info";
+        QTest::newRow("dots") << ".." << int(CreateResult::UnsafeName) << "Info";
+        QTest::newRow("control") << "a\tb" << int(CreateResult::UnsafeName) << "Info";
+        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << int(CreateResult::UnsafeName) << "Info";
+    }
+    void refusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, result);
+        QFETCH(QString, title);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        const CreateOutcome out = createDatabase(request(name));
+        QCOMPARE(int(out.result), result);
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, title);
+        QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("install"), QStringLiteral("parent")}));
+    }
+
+    void existingShortcutAndFolder()
+    {
+        writeFile(m_desktop + QStringLiteral("/Old.desktop"), "x");
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        QCOMPARE(int(createDatabase(request(QStringLiteral("Old"))).result), int(CreateResult::ShortcutExists));
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("The Desktop contain a shortcut with the same name\r\n")));
+        QVERIFY(!QFileInfo::exists(m_parent + QStringLiteral("/Old")));
+        // Without a shortcut the old one does not matter.
+        QCOMPARE(int(createDatabase(request(QStringLiteral("Old"), false)).result), int(CreateResult::Created));
+
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        QCOMPARE(int(createDatabase(request(QStringLiteral("Old"), false)).result), int(CreateResult::FolderExists));
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown[0].text, QStringLiteral("This directory contain a folder with the same name\r\nPLEASE SELECT "
+                                               "OTHER DIRECTORY \r\n\r\n               OR\r\n\r\nCHANGE THE NAME OF "
+                                               "ZAV DATABASE"));
+    }
+
+    void missingSources()
+    {
+        // No plain edition in the install folder.
+        QFile::remove(m_install + QStringLiteral("/Tabplain"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        CreateOutcome out = createDatabase(request(QStringLiteral("P"), false, false));
+        QCOMPARE(int(out.result), int(CreateResult::EditionMissing));
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown[0].text, m_install + QStringLiteral("/Tabplain does not exist!"));
+        QCOMPARE(shown[0].title, QStringLiteral("Source File Missing"));
+        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QVERIFY(QFileInfo::exists(m_parent + QStringLiteral("/P/resource/Container.mdb")));
+
+        QDir(m_install + QStringLiteral("/resource2")).removeRecursively();
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        out = createDatabase(request(QStringLiteral("Q"), false, false));
+        QCOMPARE(int(out.result), int(CreateResult::TemplateMissing));
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown[0].text, m_install + QStringLiteral("/resource2 is not a valid folder/path."));
+        QCOMPARE(shown[0].title, QStringLiteral("Invalid Source"));
+
+        QFile::remove(m_install + QStringLiteral("/resource/RESTORE"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        out = createDatabase(request(QStringLiteral("R"), false, true));
+        QCOMPARE(int(out.result), int(CreateResult::RestoreMissing));
+        QVERIFY(QFileInfo::exists(m_parent + QStringLiteral("/R/R")));
+    }
+
+    void windowWritesAppAndCreates()
+    {
+        Form1 form(m_install);
+        form.setDesktopFolder(m_desktop);
+        QCOMPARE(plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")),
+                 m_install);
+        QCOMPARE(form.size(), QSize(907, 312));
+        auto *next = form.findChild<QWidget *>(QStringLiteral("bNext"));
+        auto *text = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        QVERIFY(next && text);
+        text->setText(QStringLiteral("  "));
+        form.setParentFolder(m_parent);
+        QVERIFY(!next->isEnabled());
+        text->setText(QStringLiteral(" New db "));
+        QVERIFY(next->isEnabled());
+        QSignalSpy done(&form, &Form1::finished);
+        QVERIFY(form.create());
+        QCOMPARE(text->text(), QStringLiteral("New db"));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(QFileInfo(m_parent + QStringLiteral("/New db/New db")).isExecutable());
+        QVERIFY(QFileInfo::exists(m_desktop + QStringLiteral("/New db.desktop")));
+    }
+
+    void pictureRegion()
+    {
+        QImage img(6, 3, QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        img.setPixel(2, 0, qRgb(0, 0, 0));
+        img.setPixel(3, 0, qRgb(0, 0, 0));
+        img.setPixel(4, 1, qRgb(1, 2, 3));
+        img.setPixel(5, 1, qRgb(1, 2, 3)); // touches the right edge
+        const QRegion r = regionFromPicture(img);
+        QCOMPARE(r, QRegion(2, 0, 2, 1) + QRegion(4, 1, 2, 1));
+        img.fill(Qt::blue);
+        QVERIFY(regionFromPicture(img).isEmpty());
+        const QImage bg = backgroundPicture();
+        QCOMPARE(bg.size(), QSize(907, 312));
+        QVERIFY(!regionFromPicture(bg).contains(QPoint(0, 0)));
+        QVERIFY(regionFromPicture(bg).contains(QPoint(453, 156)));
+    }
+};
+
+TAB_TEST_MAIN(TestCreator)
+#include "tst_creator.moc"
