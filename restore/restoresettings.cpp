@@ -1,0 +1,55 @@
+#include "restore/restoresettings.h"
+#include "common/inifunctions.h"
+#include "main/core/defaults.h"
+#include "platform/profile.h"
+#include "platform/safepath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace restore {
+
+QString settingsFile(const QString &folder) { return folder + QLatin1String("/Morvane.INI"); }
+
+QString readAppName(const QString &folder)
+{
+    const QString ini = settingsFile(folder);
+    if (!QFileInfo::exists(ini))
+        return QString();
+    return ReadIni(ini, QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?"));
+}
+
+bool restoreSettings(const QString &folder, int mode, const QString &appName)
+{
+    const QString ini = settingsFile(folder);
+    if (mode == RestoreBeforeLast || mode == RestoreLast) {
+        const QString point = folder + (mode == RestoreLast ? QLatin1String("/2.INI") : QLatin1String("/1.INI"));
+        if (!QFileInfo(point).isFile())
+            return true;
+        QFile f(point);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // The save point replaces the settings file in one step: no moment
+        // without a settings file, no half-copied one.
+        return plat::writeFileAtomic(ini, f.readAll());
+    }
+    if (mode != RestoreFactory)
+        return true;
+    if (appName.isEmpty()) {
+        if (QFileInfo(ini).isSymLink() || QFileInfo::exists(ini))
+            return plat::removeFile(ini, folder);
+        return true;
+    }
+    plat::ProfileDocument doc;
+    const QString section = QStringLiteral("Settings");
+    const core::KeyValues defaults = core::firstRunDefaults();
+    for (const auto &kv : defaults)
+        doc.setValue(section, kv.first, kv.second);
+    // "?" means the key was missing: the main program writes its own APP at
+    // its next start.
+    if (appName != QLatin1String("?"))
+        doc.setValue(section, QStringLiteral("APP"), iniValueOnOneLine(appName));
+    return plat::writeFileAtomic(ini, doc.serialize());
+}
+
+} // namespace restore

@@ -1,0 +1,25 @@
+#pragma once
+// Putting a database's settings file back: the save point 2.INI ("Last"),
+// 1.INI ("Before Last") or the factory defaults ("First"). The settings file
+// is always replaced whole, at once.
+
+#include <QString>
+
+namespace restore {
+
+enum RestoreMode { RestoreBeforeLast = 0, RestoreLast = 1, RestoreFactory = 2 };
+
+// The settings file of the folder: folder/Morvane.INI.
+QString settingsFile(const QString &folder);
+
+// The value of APP read at start: empty when the settings file is missing,
+// "?" when the key is.
+QString readAppName(const QString &folder);
+
+// Replaces folder/Morvane.INI. Modes 0 and 1 copy 1.INI or 2.INI when it
+// exists (nothing happens otherwise). Mode 2 writes the skinnable edition's
+// first-run set followed by APP = appName; with appName empty the settings
+// file is deleted instead. Returns false when a file could not be written.
+bool restoreSettings(const QString &folder, int mode, const QString &appName);
+
+} // namespace restore

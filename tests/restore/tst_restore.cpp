@@ -1,0 +1,186 @@
+// RESTORE: each save point and the factory defaults replace the settings
+// file whole; the database's program is closed before and started again
+// after; a missing program goes to the fallback opener.
+
+#include "common/processcheck.h"
+#include "main/core/defaults.h"
+#include "platform/profile.h"
+#include "restore/closeprograms.h"
+#include "restore/frmregion.h"
+#include "restore/openfile.h"
+#include "restore/restoresettings.h"
+#include "common/ui/xpbutton.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace restore;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A program that waits, with the given executable name (a copy of sleep).
+QString standIn(const QString &folder, const QString &name)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile::copy(QStringLiteral("/bin/sleep"), path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QString m_res;
+
+private slots:
+    void init()
+    {
+        QDir(m_tmp.path()).removeRecursively();
+        m_res = m_tmp.path() + QStringLiteral("/db/resource");
+        QDir().mkpath(m_res);
+    }
+
+    void savePoints_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("last") << int(RestoreLast) << "2.INI";
+        QTest::newRow("before last") << int(RestoreBeforeLast) << "1.INI";
+    }
+    void savePoints()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, point);
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nExtra=1\r\nAPP=x\r\n");
+        writeFile(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n");
+        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
+        QVERIFY(restoreSettings(m_res, mode, QStringLiteral("x")));
+        QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), readFile(m_res + QLatin1Char('/') + point));
+        // A missing save point changes nothing.
+        QFile::remove(m_res + QLatin1Char('/') + point);
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), "keep");
+        QVERIFY(restoreSettings(m_res, mode, QStringLiteral("x")));
+        QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), QByteArray("keep"));
+    }
+
+    void factoryDefaults()
+    {
+        const QString ini = m_res + QStringLiteral("/Morvane.INI");
+        writeFile(ini, "[Settings]\r\nver=zkv1s_\r\nFWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n");
+        QCOMPARE(readAppName(m_res), QStringLiteral("/p/db/db"));
+        QVERIFY(restoreSettings(m_res, RestoreFactory, readAppName(m_res)));
+        const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
+        const core::KeyValues defaults = core::firstRunDefaults();
+        QCOMPARE(entries.size(), defaults.size() + 1);
+        for (qsizetype i = 0; i < defaults.size(); ++i) {
+            QCOMPARE(entries[i].key, defaults[i].first);
+            QCOMPARE(entries[i].value, defaults[i].second);
+        }
+        QCOMPARE(entries.last().key, QStringLiteral("APP"));
+        QCOMPARE(entries.last().value, QStringLiteral("/p/db/db"));
+        QCOMPARE(plat::readProfileString(ini, "Settings", "ver", "?"), QStringLiteral("zkv1s"));
+        QCOMPARE(plat::readProfileString(ini, "Settings", "FWidth", "?"), QStringLiteral("693"));
+
+        // Without a settings file at start: none afterwards.
+        QVERIFY(restoreSettings(m_res, RestoreFactory, QString()));
+        QVERIFY(!QFileInfo::exists(ini));
+        QCOMPARE(readAppName(m_res), QString());
+    }
+
+    void programName_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "/p/db/db" << "db";
+        QTest::newRow("blank and dot") << "/p/my d.b/my d.b" << "my d.b";
+        QTest::newRow("missing") << "?" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void programName()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, name);
+        QCOMPARE(databaseProgramName(app), name);
+    }
+
+    void closesAndReopens()
+    {
+        const QString dbFolder = m_tmp.path() + QStringLiteral("/db");
+        const QString name = QStringLiteral("My db.x%1").arg(QCoreApplication::applicationPid());
+        const QString program = standIn(dbFolder, name);
+        QProcess running;
+        running.start(program, {QStringLiteral("60")});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY(IsProcessRunning(name));
+
+        closeRunningPrograms(dbFolder + QLatin1Char('/') + name, 2000);
+        QVERIFY(running.waitForFinished(5000));
+        QVERIFY(!IsProcessRunning(name));
+
+        // Reopening starts the program itself (a script that leaves a mark).
+        const QString script = dbFolder + QStringLiteral("/again");
+        writeFile(script, "#!/bin/sh\ntouch started\n");
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+        OpenOrPlayFile(script, m_res);
+        QTRY_VERIFY(QFileInfo::exists(dbFolder + QStringLiteral("/started")));
+    }
+
+    void missingProgramGoesToFallback()
+    {
+        const QString e = m_res + QStringLiteral("/e");
+        writeFile(e, "#!/bin/sh\ncp e.txt seen.txt\n");
+        QFile::setPermissions(e, QFile::permissions(e) | QFileDevice::ExeOwner);
+        OpenOrPlayFile(m_tmp.path() + QStringLiteral("/gone/gone"), m_res);
+        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/gone/gone\r\n")).toUtf8());
+        QTRY_VERIFY(QFileInfo::exists(m_res + QStringLiteral("/seen.txt")));
+        // Without e nothing happens and nothing is shown.
+        QFile::remove(e);
+        OpenOrPlayFile(QString(), m_res);
+        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), QByteArray("\r\n"));
+        QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+    }
+
+    void windowRun()
+    {
+        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nImTop=0\r\n");
+        FrmRegion w(m_res, m_tmp.path() + QStringLiteral("/db/none"));
+        QVERIFY(w.button(1)->isEnabled());
+        QCOMPARE(w.button(1)->caption(), QStringLiteral("Last"));
+        QVERIFY(!w.button(0)->isEnabled());
+        QCOMPARE(w.button(0)->caption(), QString());
+        QVERIFY(w.button(2)->isEnabled());
+        w.show();
+        QTest::mouseClick(w.button(1), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(w.running());
+        QVERIFY(!w.close()); // refused while running
+        QTRY_COMPARE_WITH_TIMEOUT(w.restoreStep(), 100, 5000);
+        QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), readFile(m_res + QStringLiteral("/2.INI")));
+        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/db/none\r\n")).toUtf8());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), 5000);
+        QVERIFY(w.close());
+    }
+};
+
+TAB_TEST_MAIN(TestRestore)
+#include "tst_restore.moc"
