@@ -1,0 +1,158 @@
+#pragma once
+// The mock-up of the record window: every object of the record window as a
+// control that can be pressed, dragged and sized, the property panels of the
+// selected object along the top, and the markers of the selection.
+
+#include "main/core/controls.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace arrange {
+
+class Selection2;
+
+// An outline drawn over other controls; the mouse goes through it.
+class Shape : public QFrame {
+    Q_OBJECT
+public:
+    explicit Shape(QWidget *parent);
+    QColor borderColor() const { return m_border; }
+    void setBorderColor(const QColor &c);
+    QColor fillColor() const { return m_fill; }
+    void setFillColor(const QColor &c);
+
+private:
+    void restyle();
+    QColor m_border = Qt::black;
+    QColor m_fill; // invalid: transparent
+};
+
+class Selection : public QWidget {
+    Q_OBJECT
+public:
+    Selection();
+    ~Selection() override;
+
+    // Public members.
+    bool FileExists(const QString &path) const;
+    void pLoadset();
+    void pLoad();
+    void pPosition();
+    void pFFFFont();
+    void pFFFFont2();
+    void pFFFFont3();
+    void pFFFFont4();
+    void poClear();
+
+    void ShowInterfaceSmall();
+    void ShowInterfaceMiddle();
+    void ShowInterfaceLarge();
+
+    // The window's place and outer size in twips, kept exactly as set.
+    double winTop() const { return m_top; }
+    double winLeft() const { return m_left; }
+    double winWidth() const { return m_width; }
+    double winHeight() const { return m_height; }
+    void setWinTop(double t);
+    void setWinLeft(double t);
+    void setWinWidth(double t);
+    void setWinHeight(double t);
+    QColor backColor() const { return m_back; }
+    void setBackColor(const QColor &c);
+
+    // Activation: scroll bar maxima and, once after each load, the object
+    // buttons of the tool window coloured by visibility.
+    void formActivate();
+    // The mouse over the window's background.
+    void formMouseMove();
+    // Whether the close started the database program (false: it could not).
+    bool appStarted() const { return m_appStarted; }
+
+    // Mock-up objects.
+    std::array<core::TextBox *, 17> Text1{};
+    std::array<core::AutoLabel *, 18> Label1{};
+    std::array<core::CheckBox *, 30> Check{};
+    std::array<core::OptionButton *, 48> rbtn{};
+    std::array<core::Panel *, 8> Rfield{};
+    QFrame *Image1 = nullptr;
+    // Auxiliary objects.
+    std::array<core::Panel *, 8> Frame{};
+    QLabel *Picture1 = nullptr;
+    std::array<Shape *, 3> Shape2{};
+    std::array<Shape *, 8> Shape1{};
+    QFrame *T = nullptr;
+    std::array<QFrame *, 8> T2{};
+    Shape *Share1 = nullptr;
+    std::array<Shape *, 8> RBShape{};
+    core::AutoLabel *ContrLabel = nullptr;
+    QTimer Timer1;
+    QTimer Timer2;
+
+    // Property panels.
+    std::array<QScrollBar *, 11> Scroll{};
+    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
+                   *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr,
+                   *Check14 = nullptr, *Checked = nullptr, *Checked2 = nullptr;
+    core::TextBox *Text0 = nullptr, *titlecheck = nullptr, *titlecheck2 = nullptr;
+    QFrame *FrametxtName = nullptr;
+    std::array<QLabel *, 16> Label906{};
+    std::array<QPushButton *, 4> b1{}, b1i{}, b1t{}, bch{}, brb{}, brf{};
+
+Q_SIGNALS:
+    // The mock-up has closed; the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum Kind { KCheck, KOption, KField, KLabel, KText, KImage };
+    struct ObjectRef {
+        Kind kind;
+        int index;
+        QWidget *widget;
+    };
+    void build();
+    void buildPanels();
+    void connectPanels();
+    void watch(QWidget *w, Kind kind, int index);
+    void applyInterfaceSize();
+    void showInterface(const QString &file, double shape0, double shape2);
+    void applyWindowGeometry();
+    QFrame *markerFor(const ObjectRef &o) const;
+    void press(const ObjectRef &o, int button, double x, double y);
+    void moveOver(const ObjectRef &o, int buttons, double x, double y);
+    void release(const ObjectRef &o);
+    void park(QWidget *w, int index, bool inField);
+    void timer2Tick();
+
+    double m_top = 0, m_left = 0, m_width = 8055, m_height = 7000;
+    QColor m_back;
+    double GrabX = 0, GrabY = 0;
+    bool DragArmed = false;
+    bool m_pressed = false;
+    bool m_appStarted = false;
+    QHash<QObject *, ObjectRef> m_objects;
+};
+
+// The single instances, created on first use.
+Selection &selection();
+bool selectionLoaded();
+void unloadSelection();
+
+// Screen size in twips.
+double screenWidthTwips();
+double screenHeightTwips();
+
+} // namespace arrange

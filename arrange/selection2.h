@@ -1,0 +1,98 @@
+#pragma once
+// The tool window of the layout designer: the lists of the mock-up's objects,
+// the searchable field names, fonts and colours, the interface size and the
+// history options, the import, and "Stand up" and "Cancel".
+
+#include "main/core/controls.h"
+
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QPushButton;
+class QTabBar;
+
+namespace arrange {
+
+class Selection2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Selection2(QWidget *owner);
+
+    // Public members.
+    void pVisible();
+    void pSelText(int i);
+    void pSelField(int i);
+    void pSelLabel(int i);
+    void pCh();
+    void pRb();
+    void pL();
+    void pF();
+    void pT();
+    void pIM();
+
+    // Handlers that other parts of the designer run.
+    void formActivate();
+    void bFormClick();
+    void bForm2Click();
+    void bFontClick(int index);
+    void comboClick();
+    void tabClick(int tab);
+    void btxtClick(int i);
+    void bLabelClick(int i);
+    void toolClick(int i);
+    void tool2Click(int i);
+    void rfbtnClick(int i);
+    void bImageClick();
+    void standUp();
+    void cancel();
+
+    double winTop() const { return m_top; }
+    double winLeft() const { return m_left; }
+    void setWinTop(double t);
+    void setWinLeft(double t);
+    int shownPage() const { return ShownPage; }
+
+    // A swatch's or object button's back colour as the system's value.
+    static std::int32_t backValue(const QPushButton *b);
+    static void setBackValue(QPushButton *b, std::int32_t value);
+
+    QTabBar *TabStrip1 = nullptr;
+    std::array<QFrame *, 8> FrameList1{}; // 1..7
+    std::array<QPushButton *, 17> btxt{}, bLabel{};
+    std::array<QPushButton *, 30> tool{};
+    std::array<QPushButton *, 48> tool2{};
+    std::array<QPushButton *, 8> rfbtn{};
+    QPushButton *bImage = nullptr;
+    std::array<core::TextBox *, 7> TextF{};
+    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr;
+    QComboBox *Combo = nullptr, *Combo1 = nullptr;
+    std::array<QPushButton *, 24> bFont{};
+    QPushButton *bForm = nullptr, *bForm2 = nullptr, *bStandUp = nullptr, *bCancel = nullptr, *bHelp = nullptr,
+                *btnBrowse = nullptr;
+
+protected:
+    bool event(QEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+
+private:
+    void build();
+    void load();
+    void pSelCheck(int i);
+    void pSelOption(int i);
+    void pSelImage();
+    void placeMarker(QFrame *marker, QWidget *object, double dh, double dw);
+    bool writeLayout();
+    void pleaseWait(bool mockupToo);
+    void endWait();
+
+    int ShownPage = 1;
+    double m_top = 0, m_left = 0;
+    bool m_comboFilling = false;
+};
+
+Selection2 &selection2();
+bool selection2Loaded();
+void unloadSelection2();
+
+} // namespace arrange

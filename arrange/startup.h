@@ -1,0 +1,27 @@
+#pragma once
+// The layout designer's start-up.
+
+#include <QString>
+#include <memory>
+
+namespace plat {
+class SingleInstance;
+}
+
+namespace arrange {
+
+class Selection;
+
+struct StartResult {
+    std::unique_ptr<plat::SingleInstance> instance;
+    Selection *window = nullptr; // null: the designer ended
+};
+
+// Starts the designer from its folder (the database's resource folder):
+// ends at once when another designer runs or the settings file was never
+// initialised; otherwise loads the layout and shows the mock-up. A layout
+// that cannot be loaded is reported and ends the designer, which then writes
+// nothing and starts nothing.
+StartResult Main(const QString &folder, const QString &exeName = QStringLiteral("Vuduzor"));
+
+} // namespace arrange
