@@ -2,6 +2,7 @@
 // save of an edited record, which moves the record to a new title.
 
 #include "main/core/appstate.h"
+#include "main/core/bodytext.h"
 #include "main/core/frmpad.h"
 
 #include "common/inifunctions.h"
@@ -65,15 +66,6 @@ QString trimSpaces(const QString &s)
     return s.mid(b, e - b);
 }
 
-QString rtrimSpaces(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 // Line breaks typed into a field: CR LF pairs twice (a pair the first pass
 // joins goes in the second), then the text box's own line feeds.
 QString withoutBreaks(QString s)
@@ -81,22 +73,6 @@ QString withoutBreaks(QString s)
     s.remove(QLatin1String("\r\n"));
     s.remove(QLatin1String("\r\n"));
     s.remove(QLatin1Char('\n'));
-    return s;
-}
-
-// The body without trailing blanks and trailing line breaks.
-QString trimBodyEnd(QString s)
-{
-    s = rtrimSpaces(s);
-    for (;;) {
-        if (s.endsWith(QLatin1String("\r\n")))
-            s.chop(2);
-        else if (s.endsWith(QLatin1Char('\n')))
-            s.chop(1);
-        else
-            break;
-        s = rtrimSpaces(s);
-    }
     return s;
 }
 
@@ -209,7 +185,7 @@ bool FrmPad::prepareEditTexts()
         if (i != 7)
             txt2[i]->setText(withoutBreaks(txt2[i]->text()));
     txt2[0]->setText(trimSpaces(ReplaceChars(txt2[0]->text(), TitleCharSet)));
-    txtMain[1]->setText(trimBodyEnd(txtMain[1]->text()));
+    txtMain[1]->setText(trimBody(txtMain[1]->text()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // guards that keep the shown values; the position counter.
 
 #include "main/core/appstate.h"
+#include "main/core/bodytext.h"
 #include "main/core/frmpad.h"
 #include "main/core/recordpicture.h"
 
@@ -19,34 +20,6 @@
 
 namespace core {
 
-namespace {
-
-QString rtrimSpaces(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
-// The body as shown: no trailing blanks and no trailing line breaks.
-QString trimBody(QString text)
-{
-    text = rtrimSpaces(text);
-    for (;;) {
-        if (text.endsWith(QLatin1String("\r\n")))
-            text.chop(2);
-        else if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        else
-            break;
-        text = rtrimSpaces(text);
-    }
-    return text;
-}
-
-} // namespace
 
 bool FrmPad::recordShown() const
 {
