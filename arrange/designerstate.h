@@ -1,9 +1,9 @@
 #pragma once
 // The layout designer's program-wide state and its settings access.
 
-#include <QString>
 #include <array>
 #include <cstdint>
+#include <QString>
 
 namespace arrange {
 

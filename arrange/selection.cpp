@@ -15,6 +15,7 @@
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
+#include <cmath>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <cmath>
 
 namespace arrange {
 
@@ -375,12 +375,17 @@ void Selection::connectPanels()
     auto tools = []() -> Selection2 & { return selection2(); };
     // Help-position buttons.
     for (int k = 0; k < 4; ++k) {
-        connect(b1[size_t(k)], &QPushButton::clicked, this, [this, k, &s] { park(Label1[size_t(s.selectedIndex)], k, false); });
+        connect(b1[size_t(k)], &QPushButton::clicked, this,
+                [this, k, &s] { park(Label1[size_t(s.selectedIndex)], k, false); });
         connect(b1i[size_t(k)], &QPushButton::clicked, this, [this, k] { park(Image1, k, false); });
-        connect(b1t[size_t(k)], &QPushButton::clicked, this, [this, k, &s] { park(Text1[size_t(s.selectedIndex)], k, false); });
-        connect(bch[size_t(k)], &QPushButton::clicked, this, [this, k, &s] { park(Check[size_t(s.selectedIndex)], k, false); });
-        connect(brb[size_t(k)], &QPushButton::clicked, this, [this, k, &s] { park(rbtn[size_t(s.selectedIndex)], k, true); });
-        connect(brf[size_t(k)], &QPushButton::clicked, this, [this, k, &s] { park(Rfield[size_t(s.selectedIndex)], k, false); });
+        connect(b1t[size_t(k)], &QPushButton::clicked, this,
+                [this, k, &s] { park(Text1[size_t(s.selectedIndex)], k, false); });
+        connect(bch[size_t(k)], &QPushButton::clicked, this,
+                [this, k, &s] { park(Check[size_t(s.selectedIndex)], k, false); });
+        connect(brb[size_t(k)], &QPushButton::clicked, this,
+                [this, k, &s] { park(rbtn[size_t(s.selectedIndex)], k, true); });
+        connect(brf[size_t(k)], &QPushButton::clicked, this,
+                [this, k, &s] { park(Rfield[size_t(s.selectedIndex)], k, false); });
     }
     // "Visible" boxes.
     const auto visibleBox = [this, tools](core::CheckBox *box, auto objectOf, auto buttonOf, bool textFields) {
@@ -394,17 +399,23 @@ void Selection::connectPanels()
                 vb::setVisible(tools().TextF[size_t(i)], on);
         });
     };
-    visibleBox(Check14, [this](int i) -> QWidget * { return Label1[size_t(i)]; },
-               [](Selection2 &t, int i) { return t.bLabel[size_t(i)]; }, false);
-    visibleBox(Check4, [this](int) -> QWidget * { return Image1; }, [](Selection2 &t, int) { return t.bImage; }, false);
-    visibleBox(Check2, [this](int i) -> QWidget * { return Text1[size_t(i)]; },
-               [](Selection2 &t, int i) { return t.btxt[size_t(i)]; }, true);
-    visibleBox(Check1, [this](int i) -> QWidget * { return Check[size_t(i)]; },
-               [](Selection2 &t, int i) { return t.tool[size_t(i)]; }, false);
-    visibleBox(Check6, [this](int i) -> QWidget * { return rbtn[size_t(i)]; },
-               [](Selection2 &t, int i) { return t.tool2[size_t(i)]; }, false);
-    visibleBox(Check5, [this](int i) -> QWidget * { return Rfield[size_t(i)]; },
-               [](Selection2 &t, int i) { return t.rfbtn[size_t(i)]; }, false);
+    visibleBox(
+        Check14, [this](int i) -> QWidget * { return Label1[size_t(i)]; },
+        [](Selection2 &t, int i) { return t.bLabel[size_t(i)]; }, false);
+    visibleBox(
+        Check4, [this](int) -> QWidget * { return Image1; }, [](Selection2 &t, int) { return t.bImage; }, false);
+    visibleBox(
+        Check2, [this](int i) -> QWidget * { return Text1[size_t(i)]; },
+        [](Selection2 &t, int i) { return t.btxt[size_t(i)]; }, true);
+    visibleBox(
+        Check1, [this](int i) -> QWidget * { return Check[size_t(i)]; },
+        [](Selection2 &t, int i) { return t.tool[size_t(i)]; }, false);
+    visibleBox(
+        Check6, [this](int i) -> QWidget * { return rbtn[size_t(i)]; },
+        [](Selection2 &t, int i) { return t.tool2[size_t(i)]; }, false);
+    visibleBox(
+        Check5, [this](int i) -> QWidget * { return Rfield[size_t(i)]; },
+        [](Selection2 &t, int i) { return t.rfbtn[size_t(i)]; }, false);
     // Required boxes.
     connect(Check3, &core::CheckBox::click, this,
             [this, &s] { s.textRequired[size_t(s.selectedIndex)] = Check3->value() == 1 ? 1 : 0; });
@@ -437,15 +448,34 @@ void Selection::connectPanels()
         connect(Scroll[size_t(b)], &QScrollBar::valueChanged, this, [this, b, &s](int v) {
             const int i = s.selectedIndex;
             switch (b) {
-            case 0: vb::setHeight(Image1, v); vb::setWidth(Image1, v); break;
-            case 1: setWinHeight(v); break;
-            case 2: setWinWidth(v); break;
-            case 3: vb::setHeight(Text1[size_t(i)], v); break;
-            case 4: vb::setWidth(Text1[size_t(i)], 2 * v); break;
-            case 5: vb::setHeight(Check[size_t(i)], v); break;
-            case 6: vb::setWidth(Check[size_t(i)], v); break;
-            case 7: vb::setHeight(rbtn[size_t(i)], v); break;
-            case 8: vb::setWidth(rbtn[size_t(i)], v); break;
+            case 0:
+                vb::setHeight(Image1, v);
+                vb::setWidth(Image1, v);
+                break;
+            case 1:
+                setWinHeight(v);
+                break;
+            case 2:
+                setWinWidth(v);
+                break;
+            case 3:
+                vb::setHeight(Text1[size_t(i)], v);
+                break;
+            case 4:
+                vb::setWidth(Text1[size_t(i)], 2 * v);
+                break;
+            case 5:
+                vb::setHeight(Check[size_t(i)], v);
+                break;
+            case 6:
+                vb::setWidth(Check[size_t(i)], v);
+                break;
+            case 7:
+                vb::setHeight(rbtn[size_t(i)], v);
+                break;
+            case 8:
+                vb::setWidth(rbtn[size_t(i)], v);
+                break;
             case 9:
                 vb::setHeight(Rfield[size_t(i)], v);
                 vb::setHeight(Shape1[size_t(i)], vb::height(Rfield[size_t(i)]));
@@ -454,13 +484,15 @@ void Selection::connectPanels()
                 vb::setWidth(Rfield[size_t(i)], v);
                 vb::setWidth(Shape1[size_t(i)], vb::width(Rfield[size_t(i)]));
                 break;
-            default: break;
+            default:
+                break;
             }
         });
         Scroll[size_t(b)]->installEventFilter(this);
     }
     // Caption boxes.
-    connect(Text0, &core::TextBox::changed, this, [this, &s] { vb::setCaption(Label1[size_t(s.selectedIndex)], Text0->text()); });
+    connect(Text0, &core::TextBox::changed, this,
+            [this, &s] { vb::setCaption(Label1[size_t(s.selectedIndex)], Text0->text()); });
     connect(titlecheck, &core::TextBox::changed, this,
             [this, &s] { vb::setCaption(Check[size_t(s.selectedIndex)], titlecheck->text()); });
     connect(titlecheck2, &core::TextBox::changed, this,
@@ -478,10 +510,22 @@ void Selection::park(QWidget *w, int index, bool inField)
     const double H = inField ? vb::height(Rfield[0]) : m_height;
     double l = 0, t = 0;
     switch (index) {
-    case 0: l = 0; t = inField ? 0 : 1100; break;
-    case 1: l = W - ww - 55; t = 0; break;
-    case 2: l = 0; t = inField ? H - hh : H - hh - 333; break;
-    default: l = W - ww - 55; t = inField ? H - hh : H - hh - 333; break;
+    case 0:
+        l = 0;
+        t = inField ? 0 : 1100;
+        break;
+    case 1:
+        l = W - ww - 55;
+        t = 0;
+        break;
+    case 2:
+        l = 0;
+        t = inField ? H - hh : H - hh - 333;
+        break;
+    default:
+        l = W - ww - 55;
+        t = inField ? H - hh : H - hh - 333;
+        break;
     }
     vb::setLeft(w, double(float(l)));
     vb::setTop(w, double(float(t)));
@@ -677,7 +721,8 @@ void Selection::pLoad()
         vb::setVisible(o, flagValue(readKey(key("RVisible", i))));
     }
     // 19, 20. Radio fields and their outlines.
-    const QColor marker = plat::colorValue(m_back) == 0xFFFFFF ? plat::toColor(QStringLiteral("&H8000000C")) : QColor(Qt::white);
+    const QColor marker =
+        plat::colorValue(m_back) == 0xFFFFFF ? plat::toColor(QStringLiteral("&H8000000C")) : QColor(Qt::white);
     for (int g = 0; g < 8; ++g) {
         core::Panel *f = Rfield[size_t(g)];
         vb::setTop(f, twipsValue(readKey(key("RFTop", g))));
@@ -861,7 +906,8 @@ void Selection::press(const ObjectRef &o, int button, double x, double y)
 {
     DesignerState &s = state();
     if (button == 2) {
-        plat::msgBox(QStringLiteral("Please use Left Mouse Button!"), plat::vbInformation, QStringLiteral("Info"), this);
+        plat::msgBox(QStringLiteral("Please use Left Mouse Button!"), plat::vbInformation, QStringLiteral("Info"),
+                     this);
         return;
     }
     if (o.kind == KCheck || o.kind == KOption)
@@ -870,12 +916,24 @@ void Selection::press(const ObjectRef &o, int button, double x, double y)
         s.selectedIndex = o.index;
     Selection2 &t = selection2();
     switch (o.kind) {
-    case KCheck: t.pCh(); break;
-    case KOption: t.pRb(); break;
-    case KField: t.pF(); break;
-    case KLabel: t.pL(); break;
-    case KText: t.pT(); break;
-    case KImage: t.pIM(); break;
+    case KCheck:
+        t.pCh();
+        break;
+    case KOption:
+        t.pRb();
+        break;
+    case KField:
+        t.pF();
+        break;
+    case KLabel:
+        t.pL();
+        break;
+    case KText:
+        t.pT();
+        break;
+    case KImage:
+        t.pIM();
+        break;
     }
     GrabX = x;
     GrabY = y;

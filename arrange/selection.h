@@ -5,11 +5,11 @@
 
 #include "main/core/controls.h"
 
+#include <array>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 
 class QLabel;
 class QPushButton;
@@ -98,9 +98,9 @@ public:
 
     // Property panels.
     std::array<QScrollBar *, 11> Scroll{};
-    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr,
-                   *Check5 = nullptr, *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr,
-                   *Check14 = nullptr, *Checked = nullptr, *Checked2 = nullptr;
+    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr, *Check5 = nullptr,
+                   *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr, *Check14 = nullptr, *Checked = nullptr,
+                   *Checked2 = nullptr;
     core::TextBox *Text0 = nullptr, *titlecheck = nullptr, *titlecheck2 = nullptr;
     QFrame *FrametxtName = nullptr;
     std::array<QLabel *, 16> Label906{};

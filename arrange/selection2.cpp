@@ -108,8 +108,10 @@ void Selection2::build()
     for (int i = 0; i <= 16; ++i) {
         QWidget *page = i < 8 ? p1 : FrameList1[2];
         const double top = 300 + 330 * (i < 8 ? i : i - 8);
-        bLabel[size_t(i)] = button(QStringLiteral("bLabel_%1").arg(i), QStringLiteral("Label - %1").arg(i + 1), page, 0, top, 1100, 300);
-        btxt[size_t(i)] = button(QStringLiteral("btxt_%1").arg(i), QStringLiteral("Textbox - %1").arg(i + 1), page, 1150, top, 1100, 300);
+        bLabel[size_t(i)] = button(QStringLiteral("bLabel_%1").arg(i), QStringLiteral("Label - %1").arg(i + 1), page, 0,
+                                   top, 1100, 300);
+        btxt[size_t(i)] = button(QStringLiteral("btxt_%1").arg(i), QStringLiteral("Textbox - %1").arg(i + 1), page,
+                                 1150, top, 1100, 300);
         connect(bLabel[size_t(i)], &QPushButton::clicked, this, [this, i] { bLabelClick(i); });
         connect(btxt[size_t(i)], &QPushButton::clicked, this, [this, i] { btxtClick(i); });
         if (i < 7) {
@@ -145,11 +147,12 @@ void Selection2::build()
         top += 300;
     }
     text(QStringLiteral("Fonts:"), p3, 0, top, 1000, 255);
-    const std::pair<int, const char *> fonts[] = {{0, "Labels"}, {7, "TextBoxes"}, {9, "CheckBoxes"}, {12, "RadioButtons"}};
+    const std::pair<int, const char *> fonts[] = {
+        {0, "Labels"}, {7, "TextBoxes"}, {9, "CheckBoxes"}, {12, "RadioButtons"}};
     for (int k = 0; k < 4; ++k)
-        bFont[size_t(fonts[k].first)] = button(QStringLiteral("bFont_%1").arg(fonts[k].first),
-                                               QLatin1String(fonts[k].second), p3, 1000 + 1200 * (k % 2),
-                                               top + 300 * (k / 2), 1150, 285);
+        bFont[size_t(fonts[k].first)] =
+            button(QStringLiteral("bFont_%1").arg(fonts[k].first), QLatin1String(fonts[k].second), p3,
+                   1000 + 1200 * (k % 2), top + 300 * (k / 2), 1150, 285);
     for (int i = 0; i < 24; ++i)
         connect(bFont[size_t(i)], &QPushButton::clicked, this, [this, i] { bFontClick(i); });
     // Page 4: mix.
@@ -193,7 +196,8 @@ void Selection2::build()
     text(QStringLiteral(" Radio Buttons:"), FrameList1[6], 1200, 0, 1500, 255);
     for (int g = 0; g < 8; ++g) {
         const double t = 300 + 360 * g;
-        rfbtn[size_t(g)] = button(QStringLiteral("rfbtn_%1").arg(g), QString::number(g + 1), FrameList1[6], 60, t, 450, 330);
+        rfbtn[size_t(g)] =
+            button(QStringLiteral("rfbtn_%1").arg(g), QString::number(g + 1), FrameList1[6], 60, t, 450, 330);
         connect(rfbtn[size_t(g)], &QPushButton::clicked, this, [this, g] { rfbtnClick(g); });
         for (int k = 0; k < 6; ++k) {
             const int i = 6 * g + k;
@@ -581,10 +585,9 @@ void Selection2::bFontClick(int index)
         vb::setVisible(m.Share1, false);
         const int group = index == 0 ? 1 : index == 7 ? 2 : index == 9 ? 3 : index == 12 ? 4 : 0;
         if (group != 0) {
-            QFont initial = plat::makeFont(s.fontName[size_t(group)],
-                                           double(float(plat::toDouble(s.fontSize[size_t(group)]))),
-                                           plat::toBool(s.fontBold[size_t(group)]),
-                                           plat::toBool(s.fontItalic[size_t(group)]));
+            QFont initial =
+                plat::makeFont(s.fontName[size_t(group)], double(float(plat::toDouble(s.fontSize[size_t(group)]))),
+                               plat::toBool(s.fontBold[size_t(group)]), plat::toBool(s.fontItalic[size_t(group)]));
             initial.setFamily(s.fontName[size_t(group)]);
             const std::optional<QFont> f = plat::dialogs().font({initial, QString(), this});
             if (!f) // Cancel keeps the group as it was
@@ -608,7 +611,8 @@ void Selection2::bFontClick(int index)
             return;
         }
         const auto choose = [this, &s](int k) -> std::optional<std::int32_t> {
-            const std::optional<QColor> c = plat::dialogs().color({plat::toColor(s.colors[size_t(k)]), QString(), this});
+            const std::optional<QColor> c =
+                plat::dialogs().color({plat::toColor(s.colors[size_t(k)]), QString(), this});
             if (!c)
                 return std::nullopt;
             return plat::colorValue(*c);
@@ -629,11 +633,24 @@ void Selection2::bFontClick(int index)
             return v;
         };
         switch (index) {
-        case 1: case 2: plainColour(index, index, &Selection::pFFFFont); break;
-        case 3: case 4: plainColour(index, index, &Selection::pFFFFont2); break;
-        case 5: case 8: plainColour(index, index, &Selection::pFFFFont3); break;
-        case 10: plainColour(10, 7, &Selection::pFFFFont4); break;
-        case 11: plainColour(11, 9, &Selection::pFFFFont4); break;
+        case 1:
+        case 2:
+            plainColour(index, index, &Selection::pFFFFont);
+            break;
+        case 3:
+        case 4:
+            plainColour(index, index, &Selection::pFFFFont2);
+            break;
+        case 5:
+        case 8:
+            plainColour(index, index, &Selection::pFFFFont3);
+            break;
+        case 10:
+            plainColour(10, 7, &Selection::pFFFFont4);
+            break;
+        case 11:
+            plainColour(11, 9, &Selection::pFFFFont4);
+            break;
         case 6: {
             const auto r = choose(6);
             if (!r)
@@ -691,10 +708,22 @@ void Selection2::bFontClick(int index)
             setBackValue(bFont[20], *r);
             break;
         }
-        case 14: copy(6, 1, 1); m.pFFFFont(); break;
-        case 15: copy(6, 3, 3); m.pFFFFont2(); break;
-        case 16: copy(6, 5, 5); m.pFFFFont3(); break;
-        case 17: copy(17, 10, 7); m.pFFFFont4(); break;
+        case 14:
+            copy(6, 1, 1);
+            m.pFFFFont();
+            break;
+        case 15:
+            copy(6, 3, 3);
+            m.pFFFFont2();
+            break;
+        case 16:
+            copy(6, 5, 5);
+            m.pFFFFont3();
+            break;
+        case 17:
+            copy(17, 10, 7);
+            m.pFFFFont4();
+            break;
         case 18: {
             const std::int32_t v = copy(6, 13, 10);
             for (core::Panel *f : m.Rfield)
@@ -709,8 +738,11 @@ void Selection2::bFontClick(int index)
             vb::setBackColor(m.Label1[17], plat::colorFromValue(v));
             break;
         }
-        case 22: copy(22, 20, 12); break;
-        default: break;
+        case 22:
+            copy(22, 20, 12);
+            break;
+        default:
+            break;
         }
     } catch (const plat::RuntimeError &) {
         // A value that does not convert ends the click; what was done stays.
@@ -750,7 +782,7 @@ bool Selection2::writeLayout()
         put(QStringLiteral("FBold") + sfx, s.fontBold[size_t(g)]);
         put(QStringLiteral("FItalic") + sfx, s.fontItalic[size_t(g)]);
     }
-    const std::pair<int, int> colours[] = {{0, 23}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+    const std::pair<int, int> colours[] = {{0, 23}, {1, 1},  {2, 2},  {3, 3},   {4, 4},   {5, 5},  {6, 6},
                                            {8, 8},  {7, 10}, {9, 11}, {10, 13}, {11, 19}, {12, 20}};
     for (const auto &[k, b] : colours)
         put(key("Color", k), colorText(backValue(bFont[size_t(b)])));
@@ -844,7 +876,8 @@ void Selection2::standUp()
         return plat::writeFileAtomic(to, in.readAll());
     };
     const QString f = s.ownFolder;
-    if (QFile::exists(f + QLatin1String("/2.INI")) && !copyWhole(f + QLatin1String("/2.INI"), f + QLatin1String("/1.INI")))
+    if (QFile::exists(f + QLatin1String("/2.INI")) &&
+        !copyWhole(f + QLatin1String("/2.INI"), f + QLatin1String("/1.INI")))
         return fail(plat::ErrPermissionDenied);
     if (QFile::exists(ownSettingsFile()) && !copyWhole(ownSettingsFile(), f + QLatin1String("/2.INI")))
         return fail(plat::ErrPermissionDenied);

@@ -5,8 +5,8 @@
 
 #include "main/core/controls.h"
 
-#include <QWidget>
 #include <array>
+#include <QWidget>
 
 class QComboBox;
 class QPushButton;

@@ -1,8 +1,8 @@
 #pragma once
 // The layout designer's start-up.
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 namespace plat {
 class SingleInstance;

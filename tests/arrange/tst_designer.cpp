@@ -11,7 +11,7 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/usersettings.h"
-#include "tests/maincore/dbfixture.h"
+#include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QFile>
@@ -21,39 +21,7 @@
 
 using namespace arrange;
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A database with its first-run settings and a stand-in program in APP that
-// leaves a mark when it is started.
-struct DesignerDb {
-    testing::Database db{0};
-    QString res = db.folder + QLatin1String("/resource");
-    QString mark = db.folder + QLatin1String("/started");
-    DesignerDb()
-    {
-        core::ensureFirstRunDefaults(db.ini());
-        const QString script = db.folder + QLatin1String("/Demo");
-        QFile f(script);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write the stand-in");
-        f.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/started\"\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        set(QStringLiteral("APP"), script);
-        set(QStringLiteral("LO"), QStringLiteral("68"));
-    }
-    void set(const QString &k, const QString &v) const { WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
-    QString get(const QString &k) const { return ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?")); }
-    bool started() const { return QFile::exists(mark); }
-};
-
-} // namespace
+using namespace testing;
 
 class TestDesigner : public QObject {
     Q_OBJECT
@@ -77,7 +45,8 @@ private Q_SLOTS:
         std::unique_ptr<plat::SingleInstance> other;
         if (why == QLatin1String("imtop")) {
             QFile::remove(d.db.ini());
-            WriteIni(d.db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), d.db.folder + QLatin1String("/Demo"));
+            WriteIni(d.db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"),
+                     d.db.folder + QLatin1String("/Demo"));
         } else {
             other = std::make_unique<plat::SingleInstance>(QStringLiteral("Vuduzor"));
         }
@@ -115,14 +84,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("property");
         QTest::addColumn<double>("expected");
-        QTest::newRow("title box top") << "tNTop" << "2100" << "Text1_0" << "top" << 2100.0;
-        QTest::newRow("text box 3 left") << "tLeft3" << "7005" << "Text1_3" << "left" << 7005.0;
-        QTest::newRow("body height") << "tHeight7" << "1234" << "Text1_7" << "height" << 1234.0;
-        QTest::newRow("label 5 left") << "LLeft5" << "777" << "Label1_5" << "left" << 777.0;
-        QTest::newRow("check box 29 width") << "CWidth29" << "1500" << "Check_29" << "width" << 1500.0;
-        QTest::newRow("option 47 top (in its field)") << "RTop47" << "330" << "rbtn_47" << "top" << 330.0;
-        QTest::newRow("radio field 2 height") << "RFHeight2" << "900" << "Rfield_2" << "height" << 900.0;
-        QTest::newRow("picture box made square") << "ImHeight" << "1500" << "Image1" << "height" << 2055.0;
+        QTest::newRow("title box top") << "tNTop"
+                                       << "2100"
+                                       << "Text1_0"
+                                       << "top" << 2100.0;
+        QTest::newRow("text box 3 left") << "tLeft3"
+                                         << "7005"
+                                         << "Text1_3"
+                                         << "left" << 7005.0;
+        QTest::newRow("body height") << "tHeight7"
+                                     << "1234"
+                                     << "Text1_7"
+                                     << "height" << 1234.0;
+        QTest::newRow("label 5 left") << "LLeft5"
+                                      << "777"
+                                      << "Label1_5"
+                                      << "left" << 777.0;
+        QTest::newRow("check box 29 width") << "CWidth29"
+                                            << "1500"
+                                            << "Check_29"
+                                            << "width" << 1500.0;
+        QTest::newRow("option 47 top (in its field)") << "RTop47"
+                                                      << "330"
+                                                      << "rbtn_47"
+                                                      << "top" << 330.0;
+        QTest::newRow("radio field 2 height") << "RFHeight2"
+                                              << "900"
+                                              << "Rfield_2"
+                                              << "height" << 900.0;
+        QTest::newRow("picture box made square") << "ImHeight"
+                                                 << "1500"
+                                                 << "Image1"
+                                                 << "height" << 2055.0;
     }
     void layoutOnTheMockup()
     {
@@ -137,8 +130,8 @@ private Q_SLOTS:
         QVERIFY(r.window);
         auto *w = r.window->findChild<QWidget *>(object);
         QVERIFY(w);
-        const double got = property == QLatin1String("top")    ? vb::top(w)
-                           : property == QLatin1String("left") ? vb::left(w)
+        const double got = property == QLatin1String("top")     ? vb::top(w)
+                           : property == QLatin1String("left")  ? vb::left(w)
                            : property == QLatin1String("width") ? vb::width(w)
                                                                 : vb::height(w);
         QCOMPARE(got, expected);

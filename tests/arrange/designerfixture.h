@@ -1,0 +1,46 @@
+#pragma once
+// A database for the layout designer's tests: first-run settings, and a
+// stand-in database program in APP that leaves a mark when it is started.
+
+#include "common/inifunctions.h"
+#include "main/core/defaults.h"
+#include "tests/maincore/dbfixture.h"
+
+#include <QFile>
+
+namespace testing {
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A database with its first-run settings and a stand-in program in APP that
+// leaves a mark when it is started.
+struct DesignerDb {
+    testing::Database db{0};
+    QString res = db.folder + QLatin1String("/resource");
+    QString mark = db.folder + QLatin1String("/started");
+    DesignerDb()
+    {
+        core::ensureFirstRunDefaults(db.ini());
+        const QString script = db.folder + QLatin1String("/Demo");
+        QFile f(script);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write the stand-in");
+        f.write("#!/bin/sh\necho started >> \"$(dirname \"$0\")/started\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        set(QStringLiteral("APP"), script);
+        set(QStringLiteral("LO"), QStringLiteral("68"));
+    }
+    void set(const QString &k, const QString &v) const { WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
+    QString get(const QString &k) const
+    {
+        return ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
+    }
+    bool started() const { return QFile::exists(mark); }
+};
+
+} // namespace testing
