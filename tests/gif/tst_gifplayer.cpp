@@ -135,6 +135,16 @@ QImage bitmapOfRect(const QRect &r, const QSize &size, QRgb colour)
 
 } // namespace
 
+// Stands for the object that shows the drawn image.
+class RefreshTarget : public QObject {
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void update() { calls << QStringLiteral("update"); }
+    void repaint() { calls << QStringLiteral("repaint"); }
+};
+
 class TestGifPlayer : public QObject {
     Q_OBJECT
 
@@ -367,6 +377,11 @@ void TestGifPlayer::withoutRenderInterface()
     QCOMPARE(img.pixel(7, 5), kTable[2]);
     QVERIFY(!player.RenderFrame(4, &img));
     QVERIFY(!player.RenderFrame(1, nullptr));
+    // The shown image is refreshed later when it is persistent, at once otherwise.
+    RefreshTarget shown;
+    QVERIFY(player.RenderFrame(1, &img, &shown, true));
+    QVERIFY(player.RenderFrame(1, &img, &shown, false));
+    QCOMPARE(shown.calls, QStringList({"update", "repaint"}));
 
     QCOMPARE(player.LoadGIF(m_dir.filePath(QStringLiteral("missing.gif")), 1, &host, &m_window), 0);
     QVERIFY(host.events.isEmpty());
