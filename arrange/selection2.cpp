@@ -599,8 +599,8 @@ void Selection2::bFontClick(int index)
             if (group == 1) {
                 m.pFFFFont();
             } else if (group == 2) {
-                vb::FontSpec spec{s.fontName[2], double(float(f->pointSizeF())), f->bold(), f->italic()};
-                vb::setFont(m.ContrLabel, spec);
+                vb::FontSpec chosen{s.fontName[2], double(float(f->pointSizeF())), f->bold(), f->italic()};
+                vb::setFont(m.ContrLabel, chosen);
                 m.ContrLabel->refit();
                 m.pFFFFont2();
             } else if (group == 3) {
