@@ -1,0 +1,27 @@
+// Pictavo: the picture browser of a database's image folders.
+
+#include "pictavo/form0.h"
+#include "pictavo/form1.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/ui/widgetdialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    plat::ui::installWidgetDialogs();
+    plat::setApplicationTitle(QStringLiteral("Main"));
+    app.setQuitOnLastWindowClosed(false);
+    pictavo::Form0 *owner = pictavo::Main(plat::currentExecutableFolder());
+    // exit, not quit: the owner window refuses to close, which would cancel a quit.
+    QObject::connect(
+        owner->form1(), &pictavo::Form1::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    plat::onTerminateRequest([owner] { owner->form1()->close(); });
+    const int rc = app.exec();
+    delete owner->form1();
+    delete owner;
+    return rc;
+}

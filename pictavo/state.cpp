@@ -1,0 +1,53 @@
+#include "pictavo/state.h"
+
+#include "platform/units.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace pictavo {
+
+QString IniPath;
+QString ProductFolder;
+std::uint8_t ViewerMode = 0;
+QString CurrentFolder;
+int ScreenWidthPx = 0;
+int ScreenHeightPx = 0;
+std::int32_t SlideInterval = 0;
+QString AnimatedGifSetting;
+std::int16_t LinkIndex = -1;
+std::int16_t MarkCount = 0;
+std::array<std::int32_t, SizeTableEntries> FileHeights{};
+std::array<std::int32_t, SizeTableEntries> FileWidths{};
+
+namespace {
+QSize g_override;
+}
+
+QSize screenTwips()
+{
+    if (!g_override.isEmpty())
+        return g_override;
+    QSize px(1024, 768);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        px = s->geometry().size();
+    return QSize(plat::pixelsToTwips(px.width()), plat::pixelsToTwips(px.height()));
+}
+
+void setScreenTwipsOverride(const QSize &twips)
+{
+    g_override = twips;
+}
+
+QString fallbackFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QDir::cleanPath(pictures);
+    return QDir::cleanPath(QDir::homePath());
+}
+
+} // namespace pictavo

@@ -1,0 +1,40 @@
+#pragma once
+// State the picture browser's windows share for the whole run.
+
+#include <array>
+#include <cstdint>
+#include <QSize>
+#include <QString>
+
+namespace pictavo {
+
+// The section of the settings file every key of the browser lives in.
+inline const QString SettingsSection = QStringLiteral("Settings");
+
+extern QString IniPath;         // own folder + "/Morvane.INI"
+extern QString ProductFolder;   // install folder from the per-user store ("" when missing)
+extern std::uint8_t ViewerMode; // 0 main window, 2 viewer, 3 viewer with the GIF window
+
+extern QString CurrentFolder;
+extern int ScreenWidthPx;
+extern int ScreenHeightPx;
+extern std::int32_t SlideInterval;
+extern QString AnimatedGifSetting;
+extern std::int16_t LinkIndex;
+extern std::int16_t MarkCount;
+
+// Own height and width in twips of each file's picture, by file list index.
+constexpr int SizeTableEntries = 1001;
+extern std::array<std::int32_t, SizeTableEntries> FileHeights;
+extern std::array<std::int32_t, SizeTableEntries> FileWidths;
+
+// The screen in twips (15 a pixel). Tests may fix it; an empty size returns
+// to the real screen.
+QSize screenTwips();
+void setScreenTwipsOverride(const QSize &twips);
+
+// The folder shown when the hand-over names none or no existing folder:
+// the user's pictures folder when it exists, else the home folder.
+QString fallbackFolder();
+
+} // namespace pictavo

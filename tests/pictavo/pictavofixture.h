@@ -1,0 +1,97 @@
+#pragma once
+// A database resource folder with its settings file and a picture folder for
+// the picture browser's tests.
+
+#include "common/inifunctions.h"
+#include "pictavo/form0.h"
+#include "pictavo/form1.h"
+#include "pictavo/state.h"
+
+#include <memory>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+struct PictavoFixture {
+    QTemporaryDir root;
+    QString resource;
+    QString pictures;
+
+    PictavoFixture()
+    {
+        resource = root.filePath(QStringLiteral("resource"));
+        pictures = root.filePath(QStringLiteral("pics"));
+        QDir().mkpath(resource);
+        QDir().mkpath(pictures);
+        // A 1024 x 768 screen.
+        pictavo::setScreenTwipsOverride(QSize(15360, 11520));
+        pictavo::IniPath = QDir(resource).filePath(QStringLiteral("Morvane.INI"));
+        setKeys({{"dest", pictures},
+                 {"showmb", "1"},
+                 {"Inw", ">"},
+                 {"rows", "4"},
+                 {"frameprop", "1"},
+                 {"gformc", "8421504"},
+                 {"gselfrc", "&H000080FF"},
+                 {"slsh", "1"},
+                 {"anigifp", "0"},
+                 {"showll", "0"}});
+    }
+
+    void setKeys(const QList<QPair<QString, QString>> &keys)
+    {
+        for (const auto &kv : keys)
+            WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
+                     kv.second);
+    }
+
+    QString key(const QString &k) const
+    {
+        return ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
+                       QStringLiteral("?"));
+    }
+
+    void addPicture(const QString &name, QSize size = QSize(40, 30), const char *format = "PNG")
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor(20, 120, 200));
+        QVERIFY(img.save(QDir(pictures).filePath(name), format));
+    }
+
+    void addBytes(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(QDir(pictures).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Starts the browser; the caller deletes it.
+    std::unique_ptr<pictavo::Form0> start()
+    {
+        std::unique_ptr<pictavo::Form0> owner(pictavo::Main(resource));
+        return owner;
+    }
+
+    // Runs a build to its end by driving the loading timer's tick.
+    static void build(pictavo::Form1 *f)
+    {
+        f->Image2_Click();
+        int guard = 100000;
+        while (f->Timer1->isActive() && --guard > 0)
+            f->Timer1_Timer();
+    }
+};
+
+struct OwnerDeleter {
+    std::unique_ptr<pictavo::Form0> &owner;
+    ~OwnerDeleter()
+    {
+        if (owner) {
+            delete owner->form1();
+        }
+    }
+};
