@@ -145,6 +145,23 @@ private slots:
         QVERIFY(owner->isVisible()); // the owner window refuses its own unload
     }
 
+    void minimiseAndRestoreFromOwner()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QVERIFY(f->isVisible());
+        pictavo::ViewerMode = 0;
+        owner->move(0, owner->y());
+        owner->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!f->isVisible());
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QCOMPARE(owner->x(), -owner->width());
+    }
+
     void emptyFolderAsksToClose_data()
     {
         QTest::addColumn<int>("answer");
