@@ -192,6 +192,35 @@ private slots:
         QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
     }
 
+    void goodFileOfEachLoader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png through the drawing loader") << "a.png" << QByteArray("PNG");
+        QTest::newRow("bmp through the multi-format loader") << "a.bmp" << QByteArray("BMP");
+        QTest::newRow("jpeg through the platform loader") << "a.jpeg" << QByteArray("JPEG");
+    }
+    void goodFileOfEachLoader()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        PictavoFixture fx;
+        fx.addPicture(name, QSize(500, 100), format.constData());
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QCOMPARE(f->cellCount(), 1);
+        const auto &c = f->cell(1);
+        QCOMPARE(c.picture.size(), QSize(500, 100));
+        // 7500 x 1500 twips is wider than the inner area: reduced to 3490 wide, proportions kept.
+        QCOMPARE(c.thumbRect.width, 3490.0);
+        QCOMPARE(qRound(c.thumbRect.height), 698);
+        QCOMPARE(pictavo::FileWidths[0], 7500);
+        QCOMPARE(pictavo::FileHeights[0], 1500);
+        QVERIFY(!c.thumb->pixmap().isNull());
+    }
+
     void loaderByLastLetters_data()
     {
         QTest::addColumn<QString>("name");
