@@ -202,6 +202,7 @@ public:
 
 private:
     void connectSearch();
+    void showRecordCommands();
     int searchField() const;
     std::optional<rec::Row> hitRecord(int row) const;
 

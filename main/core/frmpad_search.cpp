@@ -174,18 +174,7 @@ void FrmPad::bCancel_Click()
     vb::setVisible(bFind, false);
     vb::setVisible(bCancel, false);
     vb::setVisible(txtFind, false);
-    vb::setVisible(Frame[1], true);
-    vb::setVisible(cmbFolder, true);
-    vb::setVisible(List1, true);
-    m_find->setListEnabled(true);
-    vb::setVisible(cmdFind, true);
-    vb::setVisible(cmdBack, true);
-    vb::setVisible(cmdNext, true);
-    vb::setVisible(cmdAdd, true);
-    vb::setVisible(bEdit, true);
-    vb::setVisible(Image2, true);
-    vb::setVisible(cmdRemove, true);
-    pExitFind();
+    showRecordCommands();
 }
 
 void FrmPad::cmdClear_Click()
@@ -197,6 +186,13 @@ void FrmPad::cmdClear_Click()
     vb::setVisible(cmdClear, false);
     txtFind->setText(QString());
     vb::setVisible(bFind2, false);
+    showRecordCommands();
+}
+
+// Back from the search panel: the list panel and the record commands come
+// back, the find window's list is usable again, the shown record is selected.
+void FrmPad::showRecordCommands()
+{
     vb::setVisible(cmbFolder, true);
     vb::setVisible(Frame[1], true);
     vb::setVisible(List1, true);
