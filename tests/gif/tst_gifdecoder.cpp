@@ -2,6 +2,7 @@
 // the progress calls, and Qt's own GIF reader as an outside reference.
 
 #include "pictavo/picture/gifdecoder.h"
+#include "tests/gif/giffixtures.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -12,30 +13,10 @@
 
 using giftest::GifWriter;
 using giftest::LzwOptions;
+using giftest::randomPixels;
+using giftest::randomTable;
 
 namespace {
-
-QList<QRgb> randomTable(int n, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QList<QRgb> t;
-    for (int i = 0; i < n; ++i)
-        t.append(qRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256)));
-    return t;
-}
-
-// Noise within runs of equal pixels, so the stream has long and short strings.
-QByteArray randomPixels(int w, int h, int colours, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QByteArray b(qsizetype(w) * h, '\0');
-    for (qsizetype i = 0; i < b.size();) {
-        const char c = char(rng.bounded(colours));
-        for (int run = rng.bounded(1, 6); run > 0 && i < b.size(); --run)
-            b[i++] = c;
-    }
-    return b;
-}
 
 QByteArray indexesOf(const QImage &img)
 {

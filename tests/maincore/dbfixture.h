@@ -5,10 +5,13 @@
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
 #include "main/core/startup.h"
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -56,5 +59,32 @@ struct Running {
     }
     core::FrmPad *operator->() const { return pad.get(); }
 };
+
+// Appends a record with plain extras (check boxes "0", options "False") to
+// a database; withBody also writes its body file.
+inline void addPlainRecord(const Database &db, const QString &title, const QString &ext = QString(), bool withBody = false)
+{
+    auto store = rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    QVERIFY(store);
+    rec::Row row;
+    row.name = title;
+    row.st[0] = title + QLatin1String(" one");
+    row.foto = ext;
+    QVERIFY(store->add(row));
+    const rec::RecordPaths paths(db.folder);
+    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
+    rec::Extras extras;
+    for (int i = 0; i < 30; ++i)
+        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
+    for (int i = 0; i < 48; ++i)
+        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
+    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
+    if (withBody) {
+        QFile body(paths.bodyFile(title));
+        QVERIFY(body.open(QIODevice::WriteOnly));
+        body.write(title.toUtf8() + " body\r\n");
+    }
+}
 
 } // namespace testing

@@ -48,27 +48,9 @@ class TestRecordWindowEdit : public QObject {
     // and its t_ copy.
     static void addRecord(const Database &db, const QString &title, const QString &ext = QString())
     {
-        auto s = store(db);
-        QVERIFY(s);
-        rec::Row row;
-        row.name = title;
-        row.st[0] = title + QLatin1String(" one");
-        row.foto = ext;
-        QVERIFY(s->add(row));
-        const rec::RecordPaths paths(db.folder);
-        QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-        rec::Extras extras;
-        for (int i = 0; i < 30; ++i)
-            extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-        for (int i = 0; i < 48; ++i)
-            extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-        extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-        QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-        QFile body(paths.bodyFile(title));
-        QVERIFY(body.open(QIODevice::WriteOnly));
-        body.write(title.toUtf8() + " body\r\n");
-        body.close();
+        testing::addPlainRecord(db, title, ext, true);
         if (!ext.isEmpty()) {
+            const rec::RecordPaths paths(db.folder);
             QImage img(60, 40, QImage::Format_RGB32);
             img.fill(Qt::red);
             QVERIFY(img.save(paths.pictureFile(title, ext), "BMP"));

@@ -29,27 +29,6 @@ class TestRecordWindowShow : public QObject {
         return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
     }
 
-    // A database with given titles in table order and plain files.
-    static void addRecord(const Database &db, const QString &title, const QString &ext = QString())
-    {
-        auto store = rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
-        QVERIFY(store);
-        rec::Row row;
-        row.name = title;
-        row.st[0] = title + QLatin1String(" one");
-        row.foto = ext;
-        QVERIFY(store->add(row));
-        const rec::RecordPaths paths(db.folder);
-        QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-        rec::Extras extras;
-        for (int i = 0; i < 30; ++i)
-            extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-        for (int i = 0; i < 48; ++i)
-            extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-        extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-        QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    }
-
     static void script(const QString &path, const QByteArray &body)
     {
         QFile f(path);
@@ -115,7 +94,7 @@ private Q_SLOTS:
     void bodyLosesTrailingBlanksAndBreaks()
     {
         Database db(0);
-        addRecord(db, QStringLiteral("Note"));
+        testing::addPlainRecord(db, QStringLiteral("Note"));
         const QString body = rec::RecordPaths(db.folder).bodyFile(QStringLiteral("Note"));
         QFile f(body);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -135,7 +114,7 @@ private Q_SLOTS:
     void damagedExtrasAreReported()
     {
         Database db(0);
-        addRecord(db, QStringLiteral("Broken"));
+        testing::addPlainRecord(db, QStringLiteral("Broken"));
         const QString extras = rec::RecordPaths(db.folder).extrasFile(QStringLiteral("Broken"));
         QFile f(extras);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -171,7 +150,7 @@ private Q_SLOTS:
     {
         // A t_ copy holds BMP data under the picture's own extension.
         Database db(0);
-        addRecord(db, QStringLiteral("Photo"), QStringLiteral(".jpg"));
+        testing::addPlainRecord(db, QStringLiteral("Photo"), QStringLiteral(".jpg"));
         const rec::RecordPaths paths(db.folder);
         QImage img(60, 30, QImage::Format_RGB32);
         img.fill(Qt::red);
@@ -185,7 +164,7 @@ private Q_SLOTS:
     void viewGuardsKeepTheStoredValues()
     {
         Database db(0);
-        addRecord(db, QStringLiteral("Guarded"));
+        testing::addPlainRecord(db, QStringLiteral("Guarded"));
         rec::Extras extras;
         const QString path = rec::RecordPaths(db.folder).extrasFile(QStringLiteral("Guarded"));
         rec::readExtras(path, extras);
@@ -234,7 +213,7 @@ private Q_SLOTS:
     {
         Database db(0);
         for (const char *t : {"B", "a", "C", "b2", "\xC3\x89t\xC3\xA9"}) // B, a, C, b2, Été
-            addRecord(db, QString::fromUtf8(t));
+            testing::addPlainRecord(db, QString::fromUtf8(t));
         Running run(db);
         run->btn[2]->click();
         QStringList order;
@@ -336,7 +315,7 @@ private Q_SLOTS:
     void handOvers()
     {
         Database db(0);
-        addRecord(db, QStringLiteral("Shown"), QStringLiteral(".jpg"));
+        testing::addPlainRecord(db, QStringLiteral("Shown"), QStringLiteral(".jpg"));
         const QString res = db.folder + QLatin1String("/resource");
         const QString log = db.folder + QLatin1String("/started.log");
         QFile::remove(res + QLatin1String("/Picopen"));
@@ -374,7 +353,7 @@ private Q_SLOTS:
     void imageFolderDeletionStaysInHistory()
     {
         Database db(0);
-        addRecord(db, QStringLiteral("Kept"));
+        testing::addPlainRecord(db, QStringLiteral("Kept"));
         Running run(db);
         const QString history = db.folder + QLatin1String("/resource/history");
         const QString outside = db.folder + QLatin1String("/outside");
