@@ -2,7 +2,10 @@
 
 #include "common/inifunctions.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbbuild.h"
+#include "pictavo/thumbcell.h"
 #include "pictavo/thumbload.h"
+#include "pictavo/viewerwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
@@ -274,8 +277,9 @@ void Form1::createCell(int k)
     c.hit = new QLabel(Frame1);
     c.hit->setObjectName(QStringLiteral("Image1_%1").arg(k));
     c.hit->setAttribute(Qt::WA_TranslucentBackground);
+    openViewerOnDoubleClick(this, c.hit, k);
     c.hit->hide();
-    c.thumb = new QLabel(Frame1);
+    c.thumb = new ThumbLabel(Frame1);
     c.thumb->setObjectName(QStringLiteral("Image123_%1").arg(k));
     c.thumb->hide();
     c.hit->raise();
@@ -442,15 +446,25 @@ void Form1::Image2_Click()
     setCursor(Qt::WaitCursor);
     BuildFileCount = std::int16_t(std::min(File2->count(), 32767));
     m_cells.front().rect.left = grid::columnOrigin(m_screen.width(), m_cells.front().rect.width);
+    startThumbnailDecoding();
     File2->setCurrentRow(0);
     Timer1->start(12);
 }
 
 void Form1::Timer1_Timer()
 {
+    // Every cell whose thumbnail is decoded is placed, in file order; the
+    // tick stops at the first file still being decoded.
+    while (Timer1->isActive() && (!m_build || m_build->isReady(LoadCursor - 1)))
+        placeNextCell();
+}
+
+void Form1::placeNextCell()
+{
     const int k = LoadCursor;
     if (k < 1 || k > BuildFileCount) {
         Timer1->stop();
+        m_build.reset();
         return;
     }
     createCell(k);
@@ -471,6 +485,7 @@ void Form1::Timer1_Timer()
     LoadCursor = std::int16_t(k + 1);
     if (LoadCursor == BuildFileCount + 1) {
         Timer1->stop();
+        m_build.reset();
         pFoldername();
     }
 }
@@ -509,11 +524,15 @@ void Form1::pres(int k)
     CurrentFileName = name;
     cell.hit->setToolTip(name);
     CurrentFileName = name.right(3).toUpper();
-    const ThumbLoader loader = loaderFor(name);
-    const std::optional<ThumbPicture> loaded = loadThumbPicture(QDir(m_folder).filePath(name), loader);
+    std::optional<ThumbPicture> loaded;
+    if (m_build && m_build->isReady(k - 1))
+        loaded = m_build->take(k - 1);
+    else
+        loaded = ThumbBuild::loadOne(QDir(m_folder).filePath(name), m_frameColour, thumbnailFit());
     if (!loaded)
         return; // the cell keeps its tooltip and shows nothing
     cell.picture = loaded->image;
+    cell.ownTwips = loaded->ownTwips;
     const double h = loaded->ownTwips.height();
     const double w = loaded->ownTwips.width();
     if (k - 1 < SizeTableEntries) {
@@ -525,7 +544,9 @@ void Form1::pres(int k)
     applyGeometry(cell.thumb, cell.thumbRect);
     if (!cell.picture.isNull() && cell.thumb->width() > 0 && cell.thumb->height() > 0)
         cell.thumb->setPixmap(QPixmap::fromImage(
-            cell.picture.scaled(cell.thumb->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            cell.picture.size() == cell.thumb->size()
+                ? cell.picture
+                : cell.picture.scaled(cell.thumb->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     else
         cell.thumb->clear();
     cell.thumb->show();

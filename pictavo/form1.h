@@ -2,9 +2,12 @@
 // The main window: the full-screen thumbnail grid of the current folder.
 
 #include "pictavo/grid.h"
+#include "pictavo/thumbload.h"
 
 #include <cstdint>
+#include <memory>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -16,6 +19,9 @@ class QScrollBar;
 class QTimer;
 
 namespace pictavo {
+
+class Form2;
+class ThumbBuild;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -57,7 +63,8 @@ public:
         QLabel *thumb = nullptr; // Image123(k)
         grid::Rect rect;         // cell, twips
         grid::Rect thumbRect;    // thumbnail, twips
-        QImage picture;          // the picture the thumbnail shows (null: none)
+        QImage picture;          // the thumbnail, reduced to its cell (null: none)
+        QSize ownTwips;          // the picture's own size, twips (empty: not loaded)
     };
     int cellCount() const { return int(m_cells.size()) - 1; }
     const Cell &cell(int k) const { return m_cells.at(size_t(k)); }
@@ -83,6 +90,14 @@ public:
     QColor frameColour() const { return m_frameColour; }
     QColor markerColour() const { return m_markerColour; }
 
+    // The full-screen viewer of the current file (created on first use).
+    void openViewer();
+    Form2 *viewer() const;
+
+    // Tests: waits (at most ms) until the next cell's thumbnail is decoded;
+    // true when it is, or when no build runs.
+    bool waitForNextThumbnail(int ms) const;
+
     void setLabel1Caption(const QString &caption);
     void ScrollToSelected();
     void MarkSelectedCell();
@@ -107,8 +122,13 @@ private:
     void applyGeometry(QWidget *w, const grid::Rect &r) const;
     grid::Placement placementFor(int k) const;
     void togglePanelWidth();
+    void placeNextCell();
+    void startThumbnailDecoding();
+    ThumbFit thumbnailFit() const;
 
     std::vector<Cell> m_cells; // element 0: the template
+    std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
+    QPointer<Form2> m_viewer;
     QString m_folder;
     QSize m_screen;
     QColor m_frameColour;

@@ -1,11 +1,13 @@
 #include "pictavo/thumbload.h"
 
-#include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
 #include "platform/units.h"
 
 #include <exception>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
 
 namespace pictavo {
 
@@ -28,25 +30,72 @@ QImage drawn(const plat::pic::Picture &pic)
     return pic.image;
 }
 
-ThumbPicture fromImage(const QImage &image)
+// The picture over the background colour, reduced to the fitted size.
+ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit)
 {
     ThumbPicture t;
-    t.image = image;
     t.ownTwips = QSize(plat::pixelsToTwips(image.width()), plat::pixelsToTwips(image.height()));
+    QSize size = fit ? fit(image.size()) : image.size();
+    size = size.expandedTo(QSize(1, 1));
+    QImage shown = size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (shown.hasAlphaChannel()) {
+        QImage flat(shown.size(), QImage::Format_RGB32);
+        QColor opaque = back;
+        opaque.setAlpha(255);
+        flat.fill(opaque);
+        QPainter p(&flat);
+        p.drawImage(0, 0, shown);
+        p.end();
+        shown = flat;
+    } else if (shown.format() != QImage::Format_RGB32) {
+        shown = shown.convertToFormat(QImage::Format_RGB32);
+    }
+    t.image = shown;
+    return t;
+}
+
+// A JPEG decoded straight at its fitted size: its own size comes from the
+// header, and the decoder reduces while it reads. Nothing when the file is no
+// JPEG or cannot be decoded this way (the whole-picture path then decides).
+std::optional<ThumbPicture> scaledJpeg(const QString &path, const QColor &back, const ThumbFit &fit)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > plat::pic::MaxPictureFileBytes)
+        return std::nullopt;
+    const QByteArray head = f.peek(16);
+    if (plat::pic::sniffFormat(head) != plat::pic::PictureFormat::Jpeg)
+        return std::nullopt;
+    QImageReader r(&f, "jpeg");
+    r.setAutoTransform(false);
+    r.setDecideFormatFromContent(false);
+    const QSize own = r.size();
+    if (!own.isValid() || own.width() > plat::pic::MaxPictureSide || own.height() > plat::pic::MaxPictureSide ||
+        qint64(own.width()) * own.height() > plat::pic::MaxPicturePixels)
+        return std::nullopt;
+    const QSize target = fit(own).expandedTo(QSize(1, 1));
+    if (target.width() >= own.width() || target.height() >= own.height())
+        return std::nullopt;
+    r.setScaledSize(target);
+    QImage img;
+    if (!r.read(&img) || img.isNull())
+        return std::nullopt;
+    ThumbPicture t = finish(img, back, {});
+    t.ownTwips = QSize(plat::pixelsToTwips(own.width()), plat::pixelsToTwips(own.height()));
     return t;
 }
 
 } // namespace
 
-std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader)
+std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit)
 {
     switch (loader) {
     case ThumbLoader::GdiPlus:
         try {
-            const QImage img = plat::pic::LoadPictureGdiPlus(QVariant(path), true, QSize(), plat::systemColor(15));
+            const QImage img = plat::pic::LoadPictureGdiPlus(QVariant(path), true, QSize(), back);
             if (img.isNull())
                 return std::nullopt;
-            return fromImage(img);
+            return finish(img, back, fit);
         } catch (const std::exception &) {
             return std::nullopt;
         }
@@ -54,16 +103,19 @@ std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader lo
         try {
             const QImage img = drawn(plat::pic::loadPictureFile(path));
             if (!img.isNull())
-                return fromImage(img);
+                return finish(img, back, fit);
         } catch (const std::exception &) {
         }
         return ThumbPicture{};
     case ThumbLoader::Platform:
         try {
+            if (fit)
+                if (auto quick = scaledJpeg(path, back, fit))
+                    return quick;
             const QImage img = drawn(plat::pic::loadPlatformPictureFile(path));
             if (img.isNull())
                 return std::nullopt;
-            return fromImage(img);
+            return finish(img, back, fit);
         } catch (const std::exception &) {
             return std::nullopt;
         }

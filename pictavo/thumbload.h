@@ -1,8 +1,12 @@
 #pragma once
-// Reading one file's picture for its thumbnail, the loader chosen by the last
-// three letters of the name.
+// Reading one file's picture, the loader chosen by the last three letters of
+// the name: for a thumbnail (reduced to the size its cell shows) and for the
+// full-screen viewer (at its own size). Every function here may run off the
+// user-interface thread.
 
+#include <functional>
 #include <optional>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -22,8 +26,16 @@ struct ThumbPicture {
     QSize ownTwips; // the picture's own size in twips
 };
 
+// The size in pixels a picture of its own size (pixels) is kept at; an empty
+// function keeps the own size.
+using ThumbFit = std::function<QSize(const QSize &ownPixels)>;
+
 // Nothing when the loader fails (a damaged or unreadable file); for the
-// multi-format loader a failure gives an empty picture instead.
-std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader);
+// multi-format loader a failure gives an empty picture instead. The picture
+// is opaque: the drawing loader flattens it on `back`, the others are
+// composited over it. With `fit` it is reduced to the fitted size (a JPEG is
+// then decoded at that size, never whole).
+std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit = {});
 
 } // namespace pictavo

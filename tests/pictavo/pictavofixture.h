@@ -76,13 +76,16 @@ struct PictavoFixture {
         return owner;
     }
 
-    // Runs a build to its end by driving the loading timer's tick.
+    // Runs a build to its end by driving the loading timer's tick, waiting
+    // for each next thumbnail the workers decode.
     static void build(pictavo::Form1 *f)
     {
         f->Image2_Click();
         int guard = 100000;
-        while (f->Timer1->isActive() && --guard > 0)
+        while (f->Timer1->isActive() && --guard > 0) {
+            QVERIFY(f->waitForNextThumbnail(120000));
             f->Timer1_Timer();
+        }
     }
 };
 

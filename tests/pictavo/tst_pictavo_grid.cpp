@@ -127,7 +127,7 @@ private slots:
         QVERIFY(f->Frame3_0->isVisibleTo(f));
     }
 
-    void loadsOneFilePerTick()
+    void placesDecodedCellsInFileOrder()
     {
         PictavoFixture fx;
         for (int i = 0; i < 5; ++i)
@@ -140,18 +140,24 @@ private slots:
         QCOMPARE(f->Timer1->interval(), 12);
         QVERIFY(!f->isEnabled());
         QCOMPARE(f->File2->currentRow(), 0);
-        for (int tick = 1; tick <= 5; ++tick) {
+        int placed = 0;
+        while (f->Timer1->isActive()) {
             QVERIFY(!f->GridLoaded);
+            QVERIFY(f->waitForNextThumbnail(120000));
             f->Timer1_Timer();
-            QCOMPARE(int(f->LoadCursor), tick + 1);
-            QVERIFY(!f->cell(tick).picture.isNull());
-            QVERIFY(f->cell(tick).thumb->isVisibleTo(f));
-            QCOMPARE(pictavo::FileWidths[size_t(tick - 1)], 40 * 15);
-            QCOMPARE(pictavo::FileHeights[size_t(tick - 1)], 30 * 15);
-            if (tick < 5)
-                QCOMPARE(f->File2->currentRow(), tick);
+            // The next cell was ready, so this tick placed it and maybe more, in order.
+            QVERIFY(f->LoadCursor - 1 > placed);
+            for (int k = placed + 1; k < f->LoadCursor; ++k) {
+                QVERIFY(!f->cell(k).picture.isNull());
+                QVERIFY(f->cell(k).thumb->isVisibleTo(f));
+                QCOMPARE(pictavo::FileWidths[size_t(k - 1)], 40 * 15);
+                QCOMPARE(pictavo::FileHeights[size_t(k - 1)], 30 * 15);
+            }
+            for (int k = f->LoadCursor; k <= f->cellCount(); ++k)
+                QVERIFY(f->cell(k).picture.isNull());
+            placed = f->LoadCursor - 1;
         }
-        QVERIFY(!f->Timer1->isActive());
+        QCOMPARE(placed, 5);
         QVERIFY(f->GridLoaded);
         QVERIFY(f->isEnabled());
         // A small picture keeps its own size, centred in its cell.
@@ -212,7 +218,9 @@ private slots:
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), 1);
         const auto &c = f->cell(1);
-        QCOMPARE(c.picture.size(), QSize(500, 100));
+        QCOMPARE(c.ownTwips, QSize(7500, 1500));
+        // Only the reduced thumbnail is kept.
+        QCOMPARE(c.picture.size(), c.thumb->size());
         // 7500 x 1500 twips is wider than the inner area: reduced to 3490 wide, proportions kept.
         QCOMPARE(c.thumbRect.width, 3490.0);
         QCOMPARE(qRound(c.thumbRect.height), 698);

@@ -1,0 +1,76 @@
+#include "pictavo/thumbbuild.h"
+
+#include <chrono>
+#include <QDir>
+#include <QRunnable>
+#include <QThread>
+
+namespace pictavo {
+
+ThumbBuild::ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit,
+                       int threads)
+    : m_folder(folder), m_files(files), m_back(back), m_fit(std::move(fit)), m_slots(size_t(files.size()))
+{
+    m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
+    // Started in file order: the pool runs them first come, first served, so
+    // the files the grid places next are decoded first.
+    for (int i = 0; i < files.size(); ++i)
+        m_pool.start([this, i] { run(i); });
+}
+
+ThumbBuild::~ThumbBuild()
+{
+    m_cancelled = true;
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+std::optional<ThumbPicture> ThumbBuild::loadOne(const QString &path, const QColor &back, const ThumbFit &fit)
+{
+    return loadThumbPicture(path, loaderFor(QDir(path).dirName()), back, fit);
+}
+
+void ThumbBuild::run(int index)
+{
+    std::optional<ThumbPicture> result;
+    if (!m_cancelled)
+        result = loadOne(QDir(m_folder).filePath(m_files.at(index)), m_back, m_fit);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Slot &s = m_slots[size_t(index)];
+        s.result = std::move(result);
+        s.ready = true;
+    }
+    m_cond.notify_all();
+}
+
+bool ThumbBuild::isReady(int index) const
+{
+    if (index < 0 || index >= count())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_slots[size_t(index)].ready;
+}
+
+bool ThumbBuild::waitReady(int index, int ms) const
+{
+    if (index < 0 || index >= count())
+        return false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cond.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_slots[size_t(index)].ready; });
+}
+
+std::optional<ThumbPicture> ThumbBuild::take(int index)
+{
+    if (index < 0 || index >= count())
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Slot &s = m_slots[size_t(index)];
+    if (!s.ready)
+        return std::nullopt;
+    std::optional<ThumbPicture> r = std::move(s.result);
+    s.result.reset();
+    return r;
+}
+
+} // namespace pictavo

@@ -1,0 +1,72 @@
+#include "pictavo/viewerdecode.h"
+
+#include <QFileInfo>
+#include <set>
+
+namespace pictavo {
+
+ViewerDecoder::ViewerDecoder()
+{
+    m_pool.setMaxThreadCount(2);
+}
+
+ViewerDecoder::~ViewerDecoder()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+std::shared_ptr<ViewerDecoder::Entry> ViewerDecoder::start(const QString &path)
+{
+    auto e = std::make_shared<Entry>();
+    const QColor back = m_back;
+    m_pool.start([e, path, back] {
+        std::optional<ThumbPicture> r = loadThumbPicture(path, loaderFor(QFileInfo(path).fileName()), back);
+        {
+            std::lock_guard<std::mutex> lock(e->mutex);
+            if (r)
+                e->result = std::move(*r);
+            e->ready = true;
+        }
+        e->cond.notify_all();
+    });
+    return e;
+}
+
+void ViewerDecoder::keep(const QStringList &paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::set<QString> wanted(paths.begin(), paths.end());
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!wanted.count(it->first))
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+    for (const QString &p : paths)
+        if (!m_entries.count(p))
+            m_entries[p] = start(p);
+}
+
+ThumbPicture ViewerDecoder::picture(const QString &path)
+{
+    std::shared_ptr<Entry> e;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(path);
+        if (it == m_entries.end())
+            it = m_entries.emplace(path, start(path)).first;
+        e = it->second;
+    }
+    std::unique_lock<std::mutex> lock(e->mutex);
+    e->cond.wait(lock, [&] { return e->ready; });
+    return e->result;
+}
+
+int ViewerDecoder::kept() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_entries.size());
+}
+
+} // namespace pictavo

@@ -1,0 +1,427 @@
+// The full-screen viewer: set-up, taking the current picture, fitting and
+// painting it, the right-click menu and closing.
+
+#include "pictavo/viewerwindow.h"
+
+#include "common/inifunctions.h"
+#include "pictavo/form1.h"
+#include "pictavo/gifwindow.h"
+#include "pictavo/state.h"
+#include "pictavo/viewercanvas.h"
+#include "platform/units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace pictavo {
+
+std::function<void()> Form2::beep = [] { QApplication::beep(); };
+
+double &keptZoomStepX()
+{
+    static double x = 0;
+    return x;
+}
+
+double &keptZoomStepY()
+{
+    static double y = 0;
+    return y;
+}
+
+namespace {
+
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
+
+bool settingOn(const QString &key)
+{
+    return ReadIni(IniPath, SettingsSection, key, QStringLiteral("?")) != QLatin1String("0");
+}
+
+} // namespace
+
+Form2::Form2(Form1 *main)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
+      m_zoom(screenTwips().width(), screenTwips().height())
+{
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+
+    Image1 = new ViewerCanvas(this, this);
+    Image1->setAutoFillBackground(true);
+    Image1->resize(px(1215), px(1455));
+    Image1->hide();
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *bar : {VScroll1, HScroll1}) {
+        // The picture moves when the thumb is released, not while it is dragged.
+        bar->setTracking(false);
+        bar->setSingleStep(view::BarStep);
+        bar->setPageStep(view::BarStep);
+        bar->hide();
+    }
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
+        m_zoom.setVValue(v);
+        applyZoom();
+        VScroll2->setFocus();
+    });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {
+        m_zoom.setHValue(v);
+        applyZoom();
+        VScroll2->setFocus();
+    });
+    VScroll2 = new QScrollBar(Qt::Vertical, this);
+    VScroll2->setObjectName(QStringLiteral("VScroll2"));
+    VScroll2->setGeometry(px(-500), 0, px(255), px(1215));
+    VScroll2->setFocusPolicy(Qt::StrongFocus);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{Image1, VScroll1, HScroll1, VScroll2})
+        w->installEventFilter(this);
+    installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(300);
+    connect(Timer2, &QTimer::timeout, this, &Form2::Timer2_Timer);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(555);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, &Form2::Timer3_Timer);
+
+    buildMenu();
+}
+
+Form2::~Form2()
+{
+    unload();
+}
+
+QListWidget *Form2::fileList() const
+{
+    return m_main ? m_main->File2 : nullptr;
+}
+
+QString Form2::currentPath() const
+{
+    QListWidget *list = fileList();
+    if (!list || !list->currentItem())
+        return QString();
+    return QDir(m_main->folder()).filePath(list->currentItem()->text());
+}
+
+void Form2::load()
+{
+    const double sw = m_screen.width();
+    const double sh = m_screen.height();
+    setGeometry(0, 0, px(sw), px(sh));
+    VScroll1->setGeometry(px(sw - view::BarThickness), 0, px(view::BarThickness), px(sh));
+    HScroll1->setGeometry(0, px(sh - view::BarThickness), px(sw - view::BarThickness), px(view::BarThickness));
+    m_zoom.setZoomSteps(keptZoomStepX(), keptZoomStepY());
+    m_zoom.show(view::Box{});
+
+    const QColor back = m_main ? m_main->frameColour() : QColor(Qt::gray);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, back);
+    setPalette(pal);
+    Image1->setPalette(pal);
+    m_decoder.setBackground(back);
+
+    m_gif = new Form3(this);
+    m_gif->setGeometry(0, 0, px(sw), px(sh));
+    m_gif->load();
+    m_gif->hide();
+
+    Timer1->start();
+    pShowCurrent();
+    BeepAtEnd = settingOn(QStringLiteral("beeps"));
+    StopAtEnd = settingOn(QStringLiteral("sautor"));
+}
+
+void Form2::pShowCurrent()
+{
+    const QString path = currentPath();
+    QListWidget *list = fileList();
+    QStringList keep;
+    if (!path.isEmpty()) {
+        keep << path;
+        // The neighbours are decoded ahead, both ways, so that a step finds
+        // its picture ready.
+        const int n = list->count();
+        const int i = list->currentRow();
+        if (n > 1) {
+            keep << QDir(m_main->folder()).filePath(list->item((i + 1) % n)->text());
+            keep << QDir(m_main->folder()).filePath(list->item((i - 1 + n) % n)->text());
+        }
+    }
+    m_decoder.keep(keep);
+    const ThumbPicture pic = path.isEmpty() ? ThumbPicture{} : m_decoder.picture(path);
+    m_picture = pic.image;
+    m_pictureTwips = pic.image.isNull() ? QSize() : pic.ownTwips;
+    Image1->setPicture(&m_picture);
+
+    if (path.right(3).toUpper() == QLatin1String("GIF")) {
+        m_gif->picBkg->resize(ScreenWidthPx > 0 ? ScreenWidthPx : width(), ScreenHeightPx > 0 ? ScreenHeightPx : height());
+        m_gif->pLoad(path);
+    } else if (m_gif) {
+        m_gif->hide();
+    }
+}
+
+bool Form2::renderPending() const
+{
+    return Timer1->isActive();
+}
+
+void Form2::scheduleRender()
+{
+    Timer1->start(1);
+}
+
+void Form2::Timer1_Timer()
+{
+    Timer1->stop();
+    if (!m_pictureTwips.isEmpty()) {
+        m_zoom.show(view::fitToScreen(m_screen.width(), m_screen.height(), m_pictureTwips.width(),
+                                      m_pictureTwips.height()));
+    } else {
+        // No picture: the box keeps its size and shows only the background.
+        const view::Box keep{m_zoom.picture().left, m_zoom.picture().top, Image1->width() * 15.0,
+                             Image1->height() * 15.0};
+        m_zoom.show(keep);
+    }
+    pPaintScaled();
+    Image1->show();
+    pRedraw();
+}
+
+void Form2::pPaintScaled()
+{
+    Image1->prepare();
+    Image1->update();
+}
+
+void Form2::pRedraw()
+{
+    applyZoom();
+    pPaintScaled();
+    Image1->show();
+}
+
+void Form2::applyZoom()
+{
+    const view::Box &b = m_zoom.picture();
+    Image1->setGeometry(px(b.left), px(b.top), std::max(1, px(b.width)), std::max(1, px(b.height)));
+    const view::Bar &v = m_zoom.vBar();
+    const view::Bar &h = m_zoom.hBar();
+    {
+        const QSignalBlocker bv(VScroll1);
+        const QSignalBlocker bh(HScroll1);
+        VScroll1->setRange(0, v.max);
+        VScroll1->setValue(v.value);
+        HScroll1->setRange(0, h.max);
+        HScroll1->setValue(h.value);
+    }
+    HScroll1->resize(px(m_zoom.hBarWidth() > 0 ? m_zoom.hBarWidth() : m_screen.width()), HScroll1->height());
+    VScroll1->setVisible(v.visible);
+    HScroll1->setVisible(h.visible);
+    VScroll1->raise();
+    HScroll1->raise();
+    if (m_gif && m_gif->isVisible())
+        m_gif->raise();
+}
+
+void Form2::Timer3_Timer()
+{
+    Timer3->stop();
+    if (isVisible())
+        VScroll2->setFocus();
+}
+
+// ---- the right-click menu ----
+
+void Form2::buildMenu()
+{
+    mnuSaveimg2 = new QMenu(this);
+    mnuSaveimg2->setObjectName(QStringLiteral("mnuSaveimg2"));
+    QAction *save = mnuSaveimg2->addAction(QStringLiteral("Save Image As"));
+    save->setObjectName(QStringLiteral("mnuSaveimg22"));
+    connect(save, &QAction::triggered, this, [this] {
+        ViewerMode = m_gif && m_gif->isVisible() ? 3 : 2;
+        emit saveImageRequested();
+    });
+    mOpentxt = mnuSaveimg2->addAction(QStringLiteral("Open text from multiline textbox"));
+    mOpentxt->setObjectName(QStringLiteral("mOpentxt"));
+    connect(mOpentxt, &QAction::triggered, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(CompanionTextPath)); });
+    QAction *info = mnuSaveimg2->addAction(QStringLiteral("File Info"));
+    info->setObjectName(QStringLiteral("mnuImgI22"));
+    connect(info, &QAction::triggered, this, &Form2::fileInfoRequested);
+    QAction *min = mnuSaveimg2->addAction(QStringLiteral("Minimize"));
+    min->setObjectName(QStringLiteral("mnuMin"));
+    connect(min, &QAction::triggered, this, [this] {
+        int mode = 2;
+        if (m_gif && m_gif->isVisible()) {
+            if (Form3::GifZoomed)
+                m_gif->pP();
+            else
+                m_gif->pM();
+            mode = 3;
+        }
+        emit minimizeRequested(mode);
+    });
+    mnuSaveimg2->addSeparator();
+    QAction *exit = mnuSaveimg2->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnuExit2"));
+    connect(exit, &QAction::triggered, this, [this] {
+        QPointer<Form1> main = m_main;
+        close();
+        if (main)
+            main->close();
+    });
+}
+
+void Form2::pCheckTxt()
+{
+    QListWidget *list = fileList();
+    const QString name = list && list->currentItem() ? list->currentItem()->text() : QString();
+    if (name.right(3) == QLatin1String("bmp")) {
+        CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
+        mOpentxt->setVisible(QFileInfo(CompanionTextPath).isFile());
+    } else {
+        mOpentxt->setVisible(false);
+    }
+}
+
+void Form2::popupMenu(const QPoint &globalPos)
+{
+    pCheckTxt();
+    mnuSaveimg2->popup(globalPos);
+}
+
+void Form2::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        popupMenu(event->globalPosition().toPoint());
+}
+
+void Form2::mouseDoubleClickEvent(QMouseEvent *)
+{
+    close();
+}
+
+// ---- closing ----
+
+void Form2::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_slideRunning = false;
+    Timer2->stop();
+    Timer1->stop();
+    if (m_gif)
+        m_gif->unloadGif();
+    keptZoomStepX() = m_zoom.zoomStepX();
+    keptZoomStepY() = m_zoom.zoomStepY();
+    ViewerMode = 0;
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+// ---- opening from the main window ----
+
+namespace {
+
+class CellOpener : public QObject {
+public:
+    CellOpener(Form1 *main, int k, QObject *parent) : QObject(parent), m_main(main), m_k(k) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick && m_main) {
+            m_main->CurrentCell = std::int16_t(m_k);
+            m_main->File2->setCurrentRow(m_k - 1);
+            m_main->openViewer();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<Form1> m_main;
+    int m_k;
+};
+
+} // namespace
+
+void openViewerOnDoubleClick(Form1 *main, QWidget *cell, int k)
+{
+    cell->installEventFilter(new CellOpener(main, k, cell));
+}
+
+void Form1::openViewer()
+{
+    if (File2->currentRow() < 0)
+        return; // no current file: nothing to show
+    if (m_viewer)
+        m_viewer->close();
+    m_viewer = new Form2(this);
+    m_viewer->load();
+    m_viewer->show();
+    m_viewer->activateWindow();
+    m_viewer->VScroll2->setFocus();
+}
+
+QString fastKeyText()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Press the left or right arrow keys to move to the next or previous photo.") + crlf +
+           QStringLiteral("Up or down arrow keys to zoom in or out on the photo.") + crlf + QStringLiteral("___") +
+           crlf + crlf + QStringLiteral("Key 'esc' to exit or double-click the desktop.") + crlf +
+           QStringLiteral("___") + crlf + crlf +
+           QStringLiteral("Key 'space'  to start slideshow or stop slideshow.") + crlf +
+           QStringLiteral("____________");
+}
+
+} // namespace pictavo
+
+namespace pictavo {
+
+Form1 *Form2::main() const
+{
+    return m_main.data();
+}
+
+Form2 *Form1::viewer() const
+{
+    return m_viewer.data();
+}
+
+} // namespace pictavo

@@ -1,0 +1,185 @@
+// The thumbnail build with its decoding workers: cells placed in file order in
+// a folder of mixed and damaged files, the same thumbnails as decoding one file
+// at a time, transparent pictures on the grid's colour, thumbnails that are not
+// greyed while the window is disabled, and large photos decoded only at the
+// size of their cells.
+
+#include "pictavo/thumbbuild.h"
+#include "pictavo/thumbload.h"
+#include "pictavofixture.h"
+#include "platform/units.h"
+#include "tests/gif/gifwriter.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+QImage transparentPicture(QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(QRect(0, 0, size.width() / 2, size.height()), QColor(10, 200, 30));
+    p.end();
+    return img;
+}
+
+// A GIF whose right half is transparent.
+QByteArray halfTransparentGif(int w, int h)
+{
+    giftest::GifWriter g(w, h, {qRgb(10, 200, 30), qRgb(0, 0, 0)});
+    g.graphicControl(0, 0, 1);
+    QByteArray idx(w * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            idx[y * w + x] = 1;
+    g.image(0, 0, w, h, idx).trailer();
+    return g.bytes();
+}
+
+} // namespace
+
+class TestPictavoThumbs : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void mixedFolderMatchesOneAtATime()
+    {
+        PictavoFixture fx;
+        fx.setKeys({{"gformc", "&H00336699"}});
+        fx.addPicture(QStringLiteral("a.png"), QSize(900, 300));
+        fx.addBytes(QStringLiteral("b.png"), "\x89PNG\r\n\x1a\n broken");
+        fx.addPicture(QStringLiteral("c.jpg"), QSize(1600, 1200), "JPEG");
+        fx.addBytes(QStringLiteral("d.jpg"), "\xFF\xD8\xFF not really");
+        fx.addPicture(QStringLiteral("e.bmp"), QSize(300, 900), "BMP");
+        fx.addBytes(QStringLiteral("f.bmp"), "BM broken");
+        fx.addBytes(QStringLiteral("g.gif"), halfTransparentGif(50, 50));
+        QVERIFY(transparentPicture(QSize(400, 200)).save(QDir(fx.pictures).filePath(QStringLiteral("h.png"))));
+        fx.addPicture(QStringLiteral("i.tif"), QSize(640, 480), "TIFF");
+        for (int i = 0; i < 12; ++i)
+            fx.addPicture(QStringLiteral("z%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(200 + 40 * i, 300), "JPEG");
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QCOMPARE(f->cellCount(), f->File2->count());
+        QVERIFY(f->GridLoaded);
+        const QColor back = f->frameColour();
+        QCOMPARE(back, QColor(0x99, 0x66, 0x33));
+        for (int k = 1; k <= f->cellCount(); ++k) {
+            const QString name = f->File2->item(k - 1)->text();
+            QCOMPARE(f->cell(k).hit->toolTip(), name);
+            const pictavo::grid::Rect t = f->templateCell();
+            const auto fit = [t](const QSize &own) {
+                const pictavo::grid::Rect r = pictavo::grid::fitThumbnail(
+                    own.height() * 15, own.width() * 15, pictavo::grid::Rect{0, 0, t.width, t.height}, t.width,
+                    t.height);
+                return QSize(plat::twipsToPixels(r.width), plat::twipsToPixels(r.height));
+            };
+            const auto one = pictavo::ThumbBuild::loadOne(QDir(fx.pictures).filePath(name), back, fit);
+            QCOMPARE(f->cell(k).picture.isNull(), !one || one->image.isNull());
+            if (one && !one->image.isNull()) {
+                QCOMPARE(f->cell(k).picture, one->image);
+                QCOMPARE(f->cell(k).ownTwips, one->ownTwips);
+                QCOMPARE(f->cell(k).picture.size(), f->cell(k).thumb->size());
+            }
+        }
+        const QStringList damaged = {"b.png", "d.jpg", "f.bmp"};
+        for (int k = 1; k <= f->cellCount(); ++k)
+            if (damaged.contains(f->File2->item(k - 1)->text()))
+                QVERIFY(f->cell(k).thumb->pixmap().isNull());
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
+    }
+
+    void transparentPicturesOnTheGridColour_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "t.png" << QByteArray("PNG");
+        QTest::newRow("tif") << "t.tif" << QByteArray("TIFF");
+        QTest::newRow("gif") << "t.gif" << QByteArray("GIF");
+        QTest::newRow("ico") << "t.ico" << QByteArray("ICO");
+    }
+    void transparentPicturesOnTheGridColour()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        PictavoFixture fx;
+        fx.setKeys({{"gformc", "255"}}); // red
+        if (format == "GIF")
+            fx.addBytes(name, halfTransparentGif(80, 40));
+        else
+            QVERIFY(transparentPicture(QSize(80, 40)).save(QDir(fx.pictures).filePath(name), format.constData()));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        const QImage thumb = f->cell(1).picture;
+        QVERIFY(!thumb.isNull());
+        QCOMPARE(thumb.pixelColor(thumb.width() - 2, thumb.height() / 2), QColor(255, 0, 0));
+        QCOMPARE(thumb.pixelColor(1, thumb.height() / 2), QColor(10, 200, 30));
+    }
+
+    void thumbnailsNotGreyedDuringTheBuild()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"), QSize(60, 40));
+        fx.addPicture(QStringLiteral("b.png"), QSize(60, 40));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        f->Image2_Click();
+        QVERIFY(f->waitForNextThumbnail(120000));
+        f->Timer1_Timer();
+        QVERIFY(f->LoadCursor >= 2);
+        if (f->Timer1->isActive())
+            QVERIFY(!f->isEnabled());
+        const QImage shown = f->cell(1).thumb->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(20, 120, 200));
+        PictavoFixture::build(f);
+    }
+
+    void largePhotoKeepsOnlyItsThumbnail()
+    {
+        PictavoFixture fx;
+        QImage big(4000, 3000, QImage::Format_RGB32);
+        big.fill(QColor(200, 40, 40));
+        QVERIFY(big.save(QDir(fx.pictures).filePath(QStringLiteral("big.jpg")), "JPEG", 90));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        const auto &c = f->cell(1);
+        QCOMPARE(c.ownTwips, QSize(60000, 45000));
+        QCOMPARE(pictavo::FileWidths[0], 60000);
+        QCOMPARE(pictavo::FileHeights[0], 45000);
+        // 3490 x 2617.5 twips: 233 x 174 pixels.
+        QCOMPARE(c.picture.size(), QSize(233, 174));
+        QCOMPARE(c.thumb->size(), QSize(233, 174));
+        const QColor mid = c.picture.pixelColor(116, 87);
+        QVERIFY(qAbs(mid.red() - 200) < 12 && qAbs(mid.green() - 40) < 12);
+    }
+
+    void destroyedWhileDecoding()
+    {
+        PictavoFixture fx;
+        for (int i = 0; i < 30; ++i)
+            fx.addPicture(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(800, 600), "JPEG");
+        auto owner = fx.start();
+        pictavo::Form1 *f = owner->form1();
+        f->Image2_Click();
+        // Closing the program in the middle of a build stops the workers.
+        delete f;
+        owner.reset();
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoThumbs)
+#include "tst_pictavo_thumbs.moc"
