@@ -1,0 +1,431 @@
+// The full-screen viewer: fitting to the screen, zoom steps and their scroll
+// bars, the drag, the steps through the folder with their end rules, the slide
+// show driven tick by tick, the keys for one and for several files, and the
+// window opened from a grid cell with the picture it decodes itself.
+
+#include "pictavo/gifwindow.h"
+#include "pictavo/viewercanvas.h"
+#include "pictavo/viewerfigures.h"
+#include "pictavo/viewerwindow.h"
+#include "pictavofixture.h"
+#include "platform/units.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+using pictavo::view::Box;
+using pictavo::view::Zoom;
+
+namespace {
+
+constexpr double SW = 19200;
+constexpr double SH = 14400;
+
+struct Viewer {
+    PictavoFixture fx;
+    std::unique_ptr<pictavo::Form0> owner;
+    pictavo::Form1 *f = nullptr;
+    int beeps = 0;
+
+    Viewer(int files, const QList<QPair<QString, QString>> &keys = {}, QSize size = QSize(200, 100))
+    {
+        fx.setKeys(keys);
+        for (int i = 0; i < files; ++i)
+            fx.addPicture(QStringLiteral("p%1.png").arg(i), size);
+        owner = fx.start();
+        f = owner->form1();
+        PictavoFixture::build(f);
+        pictavo::Form2::beep = [this] { ++beeps; };
+    }
+    ~Viewer()
+    {
+        pictavo::Form2::beep = [] {};
+        delete f;
+    }
+    pictavo::Form2 *open(int row)
+    {
+        f->File2->setCurrentRow(row);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        if (v && v->renderPending())
+            v->Timer1_Timer();
+        return v;
+    }
+    int row() const { return f->File2->currentRow(); }
+};
+
+} // namespace
+
+class TestPictavoViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void fit_data()
+    {
+        QTest::addColumn<double>("w");
+        QTest::addColumn<double>("h");
+        QTest::addColumn<double>("fw");
+        QTest::addColumn<double>("fh");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("top");
+        QTest::newRow("small keeps its size") << 3000.0 << 2000.0 << 3000.0 << 2000.0 << 8100.0 << 6200.0;
+        QTest::newRow("tall: rule A") << 20000.0 << 30000.0 << 9600.0 << 14400.0 << 4800.0 << 0.0;
+        QTest::newRow("wide: rule B") << 40000.0 << 20000.0 << 19200.0 << 9600.0 << 0.0 << 2400.0;
+        QTest::newRow("square: rule C") << 20000.0 << 20000.0 << 14400.0 << 14400.0 << 2400.0 << 0.0;
+        QTest::newRow("wide, taller than the screen") << 18000.0 << 16000.0 << 18000.0 << 16000.0 << 600.0 << -800.0;
+        QTest::newRow("wide, fitted still too high") << 24000.0 << 20000.0 << 19200.0 << 16000.0 << 0.0 << -800.0;
+    }
+    void fit()
+    {
+        QFETCH(double, w);
+        QFETCH(double, h);
+        QFETCH(double, fw);
+        QFETCH(double, fh);
+        QFETCH(double, left);
+        QFETCH(double, top);
+        const Box b = pictavo::view::fitToScreen(SW, SH, w, h);
+        QCOMPARE(b.width, fw);
+        QCOMPARE(b.height, fh);
+        QCOMPARE(b.left, left);
+        QCOMPARE(b.top, top);
+    }
+
+    void zoomFigures()
+    {
+        // First zoom since the start: the steps are 0, so the limit passes.
+        Zoom z(SW, SH);
+        z.show(pictavo::view::fitToScreen(SW, SH, 3000, 1800));
+        QVERIFY(z.zoomIn());
+        QCOMPARE(z.zoomStepX(), 300.0);
+        QCOMPARE(z.zoomStepY(), 180.0);
+        QCOMPARE(z.picture().width, 3300.0);
+        QCOMPARE(z.picture().height, 1980.0);
+        QCOMPARE(z.picture().left, 7950.0);
+        QCOMPARE(z.picture().top, 6210.0);
+        QVERIFY(!z.vBar().visible && !z.hBar().visible);
+
+        // Overflowing both ways: the bars appear with the thumb in the middle.
+        Zoom big(SW, SH);
+        big.show(Box{0, -300, 19200, 15000});
+        QVERIFY(big.zoomIn());
+        QCOMPARE(big.picture().width, 21120.0);
+        QCOMPARE(big.picture().height, 16500.0);
+        QCOMPARE(big.picture().left, -960.0);
+        QCOMPARE(big.picture().top, -1050.0);
+        QCOMPARE(big.vBar().max, 210);
+        QCOMPARE(big.vBar().value, 105);
+        QCOMPARE(big.hBar().max, 192);
+        QCOMPARE(big.hBar().value, 96);
+        QCOMPARE(big.hBarWidth(), 18945.0);
+        // The next step keeps the thumb at the same fraction; a bar at 0 stays at 0.
+        big.setVValue(0);
+        QCOMPARE(big.picture().top, 0.0);
+        QVERIFY(big.zoomIn());
+        QCOMPARE(big.vBar().value, 0);
+        QCOMPARE(big.picture().top, 0.0);
+        QCOMPARE(big.hBar().max, 403); // (23232 - 19200) / 10, rounded
+        QCOMPARE(big.hBar().value, 202); // 403 * 96 / 192, halves to even
+        QCOMPARE(big.dragPointer(), 5);
+
+        // Zoom out refuses below 150 twips, with the steps of the step before.
+        Zoom small(SW, SH);
+        small.setZoomSteps(150, 16);
+        small.show(Box{0, 0, 1500, 160});
+        QVERIFY(!small.zoomOut());
+        QCOMPARE(small.picture().height, 160.0);
+        small.show(Box{0, 0, 1500, 170});
+        QVERIFY(small.zoomOut());
+        QCOMPARE(small.picture().height, 153.0);
+
+        // Zoom in refuses 32000 twips beyond the screen.
+        Zoom huge(SW, SH);
+        huge.setZoomSteps(5000, 5000);
+        huge.show(Box{0, 0, 48000, 40000});
+        QVERIFY(!huge.zoomIn());
+    }
+
+    void drag()
+    {
+        Zoom z(SW, SH);
+        z.show(Box{0, 0, 19200, 15000});
+        QVERIFY(z.zoomIn()); // 21120 x 16500, left -960, top -1050
+        z.press(100, 100);
+        // 10 pixels to the right and 4 up: the picture follows by as many pixels.
+        z.move(110, 96);
+        QCOMPARE(z.picture().left, -810.0);
+        QCOMPARE(z.hBar().value, 81);
+        QCOMPARE(z.picture().top, -1110.0);
+        QCOMPARE(z.vBar().value, 111);
+        // Pulled past the left edge: it stays where it is.
+        z.press(0, 0);
+        z.move(200, 0);
+        QCOMPARE(z.picture().left, -810.0);
+
+        Zoom none(SW, SH);
+        none.show(Box{8100, 6200, 3000, 2000});
+        none.press(10, 10);
+        none.move(50, 50);
+        QCOMPARE(none.picture().left, 8100.0);
+        QCOMPARE(none.dragPointer(), 1);
+    }
+
+    void steps_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("beep");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("beeps");
+        QTest::addColumn<bool>("stopsShow");
+        QTest::newRow("last wraps to first") << true << 4 << false << true << 0 << false << false;
+        QTest::newRow("arriving at the last beeps") << true << 3 << false << true << 4 << true << false;
+        QTest::newRow("stop at the last") << true << 4 << true << true << 4 << true << true;
+        QTest::newRow("stop at the last, quiet") << true << 4 << true << false << 4 << false << true;
+        QTest::newRow("first wraps to last") << false << 0 << false << false << 4 << false << false;
+        QTest::newRow("stop at the first") << false << 0 << true << true << 0 << true << false;
+        QTest::newRow("arriving at the first beeps") << false << 1 << false << true << 0 << true << false;
+        QTest::newRow("none current goes to the first") << true << -1 << false << false << 0 << false << false;
+    }
+    void steps()
+    {
+        QFETCH(bool, forward);
+        QFETCH(int, from);
+        QFETCH(bool, stop);
+        QFETCH(bool, beep);
+        QFETCH(int, to);
+        QFETCH(bool, beeps);
+        QFETCH(bool, stopsShow);
+        const pictavo::view::Step s = forward ? pictavo::view::stepForward(from, 5, stop, beep)
+                                              : pictavo::view::stepBackward(from, 5, stop, beep);
+        QCOMPARE(s.index, to);
+        QCOMPARE(s.beep, beeps);
+        QCOMPARE(s.stopShow, stopsShow);
+    }
+
+    void opensFromTheGridAndShowsItsOwnPicture()
+    {
+        Viewer t(3, {{"beeps", "1"}, {"sautor", "0"}, {"gformc", "255"}}, QSize(1500, 600));
+        // A double-click on cell 2 opens the viewer on its file.
+        QTest::mouseDClick(t.f->cell(2).hit, Qt::LeftButton);
+        pictavo::Form2 *v = t.f->viewer();
+        QVERIFY(v);
+        QCOMPARE(t.row(), 1);
+        QCOMPARE(v->objectName(), QStringLiteral("Form2"));
+        QVERIFY(v->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(v->geometry(), QRect(0, 0, 1024, 768));
+        QCOMPARE(v->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(v->renderPending());
+        v->Timer1_Timer();
+        QVERIFY(!v->renderPending());
+        // The viewer decodes the file at its own size (the grid keeps a thumbnail only).
+        QCOMPARE(v->picture().size(), QSize(1500, 600));
+        // 22500 x 9000 twips on 15360 x 11520: rule B, 15360 x 6144, centred.
+        QCOMPARE(v->Image1->geometry(), QRect(0, 179, 1024, 410));
+        QVERIFY(v->Image1->isVisible());
+        QVERIFY(v->BeepAtEnd);
+        QVERIFY(!v->StopAtEnd);
+        const QImage shown = v->grab().toImage();
+        QCOMPARE(shown.pixelColor(500, 50), QColor(255, 0, 0));
+        QCOMPARE(shown.pixelColor(500, 384), QColor(20, 120, 200));
+        // The neighbours are decoded ahead.
+        QCOMPARE(v->decoder().kept(), 3);
+        // A double-click on the picture closes the viewer.
+        QTest::mouseDClick(v->Image1, Qt::LeftButton);
+        QTRY_VERIFY(!t.f->viewer());
+    }
+
+    void keysWithSeveralFiles()
+    {
+        Viewer t(5, {{"beeps", "1"}, {"sautor", "0"}});
+        pictavo::Form2 *v = t.open(3);
+        v->keyReleased(Qt::Key_Right);
+        QCOMPARE(t.row(), 4);
+        QCOMPARE(t.beeps, 1);
+        QVERIFY(v->renderPending());
+        QVERIFY(!v->Image1->isVisible());
+        v->Timer1_Timer();
+        QVERIFY(v->Image1->isVisible());
+        v->keyReleased(Qt::Key_Alt);
+        QCOMPARE(t.row(), 0);
+        QCOMPARE(t.beeps, 1);
+        v->keyReleased(Qt::Key_Control);
+        QCOMPARE(t.row(), 4);
+        v->keyReleased(Qt::Key_Left);
+        QCOMPARE(t.row(), 3);
+        // Down zooms in, Up zooms out.
+        v->Timer1_Timer();
+        const double w = v->zoom().picture().width;
+        v->keyReleased(Qt::Key_Down);
+        QCOMPARE(v->zoom().picture().width, w * 1.1);
+        v->keyReleased(Qt::Key_Up);
+        QVERIFY(qAbs(v->zoom().picture().width - w * 1.1 * 0.9) < 1e-6);
+        // A step fits the next picture afresh and hides the bars.
+        v->keyReleased(Qt::Key_Right);
+        v->Timer1_Timer();
+        QCOMPARE(v->zoom().picture().width, 3000.0);
+        QVERIFY(!v->VScroll1->isVisible() && !v->HScroll1->isVisible());
+
+        // F1: the help text, the same in every state.
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        v->keyReleased(Qt::Key_F1);
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 1);
+        const auto m = ScriptedDialogs::instance().shown().first();
+        QCOMPARE(m.title, QStringLiteral("Fast key:"));
+        QCOMPARE(m.style, 64);
+        QCOMPARE(m.text, QStringLiteral("Press the left or right arrow keys to move to the next or previous photo.\r\n"
+                                        "Up or down arrow keys to zoom in or out on the photo.\r\n___\r\n\r\n"
+                                        "Key 'esc' to exit or double-click the desktop.\r\n___\r\n\r\n"
+                                        "Key 'space'  to start slideshow or stop slideshow.\r\n____________"));
+
+        // Esc closes the viewer and shows the main window.
+        v->keyReleased(Qt::Key_Escape);
+        QTRY_VERIFY(!t.f->viewer());
+        QVERIFY(t.f->isVisible());
+        QCOMPARE(int(pictavo::ViewerMode), 0);
+    }
+
+    void stopAtTheEnds()
+    {
+        Viewer t(5, {{"beeps", "1"}, {"sautor", "1"}});
+        pictavo::Form2 *v = t.open(4);
+        QVERIFY(v->StopAtEnd);
+        v->pbUp();
+        QCOMPARE(t.row(), 4);
+        QCOMPARE(t.beeps, 1);
+        QVERIFY(!v->renderPending());
+        t.f->File2->setCurrentRow(0);
+        v->pbDown();
+        QCOMPARE(t.row(), 0);
+        QCOMPARE(t.beeps, 2);
+    }
+
+    void oneFileZoomsWithTheArrows()
+    {
+        Viewer t(1, {{"beeps", "1"}});
+        pictavo::Form2 *v = t.open(0);
+        v->keyReleased(Qt::Key_Space);
+        QVERIFY(!v->slideShowRunning());
+        v->keyReleased(Qt::Key_Right);
+        QCOMPARE(v->zoom().picture().width, 3300.0);
+        v->keyReleased(Qt::Key_Left);
+        QVERIFY(qAbs(v->zoom().picture().width - 2970.0) < 1e-6);
+        v->keyReleased(Qt::Key_Alt);
+        QCOMPARE(t.row(), 0);
+        QCOMPARE(t.beeps, 0);
+    }
+
+    void zoomOnTheWindowShowsBars()
+    {
+        Viewer t(1, {}, QSize(1000, 740));
+        pictavo::Form2 *v = t.open(0);
+        // 15000 x 11100 on 15360 x 11520: natural size; one step makes it overflow both ways.
+        v->pZoomIn();
+        QVERIFY(v->VScroll1->isVisible());
+        QVERIFY(v->HScroll1->isVisible());
+        QCOMPARE(v->VScroll1->maximum(), v->zoom().vBar().max);
+        QCOMPARE(v->HScroll1->value(), v->zoom().hBar().value);
+        QCOMPARE(v->Image1->x(), plat::twipsToPixels(v->zoom().picture().left));
+        // A bar moved by the user moves the picture.
+        v->HScroll1->setValue(0);
+        QCOMPARE(v->zoom().picture().left, 0.0);
+        QCOMPARE(v->Image1->x(), 0);
+        QVERIFY(!v->HScroll1->hasTracking());
+        // Painted only where it is seen: the picture shows its own colour.
+        const QImage shown = v->grab().toImage();
+        QCOMPARE(shown.pixelColor(300, 300), QColor(20, 120, 200));
+    }
+
+    void slideShowOverThreeFiles()
+    {
+        Viewer t(3, {{"beeps", "0"}, {"sautor", "1"}, {"slsh", "2"}});
+        pictavo::Form2 *v = t.open(0);
+        v->keyReleased(Qt::Key_Space);
+        QVERIFY(v->slideShowRunning());
+        QVERIFY(v->Timer2->isActive());
+        QCOMPARE(v->Timer2->interval(), 2000);
+        QVERIFY(!v->Image1->isVisible());
+        v->Timer2_Timer();
+        QCOMPARE(t.row(), 1);
+        v->Timer1_Timer();
+        QVERIFY(v->Image1->isVisible());
+        v->Timer2_Timer();
+        QCOMPARE(t.row(), 2);
+        // The last file ends the show with sautor on.
+        QVERIFY(!v->slideShowRunning());
+        QVERIFY(!v->Timer2->isActive());
+        // Started again it never stacks a second timer; Space stops it and shows the picture.
+        v->keyReleased(Qt::Key_Space);
+        v->keyReleased(Qt::Key_Space);
+        QVERIFY(!v->slideShowRunning());
+        QCOMPARE(v->Timer2->interval(), 300);
+        QVERIFY(v->renderPending());
+    }
+
+    void slideIntervals_data()
+    {
+        QTest::addColumn<QString>("slsh");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("ticking");
+        QTest::newRow("0 never steps") << "0" << 0 << false;
+        QTest::newRow("negative counts as 1") << "-5" << 1000 << true;
+        QTest::newRow("no number counts as 1") << "abc" << 1000 << true;
+        QTest::newRow("5 seconds") << "5" << 5000 << true;
+    }
+    void slideIntervals()
+    {
+        QFETCH(QString, slsh);
+        QFETCH(int, interval);
+        QFETCH(bool, ticking);
+        Viewer t(3, {{"slsh", slsh}, {"sautor", "0"}});
+        pictavo::Form2 *v = t.open(0);
+        v->keyReleased(Qt::Key_Space);
+        QVERIFY(v->slideShowRunning());
+        QCOMPARE(v->Timer2->isActive(), ticking);
+        QCOMPARE(v->Timer2->interval(), interval);
+        QVERIFY(!v->Image1->isVisible());
+        v->keyReleased(Qt::Key_Space);
+        QVERIFY(!v->slideShowRunning());
+        QVERIFY(v->renderPending());
+        v->Timer1_Timer();
+        QVERIFY(v->Image1->isVisible());
+        QCOMPARE(t.row(), 0);
+    }
+
+    void companionTextInTheMenu()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("photo.bmp"), QSize(20, 20), "BMP");
+        fx.addBytes(QStringLiteral("photo.txt"), "text");
+        fx.addPicture(QStringLiteral("shot.BMP"), QSize(20, 20), "BMP");
+        fx.addBytes(QStringLiteral("shot.txt"), "text");
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        v->pCheckTxt();
+        QVERIFY(v->mOpentxt->isVisible());
+        QCOMPARE(v->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
+        f->File2->setCurrentRow(1);
+        v->pCheckTxt();
+        QVERIFY(!v->mOpentxt->isVisible());
+        QStringList items;
+        for (QAction *a : v->mnuSaveimg2->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, QStringList({"Save Image As", "Open text from multiline textbox", "File Info", "Minimize",
+                                     "-", "Exit"}));
+        v->close();
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoViewer)
+#include "tst_pictavo_viewer.moc"
