@@ -1,0 +1,212 @@
+// The GIF window over the viewer: an animated GIF shows the window, the
+// loading caption, play, pause, step and stop through the buttons and the
+// keys, the fitting modes, a still GIF that hides it, and a click that closes
+// it and the viewer.
+
+#include "pictavo/gifwindow.h"
+#include "pictavo/viewercanvas.h"
+#include "pictavo/viewerwindow.h"
+#include "pictavofixture.h"
+#include "tests/gif/gifwriter.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+QByteArray animatedGif(int frames, int w = 40, int h = 30)
+{
+    giftest::GifWriter g(w, h, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});
+    g.netscapeLoop(0);
+    for (int i = 0; i < frames; ++i) {
+        g.graphicControl(1, 10);
+        g.image(0, 0, w, h, QByteArray(w * h, char(i % 4)));
+    }
+    g.trailer();
+    return g.bytes();
+}
+
+// Records the captions the window shows while a GIF loads.
+class CaptionWatch : public QObject {
+public:
+    QStringList captions;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowTitleChange)
+            captions << static_cast<QWidget *>(o)->windowTitle();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestPictavoGifWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void playsStepsAndCloses()
+    {
+        PictavoFixture fx;
+        fx.setKeys({{"anigifp", "1"}});
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addPicture(QStringLiteral("b.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        pictavo::Form3 *g = v->gifWindow();
+        QVERIFY(g);
+        QCOMPARE(g->objectName(), QStringLiteral("Form3"));
+        QCOMPARE(g->parentWidget(), v);
+        QVERIFY(g->isVisible());
+        QCOMPARE(g->windowTitle(), pictavo::GifWindowCaption);
+        QVERIFY(g->Framep->isVisible());
+        QCOMPARE(g->Framep->geometry(), QRect(1024 - 147, 0, 147, 25));
+        const QStringList caps = {"O", ">", "| |", ">>"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(g->cmdAction[i]->text(), caps[i]);
+        QCOMPARE(g->cboStretchMode->currentIndex(), 3);
+        QCOMPARE(g->cboStretchMode->pos(), QPoint(496, 528));
+        cGifPlayer *p = g->player();
+        QVERIFY(p);
+        QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
+
+        // Frames advance on the player's timer (driven here).
+        const int first = p->AnimationIndex();
+        p->TimerTick();
+        QCOMPARE(p->AnimationIndex(), first + 1);
+        // Pause, pause again resumes; pause after stop only pauses.
+        g->cmdAction[2]->click();
+        QCOMPARE(p->AnimationState(), qint32(GifStatePaused));
+        QVERIFY(g->IsPaused);
+        g->cmdAction[2]->click();
+        QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
+        QVERIFY(!g->IsPaused);
+        const int before = p->AnimationIndex();
+        // Step freezes the playing frame, each further step shows the next one.
+        g->cmdAction[3]->click();
+        QCOMPARE(p->AnimationState(), qint32(GifStateStepped));
+        QCOMPARE(p->AnimationIndex(), before);
+        g->keyReleased(Qt::Key_F2); // other keys do nothing
+        g->cmdAction[3]->click();
+        QCOMPARE(p->AnimationIndex(), before % 5 + 1);
+        g->cmdAction[2]->click(); // pause after step only pauses
+        QCOMPARE(p->AnimationState(), qint32(GifStatePaused));
+        g->cmdAction[2]->click();
+        QVERIFY(g->IsPaused);
+        QVERIFY(g->IsStopped);
+        g->cmdAction[0]->click();
+        QCOMPARE(p->AnimationState(), qint32(GifStateStopped));
+        g->cmdAction[1]->click();
+        QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
+
+        // Keys: Down zooms ("Scale Up And Down"), Up back; both keep playing.
+        g->keyReleased(Qt::Key_Down);
+        QVERIFY(pictavo::Form3::GifZoomed);
+        QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
+        g->keyReleased(Qt::Key_Up);
+        QVERIFY(!pictavo::Form3::GifZoomed);
+        QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
+
+        // Right: next picture (a PNG), the GIF window hides.
+        g->keyReleased(Qt::Key_Right);
+        QCOMPARE(f->File2->currentRow(), 1);
+        QVERIFY(!g->isVisible());
+        // Back to the GIF with Left.
+        v->keyReleased(Qt::Key_Left);
+        QCOMPARE(f->File2->currentRow(), 0);
+        QVERIFY(g->isVisible());
+        QVERIFY(g->player());
+
+        // Space starts the slide show from the GIF window and hides it.
+        g->keyReleased(Qt::Key_Space);
+        QVERIFY(v->slideShowRunning());
+        QVERIFY(!g->isVisible());
+        QVERIFY(!g->Framep->isVisible());
+        g->keyReleased(Qt::Key_Space);
+        QVERIFY(!v->slideShowRunning());
+        QVERIFY(!g->Framep->isHidden());
+
+        // A click on the picture closes the GIF window and the viewer.
+        g->picBkgClicked();
+        QTRY_VERIFY(!f->viewer());
+    }
+
+    void loadingCaption()
+    {
+        PictavoFixture fx;
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(3));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        pictavo::Form3 *g = v->gifWindow();
+        CaptionWatch w;
+        g->installEventFilter(&w);
+        g->pLoad(v->currentPath());
+        QVERIFY(w.captions.size() >= 2);
+        QCOMPARE(w.captions.first(), QStringLiteral("Loading... 1, 0% complete"));
+        QVERIFY(w.captions.contains(QStringLiteral("Loading... 3, 100% complete")));
+        QCOMPARE(w.captions.last(), pictavo::GifWindowCaption);
+        // With anigifp not "1" the play buttons never show.
+        QVERIFY(!g->Framep->isVisible());
+        // One file: Space and the arrows do nothing here.
+        g->keyReleased(Qt::Key_Space);
+        QVERIFY(!v->slideShowRunning());
+        g->keyReleased(Qt::Key_Escape);
+        QTRY_VERIFY(!f->viewer());
+    }
+
+    void stillGifHidesTheWindow()
+    {
+        PictavoFixture fx;
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(1));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        QVERIFY(!v->gifWindow()->isVisible());
+        QVERIFY(v->Timer3->isActive());
+        v->Timer1_Timer();
+        QCOMPARE(v->picture().size(), QSize(40, 30));
+        v->close();
+    }
+
+    void damagedGifLeavesThePicture()
+    {
+        PictavoFixture fx;
+        fx.addBytes(QStringLiteral("a.gif"), "GIF89a broken");
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->openViewer();
+        pictavo::Form2 *v = f->viewer();
+        QVERIFY(!v->gifWindow()->isVisible());
+        QVERIFY(!v->gifWindow()->player());
+        v->Timer1_Timer();
+        QVERIFY(v->picture().isNull());
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
+        v->close();
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoGifWindow)
+#include "tst_pictavo_gifwindow.moc"
