@@ -1,0 +1,260 @@
+// bench_pictavo MODE [N]: one measurement per process, so that the peak
+// memory (VmHWM) belongs to that measurement alone. Photos of 4000 x 3000
+// pixels (JPEG quality 90) are made once into /tmp/pictavo-bench-N.
+//   grid N       time until every cell of a folder of N photos is placed
+//   reference N  the same photos decoded at the thumbnail size on all cores
+//   viewer N     key press to the next (and previous) photo painted
+//   gif          a 200-frame 640 x 480 GIF opened in the GIF window
+// Run the modes in alternating rounds and take medians (see the notes).
+
+#include "common/inifunctions.h"
+#include "pictavo/form0.h"
+#include "pictavo/form1.h"
+#include "pictavo/gifwindow.h"
+#include "pictavo/state.h"
+#include "pictavo/viewerwindow.h"
+#include "platform/dialogs.h"
+#include "tests/gif/gifwriter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+QString photoFolder(int n)
+{
+    const QString dir = QStringLiteral("/tmp/pictavo-bench-%1").arg(n);
+    QDir().mkpath(dir);
+    QThreadPool pool;
+    for (int i = 0; i < n; ++i) {
+        const QString path = QDir(dir).filePath(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        if (QFile::exists(path))
+            continue;
+        pool.start([path, i] {
+            QImage img(4000, 3000, QImage::Format_RGB32);
+            QPainter p(&img);
+            QLinearGradient g(0, 0, 4000, 3000);
+            g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 200, 220));
+            g.setColorAt(1, QColor::fromHsv((i * 37 + 180) % 360, 160, 90));
+            p.fillRect(img.rect(), g);
+            QRandomGenerator rng(quint32(i + 1));
+            for (int k = 0; k < 400; ++k)
+                p.fillRect(QRect(rng.bounded(4000), rng.bounded(3000), rng.bounded(300), rng.bounded(300)),
+                           QColor::fromRgb(rng.generate()));
+            p.end();
+            img.save(path + QStringLiteral(".part"), "JPEG", 90);
+            QFile::rename(path + QStringLiteral(".part"), path);
+        });
+    }
+    pool.waitForDone();
+    return dir;
+}
+
+// A resource folder whose settings hand the photo folder to the browser.
+struct Resource {
+    QTemporaryDir root;
+    explicit Resource(const QString &pictures)
+    {
+        pictavo::IniPath = root.filePath(QStringLiteral("Morvane.INI"));
+        const QList<QPair<QString, QString>> keys = {{"dest", pictures}, {"showmb", "1"}, {"rows", "4"},
+                                                     {"frameprop", "1"}, {"gformc", "8421504"}, {"slsh", "1"},
+                                                     {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},
+                                                     {"sautor", "0"}};
+        for (const auto &kv : keys)
+            WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
+    }
+};
+
+class NoDialogs : public plat::DialogProvider {
+public:
+    int message(const plat::MessageRequest &) override { return plat::vbNo; }
+    std::optional<QString> input(const plat::InputRequest &) override { return std::nullopt; }
+    std::optional<QString> file(const plat::FileRequest &) override { return std::nullopt; }
+    std::optional<QFont> font(const plat::FontRequest &) override { return std::nullopt; }
+    std::optional<QColor> color(const plat::ColorRequest &) override { return std::nullopt; }
+};
+
+int grid(int n)
+{
+    const QString dir = photoFolder(n);
+    Resource res(dir);
+    QElapsedTimer t;
+    pictavo::Form0 *owner = pictavo::Main(res.root.path());
+    pictavo::Form1 *f = owner->form1();
+    f->Timer6->stop();
+    t.start();
+    f->Image2_Click(); // the real 12 ms timer places the cells
+    while (!f->GridLoaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const qint64 ms = t.elapsed();
+    std::printf("grid %d photos: %lld ms, cells %d, peak %ld MB\n", n, ms, f->cellCount(), peakKb() / 1024);
+    delete f;
+    delete owner;
+    return 0;
+}
+
+int reference(int n)
+{
+    const QString dir = photoFolder(n);
+    QElapsedTimer t;
+    t.start();
+    std::atomic<int> done{0};
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+        const QString path = QDir(dir).filePath(name);
+        pool.start([path, &done] {
+            QImageReader r(path);
+            r.setScaledSize(QSize(233, 175));
+            if (!r.read().isNull())
+                ++done;
+        });
+    }
+    pool.waitForDone();
+    std::printf("reference %d photos: %lld ms, decoded %d, peak %ld MB\n", n, t.elapsed(), done.load(),
+                peakKb() / 1024);
+    return 0;
+}
+
+int viewer(int n)
+{
+    const QString dir = photoFolder(n);
+    Resource res(dir);
+    pictavo::Form0 *owner = pictavo::Main(res.root.path());
+    pictavo::Form1 *f = owner->form1();
+    f->Timer6->stop();
+    f->Image2_Click();
+    while (!f->GridLoaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    f->File2->setCurrentRow(0);
+    QElapsedTimer t;
+    t.start();
+    f->openViewer();
+    pictavo::Form2 *v = f->viewer();
+    v->Timer1_Timer();
+    v->grab();
+    std::printf("viewer open: %lld ms\n", t.elapsed());
+    QList<qint64> fwd, back;
+    for (int i = 0; i < 6; ++i) {
+        QThread::msleep(1500); // the neighbours are decoded meanwhile, as while a user looks
+        QCoreApplication::processEvents();
+        t.restart();
+        v->keyReleased(i % 2 ? Qt::Key_Left : Qt::Key_Right);
+        v->Timer1_Timer();
+        v->grab();
+        (i % 2 ? back : fwd) << t.elapsed();
+    }
+    std::sort(fwd.begin(), fwd.end());
+    std::sort(back.begin(), back.end());
+    std::printf("viewer step forward median %lld ms, backward median %lld ms, peak %ld MB\n", fwd[1], back[1],
+                peakKb() / 1024);
+    // Straight on without a pause: the decoding ahead cannot keep up.
+    QList<qint64> quick;
+    for (int i = 0; i < 5; ++i) {
+        t.restart();
+        v->keyReleased(Qt::Key_Right);
+        v->Timer1_Timer();
+        v->grab();
+        quick << t.elapsed();
+    }
+    std::sort(quick.begin(), quick.end());
+    std::printf("viewer steps without pause median %lld ms\n", quick[2]);
+    v->close();
+    delete f;
+    delete owner;
+    return 0;
+}
+
+int gif()
+{
+    QTemporaryDir dir;
+    giftest::GifWriter g(640, 480, [] {
+        QList<QRgb> t;
+        for (int i = 0; i < 256; ++i)
+            t << qRgb(i, 255 - i, (i * 7) & 255);
+        return t;
+    }());
+    g.netscapeLoop(0);
+    for (int i = 0; i < 200; ++i) {
+        QByteArray idx(640 * 480, 0);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                idx[y * 640 + x] = char((x / 8 + y / 8 + i) & 255);
+        g.graphicControl(1, 4);
+        g.image(0, 0, 640, 480, idx);
+    }
+    g.trailer();
+    QFile out(dir.filePath(QStringLiteral("long.gif")));
+    out.open(QIODevice::WriteOnly);
+    out.write(g.bytes());
+    out.close();
+    Resource res(dir.path());
+    pictavo::Form0 *owner = pictavo::Main(res.root.path());
+    pictavo::Form1 *f = owner->form1();
+    f->Timer6->stop();
+    f->Image2_Click();
+    while (!f->GridLoaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const long beforeKb = peakKb();
+    f->File2->setCurrentRow(0);
+    QElapsedTimer t;
+    t.start();
+    f->openViewer(); // loads and starts the GIF: its first frame is drawn in LoadGIF
+    const qint64 first = t.elapsed();
+    pictavo::Form2 *v = f->viewer();
+    cGifPlayer *p = v->gifWindow()->player();
+    t.restart();
+    for (int i = 0; i < 400 && p; ++i)
+        p->TimerTick();
+    std::printf("gif 200 frames 640x480: first frame %lld ms, 400 frames played %lld ms, peak %ld MB (grid %ld MB)\n",
+                first, t.elapsed(), peakKb() / 1024, beforeKb / 1024);
+    v->close();
+    delete f;
+    delete owner;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    NoDialogs dialogs;
+    plat::setDialogProvider(&dialogs);
+    pictavo::setScreenTwipsOverride(QSize(19200, 15360));
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("grid");
+    const int n = argc > 2 ? std::atoi(argv[2]) : 100;
+    if (mode == QLatin1String("grid"))
+        return grid(n);
+    if (mode == QLatin1String("reference"))
+        return reference(n);
+    if (mode == QLatin1String("viewer"))
+        return viewer(n);
+    if (mode == QLatin1String("gif"))
+        return gif();
+    std::fprintf(stderr, "usage: bench_pictavo grid|reference|viewer|gif [N]\n");
+    return 2;
+}
