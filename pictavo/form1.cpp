@@ -124,7 +124,10 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     m_cells.push_back(templ);
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    delete m_viewer; // the full-screen viewer goes with the main window
+}
 
 std::int32_t Form1::ConvertTwipsToPixels(std::int32_t twips, std::uint8_t direction)
 {
