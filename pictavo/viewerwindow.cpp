@@ -206,10 +206,10 @@ void Form2::Timer1_Timer()
         m_zoom.show(view::fitToScreen(m_screen.width(), m_screen.height(), m_pictureTwips.width(),
                                       m_pictureTwips.height()));
     } else {
-        // No picture: the box keeps its size and shows only the background.
-        const view::Box keep{m_zoom.picture().left, m_zoom.picture().top, Image1->width() * 15.0,
-                             Image1->height() * 15.0};
-        m_zoom.show(keep);
+        // No picture: the box keeps its size, centred, and shows only the background.
+        const double w = Image1->width() * 15.0;
+        const double h = Image1->height() * 15.0;
+        m_zoom.show(view::Box{m_screen.width() / 2.0 - w / 2, m_screen.height() / 2.0 - h / 2, w, h});
     }
     pPaintScaled();
     Image1->show();

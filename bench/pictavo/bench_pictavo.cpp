@@ -3,15 +3,19 @@
 // pixels (JPEG quality 90) are made once into /tmp/pictavo-bench-N.
 //   grid N       time until every cell of a folder of N photos is placed
 //   reference N  the same photos decoded at the thumbnail size on all cores
+//   decode N     the grid's decoding workers alone, without the window
+//                (BENCH_DROP: each thumbnail dropped once ready)
 //   viewer N     key press to the next (and previous) photo painted
 //   gif          a 200-frame 640 x 480 GIF opened in the GIF window
-// Run the modes in alternating rounds and take medians (see the notes).
+// Run the modes in alternating rounds and take medians. BENCH_TRACE shows
+// how the grid's ticks place the cells over time.
 
 #include "common/inifunctions.h"
 #include "pictavo/form0.h"
 #include "pictavo/form1.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbbuild.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/dialogs.h"
 #include "tests/gif/gifwriter.h"
@@ -26,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <cstdio>
 
@@ -104,10 +109,37 @@ int grid(int n)
     pictavo::Form1 *f = owner->form1();
     f->Timer6->stop();
     t.start();
+    qint64 tickNs = 0;
+    int ticks = 0;
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        QObject::disconnect(f->Timer1, nullptr, nullptr, nullptr);
+        QObject::connect(f->Timer1, &QTimer::timeout, f, [&] {
+            QElapsedTimer tt;
+            tt.start();
+            f->Timer1_Timer();
+            tickNs += tt.nsecsElapsed();
+            ++ticks;
+        });
+    }
     f->Image2_Click(); // the real 12 ms timer places the cells
-    while (!f->GridLoaded)
+    const qint64 clicked = t.elapsed();
+    QList<int> trace;
+    qint64 next = 100;
+    while (!f->GridLoaded) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (t.elapsed() >= next) {
+            trace << f->LoadCursor;
+            next += 100;
+        }
+    }
     const qint64 ms = t.elapsed();
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        std::printf("click %lld ms; %d ticks taking %lld ms; cells placed every 100 ms:", clicked, ticks,
+                    tickNs / 1000000);
+        for (int c : trace)
+            std::printf(" %d", c);
+        std::printf("\n");
+    }
     std::printf("grid %d photos: %lld ms, cells %d, peak %ld MB\n", n, ms, f->cellCount(), peakKb() / 1024);
     delete f;
     delete owner;
@@ -126,7 +158,7 @@ int reference(int n)
         const QString path = QDir(dir).filePath(name);
         pool.start([path, &done] {
             QImageReader r(path);
-            r.setScaledSize(QSize(233, 175));
+            r.setScaledSize(QSize(297, 222)); // the grid's thumbnail size on this screen
             if (!r.read().isNull())
                 ++done;
         });
@@ -134,6 +166,29 @@ int reference(int n)
     pool.waitForDone();
     std::printf("reference %d photos: %lld ms, decoded %d, peak %ld MB\n", n, t.elapsed(), done.load(),
                 peakKb() / 1024);
+    return 0;
+}
+
+// The build's decoding alone, without the window: where the time of the grid goes.
+int decodeOnly(int n)
+{
+    const QString dir = photoFolder(n);
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QElapsedTimer t;
+    t.start();
+    {
+        pictavo::ThumbBuild build(dir, files, Qt::gray, [](const QSize &) { return QSize(297, 222); });
+        build.waitReady(0, 600000);
+        const qint64 firstMs = t.elapsed();
+        const bool drop = qEnvironmentVariableIsSet("BENCH_DROP");
+        for (int i = 0; i < files.size(); ++i) {
+            build.waitReady(i, 600000);
+            if (drop)
+                build.take(i);
+        }
+        std::printf("first ready %lld ms\n", firstMs);
+        std::printf("decode %d photos: %lld ms, peak %ld MB\n", n, t.elapsed(), peakKb() / 1024);
+    }
     return 0;
 }
 
@@ -251,6 +306,8 @@ int main(int argc, char *argv[])
         return grid(n);
     if (mode == QLatin1String("reference"))
         return reference(n);
+    if (mode == QLatin1String("decode"))
+        return decodeOnly(n);
     if (mode == QLatin1String("viewer"))
         return viewer(n);
     if (mode == QLatin1String("gif"))
