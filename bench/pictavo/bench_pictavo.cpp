@@ -3,6 +3,7 @@
 // pixels (JPEG quality 90) are made once into /tmp/pictavo-bench-N.
 //   grid N       time until every cell of a folder of N photos is placed
 //   reference N  the same photos decoded at the thumbnail size on all cores
+//                (BENCH_LOADER: through the grid's loader instead of Qt's reader)
 //   decode N     the grid's decoding workers alone, without the window
 //                (BENCH_DROP: each thumbnail dropped once ready)
 //   viewer N     key press to the next (and previous) photo painted
@@ -158,6 +159,8 @@ int reference(int n)
         const QString path = QDir(dir).filePath(name);
         pool.start([path, &done] {
             QImageReader r(path);
+            if (qEnvironmentVariableIsSet("BENCH_SIZE_FIRST"))
+                (void)r.size();
             r.setScaledSize(QSize(297, 222)); // the grid's thumbnail size on this screen
             if (!r.read().isNull())
                 ++done;
