@@ -4,9 +4,9 @@
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
 
+#include "main/records/recordlife.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "main/records/recordlife.h"
 #include "platform/usersettings.h"
 
 #include <QSignalBlocker>
