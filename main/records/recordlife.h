@@ -89,7 +89,7 @@ struct Notice {
 };
 
 struct Outcome {
-    bool done = false;     // false: the operation stopped; nothing of it is kept
+    bool done = false;     // false: stopped before the record was stored, changed or deleted
     QList<Notice> notices; // what the window must tell, in order
     QString photoExt;      // create: the picture extension the row got
 };

@@ -113,6 +113,20 @@ class TestRecordLife : public QObject {
     QMap<QString, QByteArray> state() { return snapshot(paths().resourceFolder() + QLatin1String("/folder")); }
     QMap<QString, QByteArray> history() { return snapshot(paths().historyRoot()); }
 
+    // The steps of a change, as rows of a table.
+    static void addSteps()
+    {
+        QTest::addColumn<ChangeStep>("step");
+        QTest::newRow("journal") << ChangeStep::Journal;
+        QTest::newRow("image folder") << ChangeStep::ImageFolder;
+        QTest::newRow("record folder") << ChangeStep::RecordFolder;
+        QTest::newRow("body file") << ChangeStep::BodyFile;
+        QTest::newRow("extras file") << ChangeStep::ExtrasFile;
+        QTest::newRow("picture") << ChangeStep::PictureFile;
+        QTest::newRow("resized picture") << ChangeStep::ResizedPicture;
+        QTest::newRow("row") << ChangeStep::Row;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -241,21 +255,8 @@ private Q_SLOTS:
         QVERIFY(!rec::titleTaken(store(), paths(), QStringLiteral("old"), 0));
     }
 
-    void steps_data()
-    {
-        QTest::addColumn<ChangeStep>("step");
-        QTest::newRow("journal") << ChangeStep::Journal;
-        QTest::newRow("image folder") << ChangeStep::ImageFolder;
-        QTest::newRow("record folder") << ChangeStep::RecordFolder;
-        QTest::newRow("body file") << ChangeStep::BodyFile;
-        QTest::newRow("extras file") << ChangeStep::ExtrasFile;
-        QTest::newRow("picture") << ChangeStep::PictureFile;
-        QTest::newRow("resized picture") << ChangeStep::ResizedPicture;
-        QTest::newRow("row") << ChangeStep::Row;
-    }
-
     // A step that fails puts back everything done before it.
-    void aFailingStepPutsEverythingBack_data() { steps_data(); }
+    void aFailingStepPutsEverythingBack_data() { addSteps(); }
     void aFailingStepPutsEverythingBack()
     {
         QFETCH(ChangeStep, step);
@@ -283,7 +284,7 @@ private Q_SLOTS:
     // user can change its title again.
     void aStopAtAnyStepIsPutRightAtTheNextStart_data()
     {
-        steps_data();
+        addSteps();
         QTest::newRow("journal removal") << ChangeStep::JournalRemoval;
     }
     void aStopAtAnyStepIsPutRightAtTheNextStart()
