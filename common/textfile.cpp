@@ -23,11 +23,16 @@ QString OpenText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-void SaveText(const QString &path, const QString &text)
+QByteArray TextFileBytes(const QString &text)
 {
     // Text files have CR LF line breaks; multi-line boxes hand out bare LFs.
     QString crlf = text;
     crlf.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    if (!plat::writeFileAtomic(path, (crlf + QLatin1String("\r\n")).toUtf8()))
+    return (crlf + QLatin1String("\r\n")).toUtf8();
+}
+
+void SaveText(const QString &path, const QString &text)
+{
+    if (!plat::writeFileAtomic(path, TextFileBytes(text)))
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
 }

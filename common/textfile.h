@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file text helpers with the system's fixed messages.
 
+#include <QByteArray>
 #include <QString>
 
 // The titles' forbidden characters: the double quote and <,>,:,/,\,|,?,*,
@@ -12,6 +13,10 @@ QString ReplaceChars(const QString &text, const QString &set);
 
 // The whole file as text; on failure "Error opening process!" and "".
 QString OpenText(const QString &path);
+
+// The bytes SaveText writes for text: every line break as CR LF, and a
+// closing CR LF.
+QByteArray TextFileBytes(const QString &text);
 
 // Writes text and a CR LF as the whole file (replacing it at once), every
 // line break as CR LF; on failure "Error in save process!".

@@ -5,6 +5,7 @@
 
 #include "main/core/controls.h"
 #include "main/records/recordfiles.h"
+#include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
 #include "main/shell/skin/docking.h"
 #include "main/shell/skin/skin.h"
@@ -278,9 +279,13 @@ private:
     void connectEditHandlers();
     void pSaveNew();
     void pSaveEdit();
-    bool prepareEditTexts();
+    QString prepareEditTexts();
     bool requiredFieldsMissing(bool checkGroups);
     rec::Extras editExtras() const;
+    // The picture chosen with the picture button, stored under ext.
+    rec::NewPicture chosenPicture(const QString &ext) const;
+    // Shows what a record operation asks the user to be told, in order.
+    void showNotices(const QList<rec::Notice> &notices);
     void finishSave();
     void pEmptyField(int i);
     void startGroupMarker(int g0);

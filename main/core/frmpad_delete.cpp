@@ -4,12 +4,11 @@
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
 
+#include "main/records/recordlife.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/safepath.h"
 #include "platform/usersettings.h"
 
-#include <QFileInfo>
 #include <QSignalBlocker>
 
 namespace core {
@@ -30,7 +29,8 @@ void FrmPad::pDeleteRecord()
     const QString listTitle = item->text();
 
     QString error;
-    auto store = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    const rec::RecordPaths paths(a.appFolder);
+    auto store = rec::RecordStore::open(paths.storeFile(), &error);
     if (!store) {
         reportEditError(3343, error);
         return;
@@ -46,9 +46,11 @@ void FrmPad::pDeleteRecord()
                              QStringLiteral(" )?"),
                          plat::vbYesNo | plat::vbQuestion, QStringLiteral("Delete Record"), this) != plat::vbYes)
             return;
-        // Files are touched only once the row is gone.
-        if (!PadDb->remove(row->id)) {
-            reportEditError(3343, PadDb->lastError());
+        // The row, then the record's files, each step on its own. The files
+        // are named by the row's title (the list's entry).
+        const rec::Outcome outcome = rec::deleteRecord(*PadDb, paths, *row, a.photoExt);
+        if (!outcome.done) {
+            showNotices(outcome.notices);
             return;
         }
         {
@@ -57,28 +59,10 @@ void FrmPad::pDeleteRecord()
             List1->setCurrentRow(-1);
         }
         pNavEnable();
-
-        // The record's files, each step on its own: a failing one ends only
-        // itself. The files are named by the row's title (the list's entry).
-        const rec::RecordPaths paths(a.appFolder);
-        const QString root = paths.recordsRoot();
-        const QString picture = paths.pictureFile(row->name, a.photoExt);
-        if (!a.photoExt.isEmpty() && !picture.isEmpty() && plat::removeFile(picture, root))
-            plat::removeFile(paths.resizedPictureFile(row->name, a.photoExt), root);
         LCount->setText(QString::number(PadDb->count()));
-        const QString folder = paths.recordFolder(row->name);
-        if (!folder.isEmpty() && (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()))
-            plat::removeTree(folder, root);
-        const QString body = paths.bodyFile(row->name);
-        if (!body.isEmpty() && QFileInfo::exists(body))
-            plat::removeFile(body, root);
-        try {
-            pKillFolder2();
-        } catch (const plat::RuntimeError &e) {
-            // The row and the record folder are gone; the user learns that
-            // the image folder stayed, and the window moves on.
-            plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
-        }
+        // A kept image folder is told; the row and the record folder are
+        // gone and the window moves on.
+        showNotices(outcome.notices);
     }
 
     cmdNext_Click();

@@ -167,8 +167,11 @@ void FrmPad::bEdit_Click()
 
     const rec::RecordPaths paths(a.appFolder);
     // The body as its file holds it (OpenText reports a file it cannot read).
+    // A link in the body's place is not followed: it reads as a file that
+    // cannot be opened.
     const QString body = paths.bodyFile(txt[0]->text());
-    if (body.isEmpty()) {
+    const rec::Place bodyPlace = rec::recordFilePlace(paths, txt[0]->text(), body);
+    if (body.isEmpty() || bodyPlace == rec::Place::Link || bodyPlace == rec::Place::Foreign) {
         plat::msgBox(QStringLiteral("Error opening process!"), plat::vbInformation, QString());
         txtMain[1]->setText(QString());
     } else {

@@ -45,16 +45,9 @@ QString FrmPad::fFol()
 
 void FrmPad::pKillFolder2()
 {
-    const rec::RecordPaths paths(app().appFolder);
-    const QString folder = paths.imageFolder(txt[0]->text());
     // Only a direct child of history, named by a usable title, is deleted;
     // links are removed, never followed.
-    if (folder.isEmpty() || QFileInfo(folder).absolutePath() != QFileInfo(paths.historyRoot()).absoluteFilePath())
-        throw plat::RuntimeError(plat::ErrPathFileAccess);
-    const QFileInfo fi(folder);
-    if (!fi.exists() && !fi.isSymLink())
-        return;
-    if (!plat::removeTree(folder, paths.historyRoot()))
+    if (!rec::deleteImageFolder(rec::RecordPaths(app().appFolder), txt[0]->text()))
         throw plat::RuntimeError(plat::ErrPathFileAccess);
 }
 

@@ -218,9 +218,12 @@ void FrmPad::runLoad()
 
     // 19. The record store.
     QString error;
-    PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    const rec::RecordPaths paths(a.appFolder);
+    PadDb = rec::RecordStore::open(paths.storeFile(), &error);
     if (!PadDb)
-        throw plat::RuntimeError(QFileInfo::exists(a.resourcePath + QLatin1String("/Container.mdb")) ? 3343 : 3024, error);
+        throw plat::RuntimeError(QFileInfo::exists(paths.storeFile()) ? 3343 : 3024, error);
+    // A change of title the last run could not finish is put right first.
+    rec::finishInterruptedChange(*PadDb, paths);
 
     // 20. Every title in table order; nothing selected.
     List1->addItems(PadDb->titles());

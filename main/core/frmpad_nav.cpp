@@ -49,7 +49,7 @@ void FrmPad::activate()
 void FrmPad::pLoad()
 {
     QString error;
-    auto store = rec::RecordStore::open(app().resourcePath + QLatin1String("/Container.mdb"), &error);
+    auto store = rec::RecordStore::open(rec::RecordPaths(app().appFolder).storeFile(), &error);
     if (!store)
         throw plat::RuntimeError(3343, error);
     PadDb = std::move(store);

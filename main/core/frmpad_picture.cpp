@@ -4,6 +4,7 @@
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
 #include "main/core/recordpicture.h"
+#include "main/records/recordlife.h"
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -111,15 +112,7 @@ void FrmPad::pKillPhoto2()
     AppState &a = app();
     if (HadPicture != 1)
         return;
-    const rec::RecordPaths paths(a.appFolder);
-    const QString title = txt2[0]->text();
-    const QString picture = paths.pictureFile(title, a.photoExt);
-    const QString resized = paths.resizedPictureFile(title, a.photoExt);
-    if (picture.isEmpty() || resized.isEmpty() || a.photoExt.isEmpty())
-        return;
-    if (!plat::removeFile(picture, paths.recordsRoot()))
-        return;
-    plat::removeFile(resized, paths.recordsRoot());
+    rec::deletePictureFiles(rec::RecordPaths(a.appFolder), txt2[0]->text(), a.photoExt);
 }
 
 } // namespace core

@@ -6,21 +6,14 @@
 #include "main/core/frmpad.h"
 
 #include "common/inifunctions.h"
-#include "common/textfile.h"
-#include "main/records/recordfolder.h"
+#include "main/records/recordlife.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/picture/picture.h"
-#include "platform/safepath.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSignalBlocker>
-
-#include <cstdio>
 
 namespace core {
 
@@ -56,16 +49,6 @@ bool optionOn(const char *key)
     return setting(QLatin1String(key)) != QLatin1String("0");
 }
 
-QString trimSpaces(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // Line breaks typed into a field: CR LF pairs twice (a pair the first pass
 // joins goes in the second), then the text box's own line feeds.
 QString withoutBreaks(QString s)
@@ -74,93 +57,6 @@ QString withoutBreaks(QString s)
     s.remove(QLatin1String("\r\n"));
     s.remove(QLatin1Char('\n'));
     return s;
-}
-
-bool present(const QString &path)
-{
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
-}
-
-// Renames done for one save, undone in reverse when a later one fails. A
-// rename never replaces an entry and moves a link itself, never its target.
-class MoveLog {
-public:
-    bool move(const QString &from, const QString &to)
-    {
-        if (from.isEmpty() || to.isEmpty() || present(to))
-            return false;
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-            return false;
-        m_done.append({from, to});
-        return true;
-    }
-    bool mkdir(const QString &path)
-    {
-        if (!QDir().mkdir(path))
-            return false;
-        m_made.append(path);
-        return true;
-    }
-    void undo()
-    {
-        for (qsizetype i = m_done.size() - 1; i >= 0; --i)
-            std::rename(QFile::encodeName(m_done[i].second).constData(),
-                        QFile::encodeName(m_done[i].first).constData());
-        for (const QString &d : m_made)
-            QDir().rmdir(d);
-        m_done.clear();
-        m_made.clear();
-    }
-
-private:
-    QList<QPair<QString, QString>> m_done;
-    QStringList m_made;
-};
-
-// Moves a record from title o to title n: the image folder, the record
-// folder and the files in it named by the title. False (with everything
-// moved back) when any step fails.
-bool moveRecord(const rec::RecordPaths &paths, const QString &o, const QString &n, const QString &photoExt,
-                MoveLog &log)
-{
-    const QString hO = paths.imageFolder(o);
-    const QString hN = paths.historyRoot() + QLatin1Char('/') + n;
-    const QString fO = paths.recordFolder(o);
-    const QString fN = paths.recordsRoot() + QLatin1Char('/') + n;
-    if (hO.isEmpty() || fO.isEmpty() || !plat::isInside(paths.historyRoot(), hN) ||
-        !plat::isInside(paths.recordsRoot(), fN))
-        return false;
-
-    if (present(hO)) {
-        if (!log.move(hO, hN))
-            return false;
-    } else if (!present(hN)) {
-        QDir().mkdir(hN); // an empty image folder; the record is whole without it
-    }
-
-    const QFileInfo folder(fO);
-    if (folder.isSymLink())
-        return false; // its files would be renamed through the link
-    if (!folder.exists())
-        return log.mkdir(fN);
-    if (!folder.isDir() || !log.move(fO, fN))
-        return false;
-
-    QList<QPair<QString, QString>> names = {
-        {o + QLatin1String(".txt"), n + QLatin1String(".txt")},
-        {o + QLatin1String("_db.txt"), n + QLatin1String("_db.txt")},
-    };
-    if (!photoExt.isEmpty()) {
-        names.append({o + photoExt, n + photoExt});
-        names.append({QLatin1String("t_") + o + photoExt, QLatin1String("t_") + n + photoExt});
-    }
-    for (const auto &[from, to] : names) {
-        const QString src = rec::RecordPaths::resolve(fN, from);
-        if (present(src) && !log.move(src, fN + QLatin1Char('/') + to))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -178,15 +74,16 @@ void FrmPad::cmdSave_Click()
 
 // Steps shared by both saves: the edited texts cleaned of line breaks, the
 // title of the characters file names cannot hold, the body of its trailing
-// blanks and breaks.
-bool FrmPad::prepareEditTexts()
+// blanks and breaks. The boxes show the cleaned texts; the title is returned.
+QString FrmPad::prepareEditTexts()
 {
     for (int i = 0; i <= 16; ++i)
         if (i != 7)
             txt2[i]->setText(withoutBreaks(txt2[i]->text()));
-    txt2[0]->setText(trimSpaces(ReplaceChars(txt2[0]->text(), TitleCharSet)));
+    const QString title = rec::cleanTitle(txt2[0]->text());
+    txt2[0]->setText(title);
     txtMain[1]->setText(trimBody(txtMain[1]->text()));
-    return true;
+    return title;
 }
 
 bool FrmPad::requiredFieldsMissing(bool checkGroups)
@@ -212,7 +109,7 @@ bool FrmPad::requiredFieldsMissing(bool checkGroups)
         if (requiredFlag(i) != 1)
             continue;
         const TextBox *box = i == 7 ? txtMain[1] : txt2[size_t(i)];
-        if (trimSpaces(box->text()).isEmpty()) {
+        if (rec::trimBlanks(box->text()).isEmpty()) {
             pEmptyField(i);
             return true;
         }
@@ -262,26 +159,74 @@ void refuseDuplicate(TextBox *title, QWidget *parent)
     title->setFocus();
 }
 
+// The resized picture as the t_ file holds it: bitmap data.
+QByteArray bitmapBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(&buf, "BMP"))
+        return {};
+    return bytes;
+}
+
 } // namespace
+
+void FrmPad::showNotices(const QList<rec::Notice> &notices)
+{
+    for (const rec::Notice &n : notices) {
+        switch (n.kind) {
+        case rec::Notice::SaveFailed:
+            plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
+            break;
+        case rec::Notice::SourceMissing:
+            plat::msgBox(n.detail + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                         QStringLiteral("Source File Missing"), this);
+            break;
+        case rec::Notice::DestinationExists:
+            plat::msgBox(n.detail + QStringLiteral(" already exists!"), plat::vbExclamation,
+                         QStringLiteral("Destination File Exists"), this);
+            break;
+        case rec::Notice::FileAccess:
+            reportEditError(plat::ErrPathFileAccess);
+            break;
+        case rec::Notice::StoreFailed:
+            reportEditError(3343, n.detail);
+            break;
+        case rec::Notice::FolderIsLink:
+            plat::msgBox(QStringLiteral("The folder of this record is a link to another place:\n") + n.detail +
+                             QStringLiteral("\nThe record was not saved."),
+                         plat::vbExclamation, QStringLiteral("Save"), this);
+            break;
+        }
+    }
+}
+
+rec::NewPicture FrmPad::chosenPicture(const QString &ext) const
+{
+    return {PicSourceDir, PicSourceTitle, PicTitle, ext, bitmapBytes(picResizedImage)};
+}
 
 void FrmPad::pSaveNew()
 {
     AppState &a = app();
-    prepareEditTexts();
-    const QString title = txt2[0]->text();
+    const QString title = prepareEditTexts();
+    const rec::RecordPaths paths(a.appFolder);
 
     QString error;
-    auto db = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
     if (!db) {
         reportEditError(3343, error);
         return;
     }
-    if (!title.isEmpty() && db->titleExists(title)) {
+    const bool noTitle = rec::titleCountsAsEmpty(title);
+    if (!noTitle && db->titleExists(title)) {
         refuseDuplicate(txt2[0], this);
         return;
     }
-    // A title no folder can be named by counts as no title.
-    if (!rec::isUsableTitle(title)) {
+    // A title no folder can be named by, or one that shows nothing or
+    // reads backwards, counts as no title.
+    if (noTitle || !rec::isUsableTitle(title)) {
         pEmptyField(0);
         return;
     }
@@ -293,40 +238,21 @@ void FrmPad::pSaveNew()
     if (optionOn("Tsaveauto"))
         m_capture->saveBodySnapshot();
 
-    const rec::RecordPaths paths(a.appFolder);
-    // Without its folder the record is not stored at all.
-    if (!rec::makeRecordFolder(paths, title)) {
-        reportEditError(plat::ErrPathFileAccess);
-        return;
-    }
-    SaveText(paths.bodyFile(title), txtMain[1]->text());
-
-    a.photoExt.clear();
-    if (!Image2123->pixmap().isNull() && PicChosen == 1) {
-        a.photoExt = PicExt;
-        const rec::CopyPhotoResult r =
-            rec::copyPhoto(paths, title, PicSourceDir, PicSourceTitle, PicTitle, a.photoExt);
-        if (r == rec::CopyPhotoResult::Refused || r == rec::CopyPhotoResult::Failed) {
-            reportEditError(plat::ErrPathFileAccess);
-            a.photoExt.clear();
-        } else if (!plat::pic::savePictureBmp(picResizedImage, paths.resizedPictureFile(title, a.photoExt))) {
-            reportEditError(plat::ErrPathFileAccess);
-        }
-    }
-
-    rec::Row row;
-    row.name = title;
+    rec::NewRecord record;
+    record.title = title;
     for (int i = 0; i < 6; ++i)
-        row.st[i] = txt2[size_t(i + 1)]->text();
-    row.foto = a.photoExt;
-    if (db->add(row) == 0) {
-        reportEditError(3343, db->lastError());
-        return;
-    }
+        record.st[i] = txt2[size_t(i + 1)]->text();
+    record.body = txtMain[1]->text();
+    if (!Image2123->pixmap().isNull() && PicChosen == 1)
+        record.picture = chosenPicture(PicExt);
+    record.extras = editExtras();
 
-    a.recordExtras = editExtras();
-    if (!rec::writeExtras(paths.extrasFile(title), a.recordExtras))
-        reportEditError(plat::ErrPathFileAccess);
+    const rec::Outcome outcome = rec::createRecord(*db, paths, record);
+    showNotices(outcome.notices);
+    if (!outcome.done)
+        return;
+    a.photoExt = outcome.photoExt;
+    a.recordExtras = record.extras;
 
     {
         const QSignalBlocker block(List1);
@@ -340,10 +266,9 @@ void FrmPad::pSaveNew()
 void FrmPad::pSaveEdit()
 {
     AppState &a = app();
-    prepareEditTexts();
+    const QString newTitle = prepareEditTexts();
     const QString oldTitle = txt[0]->text();
-    const QString newTitle = txt2[0]->text();
-    if (!rec::isUsableTitle(newTitle)) {
+    if (rec::titleCountsAsEmpty(newTitle) || !rec::isUsableTitle(newTitle)) {
         pEmptyField(0);
         return;
     }
@@ -351,7 +276,7 @@ void FrmPad::pSaveEdit()
     const rec::RecordPaths paths(a.appFolder);
 
     QString error;
-    auto db = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
     if (!db) {
         reportEditError(3343, error);
         return;
@@ -361,8 +286,7 @@ void FrmPad::pSaveEdit()
 
     // The new title is taken when any of the record's places already
     // carries it: a record folder, an image folder or a row.
-    if (changed && (present(paths.recordFolder(newTitle)) || present(paths.imageFolder(newTitle)) ||
-                    db->titleExists(newTitle, oldRow ? oldRow->id : 0))) {
+    if (changed && rec::titleTaken(*db, paths, newTitle, oldRow ? oldRow->id : 0)) {
         refuseDuplicate(txt2[0], this);
         return;
     }
@@ -384,41 +308,27 @@ void FrmPad::pSaveEdit()
     else if (PictureChange == 2)
         newFoto.clear();
 
-    // The row first, then the files; a failing move puts both back.
+    // The record moves to its new title (files first, then the row); a
+    // failing step puts everything back.
     rec::Row row = *oldRow;
     row.name = newTitle;
     for (int i = 0; i < 6; ++i)
         row.st[i] = txt2[size_t(i + 1)]->text();
     row.foto = newFoto;
-    if (!db->update(row)) {
-        reportEditError(3343, db->lastError());
+    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, a.photoExt);
+    showNotices(moved.notices);
+    if (!moved.done)
         return;
-    }
-    if (changed) {
-        MoveLog log;
-        if (!moveRecord(paths, oldTitle, newTitle, a.photoExt, log)) {
-            log.undo();
-            db->update(*oldRow);
-            reportEditError(plat::ErrPathFileAccess);
-            return;
-        }
-    } else {
-        const QString h = paths.imageFolder(oldTitle);
-        if (!present(h))
-            QDir().mkdir(h);
-    }
 
-    SaveText(paths.bodyFile(newTitle), txtMain[1]->text());
+    if (!rec::writeBodyText(paths, newTitle, txtMain[1]->text()))
+        plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
 
     if (PictureChange == 1) {
         pKillPhoto2();
         a.photoExt = PicExtSaved;
-        const rec::CopyPhotoResult r =
-            rec::copyPhoto(paths, newTitle, PicSourceDir, PicSourceTitle, PicTitle, a.photoExt);
-        if (r == rec::CopyPhotoResult::Refused || r == rec::CopyPhotoResult::Failed)
-            reportEditError(plat::ErrPathFileAccess);
-        else if (!plat::pic::savePictureBmp(picResizedImage, paths.resizedPictureFile(newTitle, a.photoExt)))
-            reportEditError(plat::ErrPathFileAccess);
+        QList<rec::Notice> notices;
+        rec::storePicture(paths, newTitle, chosenPicture(a.photoExt), notices);
+        showNotices(notices);
     } else if (PictureChange == 2) {
         pKillPhoto2();
         a.photoExt.clear();
@@ -433,7 +343,7 @@ void FrmPad::pSaveEdit()
     }
 
     a.recordExtras = editExtras();
-    if (!rec::writeExtras(paths.extrasFile(newTitle), a.recordExtras))
+    if (!rec::writeRecordExtras(paths, newTitle, a.recordExtras))
         reportEditError(plat::ErrPathFileAccess);
 
     finishSave();

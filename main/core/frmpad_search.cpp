@@ -96,7 +96,7 @@ void FrmPad::bFind_Click()
     if (field < 0)
         return; // no field of that name: nothing to ask for
     if (!PadDb) {
-        PadDb = rec::RecordStore::open(app().resourcePath + QLatin1String("/Container.mdb"));
+        PadDb = rec::RecordStore::open(rec::RecordPaths(app().appFolder).storeFile());
         if (!PadDb)
             return;
     }
@@ -254,7 +254,7 @@ void FrmPad::List2_Click()
 {
     AppState &a = app();
     if (!PadDb)
-        PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"));
+        PadDb = rec::RecordStore::open(rec::RecordPaths(a.appFolder).storeFile());
     if (m_hitField >= 0) {
         if (const std::optional<rec::Row> row = hitRecord(List2->currentRow())) {
             txt[0]->setText(row->name);

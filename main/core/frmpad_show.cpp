@@ -59,10 +59,13 @@ void FrmPad::pOpenTXT()
     const rec::RecordPaths paths(a.appFolder);
     const QString title = txt[0]->text();
     try {
+        // The record's files are read only as the regular files they claim
+        // to be: a link (or anything else) in their place is damage.
         const QString body = paths.bodyFile(title);
-        if (body.isEmpty())
+        const rec::Place bodyPlace = rec::recordFilePlace(paths, title, body);
+        if (body.isEmpty() || bodyPlace == rec::Place::Link || bodyPlace == rec::Place::Foreign)
             throw plat::RuntimeError(plat::ErrPathFileAccess);
-        if (!QFileInfo::exists(body)) {
+        if (bodyPlace == rec::Place::Missing) {
             txtMain[0]->setText(QString());
             SaveText(body, QString());
         } else {
@@ -70,7 +73,10 @@ void FrmPad::pOpenTXT()
         }
 
         const QString extrasPath = paths.extrasFile(title);
-        if (!QFileInfo::exists(extrasPath)) {
+        const rec::Place extrasPlace = rec::recordFilePlace(paths, title, extrasPath);
+        if (extrasPath.isEmpty() || extrasPlace == rec::Place::Link || extrasPlace == rec::Place::Foreign)
+            throw plat::RuntimeError(plat::ErrPathFileAccess);
+        if (extrasPlace == rec::Place::Missing) {
             // Opening the file for reading makes an empty one, as before.
             QFile f(extrasPath);
             if (!f.open(QIODevice::WriteOnly))

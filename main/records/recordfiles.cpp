@@ -42,6 +42,11 @@ QString RecordPaths::historyRoot() const
     return resourceFolder() + QLatin1String("/history");
 }
 
+QString RecordPaths::changeJournal() const
+{
+    return storeFile() + QLatin1String("-rename");
+}
+
 QString RecordPaths::resolve(const QString &parent, const QString &name)
 {
     const QString exact = parent + QLatin1Char('/') + name;

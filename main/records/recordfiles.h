@@ -9,6 +9,7 @@
 //   D/resource/folder/T/T<ext>        the picture
 //   D/resource/folder/T/t_T<ext>      the resized picture (BMP data)
 //   D/resource/history/T/             the image folder
+//   D/resource/Container.mdb-rename   names a change of title while it runs
 // Paths built from a title are refused (empty) unless the title is usable,
 // so no title leads outside resource/folder or resource/history.
 //
@@ -56,6 +57,7 @@ public:
     QString settingsFile() const;   // D/resource/Morvane.INI
     QString recordsRoot() const;    // D/resource/folder
     QString historyRoot() const;    // D/resource/history
+    QString changeJournal() const;  // D/resource/Container.mdb-rename, while a title changes
 
     // Empty when the title is not usable.
     QString recordFolder(const QString &title) const;

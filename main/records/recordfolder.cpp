@@ -1,5 +1,5 @@
 #include "main/records/recordfolder.h"
-#include "platform/dialogs.h"
+#include "main/records/recordlife.h"
 #include "platform/safepath.h"
 
 #include <QDir>
@@ -14,9 +14,14 @@ bool makeRecordFolder(const RecordPaths &paths, const QString &title)
     const QString folder = paths.recordFolder(title);
     if (folder.isEmpty())
         return false;
-    if (QFileInfo(folder).isDir())
+    switch (recordFolderPlace(paths, title)) {
+    case Place::Sound:
         return true;
-    return QDir().mkdir(folder);
+    case Place::Missing:
+        return QDir().mkdir(folder) && recordFolderPlace(paths, title) == Place::Sound;
+    default:
+        return false;
+    }
 }
 
 namespace {
@@ -46,7 +51,8 @@ bool copyWhole(const QString &from, const QString &to)
 } // namespace
 
 CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const QString &sourceDir,
-                          const QString &sourceTitle, const QString &picTitle, const QString &ext)
+                          const QString &sourceTitle, const QString &picTitle, const QString &ext,
+                          QString *path)
 {
     const QString folder = paths.recordFolder(title);
     const QString dest = paths.pictureFile(title, ext);
@@ -55,16 +61,31 @@ CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const 
         return CopyPhotoResult::Refused;
 
     const QString source = QDir::cleanPath(sourceDir) + QLatin1Char('/') + sourceTitle;
+    if (recordFolderPlace(paths, title) != Place::Sound)
+        return CopyPhotoResult::Refused;
     if (!QFileInfo(source).isFile()) {
-        plat::msgBox(source + QStringLiteral(" does not exist!"), plat::vbExclamation,
-                     QStringLiteral("Source File Missing"));
+        if (path)
+            *path = source;
         return CopyPhotoResult::SourceMissing;
     }
     const QString clash = RecordPaths::resolve(folder, picTitle);
     if (QFileInfo::exists(clash)) {
-        plat::msgBox(folder + QLatin1Char('/') + picTitle + QStringLiteral(" already exists!"), plat::vbExclamation,
-                     QStringLiteral("Destination File Exists"));
+        if (path)
+            *path = folder + QLatin1Char('/') + picTitle;
         return CopyPhotoResult::DestinationExists;
+    }
+    // The copy replaces what stands at the destination; a link there goes
+    // first, so that the copy never lands in its target.
+    switch (recordFilePlace(paths, title, dest)) {
+    case Place::Missing:
+    case Place::Sound:
+        break;
+    case Place::Link:
+        if (!QFile::remove(dest))
+            return CopyPhotoResult::Failed;
+        break;
+    default:
+        return CopyPhotoResult::Failed;
     }
     return copyWhole(source, dest) ? CopyPhotoResult::Copied : CopyPhotoResult::Failed;
 }

@@ -8,23 +8,27 @@
 namespace rec {
 
 // Creates the record folder of a title when it does not exist yet (only the
-// last level: resource/folder must exist). Silent; false when the folder is
-// not there afterwards or the title is not usable.
+// last level: resource/folder must exist). Silent; false when no real folder
+// is there afterwards (a link in its place counts as none) or the title is
+// not usable.
 bool makeRecordFolder(const RecordPaths &paths, const QString &title);
 
 enum class CopyPhotoResult {
     Copied,
-    SourceMissing,     // "... does not exist!" was shown
-    DestinationExists, // "... already exists!" was shown
-    Refused,           // the title, the file name or the extension is not usable; nothing shown
-    Failed,            // the copy itself failed; nothing shown, the caller reports it
+    SourceMissing,     // the chosen file is not there
+    DestinationExists, // the record folder holds a file of the chosen file's name
+    Refused,           // the title, the file name or the extension is not usable, or the folder is not real
+    Failed,            // the copy itself failed
 };
 
 // Copies sourceDir/sourceTitle into the title's record folder as
 // title + ext, replacing a file of that name at once. picTitle is the chosen
 // file's own name: when the record folder already holds a file of that name,
-// nothing is copied. The two refusals show their messages.
+// nothing is copied. Shows nothing: path, when given, gets the path the two
+// refusals name (the missing source, the clashing file). A link in the
+// destination's place is replaced, never written through.
 CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const QString &sourceDir,
-                          const QString &sourceTitle, const QString &picTitle, const QString &ext);
+                          const QString &sourceTitle, const QString &picTitle, const QString &ext,
+                          QString *path = nullptr);
 
 } // namespace rec

@@ -1,7 +1,8 @@
 // Editing records in the record window: adding with fields, options and a
 // picture, the title and required-field checks with their markers, editing
 // with a title change that moves the record's folders and files, Cancel,
-// deleting with and without the question, and fitting a chosen picture.
+// deleting with and without the question, fitting a chosen picture, and
+// records whose folder or files are symbolic links.
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -187,6 +188,10 @@ private Q_SLOTS:
         QTest::newRow("dot") << "." << EmptyTitle << "" << true;
         QTest::newRow("dots") << "..." << EmptyTitle << "" << true;
         QTest::newRow("control character") << QStringLiteral("a\tb") << EmptyTitle << "" << true;
+        QTest::newRow("no-break spaces") << QStringLiteral("\u00A0 \u00A0") << EmptyTitle << "" << true;
+        QTest::newRow("zero-width space") << QStringLiteral("\u200B") << EmptyTitle << "" << true;
+        QTest::newRow("right-to-left override") << QStringLiteral("abc\u202Edef") << EmptyTitle << "" << true;
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << EmptyTitle << "" << true;
     }
     void refusedTitles()
     {
@@ -507,6 +512,210 @@ private Q_SLOTS:
         QCOMPARE(run->txt[0]->text(), QString());
         QCOMPARE(run->Label9->text(), QStringLiteral("0 from 0"));
         QVERIFY(!run->bEdit->isEnabled());
+    }
+
+    void invisibleTitleOnEdit()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("abc"));
+        Running run(db);
+        ready(run);
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("\u200B\u00A0"));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QCOMPARE(texts(dialogs().takeShown()), QStringList{EmptyTitle});
+        QVERIFY(run->Timer4.isActive());
+        QCOMPARE(store(db)->titles(), QStringList{"abc"});
+    }
+
+    void aMissingPictureSourceIsTold()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("abc"));
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("New"));
+        const QString source = pictureFile(db.tmp.path(), QStringLiteral("gone.bmp"), 20, 20);
+        dialogs().answerFile(source);
+        run->bOpen->click();
+        QVERIFY(QFile::remove(source));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        const auto shown = dialogs().takeShown();
+        QCOMPARE(shown.size(), 2); // the file dialog, then the message
+        QCOMPARE(shown[1].text, source + QLatin1String(" does not exist!"));
+        QCOMPARE(shown[1].title, QStringLiteral("Source File Missing"));
+        QCOMPARE(shown[1].style, int(plat::vbExclamation));
+        QCOMPARE(store(db)->find(QStringLiteral("New"))->foto, QStringLiteral(".bmp"));
+    }
+
+    // A record folder that is a link: shown as damaged, never saved into,
+    // deleted as a link.
+    void aLinkedRecordFolderIsNeverFollowed()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("Linked"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        const QString outside = db.tmp.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().rename(paths.recordFolder(QStringLiteral("Linked")), outside));
+        QVERIFY(QFile::link(outside, paths.recordsRoot() + QLatin1String("/Linked")));
+        auto contents = [&] {
+            QStringList out;
+            for (const QString &f : QDir(outside).entryList(QDir::Files, QDir::Name)) {
+                QFile file(outside + QLatin1Char('/') + f);
+                file.open(QIODevice::ReadOnly);
+                out << f + QLatin1Char('=') + QString::fromLatin1(file.readAll().toHex());
+            }
+            return out;
+        };
+        const QStringList before = contents();
+        QCOMPARE(before.size(), 4);
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"), QStringLiteral("0"));
+
+        dialogs().answerMessage(plat::vbOK);
+        Running run(db);
+        ready(run);
+        QCOMPARE(texts(dialogs().takeShown()),
+                 QStringList{QStringLiteral("This record has an error! You must edit or delete it.")});
+        QCOMPARE(run->txtMain[0]->text(), QString());
+
+        // Editing it: the save is refused with a clear message.
+        dialogs().answerMessage(plat::vbOK); // the body cannot be read
+        run->bEdit->click();
+        dialogs().takeShown();
+        run->txt2[1]->setText(QStringLiteral("changed"));
+        run->txtMain[1]->setText(QStringLiteral("new body"));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        const auto refused = dialogs().takeShown();
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(refused[0].text.startsWith(QLatin1String("The folder of this record is a link to another place")));
+        QCOMPARE(store(db)->find(QStringLiteral("Linked"))->st[0], QStringLiteral("Linked one"));
+        QCOMPARE(contents(), before);
+        QVERIFY(vb::visible(run->Frame[3]));
+        run->cmdCancel->click();
+
+        // A new record of that title is refused alike (the leftover link stays).
+        QVERIFY(store(db)->remove(store(db)->find(QStringLiteral("Linked"))->id));
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("linked"));
+        dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QVERIFY(texts(dialogs().takeShown()).value(0).startsWith(QLatin1String("The folder of this record is a link")));
+        QCOMPARE(store(db)->count(), 0);
+        QCOMPARE(contents(), before);
+        run->cmdCancel->click();
+
+        // Deleting removes the link, not what it points at.
+        addRecord(db, QStringLiteral("Other"));
+        auto s = store(db);
+        rec::Row row;
+        row.name = QStringLiteral("Linked");
+        row.foto = QStringLiteral(".bmp");
+        QVERIFY(s->add(row));
+        s.reset();
+        run.pad.reset();
+        Running again(db);
+        ready(again);
+        dialogs().answerMessage(plat::vbOK); // shown again as damaged
+        again->List1->setCurrentRow(1);
+        dialogs().takeShown();
+        QCOMPARE(again->txt[0]->text(), QStringLiteral("Linked"));
+        again->cmdRemove->click();
+        fire(again->Timer22);
+        QCOMPARE(texts(dialogs().takeShown()), QStringList());
+        QVERIFY(!store(db)->find(QStringLiteral("Linked")));
+        QVERIFY(!QFileInfo(paths.recordsRoot() + QLatin1String("/Linked")).isSymLink());
+        QCOMPARE(contents(), before);
+    }
+
+    // A link in the place of the body or the extras file: the view does not
+    // show what it points at, and a save puts a regular file in its place.
+    void linkedRecordFilesAreNeverFollowed_data()
+    {
+        QTest::addColumn<bool>("body");
+        QTest::newRow("body") << true;
+        QTest::newRow("extras") << false;
+    }
+    void linkedRecordFilesAreNeverFollowed()
+    {
+        QFETCH(bool, body);
+        Database db(0);
+        addRecord(db, QStringLiteral("abc"));
+        const rec::RecordPaths paths(db.folder);
+        const QString secret = db.tmp.filePath(QStringLiteral("secret.txt"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // Well-formed extras, so that only the link can make them damaged.
+            rec::Extras e;
+            for (int i = 0; i < 30; ++i)
+                e[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
+            for (int i = 0; i < 48; ++i)
+                e[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
+            e[rec::ExtraPictavoFlag] = QStringLiteral("0");
+            e[rec::ExtraTextFirst] = QStringLiteral("SECRET");
+            f.write(body ? QByteArray("SECRET\r\n") : rec::serializeExtras(e));
+        }
+        const QByteArray secretBytes = [&] {
+            QFile f(secret);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        const QString file = body ? paths.bodyFile(QStringLiteral("abc")) : paths.extrasFile(QStringLiteral("abc"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::link(secret, file));
+
+        dialogs().answerMessage(plat::vbOK);
+        Running run(db);
+        ready(run);
+        QCOMPARE(texts(dialogs().takeShown()),
+                 QStringList{QStringLiteral("This record has an error! You must edit or delete it.")});
+        QVERIFY(!run->txtMain[0]->text().contains(QLatin1String("SECRET")));
+        QVERIFY(!run->txt[8]->text().contains(QLatin1String("SECRET")));
+
+        if (body)
+            dialogs().answerMessage(plat::vbOK); // the body cannot be read
+        run->bEdit->click();
+        dialogs().takeShown();
+        QVERIFY(!run->txtMain[1]->text().contains(QLatin1String("SECRET")));
+        run->txtMain[1]->setText(QStringLiteral("mended"));
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(QFileInfo(file).isFile());
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), secretBytes);
+        QCOMPARE(run->txtMain[0]->text(), QStringLiteral("mended"));
+    }
+
+    // A change of title the program could not finish is put right when the
+    // window starts: the record shows whole under its old title.
+    void anUnfinishedTitleChangeIsPutRightAtStart()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("Old"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        const qint64 id = store(db)->find(QStringLiteral("Old"))->id;
+        // Stopped after the record folder and its body moved, before the row.
+        QVERIFY(QDir().rename(paths.recordsRoot() + QLatin1String("/Old"), paths.recordsRoot() + QLatin1String("/New")));
+        QVERIFY(QDir().rename(paths.recordsRoot() + QLatin1String("/New/Old.txt"),
+                              paths.recordsRoot() + QLatin1String("/New/New.txt")));
+        QFile journal(paths.changeJournal());
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("record title change 1\n" + QByteArray::number(id) + "\nOld\nNew\n.bmp\n");
+        journal.close();
+
+        Running run(db);
+        ready(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Old"));
+        QCOMPARE(run->txtMain[0]->text(), QStringLiteral("Old body"));
+        QVERIFY(!QFileInfo::exists(paths.changeJournal()));
+        QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1String("/New")));
     }
 
     void pictureFitsTheFrame_data()

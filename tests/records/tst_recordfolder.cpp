@@ -1,5 +1,6 @@
 // Making the record folder and copying a chosen picture into it, with the
-// messages of a missing source and of a name clash.
+// refusals of a missing source and of a name clash (the window shows their
+// messages), and links in the folder's or the picture's place.
 
 #include "main/records/recordfolder.h"
 #include "tests/support/scripteddialogs.h"
@@ -91,15 +92,12 @@ private Q_SLOTS:
         auto &d = testing::ScriptedDialogs::instance();
         const auto p = database(QStringLiteral("missing"));
         QVERIFY(rec::makeRecordFolder(p, QStringLiteral("T")));
-        d.answerMessage(plat::vbOK);
+        QString named;
         QCOMPARE(rec::copyPhoto(p, QStringLiteral("T"), m_pics, QStringLiteral("gone.gif"), QStringLiteral("gone.gif"),
-                                QStringLiteral(".gif")),
+                                QStringLiteral(".gif"), &named),
                  CopyPhotoResult::SourceMissing);
-        const auto shown = d.takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, m_pics + QLatin1String("/gone.gif does not exist!"));
-        QCOMPARE(shown[0].title, QStringLiteral("Source File Missing"));
-        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QCOMPARE(named, m_pics + QLatin1String("/gone.gif"));
+        QVERIFY(d.takeShown().isEmpty());
         QVERIFY(QDir(p.recordFolder(QStringLiteral("T"))).isEmpty());
     }
 
@@ -113,15 +111,12 @@ private Q_SLOTS:
         QVERIFY(rec::makeRecordFolder(p, QStringLiteral("T")));
         const QString folder = p.recordFolder(QStringLiteral("T"));
         writeRaw(folder + QLatin1String("/HOLIDAY.JPG"), "KEEP"); // names match without regard to case
-        d.answerMessage(plat::vbOK);
+        QString named;
         QCOMPARE(rec::copyPhoto(p, QStringLiteral("T"), m_pics, QStringLiteral("holiday.jpg"),
-                                QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
+                                QStringLiteral("holiday.jpg"), QStringLiteral(".jpg"), &named),
                  CopyPhotoResult::DestinationExists);
-        const auto shown = d.takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, folder + QLatin1String("/holiday.jpg already exists!"));
-        QCOMPARE(shown[0].title, QStringLiteral("Destination File Exists"));
-        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QCOMPARE(named, folder + QLatin1String("/holiday.jpg"));
+        QVERIFY(d.takeShown().isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"HOLIDAY.JPG"}));
         QCOMPARE(readAll(folder + QLatin1String("/HOLIDAY.JPG")), QByteArray("KEEP"));
     }
@@ -159,6 +154,33 @@ private Q_SLOTS:
         QVERIFY(testing::ScriptedDialogs::instance().shown().isEmpty());
         QVERIFY(QDir(p.recordFolder(QStringLiteral("T"))).isEmpty());
         QCOMPARE(QDir(p.recordsRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"T"}));
+    }
+
+    void linksAreNeverFollowed()
+    {
+        const auto p = database(QStringLiteral("links"));
+        const QString outside = m_dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        writeRaw(outside + QLatin1String("/T.jpg"), "OUTSIDE");
+
+        // A link in the record folder's place is no record folder.
+        QVERIFY(QFile::link(outside, p.recordsRoot() + QLatin1String("/Linked")));
+        QVERIFY(!rec::makeRecordFolder(p, QStringLiteral("Linked")));
+        QCOMPARE(rec::copyPhoto(p, QStringLiteral("Linked"), m_pics, QStringLiteral("holiday.jpg"),
+                                QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
+                 CopyPhotoResult::Refused);
+        QCOMPARE(QDir(outside).entryList(QDir::Files), QStringList({"T.jpg"}));
+
+        // A link in the picture's place is replaced, its target kept.
+        QVERIFY(rec::makeRecordFolder(p, QStringLiteral("T")));
+        const QString dest = p.pictureFile(QStringLiteral("T"), QStringLiteral(".jpg"));
+        QVERIFY(QFile::link(outside + QLatin1String("/T.jpg"), dest));
+        QCOMPARE(rec::copyPhoto(p, QStringLiteral("T"), m_pics, QStringLiteral("holiday.jpg"),
+                                QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
+                 CopyPhotoResult::Copied);
+        QVERIFY(!QFileInfo(dest).isSymLink());
+        QCOMPARE(readAll(dest), QByteArray("JPEGDATA"));
+        QCOMPARE(readAll(outside + QLatin1String("/T.jpg")), QByteArray("OUTSIDE"));
     }
 };
 

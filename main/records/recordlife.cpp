@@ -1,0 +1,537 @@
+#include "main/records/recordlife.h"
+#include "main/records/recordfolder.h"
+
+#include "common/textfile.h"
+#include "platform/profile.h"
+#include "platform/safepath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace rec {
+
+namespace {
+
+// What an entry is, by lstat: a link is a link, whatever it points at.
+enum class Kind { None, Dir, File, Link, Other };
+
+Kind kindOf(const QString &path)
+{
+    if (path.isEmpty())
+        return Kind::None;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? Kind::None : Kind::Other;
+    if (S_ISLNK(st.st_mode))
+        return Kind::Link;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Dir;
+    if (S_ISREG(st.st_mode))
+        return Kind::File;
+    return Kind::Other;
+}
+
+bool present(const QString &path)
+{
+    return kindOf(path) != Kind::None;
+}
+
+// path resolved (links and all) is a direct child of folder resolved.
+bool resolvesInside(const QString &folder, const QString &path)
+{
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    const QString p = QFileInfo(path).canonicalFilePath();
+    return !f.isEmpty() && !p.isEmpty() && QFileInfo(p).absolutePath() == f;
+}
+
+bool renameEntry(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool isRightToLeftOrBreak(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
+
+// Characters that show nothing: Unicode's white space and its default
+// ignorable code points (format characters, fillers, variation selectors).
+bool isInvisible(char32_t c)
+{
+    if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format)
+        return true;
+    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           c == 0x2800 || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Titles
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString cleanTitle(const QString &typed)
+{
+    return trimBlanks(ReplaceChars(typed, TitleCharSet));
+}
+
+bool titleCountsAsEmpty(const QString &title)
+{
+    bool visible = false;
+    for (const char32_t c : title.toUcs4()) {
+        if (isRightToLeftOrBreak(c))
+            return true;
+        if (!isInvisible(c))
+            visible = true;
+    }
+    return !visible;
+}
+
+// ---------------------------------------------------------------------------
+// Places
+
+Place recordFolderPlace(const RecordPaths &paths, const QString &title)
+{
+    const QString folder = paths.recordFolder(title);
+    switch (kindOf(folder)) {
+    case Kind::None:
+        return Place::Missing;
+    case Kind::Link:
+        return Place::Link;
+    case Kind::Dir:
+        return resolvesInside(paths.recordsRoot(), folder) ? Place::Sound : Place::Foreign;
+    default:
+        return Place::Foreign;
+    }
+}
+
+Place recordFilePlace(const RecordPaths &paths, const QString &title, const QString &file)
+{
+    const Place folder = recordFolderPlace(paths, title);
+    if (folder != Place::Sound)
+        return folder;
+    const QString dir = paths.recordFolder(title);
+    if (file.isEmpty() || QFileInfo(file).absolutePath() != QFileInfo(dir).absoluteFilePath())
+        return Place::Foreign;
+    switch (kindOf(file)) {
+    case Kind::None:
+        return Place::Missing;
+    case Kind::Link:
+        return Place::Link;
+    case Kind::File:
+        return resolvesInside(dir, file) ? Place::Sound : Place::Foreign;
+    default:
+        return Place::Foreign;
+    }
+}
+
+bool writeRecordFile(const RecordPaths &paths, const QString &title, const QString &file, const QByteArray &bytes)
+{
+    switch (recordFilePlace(paths, title, file)) {
+    case Place::Missing:
+    case Place::Sound:
+        break;
+    case Place::Link:
+        // The link goes; the new file takes its place, its target stays as it is.
+        if (!QFile::remove(file))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return plat::writeFileAtomic(file, bytes);
+}
+
+bool writeBodyText(const RecordPaths &paths, const QString &title, const QString &text)
+{
+    return writeRecordFile(paths, title, paths.bodyFile(title), TextFileBytes(text));
+}
+
+bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Extras &extras)
+{
+    return writeRecordFile(paths, title, paths.extrasFile(title), serializeExtras(extras));
+}
+
+bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QString &ext)
+{
+    const QString picture = paths.pictureFile(title, ext);
+    const QString resized = paths.resizedPictureFile(title, ext);
+    if (ext.isEmpty() || picture.isEmpty() || resized.isEmpty() || recordFolderPlace(paths, title) != Place::Sound)
+        return false;
+    if (!plat::removeFile(picture, paths.recordsRoot()))
+        return false;
+    return plat::removeFile(resized, paths.recordsRoot());
+}
+
+bool deleteImageFolder(const RecordPaths &paths, const QString &title)
+{
+    const QString folder = paths.imageFolder(title);
+    // Only a direct child of history, named by a usable title.
+    if (folder.isEmpty() || QFileInfo(folder).absolutePath() != QFileInfo(paths.historyRoot()).absoluteFilePath())
+        return false;
+    if (!present(folder))
+        return true;
+    // A link is removed itself; a folder's tree is removed without following links.
+    return plat::removeTree(folder, paths.historyRoot());
+}
+
+// ---------------------------------------------------------------------------
+// Creating
+
+bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices)
+{
+    QString named;
+    const CopyPhotoResult r =
+        copyPhoto(paths, title, picture.sourceDir, picture.sourceTitle, picture.picTitle, picture.ext, &named);
+    if (r == CopyPhotoResult::Refused || r == CopyPhotoResult::Failed) {
+        notices.append({Notice::FileAccess, QString()});
+        return false;
+    }
+    if (r == CopyPhotoResult::SourceMissing)
+        notices.append({Notice::SourceMissing, named});
+    else if (r == CopyPhotoResult::DestinationExists)
+        notices.append({Notice::DestinationExists, named});
+    if (picture.resizedBmp.isEmpty() ||
+        !writeRecordFile(paths, title, paths.resizedPictureFile(title, picture.ext), picture.resizedBmp))
+        notices.append({Notice::FileAccess, QString()});
+    return true;
+}
+
+Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record)
+{
+    Outcome o;
+    const QString &title = record.title;
+    // Without its own real folder the record is not stored at all.
+    const Place folder = recordFolderPlace(paths, title);
+    if (folder == Place::Link) {
+        o.notices.append({Notice::FolderIsLink, paths.recordFolder(title)});
+        return o;
+    }
+    if (!makeRecordFolder(paths, title)) {
+        o.notices.append({Notice::FileAccess, QString()});
+        return o;
+    }
+    if (!writeBodyText(paths, title, record.body))
+        o.notices.append({Notice::SaveFailed, QString()});
+
+    if (record.picture) {
+        o.photoExt = record.picture->ext;
+        if (!storePicture(paths, title, *record.picture, o.notices))
+            o.photoExt.clear();
+    }
+
+    Row row;
+    row.name = title;
+    for (int i = 0; i < 6; ++i)
+        row.st[i] = record.st[i];
+    row.foto = o.photoExt;
+    if (store.add(row) == 0) {
+        o.notices.append({Notice::StoreFailed, store.lastError()});
+        return o;
+    }
+    if (!writeRecordExtras(paths, title, record.extras))
+        o.notices.append({Notice::FileAccess, QString()});
+    o.done = true;
+    return o;
+}
+
+// ---------------------------------------------------------------------------
+// Renaming
+
+bool titleTaken(const RecordStore &store, const RecordPaths &paths, const QString &title, qint64 exceptId)
+{
+    return present(paths.recordFolder(title)) || present(paths.imageFolder(title)) ||
+           store.titleExists(title, exceptId);
+}
+
+namespace {
+
+// Renames done for one change, undone in reverse when a later step fails.
+// A rename never replaces an entry and moves a link itself, never its
+// target. Nothing is undone by itself: a change the program could not end
+// is found by its journal at the next start.
+class MoveLog {
+public:
+    bool move(const QString &from, const QString &to)
+    {
+        if (from.isEmpty() || to.isEmpty() || present(to) || !renameEntry(from, to))
+            return false;
+        m_done.append({from, to});
+        return true;
+    }
+    bool mkdir(const QString &path)
+    {
+        if (!QDir().mkdir(path))
+            return false;
+        m_made.append(path);
+        return true;
+    }
+    bool undo()
+    {
+        bool ok = true;
+        for (qsizetype i = m_done.size() - 1; i >= 0; --i)
+            ok = renameEntry(m_done[i].second, m_done[i].first) && ok;
+        for (const QString &d : m_made)
+            ok = QDir().rmdir(d) && ok;
+        m_done.clear();
+        m_made.clear();
+        return ok;
+    }
+
+private:
+    QList<QPair<QString, QString>> m_done;
+    QStringList m_made;
+};
+
+// The files of a record folder named by the title, with their steps.
+struct TitledFile {
+    ChangeStep step;
+    QString from, to;
+};
+
+QList<TitledFile> titledFiles(const QString &o, const QString &n, const QString &ext)
+{
+    QList<TitledFile> names = {
+        {ChangeStep::BodyFile, o + QLatin1String(".txt"), n + QLatin1String(".txt")},
+        {ChangeStep::ExtrasFile, o + QLatin1String("_db.txt"), n + QLatin1String("_db.txt")},
+    };
+    if (!ext.isEmpty()) {
+        names.append({ChangeStep::PictureFile, o + ext, n + ext});
+        names.append({ChangeStep::ResizedPicture, QLatin1String("t_") + o + ext, QLatin1String("t_") + n + ext});
+    }
+    return names;
+}
+
+// The journal: what a change of title moves, for the next start.
+struct Journal {
+    qint64 id = 0;
+    QString oldTitle, newTitle, ext;
+};
+
+const QByteArray JournalMark = "record title change 1";
+
+QByteArray journalBytes(const Journal &j)
+{
+    return JournalMark + '\n' + QByteArray::number(j.id) + '\n' + j.oldTitle.toUtf8() + '\n' + j.newTitle.toUtf8() +
+           '\n' + j.ext.toUtf8() + '\n';
+}
+
+// A journal as the file holds it; nothing when it is not one this program
+// wrote (outside input like any file: every field is checked).
+std::optional<Journal> readJournal(const RecordPaths &paths)
+{
+    QFile f(paths.changeJournal());
+    if (kindOf(f.fileName()) != Kind::File || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    if (lines.size() < 5 || lines[0] != JournalMark)
+        return std::nullopt;
+    Journal j;
+    bool ok = false;
+    j.id = lines[1].toLongLong(&ok);
+    j.oldTitle = QString::fromUtf8(lines[2]);
+    j.newTitle = QString::fromUtf8(lines[3]);
+    j.ext = QString::fromUtf8(lines[4]);
+    if (!ok || j.id <= 0 || !isUsableTitle(j.oldTitle) || !isUsableTitle(j.newTitle) ||
+        titleKey(j.oldTitle) == titleKey(j.newTitle) ||
+        (!j.ext.isEmpty() && paths.pictureFile(j.oldTitle, j.ext).isEmpty()))
+        return std::nullopt;
+    return j;
+}
+
+// Moves a record from title o to title n: the image folder, the record
+// folder and the files in it named by the title. False when a step fails;
+// what was moved is in the log.
+bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, const QString &ext, MoveLog &log,
+                const std::function<bool(ChangeStep)> &step)
+{
+    const QString hO = paths.imageFolder(o);
+    const QString hN = paths.historyRoot() + QLatin1Char('/') + n;
+    const QString fO = paths.recordFolder(o);
+    const QString fN = paths.recordsRoot() + QLatin1Char('/') + n;
+    if (hO.isEmpty() || fO.isEmpty() || !plat::isInside(paths.historyRoot(), hN) ||
+        !plat::isInside(paths.recordsRoot(), fN))
+        return false;
+
+    if (!step(ChangeStep::ImageFolder))
+        return false;
+    if (present(hO)) {
+        if (!log.move(hO, hN))
+            return false;
+    } else if (!present(hN)) {
+        log.mkdir(hN); // an empty image folder; the record is whole without it
+    }
+
+    if (!step(ChangeStep::RecordFolder))
+        return false;
+    switch (kindOf(fO)) {
+    case Kind::None:
+        return log.mkdir(fN);
+    case Kind::Dir:
+        if (!log.move(fO, fN))
+            return false;
+        break;
+    default:
+        return false; // a link's files would be renamed through it
+    }
+
+    for (const TitledFile &t : titledFiles(o, n, ext)) {
+        const QString src = RecordPaths::resolve(fN, t.from);
+        if (!present(src))
+            continue;
+        if (!step(t.step) || !log.move(src, fN + QLatin1Char('/') + t.to))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+                     const QString &photoExt, const StepSeam &seam)
+{
+    Outcome o;
+    const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
+    const QString &oldTitle = oldRow.name;
+    const QString &newTitle = row.name;
+
+    // Nothing is written into or through a record folder that is not real.
+    switch (recordFolderPlace(paths, oldTitle)) {
+    case Place::Link:
+        o.notices.append({Notice::FolderIsLink, paths.recordFolder(oldTitle)});
+        return o;
+    case Place::Foreign:
+        o.notices.append({Notice::FileAccess, QString()});
+        return o;
+    default:
+        break;
+    }
+
+    if (titleKey(oldTitle) == titleKey(newTitle)) {
+        if (!step(ChangeStep::Row) || !store.update(row)) {
+            o.notices.append({Notice::StoreFailed, store.lastError()});
+            return o;
+        }
+        const QString h = paths.imageFolder(oldTitle);
+        if (!h.isEmpty() && !present(h))
+            QDir().mkdir(h);
+        o.done = true;
+        return o;
+    }
+
+    // A change left over from before is finished first: one journal at a time.
+    if (!finishInterruptedChange(store, paths)) {
+        o.notices.append({Notice::FileAccess, QString()});
+        return o;
+    }
+    const QString journal = paths.changeJournal();
+    if (!step(ChangeStep::Journal) ||
+        !plat::writeFileAtomic(journal, journalBytes({oldRow.id, oldTitle, newTitle, photoExt}))) {
+        o.notices.append({Notice::FileAccess, QString()});
+        return o;
+    }
+
+    // The files first: until the row changes, the record is the old one.
+    MoveLog log;
+    if (!moveRecord(paths, oldTitle, newTitle, photoExt, log, step)) {
+        if (log.undo())
+            QFile::remove(journal);
+        o.notices.append({Notice::FileAccess, QString()});
+        return o;
+    }
+    if (!step(ChangeStep::Row) || !store.update(row)) {
+        const QString error = store.lastError();
+        if (log.undo())
+            QFile::remove(journal);
+        o.notices.append({Notice::StoreFailed, error});
+        return o;
+    }
+    // The change stands; a journal left behind is dropped at the next start.
+    if (step(ChangeStep::JournalRemoval))
+        QFile::remove(journal);
+    o.done = true;
+    return o;
+}
+
+bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths)
+{
+    const QString journal = paths.changeJournal();
+    if (!present(journal))
+        return true;
+    const std::optional<Journal> j = readJournal(paths);
+    if (!j) // not a journal this program can act on
+        return QFile::remove(journal);
+
+    const std::optional<Row> changed = store.find(j->newTitle);
+    if (changed && changed->id == j->id) // the row moved last: the change is complete
+        return QFile::remove(journal);
+
+    // The row still has the old title: whatever moved goes back. An entry
+    // whose old name is taken again stays where it is.
+    bool ok = true;
+    const auto back = [&ok](const QString &from, const QString &to) {
+        if (present(from) && !present(to) && !renameEntry(from, to))
+            ok = false;
+    };
+    back(paths.historyRoot() + QLatin1Char('/') + j->newTitle, paths.historyRoot() + QLatin1Char('/') + j->oldTitle);
+    back(paths.recordsRoot() + QLatin1Char('/') + j->newTitle, paths.recordsRoot() + QLatin1Char('/') + j->oldTitle);
+    const QString folder = paths.recordFolder(j->oldTitle);
+    if (kindOf(folder) == Kind::Dir)
+        for (const TitledFile &t : titledFiles(j->oldTitle, j->newTitle, j->ext))
+            back(folder + QLatin1Char('/') + t.to, folder + QLatin1Char('/') + t.from);
+    return ok && QFile::remove(journal);
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const QString &photoExt)
+{
+    Outcome o;
+    // Files are touched only once the row is gone.
+    if (!store.remove(row.id)) {
+        o.notices.append({Notice::StoreFailed, store.lastError()});
+        return o;
+    }
+    const QString title = row.name;
+    const QString root = paths.recordsRoot();
+    const QString folder = paths.recordFolder(title);
+    // Each step on its own: a failing one ends only itself.
+    switch (recordFolderPlace(paths, title)) {
+    case Place::Sound: {
+        if (!photoExt.isEmpty())
+            deletePictureFiles(paths, title, photoExt);
+        plat::removeTree(folder, root);
+        const QString body = paths.bodyFile(title);
+        if (recordFilePlace(paths, title, body) != Place::Missing)
+            plat::removeFile(body, root);
+        break;
+    }
+    case Place::Link:
+    case Place::Foreign:
+        plat::removeTree(folder, root); // the entry itself; a link is not followed
+        break;
+    case Place::Missing:
+        break;
+    }
+    if (!deleteImageFolder(paths, title))
+        o.notices.append({Notice::FileAccess, QString()});
+    o.done = true;
+    return o;
+}
+
+} // namespace rec

@@ -1,0 +1,170 @@
+#pragma once
+// A record's life on disk: creating, renaming and deleting its row, record
+// folder, files and image folder. Each operation takes plain values and
+// tells what happened and which messages the window must show; the window
+// keeps the markers, the messages and the record list.
+//
+// A record's places are touched only when they are what they claim to be,
+// judged by what the entry is (never by the letters of its path): the record
+// folder is a real folder directly inside resource/folder, its files are
+// regular files inside that folder. A symbolic link in any of these places
+// is removed as a link and never followed.
+//
+// A change of title is crash-safe: a small journal beside the store names
+// the change while it runs; the files move first and the row follows. When
+// the program stops half-way, the next start finds the journal and puts the
+// record whole again (finishInterruptedChange).
+
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
+
+#include <functional>
+#include <optional>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace rec {
+
+// --- titles ---------------------------------------------------------------
+
+// Blanks removed from both ends, as the record window trims its fields.
+QString trimBlanks(const QString &text);
+
+// A typed title as the saves keep it (its line breaks already removed):
+// every character a file name cannot hold becomes a blank, then the blanks
+// at both ends go.
+QString cleanTitle(const QString &typed);
+
+// True for a title the saves treat as empty: "", a title made only of
+// blanks and invisible characters (no-break space, zero-width space and
+// their kin), or one holding a character that turns the direction of text
+// or breaks its line (U+202A-U+202E, U+2066-U+2069, U+2028, U+2029).
+bool titleCountsAsEmpty(const QString &title);
+
+// --- what a place on disk is ----------------------------------------------
+
+enum class Place {
+    Missing, // nothing there
+    Sound,   // a real folder (record folder) or a regular file (its files), where it belongs
+    Link,    // a symbolic link, or a file reached through a linked record folder
+    Foreign, // something else: a file where the folder belongs, a folder where a file belongs
+};
+
+Place recordFolderPlace(const RecordPaths &paths, const QString &title);
+// file is one of the paths RecordPaths gives for the title's files.
+Place recordFilePlace(const RecordPaths &paths, const QString &title, const QString &file);
+
+// Writes bytes as the whole record file (safely: write, then rename) when
+// the record folder is sound. A link in the file's place is replaced by the
+// new regular file; its target is not touched. False when the folder is not
+// sound, the place holds something else or the write fails.
+bool writeRecordFile(const RecordPaths &paths, const QString &title, const QString &file, const QByteArray &bytes);
+// The body text (as the text file writer lays it out) and the extras file.
+bool writeBodyText(const RecordPaths &paths, const QString &title, const QString &text);
+bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Extras &extras);
+
+// Deletes the picture and then its t_ copy (the copy only when the picture
+// went). Only inside a sound record folder; a link is removed as a link.
+bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QString &ext);
+
+// Deletes the image folder resource/history/<title> with what it holds; a
+// link there is removed as a link. True when nothing is left there.
+bool deleteImageFolder(const RecordPaths &paths, const QString &title);
+
+// --- outcomes -------------------------------------------------------------
+
+// A message the window shows for an operation, in the order they came up.
+struct Notice {
+    enum Kind {
+        SaveFailed,        // the body could not be written ("Error in save process!")
+        SourceMissing,     // detail: the chosen picture's path
+        DestinationExists, // detail: the clashing path in the record folder
+        FileAccess,        // a file step failed (Err 75)
+        StoreFailed,       // the record store failed; detail: its error
+        FolderIsLink,      // the record folder is a link: the save is refused
+    };
+    Kind kind;
+    QString detail;
+};
+
+struct Outcome {
+    bool done = false;     // false: stopped before the record was stored, changed or deleted
+    QList<Notice> notices; // what the window must tell, in order
+    QString photoExt;      // create: the picture extension the row got
+};
+
+// --- creating -------------------------------------------------------------
+
+struct NewPicture {
+    QString sourceDir, sourceTitle; // the chosen file
+    QString picTitle;               // its own name
+    QString ext;                    // with its dot
+    QByteArray resizedBmp;          // the resized copy as BMP data ("" when none could be made)
+};
+
+struct NewRecord {
+    QString title; // cleaned and usable
+    QString st[6];
+    QString body;
+    Extras extras;
+    std::optional<NewPicture> picture;
+};
+
+// Copies the chosen picture into the record folder as title + ext and
+// writes its resized copy beside it. The refusals of a missing source and
+// of a name clash are told and the resized copy is still written; false
+// (told as FileAccess) when the picture could not be copied at all.
+bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture,
+                  QList<Notice> &notices);
+
+// Makes the record folder, writes the body, copies the picture with its
+// resized copy, appends the row and writes the extras file, in this order.
+// Stops (done false) when the folder cannot be made or is a link, or the row
+// cannot be added; the other failures are told and the save goes on.
+Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record);
+
+// --- renaming -------------------------------------------------------------
+
+// The steps of a change, in order; a seam for tests may fail any of them.
+enum class ChangeStep {
+    Journal,        // the journal is written
+    ImageFolder,    // history/<old> -> history/<new>
+    RecordFolder,   // folder/<old> -> folder/<new>
+    BodyFile,       // <old>.txt -> <new>.txt
+    ExtrasFile,     // <old>_db.txt -> <new>_db.txt
+    PictureFile,    // <old><ext> -> <new><ext>
+    ResizedPicture, // t_<old><ext> -> t_<new><ext>
+    Row,            // the row takes the new values
+    JournalRemoval, // the change is complete
+};
+// Asked before each step; false makes the step fail.
+using StepSeam = std::function<bool(ChangeStep)>;
+
+// True when the title is taken for another record: a row carries it, or a
+// record folder or image folder of that name is there (an entry of any kind).
+bool titleTaken(const RecordStore &store, const RecordPaths &paths, const QString &title, qint64 exceptId);
+
+// Stores row over oldRow (same id). When the title changes (other than in
+// case) the image folder, the record folder and the files named by the
+// title move to the new title first, then the row is updated; a failing step
+// puts everything back. photoExt names the picture files to move.
+// Refused (FolderIsLink) before anything changes when the record folder is a
+// link or not a folder.
+Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+                     const QString &photoExt, const StepSeam &seam = {});
+
+// Finishes a change the program could not finish: with the row under the
+// new title the change stands; otherwise everything moved goes back to the
+// old title. Removes the journal once the record is whole; false when a
+// journal stays (something could not be put back).
+bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
+
+// --- deleting -------------------------------------------------------------
+
+// Deletes the row, then the picture files, the record folder, the body file
+// and the image folder, each step on its own. Stops (done false) only when
+// the row cannot be deleted; a kept image folder is told (FileAccess).
+Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const QString &photoExt);
+
+} // namespace rec

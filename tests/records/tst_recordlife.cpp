@@ -1,0 +1,424 @@
+// A record's life on disk without any window: titles the saves treat as
+// empty, creating a record, changing its title (a failing step puts
+// everything back, a stop at any step is put right at the next start) and
+// deleting it, with symbolic links in the places of the record folder, its
+// files and the image folder.
+
+#include "main/records/recordlife.h"
+#include "tests/records/storefixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+using rec::ChangeStep;
+using rec::Notice;
+using rec::Place;
+
+Q_DECLARE_METATYPE(rec::ChangeStep)
+
+namespace {
+
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Everything below a folder, links not followed: relative path -> what it is.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (fi.isSymLink())
+            out.insert(rel, "link to " + QFile::encodeName(fi.symLinkTarget()));
+        else if (fi.isDir())
+            out.insert(rel, "folder");
+        else
+            out.insert(rel, readAll(path));
+    }
+    return out;
+}
+
+// A crash at a step: the change stops there and nothing of it runs on.
+struct Stopped {
+    ChangeStep at;
+};
+
+QList<Notice::Kind> kinds(const QList<Notice> &notices)
+{
+    QList<Notice::Kind> k;
+    for (const Notice &n : notices)
+        k << n.kind;
+    return k;
+}
+
+} // namespace
+
+class TestRecordLife : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<rec::RecordPaths> m_paths;
+    std::unique_ptr<rec::RecordStore> m_store;
+    QString m_outside; // a folder outside the database
+
+    const rec::RecordPaths &paths() const { return *m_paths; }
+    rec::RecordStore &store() { return *m_store; }
+
+    rec::NewRecord draft(const QString &title)
+    {
+        rec::NewRecord r;
+        r.title = title;
+        r.st[0] = title + QLatin1String(" one");
+        r.body = title + QLatin1String(" body");
+        r.extras[rec::ExtraTextFirst] = QStringLiteral("extra");
+        return r;
+    }
+
+    // A record with body, extras, a picture with its t_ copy and an image
+    // folder holding a snapshot.
+    rec::Row makeRecord(const QString &title)
+    {
+        const QString source = m_dir->filePath(QStringLiteral("holiday.jpg"));
+        writeRaw(source, "JPEGDATA");
+        rec::NewRecord r = draft(title);
+        r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
+                                    QStringLiteral(".jpg"), "BMDATA"};
+        const rec::Outcome o = rec::createRecord(store(), paths(), r);
+        if (!o.done || !o.notices.isEmpty())
+            qFatal("the record could not be made");
+        QDir().mkpath(paths().historyRoot() + QLatin1Char('/') + title);
+        writeRaw(paths().historyRoot() + QLatin1Char('/') + title + QLatin1String("/snap.txt"), "SNAP");
+        return *store().find(title);
+    }
+
+    QMap<QString, QByteArray> state() { return snapshot(paths().resourceFolder() + QLatin1String("/folder")); }
+    QMap<QString, QByteArray> history() { return snapshot(paths().historyRoot()); }
+
+    // The steps of a change, as rows of a table.
+    static void addSteps()
+    {
+        QTest::addColumn<ChangeStep>("step");
+        QTest::newRow("journal") << ChangeStep::Journal;
+        QTest::newRow("image folder") << ChangeStep::ImageFolder;
+        QTest::newRow("record folder") << ChangeStep::RecordFolder;
+        QTest::newRow("body file") << ChangeStep::BodyFile;
+        QTest::newRow("extras file") << ChangeStep::ExtrasFile;
+        QTest::newRow("picture") << ChangeStep::PictureFile;
+        QTest::newRow("resized picture") << ChangeStep::ResizedPicture;
+        QTest::newRow("row") << ChangeStep::Row;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        testing::ScriptedDialogs::instance().reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_paths = std::make_unique<rec::RecordPaths>(m_dir->filePath(QStringLiteral("Db")));
+        QVERIFY(QDir().mkpath(paths().recordsRoot()));
+        QVERIFY(QDir().mkpath(paths().historyRoot()));
+        QVERIFY(fixture::makeEmptyStore(paths().storeFile()));
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(m_store);
+        m_outside = m_dir->filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(m_outside));
+    }
+    void cleanup()
+    {
+        // Nothing here ever shows a message itself.
+        QVERIFY(testing::ScriptedDialogs::instance().shown().isEmpty());
+        m_store.reset();
+    }
+
+    void titlesThatCountAsEmpty_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("no-break spaces") << QStringLiteral("\u00A0\u00A0") << true;
+        QTest::newRow("zero-width space") << QStringLiteral("\u200B") << true;
+        QTest::newRow("mixed invisibles") << QStringLiteral("\u3000\u200D\uFEFF\u2060\u3164") << true;
+        QTest::newRow("right-to-left override") << QStringLiteral("abc\u202Edef") << true;
+        QTest::newRow("left-to-right embedding") << QStringLiteral("\u202Aabc") << true;
+        QTest::newRow("isolate") << QStringLiteral("x\u2067y\u2069") << true;
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << true;
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << true;
+        QTest::newRow("plain") << QStringLiteral("Old map") << false;
+        QTest::newRow("no-break space inside") << QStringLiteral("Old\u00A0map") << false;
+        QTest::newRow("zero-width space inside") << QStringLiteral("a\u200Bb") << false;
+        QTest::newRow("other script") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD") << false;
+    }
+    void titlesThatCountAsEmpty()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, empty);
+        QCOMPARE(rec::titleCountsAsEmpty(title), empty);
+        QCOMPARE(rec::cleanTitle(QStringLiteral(" a/b, \"c\" ")), QStringLiteral("a b   c"));
+    }
+
+    void createWithoutAWindow()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("Old map"));
+        QCOMPARE(row.name, QStringLiteral("Old map"));
+        QCOMPARE(row.st[0], QStringLiteral("Old map one"));
+        QCOMPARE(row.foto, QStringLiteral(".jpg"));
+        const auto files = state();
+        QCOMPARE(files.value(QStringLiteral("Old map/Old map.txt")), QByteArray("Old map body\r\n"));
+        QCOMPARE(files.value(QStringLiteral("Old map/Old map.jpg")), QByteArray("JPEGDATA"));
+        QCOMPARE(files.value(QStringLiteral("Old map/t_Old map.jpg")), QByteArray("BMDATA"));
+        rec::Extras e;
+        QCOMPARE(rec::readExtras(paths().extrasFile(row.name), e), rec::ExtrasStatus::Ok);
+        QCOMPARE(e[rec::ExtraTextFirst], QStringLiteral("extra"));
+
+        // A missing source is told, and the save goes on with the resized copy.
+        rec::NewRecord r = draft(QStringLiteral("Second"));
+        r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("gone.gif"), QStringLiteral("gone.gif"),
+                                    QStringLiteral(".gif"), "BMDATA"};
+        const rec::Outcome o = rec::createRecord(store(), paths(), r);
+        QVERIFY(o.done);
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SourceMissing});
+        QCOMPARE(o.notices[0].detail, m_dir->path() + QLatin1String("/gone.gif"));
+        QCOMPARE(store().find(QStringLiteral("Second"))->foto, QStringLiteral(".gif"));
+        QVERIFY(QFileInfo::exists(paths().resizedPictureFile(QStringLiteral("Second"), QStringLiteral(".gif"))));
+    }
+
+    void createRefusesALinkedFolder()
+    {
+        writeRaw(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE");
+        QVERIFY(QFile::link(m_outside, paths().recordsRoot() + QLatin1String("/Linked")));
+        const auto before = snapshot(m_outside);
+        const rec::Outcome o = rec::createRecord(store(), paths(), draft(QStringLiteral("Linked")));
+        QVERIFY(!o.done);
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::FolderIsLink});
+        QCOMPARE(store().count(), 0);
+        QCOMPARE(snapshot(m_outside), before);
+    }
+
+    void linkedFilesAreReplacedNeverFollowed()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("T"));
+        const QString body = paths().bodyFile(row.name);
+        const QString extras = paths().extrasFile(row.name);
+        writeRaw(m_outside + QLatin1String("/secret"), "SECRET");
+        for (const QString &file : {body, extras}) {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::link(m_outside + QLatin1String("/secret"), file));
+            QCOMPARE(rec::recordFilePlace(paths(), row.name, file), Place::Link);
+        }
+        QVERIFY(rec::writeBodyText(paths(), row.name, QStringLiteral("new")));
+        QVERIFY(rec::writeRecordExtras(paths(), row.name, rec::Extras{}));
+        QCOMPARE(readAll(m_outside + QLatin1String("/secret")), QByteArray("SECRET"));
+        QCOMPARE(rec::recordFilePlace(paths(), row.name, body), Place::Sound);
+        QCOMPARE(rec::recordFilePlace(paths(), row.name, extras), Place::Sound);
+        QCOMPARE(readAll(body), QByteArray("new\r\n"));
+
+        // A folder in a file's place is neither read nor written.
+        QVERIFY(QFile::remove(body));
+        QVERIFY(QDir().mkdir(body));
+        QCOMPARE(rec::recordFilePlace(paths(), row.name, body), Place::Foreign);
+        QVERIFY(!rec::writeBodyText(paths(), row.name, QStringLiteral("x")));
+    }
+
+    void changeMovesTheWholeRecord()
+    {
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        rec::Row row = old;
+        row.name = QStringLiteral("New");
+        row.st[0] = QStringLiteral("changed");
+        const rec::Outcome o = rec::changeRecord(store(), paths(), old, row, old.foto);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(state().keys(), (QStringList{"New", "New/New.jpg", "New/New.txt", "New/New_db.txt", "New/t_New.jpg"}));
+        QCOMPARE(history().keys(), (QStringList{"New", "New/snap.txt"}));
+        QCOMPARE(store().titles(), QStringList{"New"});
+        QCOMPARE(store().find(QStringLiteral("New"))->id, old.id);
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+        QVERIFY(rec::titleTaken(store(), paths(), QStringLiteral("NEW"), 0));
+        QVERIFY(!rec::titleTaken(store(), paths(), QStringLiteral("old"), 0));
+    }
+
+    // A step that fails puts back everything done before it.
+    void aFailingStepPutsEverythingBack_data() { addSteps(); }
+    void aFailingStepPutsEverythingBack()
+    {
+        QFETCH(ChangeStep, step);
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        const auto files = state(), images = history();
+        rec::Row row = old;
+        row.name = QStringLiteral("New");
+        QList<ChangeStep> seen;
+        const rec::Outcome o = rec::changeRecord(store(), paths(), old, row, old.foto, [&](ChangeStep s) {
+            seen << s;
+            return s != step;
+        });
+        QVERIFY(!o.done);
+        QCOMPARE(seen.last(), step);
+        QCOMPARE(kinds(o.notices),
+                 QList<Notice::Kind>{step == ChangeStep::Row ? Notice::StoreFailed : Notice::FileAccess});
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
+        QCOMPARE(store().titles(), QStringList{"Old"});
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+    }
+
+    // The program stops at a step (nothing after it runs, nothing is put
+    // back); the next start finds the record whole under one title, and the
+    // user can change its title again.
+    void aStopAtAnyStepIsPutRightAtTheNextStart_data()
+    {
+        addSteps();
+        QTest::newRow("journal removal") << ChangeStep::JournalRemoval;
+    }
+    void aStopAtAnyStepIsPutRightAtTheNextStart()
+    {
+        QFETCH(ChangeStep, step);
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        const auto files = state(), images = history();
+        rec::Row row = old;
+        row.name = QStringLiteral("New");
+        bool stopped = false;
+        try {
+            rec::changeRecord(store(), paths(), old, row, old.foto, [step](ChangeStep s) {
+                if (s == step)
+                    throw Stopped{s};
+                return true;
+            });
+        } catch (const Stopped &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+
+        // The next start, with a store opened anew.
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+        const bool stands = step == ChangeStep::JournalRemoval;
+        const QString title = stands ? QStringLiteral("New") : QStringLiteral("Old");
+        QCOMPARE(store().titles(), QStringList{title});
+        auto expected = files;
+        auto expectedImages = images;
+        if (stands) {
+            expected.clear();
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                expected.insert(QString(it.key()).replace(QLatin1String("Old"), QLatin1String("New")), it.value());
+            expectedImages.clear();
+            for (auto it = images.cbegin(); it != images.cend(); ++it)
+                expectedImages.insert(QString(it.key()).replace(QLatin1String("Old"), QLatin1String("New")),
+                                      it.value());
+        }
+        QCOMPARE(state(), expected);
+        QCOMPARE(history(), expectedImages);
+
+        // Whole again: the title can change once more.
+        rec::Row again = *store().find(title);
+        const rec::Row before = again;
+        again.name = QStringLiteral("Third");
+        QVERIFY(rec::changeRecord(store(), paths(), before, again, before.foto).done);
+        QVERIFY(QFileInfo::exists(paths().recordsRoot() + QLatin1String("/Third/Third.txt")));
+    }
+
+    void aLeftoverJournalThatIsNoJournalIsDropped()
+    {
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        const auto files = state();
+        writeRaw(paths().changeJournal(), "record title change 1\n1\n../../x\nOld\n\n");
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+        QCOMPARE(state(), files);
+        QCOMPARE(store().titles(), QStringList{old.name});
+    }
+
+    void aChangeIntoALinkedFolderIsRefused()
+    {
+        makeRecord(QStringLiteral("Real"));
+        writeRaw(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE");
+        QVERIFY(QFile::link(m_outside, paths().recordsRoot() + QLatin1String("/Linked")));
+        rec::Row linked;
+        linked.name = QStringLiteral("Linked");
+        linked.id = store().add(linked);
+        QVERIFY(linked.id);
+        const auto before = snapshot(m_outside);
+        for (const QString &to : {QStringLiteral("Linked"), QStringLiteral("Elsewhere")}) {
+            rec::Row row = linked;
+            row.name = to;
+            row.st[0] = QStringLiteral("changed");
+            const rec::Outcome o = rec::changeRecord(store(), paths(), linked, row, QString());
+            QVERIFY(!o.done);
+            QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::FolderIsLink});
+        }
+        QCOMPARE(snapshot(m_outside), before);
+        QCOMPARE(store().find(QStringLiteral("Linked"))->st[0], QString());
+        QVERIFY(QFileInfo(paths().recordsRoot() + QLatin1String("/Linked")).isSymLink());
+    }
+
+    void deleteWithoutAWindow()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("Gone"));
+        makeRecord(QStringLiteral("Kept"));
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), row, row.foto);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(store().titles(), QStringList{"Kept"});
+        QVERIFY(!state().keys().join(QLatin1Char(' ')).contains(QLatin1String("Gone")));
+        QCOMPARE(history().keys(), (QStringList{"Kept", "Kept/snap.txt"}));
+        // A row no longer there is told, and nothing else is touched.
+        const auto files = state();
+        const rec::Outcome again = rec::deleteRecord(store(), paths(), row, row.foto);
+        QVERIFY(!again.done);
+        QCOMPARE(kinds(again.notices), QList<Notice::Kind>{Notice::StoreFailed});
+        QCOMPARE(state(), files);
+    }
+
+    // Links in the record folder's or the image folder's place are removed
+    // as links; what they point at stays whole.
+    void deleteNeverFollowsLinks_data()
+    {
+        QTest::addColumn<bool>("linkedRecordFolder");
+        QTest::newRow("record folder") << true;
+        QTest::newRow("image folder") << false;
+    }
+    void deleteNeverFollowsLinks()
+    {
+        QFETCH(bool, linkedRecordFolder);
+        for (const char *name : {"T.jpg", "t_T.jpg", "T.txt", "T_db.txt", "snap.txt"})
+            writeRaw(m_outside + QLatin1Char('/') + QLatin1String(name), "OUTSIDE");
+        rec::Row row;
+        row.name = QStringLiteral("T");
+        row.foto = QStringLiteral(".jpg");
+        row.id = store().add(row);
+        const QString place = linkedRecordFolder ? paths().recordsRoot() + QLatin1String("/T")
+                                                 : paths().historyRoot() + QLatin1String("/T");
+        QVERIFY(QFile::link(m_outside, place));
+        if (linkedRecordFolder)
+            QCOMPARE(rec::recordFolderPlace(paths(), row.name), Place::Link);
+        const auto before = snapshot(m_outside);
+
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), row, row.foto);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(snapshot(m_outside), before);
+        QVERIFY(!QFileInfo(place).isSymLink());
+        QCOMPARE(store().count(), 0);
+    }
+};
+
+TAB_TEST_MAIN_CORE(TestRecordLife)
+#include "tst_recordlife.moc"
