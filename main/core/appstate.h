@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 #include <cstdint>
 
 namespace core {
@@ -46,10 +47,16 @@ struct AppState {
     int findOpen = 0;        // -1 while the find window is open
     QString lastFindText, lastReplaceText;
     // The all-records match scan: a count text per record-list row and the
-    // record-list row of each line of the match list.
-    static constexpr int MatchSlots = 1001;
-    std::array<QString, MatchSlots> matchCounts{};
-    std::array<int, MatchSlots> matchRows{};
+    // record-list row of each line of the match list. Both grow with the
+    // record list; a row never counted reads as an empty text.
+    std::vector<QString> matchCounts;
+    std::vector<int> matchRows;
+    QString &matchCount(int row)
+    {
+        if (size_t(row) >= matchCounts.size())
+            matchCounts.resize(size_t(row) + 1);
+        return matchCounts[size_t(row)];
+    }
     // --- end find window ---
 
     // --- plain edition ---

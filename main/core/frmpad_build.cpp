@@ -188,6 +188,12 @@ void FrmPad::buildListPanel()
     vb::move(List1, 600, 0, 2655, 645);
     List2 = named(new QListWidget(f1), QStringLiteral("List2"), false);
     vb::move(List2, 600, 0, 2655, 645);
+    // Rows of one line in one font: the lists lay out in constant time per
+    // row, and, as list boxes do, they scroll only up and down.
+    for (QListWidget *l : {List1, List2}) {
+        l->setUniformItemSizes(true);
+        l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     cmdBack = button(f1, QStringLiteral("cmdBack"), QStringLiteral("\u25B2"), 2920, 0, 375, 375);
     cmdNext = button(f1, QStringLiteral("cmdNext"), QStringLiteral("\u25BC"), 2920, 360, 375, 375);
     bFr2size = button(f1, QStringLiteral("bFr2size"), QStringLiteral("-"), 600, 655, 135, 195);

@@ -109,7 +109,7 @@ void FrmPad::bFind_Click()
     // and its SQL words are plain text, its *, ?, # and [ ] are wildcards.
     // The store's Like ignores case, so the text is not upper-cased (that
     // would turn a German sharp s into "SS").
-    const QList<rec::Row> found = PadDb->like(rec::Field(field), QLatin1Char('*') + text + QLatin1Char('*'));
+    const QList<rec::Hit> found = PadDb->likeValues(rec::Field(field), QLatin1Char('*') + text + QLatin1Char('*'));
     selectWhole(txt[field]);
 
     if (found.isEmpty()) {
@@ -122,22 +122,26 @@ void FrmPad::bFind_Click()
 
     vb::setVisible(cboFind, false);
     // Sorted ascending without regard to case; equal values keep the order
-    // of the table.
-    std::vector<qsizetype> order(size_t(found.size()));
-    std::iota(order.begin(), order.end(), 0);
+    // of the table. Each value's sort key is made once.
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        return collator.compare(fieldValue(found[x], field), fieldValue(found[y], field)) < 0;
-    });
-    List2->setUpdatesEnabled(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(found.size()));
+    for (const rec::Hit &h : found)
+        keys.push_back(collator.sortKey(h.value));
+    std::vector<qsizetype> order(size_t(found.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+    QStringList values;
+    values.reserve(found.size());
     for (qsizetype i : order) {
-        const QString &value = fieldValue(found[i], field);
-        List2->addItem(value);
-        m_hitIds[value].append(found[i].id);
+        const rec::Hit &h = found[i];
+        values.append(h.value);
+        m_hitIds[h.value].append(h.id);
     }
-    List2->setUpdatesEnabled(true);
+    List2->addItems(values); // one insertion for the whole list
 
     if (!vb::visible(List2)) {
         vb::setVisible(List2, true);
@@ -238,13 +242,15 @@ std::optional<rec::Row> FrmPad::hitRecord(int row) const
     const QList<qint64> ids = m_hitIds.value(value);
     const qint64 id = nth < ids.size() ? ids[nth] : 0;
 
-    const QList<rec::Row> rows = PadDb->rows();
-    for (const rec::Row &r : rows)
-        if (r.id == id && sameText(fieldValue(r, m_hitField), value))
+    // Read by its key; the table's size does not matter.
+    if (id != 0) {
+        const std::optional<rec::Row> r = PadDb->byId(id);
+        if (r && sameText(fieldValue(*r, m_hitField), value))
             return r;
+    }
     // The store changed since the query: the last record holding the value.
     std::optional<rec::Row> last;
-    for (const rec::Row &r : rows)
+    for (const rec::Row &r : PadDb->rows())
         if (sameText(fieldValue(r, m_hitField), value))
             last = r;
     return last;

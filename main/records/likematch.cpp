@@ -2,6 +2,7 @@
 #include "main/records/recordstore.h"
 
 #include <QChar>
+#include <type_traits>
 
 namespace rec {
 
@@ -16,9 +17,29 @@ inline char32_t nextCodePoint(const char16_t *s, qsizetype n, qsizetype &i)
     return c;
 }
 
+// The next character of a text of plain ASCII.
+inline char32_t nextCodePoint(const char *s, qsizetype, qsizetype &i)
+{
+    return char32_t(static_cast<unsigned char>(s[i++]));
+}
+
 inline bool sameLetter(char32_t a, char32_t b)
 {
     return a == b || QChar::toUpper(a) == QChar::toUpper(b) || QChar::toLower(a) == QChar::toLower(b);
+}
+
+// For two ASCII characters the comparisons above come down to this.
+inline char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline bool isAscii(const char *s, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -87,6 +108,24 @@ LikePattern::LikePattern(const QString &pattern)
             m_tokens.push_back(t);
         }
     }
+    for (const Token &t : m_tokens)
+        if (t.kind == Literal && t.ch >= 0x80)
+            m_ascii = false;
+    for (const Range &r : m_ranges)
+        if (r.lo >= 0x80 || r.hi >= 0x80)
+            m_ascii = false;
+    // "*text*": a search for a piece of text, the usual case.
+    if (m_ascii && m_tokens.size() >= 3 && m_tokens.front().kind == Star && m_tokens.back().kind == Star) {
+        m_substring = true;
+        for (size_t k = 1; k + 1 < m_tokens.size(); ++k) {
+            if (m_tokens[k].kind != Literal) {
+                m_substring = false;
+                m_needle.clear();
+                break;
+            }
+            m_needle.push_back(asciiLower(char(m_tokens[k].ch)));
+        }
+    }
 }
 
 bool LikePattern::matchOne(const Token &t, char32_t c) const
@@ -114,10 +153,52 @@ bool LikePattern::matchOne(const Token &t, char32_t c) const
     return false;
 }
 
+bool LikePattern::matchOneAscii(const Token &t, char c) const
+{
+    if (t.kind == Literal)
+        return asciiLower(c) == asciiLower(char(t.ch));
+    return matchOne(t, char32_t(static_cast<unsigned char>(c)));
+}
+
+bool LikePattern::containsAscii(const char *text, qsizetype n) const
+{
+    const auto m = qsizetype(m_needle.size());
+    const char first = m_needle[0];
+    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - ('a' - 'A')) : first;
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (text[i] != first && text[i] != firstUpper)
+            continue;
+        qsizetype k = 1;
+        while (k < m && asciiLower(text[i + k]) == m_needle[size_t(k)])
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
+}
+
+bool LikePattern::matchesUtf8(const char *text, qsizetype bytes) const
+{
+    if (!m_valid)
+        return false;
+    if (m_ascii && isAscii(text, bytes)) {
+        if (m_substring)
+            return containsAscii(text, bytes);
+        return matchTokens(text, bytes);
+    }
+    const QString wide = QString::fromUtf8(text, bytes);
+    return matchTokens(reinterpret_cast<const char16_t *>(wide.utf16()), wide.size());
+}
+
 bool LikePattern::matches(const char16_t *text, qsizetype n) const
 {
     if (!m_valid)
         return false;
+    return matchTokens(text, n);
+}
+
+template <typename Ch> bool LikePattern::matchTokens(const Ch *text, qsizetype n) const
+{
     const size_t m = m_tokens.size();
     qsizetype i = 0;      // position in the text
     size_t j = 0;         // token
@@ -131,7 +212,12 @@ bool LikePattern::matches(const char16_t *text, qsizetype n) const
         }
         qsizetype next = i;
         const char32_t c = nextCodePoint(text, n, next);
-        if (j < m && matchOne(m_tokens[j], c)) {
+        bool hit;
+        if constexpr (std::is_same_v<Ch, char>)
+            hit = j < m && matchOneAscii(m_tokens[j], char(c));
+        else
+            hit = j < m && matchOne(m_tokens[j], c);
+        if (hit) {
             i = next;
             ++j;
         } else if (starToken != m) {

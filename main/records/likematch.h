@@ -14,6 +14,7 @@
 // later "*" has matched, so no pattern backtracks exponentially.
 
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace rec {
@@ -29,6 +30,10 @@ public:
         return matches(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
     }
     bool matches(const char16_t *text, qsizetype length) const;
+    // The same match on UTF-8 text, as the store keeps it. A text of plain
+    // ASCII against a pattern of ASCII characters is matched on its bytes;
+    // any other text goes through UTF-16, so the result never differs.
+    bool matchesUtf8(const char *text, qsizetype bytes) const;
 
 private:
     enum Kind : unsigned char { Star, One, Digit, Literal, Set };
@@ -43,10 +48,16 @@ private:
         char32_t lo, hi;
     };
     bool matchOne(const Token &t, char32_t c) const;
+    bool matchOneAscii(const Token &t, char c) const;
+    template <typename Ch> bool matchTokens(const Ch *text, qsizetype n) const;
+    bool containsAscii(const char *text, qsizetype n) const;
 
     std::vector<Token> m_tokens;
     std::vector<Range> m_ranges;
     bool m_valid = true;
+    bool m_ascii = true;      // every character of the pattern is ASCII
+    bool m_substring = false; // the pattern is "*text*" with plain ASCII text
+    std::string m_needle;     // that text, in lower case
 };
 
 } // namespace rec

@@ -154,8 +154,11 @@ ExtrasStatus readExtras(const QString &path, Extras &out)
         return ExtrasStatus::Missing;
     if (!f.open(QIODevice::ReadOnly))
         return ExtrasStatus::Damaged;
-    // 90 entries of at most 2 + 32767 bytes each: never more is read.
-    const QByteArray bytes = f.read(qint64(ExtrasCount) * (2 + MaxExtraBytes));
+    // 90 entries of at most 2 + 32767 bytes each: never more is read. The
+    // buffer is the file's size, not the largest file there could be.
+    const qint64 cap = qint64(ExtrasCount) * (2 + MaxExtraBytes);
+    const qint64 size = f.size();
+    const QByteArray bytes = f.read(size > 0 && size < cap ? size : cap);
     return parseExtras(bytes, out);
 }
 

@@ -94,10 +94,11 @@ void sqlLike(sqlite3_context *ctx, int, sqlite3_value **argv)
             return;
         }
     }
-    const void *p = sqlite3_value_text16(argv[0]);
-    const qsizetype n = sqlite3_value_bytes16(argv[0]) / 2;
-    static const char16_t empty[1] = {0};
-    sqlite3_result_int(ctx, pattern->matches(p ? static_cast<const char16_t *>(p) : empty, p ? n : 0) ? 1 : 0);
+    // The text as the file keeps it (UTF-8): most values are matched on their
+    // bytes without a conversion.
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const qsizetype n = p ? sqlite3_value_bytes(argv[0]) : 0;
+    sqlite3_result_int(ctx, pattern->matchesUtf8(p ? p : "", n) ? 1 : 0);
 }
 
 const char *const FieldColumns[] = {"Name", "St1", "St2", "St3", "St4", "St5", "St6", "Foto"};
@@ -186,9 +187,10 @@ std::unique_ptr<RecordStore> RecordStore::open(const QString &path, QString *err
     store->m_key = (keyColumns == 1 && !intKey.isEmpty()) ? quoteIdentifier(intKey) : QByteArray("rowid");
 
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int likeFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "tab_upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        sqlite3_create_function_v2(db, "tab_like", 2, flags, nullptr, sqlLike, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(db, "tab_like", 2, likeFlags, nullptr, sqlLike, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(
             QStringLiteral("The record store %1 cannot be used: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
 
@@ -318,6 +320,11 @@ std::optional<Row> RecordStore::find(const QString &title) const
     const auto it = m_byTitle.constFind(titleKey(title));
     if (it == m_byTitle.cend())
         return std::nullopt;
+    return byId(it.value());
+}
+
+std::optional<Row> RecordStore::byId(qint64 id) const
+{
     if (!m_byIdStmt) {
         const QByteArray sql =
             "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars WHERE " + m_key + " = ?";
@@ -328,7 +335,7 @@ std::optional<Row> RecordStore::find(const QString &title) const
         }
     }
     sqlite3_stmt *st = m_byIdStmt;
-    sqlite3_bind_int64(st, 1, it.value());
+    sqlite3_bind_int64(st, 1, id);
     std::optional<Row> found;
     if (sqlite3_step(st) == SQLITE_ROW) {
         auto text = [st](int c) {
@@ -483,6 +490,28 @@ QList<Row> RecordStore::like(Field field, const QString &pattern) const
     if (f < 0 || f >= int(std::size(FieldColumns)) || !isValidLikePattern(pattern))
         return {};
     return selectRows(QByteArray("WHERE tab_like(") + FieldColumns[f] + ", ?)", &pattern);
+}
+
+QList<Hit> RecordStore::likeValues(Field field, const QString &pattern) const
+{
+    QList<Hit> out;
+    const int f = int(field);
+    if (f < 0 || f >= int(std::size(FieldColumns)) || !isValidLikePattern(pattern))
+        return out;
+    const QByteArray column = FieldColumns[f];
+    Statement st(m_db, "SELECT " + m_key + ", " + column + " FROM Stars WHERE tab_like(" + column + ", ?) ORDER BY " +
+                           m_key);
+    if (!st) {
+        setError(QStringLiteral("Reading the records failed"));
+        return out;
+    }
+    st.bind(1, pattern);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        out.append(Hit{st.integer(0), st.text(1)});
+    if (rc != SQLITE_DONE)
+        setError(QStringLiteral("Reading the records failed"));
+    return out;
 }
 
 } // namespace rec

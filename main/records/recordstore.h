@@ -27,6 +27,12 @@ struct Row {
     QString foto;  // Foto: picture extension with its dot, or ""
 };
 
+// A row found by a search: its key and the value of the searched field.
+struct Hit {
+    qint64 id = 0;
+    QString value;
+};
+
 // Fields that can be searched, in the order of the search field chooser.
 enum class Field { Name = 0, St1, St2, St3, St4, St5, St6, Foto };
 
@@ -47,6 +53,8 @@ public:
 
     // The row of a title, compared without regard to case.
     std::optional<Row> find(const QString &title) const;
+    // The row with this key, read through the table's own index.
+    std::optional<Row> byId(qint64 id) const;
     bool titleExists(const QString &title, qint64 exceptId = 0) const;
 
     // Appends a row (values trimmed); returns its id, or 0 on failure.
@@ -60,6 +68,8 @@ public:
     // ignored. The pattern is bound as a value, never part of the SQL. A
     // pattern that is not well formed (see isValidLikePattern) matches nothing.
     QList<Row> like(Field field, const QString &pattern) const;
+    // The same search, reading only the key and the searched field.
+    QList<Hit> likeValues(Field field, const QString &pattern) const;
 
     QString lastError() const;
     QString path() const { return m_path; }

@@ -124,6 +124,7 @@ void FrmFind::buildControls()
     bAllmaches = button(this, QStringLiteral("bAllmaches"), QStringLiteral("All Maches"), 2880, 0, 1215, 255, true);
     Lbox = new QListWidget(this);
     Lbox->setObjectName(QStringLiteral("Lbox"));
+    Lbox->setUniformItemSizes(true); // one short line per record: laid out in constant time
     vb::move(Lbox, 120, 840, 1095, 1260);
     vb::setBackColor(Lbox, plat::colorFromValue(0x00E0E0E0));
     vb::setForeColor(Lbox, plat::colorFromValue(0x00800000));

@@ -16,8 +16,6 @@ namespace shell {
 
 namespace {
 
-constexpr int Slots = core::AppState::MatchSlots;
-
 QString plural(int n)
 {
     return n == 1 ? QString() : QStringLiteral("s");
@@ -76,7 +74,7 @@ void FrmFind::NextRecordScan(bool noInfo)
     core::AppState &a = core::app();
     QListWidget *list = m_pad->List1;
     const int row = list->currentRow();
-    if (row < 0 || row >= Slots) {
+    if (row < 0) {
         // No record to store the count for (the list lost its selection).
         Timer1.stop();
         MatchTotal = 0;
@@ -94,14 +92,14 @@ void FrmFind::NextRecordScan(bool noInfo)
         CountText = QStringLiteral("no info!");
         ++NoInfoCount;
     }
-    a.matchCounts[size_t(row)] = CountText;
-    if (CountText != QLatin1String("0") && Lbox->count() < Slots) {
+    a.matchCount(row) = CountText;
+    if (CountText != QLatin1String("0")) {
         Lbox->addItem(CountText);
-        a.matchRows[size_t(Lbox->count() - 1)] = row;
+        a.matchRows.resize(size_t(Lbox->count()));
+        a.matchRows.back() = row;
     }
     MatchTotal = 0;
-    // The counts hold the first rows of a longer list.
-    if (row + 1 < list->count() && row + 1 < Slots) {
+    if (row + 1 < list->count()) {
         list->setCurrentRow(row + 1);
         Timer1.start();
         return;
@@ -131,7 +129,7 @@ void FrmFind::Timer1_Timer()
 void FrmFind::Lbox_Click()
 {
     const int line = Lbox->currentRow();
-    if (line < 0 || line >= Slots)
+    if (line < 0 || size_t(line) >= core::app().matchRows.size())
         return;
     const int row = core::app().matchRows[size_t(line)];
     if (row >= 0 && row < m_pad->List1->count())
@@ -146,18 +144,23 @@ void FrmFind::pLoad2()
     a.matchLines = 0;
     int selected = -1;
     int line = 0;
-    const int rows = std::min(list->count(), Slots);
+    const int rows = list->count();
+    if (rows > 0)
+        a.matchCount(rows - 1); // rows never counted read as empty texts
+    QStringList lines;
+    a.matchRows.resize(size_t(Lbox->count()));
     for (int r = 0; r < rows; ++r) {
         const QString &count = a.matchCounts[size_t(r)];
         if (count == QLatin1String("0"))
             continue;
         if (r == list->currentRow())
             selected = line;
-        Lbox->addItem(count);
-        a.matchRows[size_t(Lbox->count() - 1)] = r;
+        lines.append(count);
+        a.matchRows.push_back(r);
         ++a.matchLines;
         ++line;
     }
+    Lbox->addItems(lines);
     Lbox->setCurrentRow(selected);
 }
 
@@ -177,7 +180,7 @@ void FrmFind::recordDisplayed()
         return;
     const int shown = m_pad->List1->currentRow();
     const core::AppState &a = core::app();
-    for (int i = 0; i < Lbox->count() && i < Slots; ++i) {
+    for (int i = 0; i < Lbox->count() && size_t(i) < a.matchRows.size(); ++i) {
         if (a.matchRows[size_t(i)] == shown) {
             Lbox->setCurrentRow(i);
             return;
@@ -204,14 +207,16 @@ void FrmFind::syncFind()
     const int last = m_pad->List1->count() - 1;
     if (a.addMode == 0) {
         // The edited record left its row for the end of the list.
-        for (int r = std::max(a.saveRow, 0); r < last && r + 1 < Slots; ++r)
+        if (last >= 0)
+            a.matchCount(last);
+        for (int r = std::max(a.saveRow, 0); r < last; ++r)
             a.matchCounts[size_t(r)] = a.matchCounts[size_t(r + 1)];
     }
     a.matchScanActive = -1;
     a.matchAnswer = QStringLiteral("ask");
     bAllmaches_Click();
-    if (last >= 0 && last < Slots)
-        a.matchCounts[size_t(last)] = a.matchAnswer;
+    if (last >= 0)
+        a.matchCount(last) = a.matchAnswer;
     ResetAllMatches();
     pLoad2();
     a.matchAnswer = QStringLiteral("no");
@@ -227,11 +232,12 @@ void FrmFind::matchesAfterDelete(int deletedRow)
     const int last = rows - 1;
     const int cur = m_pad->List1->currentRow();
     const int d = deletedRow;
+    a.matchCount(std::max(rows, d + 1)); // the row after the last one exists too
     auto shiftFrom = [&a, last](int s) {
-        for (int i = std::max(s, 0); i <= last && i + 1 < Slots; ++i)
+        for (int i = std::max(s, 0); i <= last; ++i)
             a.matchCounts[size_t(i)] = a.matchCounts[size_t(i + 1)];
     };
-    if (d >= 0 && d < Slots) {
+    if (d >= 0) {
         if (d == cur) {
             a.matchCounts[size_t(d)] = QStringLiteral("0");
             if (rows == 1)

@@ -1,6 +1,7 @@
 // The store's Like: wildcards, sets and ranges, case ignored for any letter,
 // and no exponential work on patterns with many "*".
 
+#include "main/records/likematch.h"
 #include "main/records/recordstore.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -104,6 +105,20 @@ private Q_SLOTS:
                                   << "a?b" << true;
         QTest::newRow("astral literal") << "x😀"
                                         << "*😀" << true;
+        // Letters outside ASCII whose other case is an ASCII letter: the
+        // store's byte-wise fast path must not miss them.
+        QTest::newRow("dotless i") << "ıstanbul"
+                                   << "*ISTANBUL*" << true;
+        QTest::newRow("long s") << "Waſ"
+                                << "*WAS*" << true;
+        QTest::newRow("kelvin sign") << "5K"
+                                     << "*5k*" << true;
+        QTest::newRow("piece at the end") << "abcabd"
+                                          << "*abd*" << true;
+        QTest::newRow("piece longer than text") << "ab"
+                                                << "*abc*" << false;
+        QTest::newRow("piece with digits") << "Flat 12b"
+                                           << "*AT 12B*" << true;
         QTest::newRow("apostrophe") << "O'Brien"
                                     << "*'*" << true;
     }
@@ -113,6 +128,9 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, matches);
         QCOMPARE(rec::likeMatch(text, pattern), matches);
+        // The store matches the UTF-8 bytes it keeps: same answers.
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(rec::LikePattern(pattern).matchesUtf8(utf8.constData(), utf8.size()), matches);
     }
 
     void validity()

@@ -598,14 +598,17 @@ private Q_SLOTS:
         QVERIFY(w.find->bAllmaches->isEnabled());
     }
 
-    void scanCoversAtMost1001Records()
+    void scanCoversEveryRecord()
     {
+        // More records than the classic tables had room for: the last ones
+        // are counted and listed too.
         Database db(0);
         {
             auto store = openStore(db);
             QVERIFY(store);
             for (int i = 0; i < 1003; ++i)
-                addRecord(*store, db, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("p"));
+                addRecord(*store, db, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')),
+                          i == 1002 ? QStringLiteral("q q") : QStringLiteral("p"));
         }
         Window w(db);
         QCOMPARE(w->List1->count(), 1003);
@@ -615,9 +618,17 @@ private Q_SLOTS:
         dialogs().answerMessage(plat::vbOK);
         w.find->bAllmaches->click();
         finishScan(w.find);
-        QCOMPARE(dialogs().takeShown()[0].text, QStringLiteral("No records with matches was found."));
+        QCOMPARE(dialogs().takeShown()[0].text, QStringLiteral("1 record with matches was found."));
         QCOMPARE(core::app().matchCounts[1000], QStringLiteral("0"));
-        QCOMPARE(core::app().matchLines, 0);
+        QCOMPARE(core::app().matchCounts[1002], QStringLiteral("2"));
+        QCOMPARE(core::app().matchLines, 1);
+        QCOMPARE(core::app().matchRows[0], 1002);
+        QCOMPARE(w->List1->currentRow(), 1002);
+        // Closing and opening the find window lists it again.
+        w.find->ResetAllMatches();
+        w.find->pLoad2();
+        QCOMPARE(w.find->Lbox->count(), 1);
+        QCOMPARE(w.find->Lbox->item(0)->text(), QStringLiteral("2"));
     }
 
     void listFollowsSavesAndDeletes()
