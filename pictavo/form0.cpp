@@ -36,6 +36,7 @@ void Form0::load()
     move(-w, y());
     show();
     m_form1 = new Form1;
+    m_form1->owner = this;
     m_form1->load();
     m_form1->show();
 }

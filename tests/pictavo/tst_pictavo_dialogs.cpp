@@ -1,0 +1,200 @@
+// The settings dialog (keys written, the save point, Cancel, the rows check),
+// File Info and Save Image As of the picture browser.
+
+#include "pictavofixture.h"
+#include "pictavo/frmset.h"
+#include "pictavo/imagefile.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The keys of [Settings] in file order.
+QStringList keyOrder(const QString &ini)
+{
+    QStringList keys;
+    for (const QByteArray &line : bytesOf(ini).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            keys.append(QString::fromUtf8(line.left(eq)));
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestPictavoDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void saveWritesElevenKeys()
+    {
+        PictavoFixture fx;
+        const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QFile::remove(ini);
+        fx.setKeys({{"dest", fx.pictures}, {"gselfrc", "&H000080FF"}, {"gformc", "8421504"}, {"rows", "13"},
+                    {"slsh", "7"}, {"showll", "2"}, {"lnvar", "0"}});
+        pictavo::FrmSet set(f);
+        QVERIFY(!f->isEnabled());
+        QCOMPARE(set.cbo0->count(), 9);
+        QCOMPARE(set.cbo1->count(), 14);
+        QCOMPARE(set.cbo0->currentText(), QStringLiteral("4")); // 13 is no item
+        QCOMPARE(set.cbo1->currentText(), QStringLiteral("1"));
+        QVERIFY(set.Check[2]->isChecked()); // showll "2"
+        QVERIFY(!set.Check[1]->isChecked());
+        QVERIFY(set.btn2->isHidden());
+
+        // The colour dialog opens on the current colour.
+        ScriptedDialogs::instance().answerColor(QColor(1, 2, 3));
+        set.cmb0->click();
+        QCOMPARE(set.buttonColour(set.cmb0), QColor(1, 2, 3));
+        set.btn0->click();
+        QVERIFY(f->isEnabled());
+        QCOMPARE(keyOrder(ini), (QStringList{"dest", "gselfrc", "gformc", "rows", "slsh", "showll", "lnvar", "anigifp",
+                                             "showmb", "frameprop", "beeps", "sautor"}));
+        QCOMPARE(fx.key(QStringLiteral("rows")), QStringLiteral("4"));
+        QCOMPARE(fx.key(QStringLiteral("slsh")), QStringLiteral("1"));
+        QCOMPARE(fx.key(QStringLiteral("gselfrc")), QStringLiteral("33023"));
+        QCOMPARE(fx.key(QStringLiteral("gformc")), QString::number(1 + 2 * 256 + 3 * 65536));
+        QCOMPARE(fx.key(QStringLiteral("showll")), QStringLiteral("1"));
+        QCOMPARE(fx.key(QStringLiteral("lnvar")), QStringLiteral("0"));
+        QCOMPARE(bytesOf(QDir(fx.resource).filePath(QStringLiteral("1.INI"))), bytesOf(ini));
+
+        // The order of a first write: all eleven keys in the dialog's order.
+        QFile::remove(ini);
+        pictavo::FrmSet again(f);
+        again.btn0->click();
+        QCOMPARE(keyOrder(ini), (QStringList{"rows", "showll", "lnvar", "gformc", "gselfrc", "slsh", "anigifp",
+                                             "showmb", "frameprop", "beeps", "sautor"}));
+    }
+
+    void cancelWritesNothing()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
+        const QByteArray before = bytesOf(ini);
+        pictavo::FrmSet set(f);
+        set.Check[3]->setChecked(!set.Check[3]->isChecked());
+        set.btn1->click();
+        QVERIFY(f->isEnabled());
+        QVERIFY(f->Timer5->isActive());
+        QCOMPARE(bytesOf(ini), before);
+        QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
+    }
+
+    void rowsCheck_data()
+    {
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("10 on 12000") << 10 << 12000 << 9;
+        QTest::newRow("4 on 11520") << 4 << 11520 << 4;
+        QTest::newRow("10 on 2000: none fits") << 10 << 2000 << 10;
+    }
+    void rowsCheck()
+    {
+        QFETCH(int, picked);
+        QFETCH(int, screen);
+        QFETCH(int, rows);
+        QCOMPARE(pictavo::checkedRowCount(picked, screen), rows);
+    }
+
+    void rowsCheckInTheDialog()
+    {
+        PictavoFixture fx;
+        pictavo::setScreenTwipsOverride(QSize(16000, 12000));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::FrmSet set(owner->form1());
+        set.cbo0->setCurrentText(QStringLiteral("10"));
+        set.cbo0_Click();
+        QCOMPARE(set.CheckedRows, 9);
+        QVERIFY(!set.btn2->isHidden());
+        set.btn2->click();
+        QCOMPARE(set.cbo0->currentText(), QStringLiteral("9"));
+        set.btn0->click();
+        QCOMPARE(fx.key(QStringLiteral("rows")), QStringLiteral("9"));
+    }
+
+    void fileInfo_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1023") << qint64(1023) << "1023 Bytes";
+        QTest::newRow("1536") << qint64(1536) << QLocale().toString(1.5, 'f', 2) + " KB";
+        QTest::newRow("1 MB") << qint64(1048576) << QLocale().toString(1.0, 'f', 2) + " MB";
+        QTest::newRow("3 GB") << qint64(3) * 1073741824 << QLocale().toString(3.0, 'f', 2) + " GB";
+    }
+    void fileInfo()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(pictavo::sizeText(bytes), text);
+    }
+
+    void fileInfoText()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("my.photo.jpg"), QSize(64, 48), "JPEG");
+        const QString path = QDir(fx.pictures).filePath(QStringLiteral("my.photo.jpg"));
+        const QString text = pictavo::fileInfoText(path);
+        QVERIFY2(text.startsWith(QStringLiteral("Name: my.photo    Type: JPEG image\r\n\r\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Width:  64   picsels\r\nHeight:  48   picsels\r\n\r\n")));
+        QVERIFY(text.contains(QStringLiteral("Size  ") + pictavo::sizeText(QFileInfo(path).size()) + "\r\n\r\n"));
+        QVERIFY(text.contains(QStringLiteral("\r\nModified:  ")));
+        QVERIFY(text.endsWith(QStringLiteral("Sourse Folder  ") + fx.pictures + "/"));
+    }
+
+    void saveImageAs()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString source = QDir(fx.pictures).filePath(QStringLiteral("a.png"));
+        const QString target = fx.root.filePath(QStringLiteral("copy.png"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older contents");
+        old.close();
+        // The dialog confirmed the replacement: the file is copied over it.
+        ScriptedDialogs::instance().answerFile(target);
+        pictavo::SaveImageAs(source, nullptr);
+        QCOMPARE(bytesOf(target), bytesOf(source));
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Save Image As"));
+
+        // The source itself: nothing changes.
+        const QByteArray before = bytesOf(source);
+        ScriptedDialogs::instance().answerFile(source);
+        pictavo::SaveImageAs(source, nullptr);
+        QCOMPARE(bytesOf(source), before);
+
+        // Cancelled: nothing written.
+        ScriptedDialogs::instance().answerFile(std::nullopt);
+        pictavo::SaveImageAs(source, nullptr);
+        QVERIFY(ScriptedDialogs::instance().allAnswered());
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoDialogs)
+#include "tst_pictavo_dialogs.moc"
