@@ -269,8 +269,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         Image3->setVisible(File2->count() > 0);
         return false;
     }
+    if (!me || watched->parent() != Frame1)
+        return QWidget::eventFilter(watched, event);
     const QVariant cell = watched->property("pictavoCell");
-    if (cell.isValid() && me) {
+    if (cell.isValid()) {
         const int k = cell.toInt();
         if (release && me->button() == Qt::LeftButton)
             Image1_Click(k);

@@ -196,6 +196,7 @@ void FrmMenu::mnuFimg_Click()
 void FrmMenu::mnuSaveimg00_Click()
 {
     SaveImageAs(m_main->currentFilePath(), m_main);
+    m_main->Timer5->start(); // the focus back to the Menu button
 }
 
 void FrmMenu::mnuImgI_Click()

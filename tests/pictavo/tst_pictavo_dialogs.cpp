@@ -1,6 +1,8 @@
 // The settings dialog (keys written, the save point, Cancel, the rows check),
 // File Info and Save Image As of the picture browser.
 
+#include "common/openfile.h"
+#include "common/ui/roundcorners.h"
 #include "pictavofixture.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
@@ -193,6 +195,46 @@ private slots:
         ScriptedDialogs::instance().answerFile(std::nullopt);
         pictavo::SaveImageAs(source, nullptr);
         QVERIFY(ScriptedDialogs::instance().allAnswered());
+    }
+
+    void smallHelpers()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("empty.txt"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(FileIsPresent(empty));
+        QVERIFY(!FileIsPresent(dir.filePath(QStringLiteral("missing.txt"))));
+        QVERIFY(!FileIsPresent(dir.path()));
+        QVERIFY(!FileIsPresent(QString()));
+
+        // A window of 4260 x 3360 twips: 284 x 224 pixels with round corners.
+        QWidget w(nullptr, Qt::FramelessWindowHint);
+        w.resize(284, 224);
+        RoundCorners(&w);
+        const QRegion mask = w.mask();
+        QCOMPARE(mask.boundingRect(), QRect(0, 0, 284, 224));
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(283, 223)));
+        QVERIFY(mask.contains(QPoint(142, 0)));
+        QVERIFY(mask.contains(QPoint(20, 20)));
+
+        // No program for the file: the message, with the path handed over as it is.
+        QStringList handed;
+        setOpenWithHandler([&handed](const QString &p) {
+            handed.append(p);
+            return false;
+        });
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        OpenWithAssociation(QStringLiteral("/tmp/a b; rm -rf x.zzz"));
+        setOpenWithHandler({});
+        QCOMPARE(handed, QStringList{QStringLiteral("/tmp/a b; rm -rf x.zzz")});
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unkwown filetype."));
+        QCOMPARE(shown[0].title, QStringLiteral("Info"));
+        QCOMPARE(shown[0].style, 64);
     }
 };
 
