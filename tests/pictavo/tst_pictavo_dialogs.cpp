@@ -104,6 +104,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
     }
 
+    void pagesOfTheDialog()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::FrmSet set(owner->form1());
+        QCOMPARE(set.windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(set.size(), QSize(518, 280)); // 7770 x 4200 twips
+        QVERIFY(!set.FrameList1_1->isHidden());
+        QVERIFY(set.FrameList1_2->isHidden());
+        set.TabStrip1_Click(2);
+        QCOMPARE(set.ShownPage, 2);
+        QVERIFY(set.FrameList1_1->isHidden());
+        QVERIFY(!set.FrameList1_2->isHidden());
+        QVERIFY(!set.FrameList1_0->isHidden());
+        set.btn1->click();
+    }
+
     void rowsCheck_data()
     {
         QTest::addColumn<int>("picked");

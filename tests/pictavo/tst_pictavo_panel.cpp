@@ -246,6 +246,27 @@ private slots:
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
     }
 
+    void linkDialogStaysOnTheScreen()
+    {
+        PictavoFixture fx; // a 1024 x 768 screen
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        f->btnFIND_Click();
+        pictavo::FrmEdit *e = f->frmEdit();
+        QCOMPARE(e->pos(), QPoint((1024 - e->width()) / 2, (768 - e->height()) / 2));
+        e->move(-40, -30);
+        e->keepOnScreen();
+        QCOMPARE(e->pos(), QPoint(0, 0));
+        e->move(2000, 2000);
+        e->keepOnScreen();
+        // 450 twips (30 pixels) stay free at the bottom.
+        QCOMPARE(e->pos(), QPoint(1024 - e->width(), 768 - e->height() - 30));
+        e->btn1->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+    }
+
     void openingALink()
     {
         PictavoFixture fx;
