@@ -213,6 +213,29 @@ private slots:
         QVERIFY(!f->marks().isMarked(0));
     }
 
+    void manyFiles()
+    {
+        // Past the old table of a thousand entries: only the marked file goes.
+        PictavoFixture fx;
+        const int files = 1500;
+        for (int i = 0; i < files; ++i)
+            fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QVERIFY(f->GridLoaded);
+        QCOMPARE(f->cellCount(), files);
+        select(f, QStringLiteral("p1234.png"));
+        f->pdelsel();
+        QCOMPARE(pictavo::MarkCount, 1);
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
+        f->Image2_Click();
+        runDeletion(f);
+        QCOMPARE(f->File2->count(), files - 1);
+        QVERIFY(!QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("p1234.png"))));
+    }
+
     void closingWithMarksAsks_data()
     {
         QTest::addColumn<int>("answer");
