@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <vector>
 
@@ -218,7 +219,15 @@ private:
     QString m_pendingFolder; // the link clicked while files were marked
     QString m_runFolder;     // the folder and files a delete run works on
     QStringList m_runNames;
-    const QEvent *m_lastKeyEvent = nullptr;
+    struct KeySeen {
+        int type = 0;
+        int key = 0;
+        quint64 stamp = 0;
+        const void *event = nullptr;
+        bool operator==(const KeySeen &) const = default;
+    };
+    KeySeen m_lastKey; // the key event last handled
+    QSet<int> m_keysDown;
     MarkSet m_marks;
     FrmEdit *m_frmEdit = nullptr;
     FrmMenu *m_frmMenu = nullptr;

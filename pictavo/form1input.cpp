@@ -206,14 +206,19 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease && watched->isWidgetType() &&
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         auto *ke = static_cast<QKeyEvent *>(event);
         // The application filter sees the event once for each widget it
-        // travels through; act on its first delivery only.
-        if (!ke->isAutoRepeat() && ke != m_lastKeyEvent) {
-            m_lastKeyEvent = ke;
-            if (isEnabled())
+        // travels through; act on its first delivery only. A release acts
+        // only when its key went down in this window too, so the Esc that
+        // closed a message box does not close the program.
+        const KeySeen seen{int(type), ke->key(), ke->timestamp(), ke};
+        if (!ke->isAutoRepeat() && !(seen == m_lastKey)) {
+            m_lastKey = seen;
+            if (type == QEvent::KeyPress)
+                m_keysDown.insert(ke->key());
+            else if (m_keysDown.remove(ke->key()) && isEnabled())
                 keyReleased(ke->key());
         }
         return false;

@@ -142,6 +142,19 @@ private slots:
         QCOMPARE(f->File2->currentRow(), 2);
         f->keyReleased(Qt::Key_Control);
         QCOMPARE(f->File2->currentRow(), 1);
+        // Real key events: the release acts once, and only after its press
+        // in this window (a release left over from a message box does not).
+        QTest::keyPress(f->File2, Qt::Key_Control);
+        QTest::keyRelease(f->File2, Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 0);
+        QTest::keyPress(f->File2, Qt::Key_Alt);
+        QTest::keyRelease(f->File2, Qt::Key_Alt);
+        QTest::keyPress(f->File2, Qt::Key_Alt);
+        QTest::keyRelease(f->File2, Qt::Key_Alt);
+        QCOMPARE(f->File2->currentRow(), 2);
+        QTest::keyRelease(f->File2, Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 2);
+        f->File2->setCurrentRow(1);
         QSignalSpy ended(f, &pictavo::Form1::programEnded);
         f->keyReleased(Qt::Key_Escape);
         QCOMPARE(ended.size(), 1);
