@@ -21,7 +21,12 @@ Form0 *Main(const QString &ownFolder)
     return owner;
 }
 
-Form0::Form0(QWidget *parent) : QWidget(parent, Qt::Window)
+// The owner window carries only the taskbar entry: a one-pixel window without
+// a frame below every other window, left of the screen. Window managers that
+// pull windows back onto the screen leave at most that pixel, under the main
+// window.
+Form0::Form0(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
 {
     setObjectName(QStringLiteral("Form0"));
     setWindowTitle(QStringLiteral("Pictavo JQ"));
@@ -29,13 +34,11 @@ Form0::Form0(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void Form0::load()
 {
-    const QSize screen = screenTwips();
-    const int w = plat::twipsToPixels(screen.width());
-    const int h = plat::twipsToPixels(screen.height());
-    resize(w, h);
-    move(-w, y());
+    resize(1, 1);
+    move(-width(), 0);
     show();
     m_form1 = new Form1;
+    m_form1->owner = this;
     m_form1->load();
     m_form1->show();
 }

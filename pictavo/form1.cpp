@@ -1,6 +1,8 @@
 #include "pictavo/form1.h"
 
 #include "common/inifunctions.h"
+#include "pictavo/frmedit.h"
+#include "pictavo/frmmenu.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbcell.h"
@@ -11,6 +13,7 @@
 #include "platform/units.h"
 
 #include <exception>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -122,11 +125,16 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     Cell templ;
     templ.rect = grid::Rect{-grid::DesignWidth, grid::TemplateTop, grid::DesignWidth, grid::DesignHeight};
     m_cells.push_back(templ);
+
+    buildSidePanel();
+    qApp->installEventFilter(this);
 }
 
 Form1::~Form1()
 {
     delete m_viewer; // the full-screen viewer goes with the main window
+    delete m_frmEdit;
+    delete m_frmMenu;
 }
 
 std::int32_t Form1::ConvertTwipsToPixels(std::int32_t twips, std::uint8_t direction)
@@ -165,18 +173,12 @@ void Form1::load()
     if (dest.isEmpty() || !QFileInfo(dest).isDir())
         CurrentFolder = fallbackFolder();
     setFolder(CurrentFolder);
-    // The link list is read here once it exists.
+    LoadLinkList();
     Timer6->start();
 
     Label3->setText(readKey(QStringLiteral("Inw")));
     Label3->setText(Label3->text() == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"));
     togglePanelWidth();
-}
-
-void Form1::togglePanelWidth()
-{
-    // The panel's widths are set here once the side panel exists.
-    Label3->setText(Label3->text() == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"));
 }
 
 void Form1::setFolder(const QString &path)
@@ -236,7 +238,8 @@ void Form1::Timer6_Timer()
         }
     }
     const QString showll = readKey(QStringLiteral("showll"));
-    Q_UNUSED(showll); // the link list is shown here once it exists
+    if (List0->count() > 0 && showll != QLatin1String("0") && !linkListShown())
+        mnuSllist_Click();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -245,10 +248,15 @@ void Form1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (deleteRunActive()) {
+        // The run ends by itself within a moment; the window is disabled.
+        event->ignore();
+        return;
+    }
     WriteIni(IniPath, SettingsSection, QStringLiteral("Inw"), Label3->text());
     if (MarkCount != 0) {
-        // The question about marked files comes here once marking exists.
         event->ignore();
+        AskDeleteMarked(1);
         return;
     }
     event->accept();
@@ -280,7 +288,8 @@ void Form1::createCell(int k)
     c.hit = new QLabel(Frame1);
     c.hit->setObjectName(QStringLiteral("Image1_%1").arg(k));
     c.hit->setAttribute(Qt::WA_TranslucentBackground);
-    openViewerOnDoubleClick(this, c.hit, k);
+    c.hit->setProperty("pictavoCell", k);
+    c.hit->installEventFilter(this);
     c.hit->hide();
     c.thumb = new ThumbLabel(Frame1);
     c.thumb->setObjectName(QStringLiteral("Image123_%1").arg(k));
@@ -353,7 +362,7 @@ void Form1::setLabel1Caption(const QString &caption)
 void Form1::positionChanged()
 {
     const QString caption = Label1->text();
-    if (!caption.isEmpty()) {
+    if (!caption.isEmpty() && !deleteRunActive()) {
         bool ok = false;
         const int c = caption.toInt(&ok);
         if (ok) {
@@ -437,8 +446,12 @@ void Form1::Image2_Click()
     LinkOpened = false;
     SyncScrollPosition();
     if (GridLoaded) {
-        // Emptying the grid (and the question about marked files) comes
-        // with the deletion work.
+        if (MarkCount != 0) {
+            AskDeleteMarked(2);
+        } else {
+            DeleteMode = 0;
+            StartDeleteRun();
+        }
         return;
     }
     if (File2->count() == 0)
@@ -569,7 +582,7 @@ void Form1::pFoldername()
     } else {
         File2->setFocus();
     }
-    // The folder name is shown here once the side panel exists.
+    ShowFolderName();
 }
 
 } // namespace pictavo

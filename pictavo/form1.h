@@ -2,12 +2,16 @@
 // The main window: the full-screen thumbnail grid of the current folder.
 
 #include "pictavo/grid.h"
+#include "pictavo/links.h"
+#include "pictavo/marks.h"
 #include "pictavo/thumbload.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <vector>
 
@@ -22,6 +26,8 @@ namespace pictavo {
 
 class Form2;
 class ThumbBuild;
+class FrmEdit;
+class FrmMenu;
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -102,12 +108,91 @@ public:
     void ScrollToSelected();
     void MarkSelectedCell();
 
+    // ---- side panel, link list, marks, keys and mouse ----
+    // The owner window, whose caption is the program's taskbar entry.
+    QWidget *owner = nullptr;
+
+    QFrame *Frame2 = nullptr;     // the side panel
+    QLabel *StripLabel = nullptr; // the strip shown while the panel is out
+    QListWidget *List0 = nullptr; // link names
+    QListWidget *List1 = nullptr; // link folders (never visible)
+    QPushButton *btn_0 = nullptr; // "< Hide"
+    QLabel *Image4 = nullptr;     // exit image
+    QTimer *Timer2 = nullptr;     // delete run
+    QTimer *Timer3 = nullptr;     // panel slides out
+    QTimer *Timer4 = nullptr;     // panel slides in
+    double panelLeft() const { return m_panelLeft; }
+    double panelWidth() const { return m_panelWidth; }
+
+    // Link list (names and folders in list order).
+    QList<links::Link> linkList() const;
+    QString linkListPath() const;
+    void LoadLinkList();
+    bool btnSAVE_Click();
+    void btnADD_Click();
+    void pAdd();
+    void btnEDIT_Click();
+    void pEdit();
+    void btnFIND_Click();
+    void pFind();
+    void pFind2();
+    void btnREMOVE_Click();
+    void btnAz_Click();
+    void btnZa_Click();
+    void setLinksPublic(const QList<links::Link> &list, int select);
+    void List0_Click();
+    void List0_DblClick();
+    void mnuSllist_Click();
+    bool linkListShown() const;
+    FrmEdit *frmEdit();
+    FrmMenu *frmMenu();
+
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void TogglePanelWidth() { togglePanelWidth(); }
+    void OpenLinkFolder();
+    void ShowFolderName();
+    void ResetShowButton();
+
+    // Marks and deletion.
+    const MarkSet &marks() const { return m_marks; }
+    void pdelsel();
+    void pFinddelsel();
+    void UpdateDeleteCaption();
+    void ClearMarks();
+    void AskDeleteMarked(std::uint8_t mode);
+    void StartDeleteRun();
+    void Timer2_Timer();
+    std::uint8_t DeleteMode = 0;
+    int DeleteCursor = 0;
+    bool deleteRunActive() const;
+
+    // Keys and mouse.
+    void keyReleased(int key);
+    void Image4_Click();
+    void btn0_Click();
+    void btn1_Click();
+    void btnmenu_Click();
+    void Frame1_RightDown(const QPoint &globalPos);
+    void File2_Click();
+    void File2_DblClick();
+    void File2_RightDown(const QPoint &globalPos);
+    void Image1_Click(int k);
+    void Image1_DblClick(int k);
+    void Image1_RightDown(int k, const QPoint &globalPos);
+    void pShowViewer();
+    void MinimiseProgram(std::uint8_t viewerMode = 0);
+    // The current file's full path ("" when none).
+    QString currentFilePath() const;
+
 signals:
     // The program ends; main() quits the event loop.
     void programEnded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void CloseProgram();
@@ -125,6 +210,14 @@ private:
     void placeNextCell();
     void startThumbnailDecoding();
     ThumbFit thumbnailFit() const;
+    void buildSidePanel();
+    void layoutPanel();
+    void setLinks(const QList<links::Link> &list, int select);
+    void selectLink(int index);
+    void showMessage(const links::Message &m);
+    void resetGridIdle();
+    void showMarkedPicture(int k, bool marked);
+    void setOwnerCaption(const QString &caption);
 
     std::vector<Cell> m_cells; // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
@@ -135,6 +228,24 @@ private:
     QColor m_markerColour;
     bool m_closing = false;
     bool m_ended = false;
+    double m_panelLeft = 0;
+    double m_panelWidth = 1935;
+    bool m_listClickGuard = false;
+    QString m_pendingFolder; // the link clicked while files were marked
+    QString m_runFolder;     // the folder and files a delete run works on
+    QStringList m_runNames;
+    struct KeySeen {
+        int type = 0;
+        int key = 0;
+        quint64 stamp = 0;
+        const void *event = nullptr;
+        bool operator==(const KeySeen &) const = default;
+    };
+    KeySeen m_lastKey; // the key event last handled
+    QSet<int> m_keysDown;
+    MarkSet m_marks;
+    FrmEdit *m_frmEdit = nullptr;
+    FrmMenu *m_frmMenu = nullptr;
 };
 
 } // namespace pictavo

@@ -19,7 +19,7 @@ int ScreenHeightPx = 0;
 std::int32_t SlideInterval = 0;
 QString AnimatedGifSetting;
 std::int16_t LinkIndex = -1;
-std::int16_t MarkCount = 0;
+int MarkCount = 0;
 std::array<std::int32_t, SizeTableEntries> FileHeights{};
 std::array<std::int32_t, SizeTableEntries> FileWidths{};
 

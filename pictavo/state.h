@@ -21,7 +21,7 @@ extern int ScreenHeightPx;
 extern std::int32_t SlideInterval;
 extern QString AnimatedGifSetting;
 extern std::int16_t LinkIndex;
-extern std::int16_t MarkCount;
+extern int MarkCount; // files marked for deletion
 
 // Own height and width in twips of each file's picture, by file list index.
 constexpr int SizeTableEntries = 1001;

@@ -356,36 +356,6 @@ void Form2::closeEvent(QCloseEvent *event)
 
 // ---- opening from the main window ----
 
-namespace {
-
-class CellOpener : public QObject {
-public:
-    CellOpener(Form1 *main, int k, QObject *parent) : QObject(parent), m_main(main), m_k(k) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick && m_main) {
-            m_main->CurrentCell = std::int16_t(m_k);
-            m_main->File2->setCurrentRow(m_k - 1);
-            m_main->openViewer();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<Form1> m_main;
-    int m_k;
-};
-
-} // namespace
-
-void openViewerOnDoubleClick(Form1 *main, QWidget *cell, int k)
-{
-    cell->installEventFilter(new CellOpener(main, k, cell));
-}
-
 void Form1::openViewer()
 {
     if (File2->currentRow() < 0)

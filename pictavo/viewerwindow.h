@@ -127,9 +127,6 @@ private:
 double &keptZoomStepX();
 double &keptZoomStepY();
 
-// Double-clicking cell k of the main window opens the viewer on its file.
-void openViewerOnDoubleClick(Form1 *main, QWidget *cell, int k);
-
 // The help text of F1 in the viewer and the GIF window.
 QString fastKeyText();
 

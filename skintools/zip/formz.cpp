@@ -1,6 +1,7 @@
 #include "skintools/zip/formz.h"
 
 #include "common/inifunctions.h"
+#include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -126,9 +127,7 @@ void FormZ::setCaption(const QString &text)
 
 void FormZ::roundCorners()
 {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, width(), height()), 20, 20);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    RoundCorners(this);
 }
 
 void FormZ::SizeStatusWindow()

@@ -186,6 +186,12 @@ private Q_SLOTS:
             QVERIFY2(!img.isNull(), qPrintable(name));
             QCOMPARE(img.size(), QSize(width, 57));
         }
+        // The picture browser's panel pictures.
+        for (const char *name : {"pictavo-box.png", "pictavo-boxopen.png", "pictavo-exit.png"}) {
+            const QImage img = readImage(assetPath(folder + QLatin1Char('/') + QLatin1String(name)), "png");
+            QVERIFY2(!img.isNull(), name);
+            QCOMPARE(img.size(), QSize(32, 32));
+        }
 
         // The record store: opened as the programs open it (never created),
         // an empty table Stars with its key and the eight text fields.

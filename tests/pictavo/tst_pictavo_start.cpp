@@ -106,7 +106,9 @@ private slots:
         QCOMPARE(pictavo::ScreenHeightPx, 768);
         QCOMPARE(f->geometry(), QRect(0, 0, 1024, 768));
         QCOMPARE(owner->windowTitle(), QStringLiteral("Pictavo JQ"));
-        QCOMPARE(owner->x(), -1024);
+        // The owner window stays out of sight: one pixel, left of the screen.
+        QCOMPARE(owner->size(), QSize(1, 1));
+        QCOMPARE(owner->x(), -owner->width());
         QCOMPARE(f->btn_1->text(), QStringLiteral("__"));
         QCOMPARE(f->btn_1->toolTip(), QStringLiteral("Minimize"));
         if (showmb == QLatin1String("0")) {

@@ -6,6 +6,7 @@
 // folder's settings file. Run by the build; the install copies the result.
 
 #include "platform/profile.h"
+#include "tools/mkassets/browserart.h"
 #include "tools/mkassets/imagefiles.h"
 #include "tools/mkassets/recordstore.h"
 #include "tools/mkassets/skinart.h"
@@ -71,6 +72,9 @@ bool writeTemplate(const QString &folder)
     for (char size : {'S', 'M', 'L'})
         if (!writeFile(folder + QLatin1Char('/') + QLatin1Char(size) + QStringLiteral(".gif"),
                        assets::encodeGif(assets::sidePicture(size))))
+            return false;
+    for (const auto &[name, bytes] : assets::browserPictures())
+        if (!writeFile(folder + QLatin1Char('/') + name, bytes))
             return false;
     return true;
 }

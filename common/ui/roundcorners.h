@@ -1,0 +1,7 @@
+#pragma once
+// Rounded corners for a borderless window: the window keeps only a rectangle
+// of its own size whose corners are arcs of a 40 x 40 pixel ellipse.
+
+class QWidget;
+
+void RoundCorners(QWidget *window);

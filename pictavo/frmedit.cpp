@@ -1,0 +1,219 @@
+#include "pictavo/frmedit.h"
+
+#include "common/ui/roundcorners.h"
+#include "common/ui/windowhelpers.h"
+#include "pictavo/form1.h"
+#include "pictavo/state.h"
+#include "platform/convert.h"
+#include "platform/units.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace pictavo {
+
+QString LinkDialogMode;
+bool SortAscending = false;
+bool FindHit = false;
+
+namespace {
+
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
+
+void place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+constexpr double DialogWidth = 4260;
+
+} // namespace
+
+FrmEdit::FrmEdit(Form1 *main)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, plat::systemColor(13));
+    setPalette(pal);
+
+    Label0 = new QLabel(QStringLiteral("Link Name:"), this);
+    Label0->setObjectName(QStringLiteral("Label0"));
+    Label0->setTextFormat(Qt::PlainText);
+    Label0->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 9.75, false, false));
+    QPalette lp = Label0->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    Label0->setPalette(lp);
+    place(Label0, 120, 120, 1005, 240);
+    Label0->adjustSize();
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 12, true, false));
+    place(Text1, 120, 360, 3975, 375);
+    Text1->installEventFilter(this);
+
+    List2 = new QListWidget(this);
+    List2->setObjectName(QStringLiteral("List2"));
+    List2->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 12, true, false));
+    List2->setToolTip(QStringLiteral("Click twice to open"));
+    QPalette bp = List2->palette();
+    bp.setColor(QPalette::Base, plat::systemColor(15));
+    List2->setPalette(bp);
+    place(List2, 120, 840, 3975, 1560);
+    connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
+
+    btn0 = new QPushButton(QStringLiteral("Find"), this);
+    btn0->setObjectName(QStringLiteral("btn0"));
+    btn0->setAutoDefault(false);
+    btn1 = new QPushButton(QStringLiteral("Cancel"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setAutoDefault(false);
+    place(btn0, 2160, 2880, 975, 375);
+    place(btn1, 3120, 2880, 975, 375);
+    connect(btn0, &QPushButton::clicked, this, &FrmEdit::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &FrmEdit::btn1_Click);
+    setTabOrder(Text1, btn1);
+    setTabOrder(btn1, btn0);
+    setTabOrder(btn0, List2);
+    resize(px(DialogWidth), px(3360));
+}
+
+void FrmEdit::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
+{
+    btn0->setText(firstButton);
+    LinkDialogMode = mode;
+    resize(px(DialogWidth), px(heightTwips));
+    List2->setVisible(matches);
+    const double top = matches ? 2760 : 840;
+    place(btn0, 2160, top, 975, 375);
+    place(btn1, 3120, top, 975, 375);
+    show();
+    activate();
+    m_main->setEnabled(false);
+}
+
+void FrmEdit::activate()
+{
+    const QSize screen = screenTwips();
+    move(px((screen.width() - plat::pixelsToTwips(width())) / 2.0),
+         px((screen.height() - plat::pixelsToTwips(height())) / 2.0));
+    MakeTopmost(this);
+    RoundCorners(this);
+    List2->clear();
+    List3.clear();
+    if (!Text1->text().isEmpty())
+        Text1->selectAll();
+    raise();
+    activateWindow();
+    Text1->setFocus();
+}
+
+void FrmEdit::closeDialog()
+{
+    m_main->setEnabled(true);
+    hide();
+}
+
+void FrmEdit::pSefocus()
+{
+    if (Text1->text().trimmed().isEmpty())
+        return;
+    Text1->setSelection(0, int(Text1->text().size()));
+    Text1->setFocus();
+}
+
+void FrmEdit::btn0_Click()
+{
+    if (LinkDialogMode == QLatin1String("add"))
+        m_main->pAdd();
+    else if (LinkDialogMode == QLatin1String("edit"))
+        m_main->pEdit();
+    else if (LinkDialogMode == QLatin1String("find"))
+        m_main->pFind();
+    else if (LinkDialogMode == QLatin1String("find2"))
+        m_main->pFind2();
+}
+
+void FrmEdit::btn1_Click()
+{
+    m_main->setEnabled(true);
+    Label0->setText(QStringLiteral("Link Name"));
+    Label0->adjustSize();
+    hide();
+}
+
+void FrmEdit::List2_Click()
+{
+    if (!FindHit)
+        return;
+    const int row = List2->currentRow();
+    if (row < 0 || row >= List3.size())
+        return;
+    bool ok = false;
+    const int n = List3[row].toInt(&ok);
+    if (!ok)
+        return;
+    if (LinkDialogMode == QLatin1String("find2")) {
+        if (n < m_main->File2->count())
+            m_main->File2->setCurrentRow(n);
+    } else if (n < m_main->List0->count()) {
+        m_main->List0->setCurrentRow(n);
+    }
+}
+
+void FrmEdit::keepOnScreen()
+{
+    const QSize screen = screenTwips();
+    const int w = plat::pixelsToTwips(width());
+    const int h = plat::pixelsToTwips(height());
+    int left = plat::pixelsToTwips(x());
+    int top = plat::pixelsToTwips(y());
+    if (left < 0)
+        left = 0;
+    if (left > screen.width() - w)
+        left = screen.width() - w;
+    if (top < 0)
+        top = 0;
+    if (top > screen.height() - h - 450)
+        top = screen.height() - h - 450;
+    move(px(left), px(top));
+}
+
+void FrmEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_dragging = event->buttons() == Qt::LeftButton;
+    if (m_dragging)
+        m_dragStart = event->position().toPoint();
+}
+
+void FrmEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton))
+        move(pos() + event->position().toPoint() - m_dragStart);
+}
+
+void FrmEdit::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+    keepOnScreen();
+}
+
+bool FrmEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
+        pSefocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pictavo

@@ -1,0 +1,237 @@
+#include "pictavo/frmmenu.h"
+
+#include "common/openfile.h"
+#include "main/shell/about.h"
+#include "pictavo/form1.h"
+#include "pictavo/frmedit.h"
+#include "pictavo/frmset.h"
+#include "pictavo/imagefile.h"
+#include "pictavo/state.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+
+namespace pictavo {
+
+QString CompanionTextPath;
+
+namespace {
+
+QAction *item(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+QMenu *menu(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *m = new QMenu(caption, owner);
+    m->setObjectName(QLatin1String(name));
+    return m;
+}
+
+} // namespace
+
+FrmMenu::FrmMenu(Form1 *main) : QWidget(nullptr), m_main(main)
+{
+    setObjectName(QStringLiteral("frmMenu"));
+
+    mnumenu = menu(this, "mnumenu", QStringLiteral("Menu"));
+    mnumenu->addSeparator();
+    mnuAllist = item(mnumenu, "mnuAllist", QStringLiteral("Add to Link List"));
+    mnuSllist = item(mnumenu, "mnuSllist", QStringLiteral("Show Link List"));
+    mnumenu->addSeparator();
+    mnuSet = item(mnumenu, "mnuSet", QStringLiteral("Settings"));
+    mnuHelp = item(mnumenu, "mnuHelp", QStringLiteral("Help") + QString(18, QLatin1Char(' ')));
+    mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelp->setShortcutContext(Qt::WidgetShortcut); // shown only; F1 is handled on release
+    mnuAbout = item(mnumenu, "mnuAbout", QStringLiteral("About"));
+    mnumenu->addSeparator();
+    mnuMinimize = item(mnumenu, "mnuMinimize", QStringLiteral("Minimize"));
+    mnuExit = item(mnumenu, "mnuExit", QStringLiteral("Exit"));
+
+    mnuLinkList = menu(this, "mnuLinkList", QStringLiteral("MenuLL"));
+    mnuLinkList->addSeparator();
+    mHllist = item(mnuLinkList, "mHllist", QStringLiteral("Hide Link List"));
+    mnuLinkList->addSeparator();
+    mnuEllist = item(mnuLinkList, "mnuEllist", QStringLiteral("Edit Link Name"));
+    mnuRllist = item(mnuLinkList, "mnuRllist", QStringLiteral("Remove Link Name"));
+    mnuFllist = item(mnuLinkList, "mnuFllist", QStringLiteral("Find Link Name"));
+    mnuLinkList->addSeparator();
+    mnuAz = item(mnuLinkList, "mnuAz", QStringLiteral(" A > Z"));
+    mnuZa = item(mnuLinkList, "mnuZa", QStringLiteral(" Z > A"));
+    mnuOfo2 = item(mnuLinkList, "mnuOfo2", QStringLiteral("Open Folder"));
+
+    mnuSaveimg0 = menu(this, "mnuSaveimg0", QStringLiteral("SaveImg"));
+    mnuFimg = item(mnuSaveimg0, "mnuFimg", QStringLiteral("Find Image"));
+    mnuSaveimg00 = item(mnuSaveimg0, "mnuSaveimg00", QStringLiteral("Save Image As"));
+    mDelselected = item(mnuSaveimg0, "mDelselected", QStringLiteral("Delete Selected File"));
+    mnuImgI = item(mnuSaveimg0, "mnuImgI", QStringLiteral("File Info"));
+
+    mnuFimg0 = menu(this, "mnuFimg0", QStringLiteral("Find Image"));
+    mnuFimg00 = item(mnuFimg0, "mnuFimg00", QStringLiteral("Find Image"));
+
+    mnuSaveimg2 = menu(this, "mnuSaveimg2", QStringLiteral("SaveImg"));
+    mnuSaveimg22 = item(mnuSaveimg2, "mnuSaveimg22", QStringLiteral("Save Image As"));
+    mOpentxt = item(mnuSaveimg2, "mOpentxt", QStringLiteral("Open text from multiline textbox"));
+    mnuImgI22 = item(mnuSaveimg2, "mnuImgI22", QStringLiteral("File Info"));
+    mnuMin = item(mnuSaveimg2, "mnuMin", QStringLiteral("Minimize"));
+    mnuSaveimg2->addSeparator();
+    mnuExit2 = item(mnuSaveimg2, "mnuExit2", QStringLiteral("Exit"));
+
+    Form1 *f = m_main;
+    connect(mnuAllist, &QAction::triggered, f, &Form1::btnADD_Click);
+    connect(mnuSllist, &QAction::triggered, f, &Form1::mnuSllist_Click);
+    connect(mnuSet, &QAction::triggered, this, &FrmMenu::mnuSet_Click);
+    connect(mnuHelp, &QAction::triggered, this, &FrmMenu::mnuHelp_Click);
+    connect(mnuAbout, &QAction::triggered, this, &FrmMenu::mnuAbout_Click);
+    connect(mnuMinimize, &QAction::triggered, f, [f] { f->MinimiseProgram(); });
+    connect(mnuExit, &QAction::triggered, f, [f] { f->close(); });
+    connect(mHllist, &QAction::triggered, f, &Form1::mnuSllist_Click);
+    connect(mnuEllist, &QAction::triggered, f, &Form1::btnEDIT_Click);
+    connect(mnuRllist, &QAction::triggered, this, &FrmMenu::mnuRllist_Click);
+    connect(mnuFllist, &QAction::triggered, f, &Form1::btnFIND_Click);
+    connect(mnuAz, &QAction::triggered, f, &Form1::btnAz_Click);
+    connect(mnuZa, &QAction::triggered, f, &Form1::btnZa_Click);
+    connect(mnuOfo2, &QAction::triggered, this, &FrmMenu::mnuOfo2_Click);
+    connect(mnuFimg, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
+    connect(mnuFimg00, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
+    connect(mnuSaveimg00, &QAction::triggered, this, &FrmMenu::mnuSaveimg00_Click);
+    connect(mDelselected, &QAction::triggered, f, &Form1::pdelsel);
+    connect(mnuImgI, &QAction::triggered, this, &FrmMenu::mnuImgI_Click);
+    connect(mnuSaveimg22, &QAction::triggered, this, &FrmMenu::mnuSaveimg22_Click);
+    connect(mOpentxt, &QAction::triggered, this, &FrmMenu::mOpentxt_Click);
+    connect(mnuImgI22, &QAction::triggered, this, &FrmMenu::mnuImgI_Click);
+    connect(mnuMin, &QAction::triggered, this, &FrmMenu::mnuMin_Click);
+    connect(mnuExit2, &QAction::triggered, this, &FrmMenu::mnuExit2_Click);
+}
+
+void FrmMenu::popup(QMenu *m, const QPoint &globalPos)
+{
+    m_lastPopup = m;
+    m->popup(globalPos);
+}
+
+void FrmMenu::setLinkListShown(bool shown)
+{
+    mnuSllist->setText(shown ? QStringLiteral("Hide Link List") : QStringLiteral("Show Link List"));
+}
+
+void FrmMenu::pCheckTxt()
+{
+    QListWidgetItem *it = m_main->File2->currentItem();
+    const QString name = it ? it->text() : QString();
+    if (name.endsWith(QLatin1String("bmp"), Qt::CaseSensitive)) {
+        CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
+        mOpentxt->setVisible(FileIsPresent(CompanionTextPath));
+    } else {
+        mOpentxt->setVisible(false);
+    }
+}
+
+void FrmMenu::mnuSet_Click()
+{
+    auto *dialog = new FrmSet(m_main);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void FrmMenu::mnuHelp_Click()
+{
+    m_main->MinimiseProgram();
+    if (!ProductFolder.isEmpty())
+        plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+}
+
+void FrmMenu::mnuAbout_Click()
+{
+    mnuAbout->setEnabled(false);
+    auto *about = new shell::About(nullptr);
+    m_about = about;
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    connect(about, &QObject::destroyed, this, [this] { mnuAbout->setEnabled(true); });
+    about->show();
+    about->Timer1.start();
+    about->Timer3.start();
+}
+
+void FrmMenu::mnuRllist_Click()
+{
+    m_main->btnREMOVE_Click();
+    if (m_main->List0->count() == 0 && m_main->linkListShown())
+        m_main->mnuSllist_Click();
+}
+
+void FrmMenu::mnuOfo2_Click()
+{
+    const int row = m_main->List0->currentRow();
+    if (row < 0 || row >= m_main->List1->count()) {
+        plat::msgBox(QStringLiteral("Please select a Link Name"));
+        return;
+    }
+    const QString dir = m_main->List1->item(row)->text();
+    if (!QFileInfo(dir).isDir()) {
+        const links::Message m = links::invalidPath(dir, m_main->List0->item(row)->text());
+        plat::msgBox(m.text, m.style, m.title, m_main);
+        return;
+    }
+    m_main->MinimiseProgram();
+    OpenWithAssociation(dir);
+}
+
+void FrmMenu::mnuFimg_Click()
+{
+    FrmEdit *d = m_main->frmEdit();
+    d->Label0->setText(QStringLiteral("Image Name"));
+    d->Label0->adjustSize();
+    d->open(QStringLiteral("find2"), QStringLiteral("Find"), 3390, true);
+}
+
+void FrmMenu::mnuSaveimg00_Click()
+{
+    SaveImageAs(m_main->currentFilePath(), m_main);
+    m_main->Timer5->start(); // the focus back to the Menu button
+}
+
+void FrmMenu::mnuImgI_Click()
+{
+    ShowFileInfo(m_main->currentFilePath(), m_main);
+}
+
+void FrmMenu::mnuSaveimg22_Click()
+{
+    ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
+    SaveImageAs(m_main->currentFilePath(), m_main);
+}
+
+void FrmMenu::mOpentxt_Click()
+{
+    OpenWithAssociation(CompanionTextPath);
+}
+
+void FrmMenu::mnuMin_Click()
+{
+    std::uint8_t mode = 2;
+    if (gifWindowVisible && gifWindowVisible()) {
+        if (reapplyGifFit)
+            reapplyGifFit();
+        mode = 3;
+    }
+    hide();
+    m_main->MinimiseProgram(mode);
+}
+
+void FrmMenu::mnuExit2_Click()
+{
+    if (unloadViewer)
+        unloadViewer();
+    m_main->close();
+}
+
+} // namespace pictavo

@@ -1,0 +1,73 @@
+#pragma once
+// The pop-up menus of the picture browser and the handlers of their items.
+// The window itself is never shown; it only owns the menus.
+
+#include <functional>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+
+namespace pictavo {
+
+class Form1;
+
+// The text file beside the last BMP file that pCheckTxt examined.
+extern QString CompanionTextPath;
+
+class FrmMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmMenu(Form1 *main);
+
+    QMenu *mnumenu = nullptr;
+    QAction *mnuAllist = nullptr, *mnuSllist = nullptr, *mnuSet = nullptr, *mnuHelp = nullptr, *mnuAbout = nullptr,
+            *mnuMinimize = nullptr, *mnuExit = nullptr;
+    QMenu *mnuLinkList = nullptr;
+    QAction *mHllist = nullptr, *mnuEllist = nullptr, *mnuRllist = nullptr, *mnuFllist = nullptr, *mnuAz = nullptr,
+            *mnuZa = nullptr, *mnuOfo2 = nullptr;
+    QMenu *mnuSaveimg0 = nullptr;
+    QAction *mnuFimg = nullptr, *mnuSaveimg00 = nullptr, *mDelselected = nullptr, *mnuImgI = nullptr;
+    QMenu *mnuFimg0 = nullptr;
+    QAction *mnuFimg00 = nullptr;
+    QMenu *mnuSaveimg2 = nullptr;
+    QAction *mnuSaveimg22 = nullptr, *mOpentxt = nullptr, *mnuImgI22 = nullptr, *mnuMin = nullptr,
+            *mnuExit2 = nullptr;
+
+    // Opens a pop-up at a screen position without waiting for it.
+    void popup(QMenu *menu, const QPoint &globalPos);
+    QMenu *lastPopup() const { return m_lastPopup; }
+
+    // The caption of the Show/Hide Link List item.
+    void setLinkListShown(bool shown);
+
+    // Shows or hides the companion text item for the current file.
+    void pCheckTxt();
+
+    // Seams the viewer windows fill.
+    std::function<bool()> gifWindowVisible;
+    std::function<void()> reapplyGifFit;
+    std::function<void()> unloadViewer;
+
+    void mnuSet_Click();
+    void mnuHelp_Click();
+    void mnuAbout_Click();
+    void mnuRllist_Click();
+    void mnuOfo2_Click();
+    void mnuFimg_Click();
+    void mnuSaveimg00_Click();
+    void mnuImgI_Click();
+    void mnuSaveimg22_Click();
+    void mOpentxt_Click();
+    void mnuMin_Click();
+    void mnuExit2_Click();
+
+private:
+    Form1 *m_main;
+    QPointer<QMenu> m_lastPopup;
+    QPointer<QWidget> m_about;
+};
+
+} // namespace pictavo

@@ -1,0 +1,297 @@
+#include "pictavo/frmset.h"
+
+#include "common/inifunctions.h"
+#include "common/ui/windowhelpers.h"
+#include "pictavo/form1.h"
+#include "pictavo/state.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/units.h"
+
+#include <exception>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTabBar>
+#include <QTimer>
+
+namespace pictavo {
+
+namespace {
+
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
+
+void place(QWidget *w, double left, double top, double width, double height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QString key(const QString &name)
+{
+    return ReadIni(IniPath, SettingsSection, name, QStringLiteral("?"));
+}
+
+QColor keyColour(const QString &name, const QString &firstRun)
+{
+    try {
+        return plat::toColor(key(name));
+    } catch (const std::exception &) {
+        return plat::toColor(firstRun);
+    }
+}
+
+QCheckBox *check(QWidget *page, int index, const QString &caption, double l, double t, double w, double h)
+{
+    auto *c = new QCheckBox(caption, page);
+    c->setObjectName(QStringLiteral("Check%1").arg(index));
+    place(c, l, t, w, h);
+    return c;
+}
+
+QLabel *label(QWidget *page, int index, const QString &caption, double l, double t, double w, double h)
+{
+    auto *c = new QLabel(caption, page);
+    c->setObjectName(QStringLiteral("Label1_%1").arg(index));
+    c->setTextFormat(Qt::PlainText);
+    place(c, l, t, w, h);
+    return c;
+}
+
+// Selects `text` when the list holds it, else `fallback`.
+void selectItem(QComboBox *box, const QString &text, const QString &fallback)
+{
+    const int i = box->findText(text);
+    box->setCurrentIndex(i >= 0 ? i : box->findText(fallback));
+}
+
+QString flag(QCheckBox *c)
+{
+    return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+int checkedRowCount(int picked, int screenHeight)
+{
+    for (int n = picked; n >= 2; --n) {
+        const int height = screenHeight / n - 300 / n;
+        // The cell reports its height in whole pixels.
+        if (plat::pixelsToTwips(plat::twipsToPixels(height)) > 1264)
+            return n;
+    }
+    return picked;
+}
+
+bool writeSavePoint(const QString &iniPath)
+{
+    QFile in(iniPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QSaveFile out(QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+FrmSet::FrmSet(Form1 *main) : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+{
+    setObjectName(QStringLiteral("frmSet"));
+    setWindowTitle(QStringLiteral("Settings"));
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(QStringLiteral("grid preview(stage 1)"));
+    TabStrip1->addTab(QStringLiteral("line preview(stage 2)"));
+    place(TabStrip1, 0, 0, 7815, 400);
+
+    FrameList1_1 = new QWidget(this);
+    FrameList1_1->setObjectName(QStringLiteral("FrameList1_1"));
+    FrameList1_2 = new QWidget(this);
+    FrameList1_2->setObjectName(QStringLiteral("FrameList1_2"));
+    FrameList1_0 = new QWidget(this);
+    FrameList1_0->setObjectName(QStringLiteral("FrameList1_0"));
+    place(FrameList1_1, 0, 400, 7815, 3300);
+    place(FrameList1_2, 0, 400, 7815, 3300);
+    place(FrameList1_0, 720, 3240, 4215, 375);
+
+    QWidget *p1 = FrameList1_1;
+    label(p1, 0, QStringLiteral(" **Select rows:"), 360, 360, 1515, 240);
+    cbo0 = new QComboBox(p1);
+    cbo0->setObjectName(QStringLiteral("cbo0"));
+    place(cbo0, 1920, 240, 735, 315);
+    btn2 = new QPushButton(QStringLiteral("Check"), p1);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    place(btn2, 2880, 360, 735, 255);
+    label(p1, 4, QStringLiteral("**Color of the frame of the selected image:"), 3720, 0, 2970, 195);
+    cmb1 = new QPushButton(QStringLiteral("Collor"), p1);
+    cmb1->setObjectName(QStringLiteral("cmb1"));
+    place(cmb1, 6840, 0, 735, 255);
+    label(p1, 3, QStringLiteral("**Grid preview background color:"), 4320, 360, 2340, 195);
+    cmb0 = new QPushButton(QStringLiteral("Collor"), p1);
+    cmb0->setObjectName(QStringLiteral("cmb0"));
+    place(cmb0, 6840, 360, 735, 255);
+    Check[4] = check(p1, 4, QStringLiteral("**Frame of images to screen proportion"), 0, 840, 6255, 495);
+    Check[2] = check(p1, 2,
+                     QStringLiteral("Display \"linklist\" when starting the program (only if the list of links is not "
+                                    "empty)"),
+                     0, 1320, 6735, 615);
+    Check[3] = check(p1, 3, QStringLiteral("Show minimize button on program launch"), 0, 1800, 4695, 615);
+    Check[1] = check(p1, 1,
+                     QStringLiteral("**Show folder name in text box when adding new link name (as a prompt)"), 0, 2280,
+                     7815, 615);
+
+    QWidget *p2 = FrameList1_2;
+    label(p2, 1, QStringLiteral("** Slideshow interval:") + QString(16, QLatin1Char(' ')) + QStringLiteral("seconds"),
+          1560, 240, 4050, 240);
+    cbo1 = new QComboBox(p2);
+    cbo1->setObjectName(QStringLiteral("cbo1"));
+    place(cbo1, 3840, 120, 735, 315);
+    Check[0] = check(p2, 0, QStringLiteral("Show play commands when an animated gif is displayed"), 0, 600, 6975, 615);
+    Check[6] = check(p2, 6, QStringLiteral("Beep at the end of the file list"), 0, 1200, 3855, 375);
+    Check[7] = check(p2, 7, QStringLiteral("Stop scrolling at the end of the file list"), 0, 1680, 4935, 375);
+
+    label(FrameList1_0, 2, QStringLiteral("** (Changes will appear when reloading images!)"), 0, 120, 3495, 195);
+    btn0 = new QPushButton(QStringLiteral("Save"), this);
+    btn0->setObjectName(QStringLiteral("btn0"));
+    place(btn0, 6000, 3240, 855, 375);
+    btn1 = new QPushButton(QStringLiteral("Cancel"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    place(btn1, 6840, 3240, 855, 375);
+
+    // Load.
+    m_main->setEnabled(false);
+    FrameList1_2->hide();
+    ShownPage = 1;
+    const QSize screen = screenTwips();
+    setFixedSize(px(7770), px(4200));
+    move(px(screen.width() / 2 - 7770 / 2), px(screen.height() / 2 - 4200 / 2));
+    for (int n = 2; n <= 10; ++n)
+        cbo0->addItem(QString::number(n));
+    setButtonColour(cmb0, keyColour(QStringLiteral("gformc"), QStringLiteral("8421504")));
+    setButtonColour(cmb1, keyColour(QStringLiteral("gselfrc"), QStringLiteral("&H000080FF")));
+    cbo1->addItem(QStringLiteral("1"));
+    cbo1->addItem(QStringLiteral("3"));
+    for (int s = 5; s <= 60; s += 5)
+        cbo1->addItem(QString::number(s));
+    Check[2]->setChecked(key(QStringLiteral("showll")) != QLatin1String("0"));
+    Check[1]->setChecked(key(QStringLiteral("lnvar")) != QLatin1String("0"));
+    Check[0]->setChecked(AnimatedGifSetting == QLatin1String("1"));
+    Check[3]->setChecked(key(QStringLiteral("showmb")) != QLatin1String("0"));
+    Check[4]->setChecked(key(QStringLiteral("frameprop")) != QLatin1String("0"));
+    Check[6]->setChecked(key(QStringLiteral("beeps")) != QLatin1String("0"));
+    Check[7]->setChecked(key(QStringLiteral("sautor")) != QLatin1String("0"));
+    // First activation: the stored list values; one that is no item of its
+    // list gives the first-run value, so Save never writes an empty value.
+    selectItem(cbo0, key(QStringLiteral("rows")), QStringLiteral("4"));
+    selectItem(cbo1, key(QStringLiteral("slsh")), QStringLiteral("1"));
+    btn2->hide();
+
+    connect(cbo0, &QComboBox::activated, this, [this] { cbo0_Click(); });
+    connect(btn2, &QPushButton::clicked, this, &FrmSet::btn2_Click);
+    connect(cmb0, &QPushButton::clicked, this, [this] { cmb_Click(cmb0); });
+    connect(cmb1, &QPushButton::clicked, this, [this] { cmb_Click(cmb1); });
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
+    connect(btn0, &QPushButton::clicked, this, &FrmSet::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &FrmSet::btn1_Click);
+    MakeTopmost(this);
+}
+
+QColor FrmSet::buttonColour(QPushButton *b) const
+{
+    return b->property("colour").value<QColor>();
+}
+
+void FrmSet::setButtonColour(QPushButton *b, const QColor &c)
+{
+    b->setProperty("colour", c);
+    b->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+
+void FrmSet::cbo0_Click()
+{
+    CheckedRows = std::int16_t(checkedRowCount(cbo0->currentText().toInt(), screenTwips().height()));
+    btn2->show();
+}
+
+void FrmSet::btn2_Click()
+{
+    selectItem(cbo0, QString::number(CheckedRows), cbo0->currentText());
+}
+
+void FrmSet::cmb_Click(QPushButton *b)
+{
+    plat::ColorRequest r;
+    r.initial = buttonColour(b);
+    r.parent = this;
+    if (const auto c = plat::dialogs().color(r))
+        setButtonColour(b, *c);
+}
+
+void FrmSet::TabStrip1_Click(int index)
+{
+    if (index == ShownPage)
+        return;
+    (index == 1 ? FrameList1_1 : FrameList1_2)->show();
+    (ShownPage == 1 ? FrameList1_1 : FrameList1_2)->hide();
+    ShownPage = index;
+    TabStrip1->setCurrentIndex(index - 1);
+}
+
+void FrmSet::btn0_Click()
+{
+    const auto write = [](const char *k, const QString &v) {
+        WriteIni(IniPath, SettingsSection, QLatin1String(k), v);
+    };
+    write("rows", CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
+    write("showll", flag(Check[2]));
+    write("lnvar", flag(Check[1]));
+    write("gformc", QString::number(plat::colorValue(buttonColour(cmb0))));
+    write("gselfrc", QString::number(plat::colorValue(buttonColour(cmb1))));
+    write("slsh", cbo1->currentText());
+    AnimatedGifSetting = flag(Check[0]);
+    write("anigifp", AnimatedGifSetting);
+    write("showmb", flag(Check[3]));
+    write("frameprop", flag(Check[4]));
+    write("beeps", flag(Check[6]));
+    write("sautor", flag(Check[7]));
+    if (!writeSavePoint(IniPath))
+        plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
+    finish();
+}
+
+void FrmSet::btn1_Click()
+{
+    finish();
+}
+
+void FrmSet::finish()
+{
+    if (!m_finished) {
+        m_finished = true;
+        m_main->setEnabled(true);
+        m_main->Timer5->start();
+    }
+    close();
+}
+
+void FrmSet::closeEvent(QCloseEvent *event)
+{
+    if (!m_finished) {
+        m_finished = true;
+        m_main->setEnabled(true);
+        m_main->Timer5->start();
+    }
+    event->accept();
+}
+
+} // namespace pictavo

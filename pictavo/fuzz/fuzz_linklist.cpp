@@ -1,0 +1,21 @@
+// Fuzz target: the link list reader on any bytes; what it reads must write
+// back to a file that reads the same.
+
+#include "pictavo/links.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<pictavo::links::Link> list = pictavo::links::decode(bytes);
+    // A name or folder holding the separator cannot come from the reader.
+    for (const auto &l : list)
+        if (pictavo::links::holdsSeparator(l.name) || pictavo::links::holdsSeparator(l.folder))
+            std::abort();
+    if (pictavo::links::decode(pictavo::links::encode(list)) != list)
+        std::abort();
+    return 0;
+}

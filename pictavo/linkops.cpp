@@ -1,0 +1,266 @@
+// The link list operations of the main window: reading and writing list0.txt,
+// adding, renaming, finding, removing and sorting links, and finding a
+// picture by part of its name.
+
+#include "common/inifunctions.h"
+#include "pictavo/form1.h"
+#include "pictavo/frmedit.h"
+#include "pictavo/state.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace pictavo {
+
+QString Form1::linkListPath() const
+{
+    return QDir(QFileInfo(IniPath).absolutePath()).filePath(links::FileName);
+}
+
+QList<links::Link> Form1::linkList() const
+{
+    QList<links::Link> out;
+    for (int i = 0; i < List0->count() && i < List1->count(); ++i)
+        out.append(links::Link{List0->item(i)->text(), List1->item(i)->text()});
+    return out;
+}
+
+void Form1::setLinks(const QList<links::Link> &list, int select)
+{
+    const bool guard = m_listClickGuard;
+    m_listClickGuard = true;
+    List0->clear();
+    List1->clear();
+    for (const links::Link &l : list) {
+        List0->addItem(l.name);
+        List1->addItem(l.folder);
+    }
+    selectLink(select);
+    m_listClickGuard = guard;
+}
+
+void Form1::selectLink(int index)
+{
+    // A selection the program makes asks no question about marked files.
+    const bool guard = m_listClickGuard;
+    m_listClickGuard = true;
+    List0->setCurrentRow(index);
+    List1->setCurrentRow(index);
+    m_listClickGuard = guard;
+}
+
+void Form1::showMessage(const links::Message &m)
+{
+    if (m.programTitle)
+        plat::msgBox(m.text, m.style);
+    else
+        plat::msgBox(m.text, m.style, m.title, this);
+}
+
+void Form1::LoadLinkList()
+{
+    QList<links::Link> list;
+    QString error;
+    if (!links::readFile(linkListPath(), list, &error)) {
+        plat::msgBox(QStringLiteral("The link list cannot be read: ") + linkListPath() + QStringLiteral("\r\n") + error,
+                     48, QString(""), this);
+        list.clear();
+    }
+    setLinks(list, -1);
+}
+
+bool Form1::btnSAVE_Click()
+{
+    QString error;
+    if (links::writeFile(linkListPath(), linkList(), &error))
+        return true;
+    plat::msgBox(QStringLiteral("The link list cannot be saved: ") + linkListPath() + QStringLiteral("\r\n") + error, 48,
+                 QString(""), this);
+    return false;
+}
+
+void Form1::btnADD_Click()
+{
+    if (const auto m = links::checkFolderFree(linkList(), m_folder)) {
+        showMessage(*m);
+        return;
+    }
+    FrmEdit *d = frmEdit();
+    d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
+    d->Label1 = m_folder;
+    d->Text1->setText(links::proposedName(m_folder, ReadIni(IniPath, SettingsSection, QStringLiteral("lnvar"),
+                                                             QStringLiteral("?"))));
+    d->pSefocus();
+}
+
+void Form1::pAdd()
+{
+    FrmEdit *d = frmEdit();
+    QList<links::Link> list = linkList();
+    const qsizetype before = list.size();
+    if (const auto m = links::add(list, d->Text1->text(), d->Label1)) {
+        showMessage(*m);
+        d->Text1->setFocus();
+        return;
+    }
+    if (list.size() > before) {
+        setLinks(list, int(before));
+        d->Label1.clear();
+    }
+    btnSAVE_Click();
+    d->Text1->clear();
+    d->closeDialog();
+}
+
+void Form1::btnEDIT_Click()
+{
+    const int row = List0->currentRow();
+    if (row < 0 || row >= List1->count()) {
+        showMessage(links::m5SelectForEdit());
+        return;
+    }
+    FrmEdit *d = frmEdit();
+    d->open(QStringLiteral("edit"), QStringLiteral("Edit"), 1380, false);
+    d->Label1 = List1->item(row)->text();
+    d->Text1->setText(List0->item(row)->text());
+    d->pSefocus();
+}
+
+void Form1::pEdit()
+{
+    FrmEdit *d = frmEdit();
+    const int s = List0->currentRow();
+    QList<links::Link> list = linkList();
+    if (const auto m = links::edit(list, s, d->Text1->text(), d->Label1)) {
+        showMessage(*m);
+        if (d->Text1->text().trimmed().isEmpty()) {
+            d->Text1->clear();
+            d->Text1->setFocus();
+        }
+        return;
+    }
+    if (s >= 0 && s < List0->count() && !d->Label1.trimmed().isEmpty()) {
+        setLinks(list, int(list.size()) - 1);
+        d->Label1.clear();
+    }
+    btnSAVE_Click();
+    d->Text1->clear();
+    d->closeDialog();
+}
+
+void Form1::btnFIND_Click()
+{
+    FrmEdit *d = frmEdit();
+    d->open(QStringLiteral("find"), QStringLiteral("Find"), 3390, true);
+    d->Text1->clear();
+}
+
+namespace {
+
+void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
+{
+    d->List2->clear();
+    d->List3.clear();
+    for (int i : hits) {
+        d->List2->addItem(texts[i]);
+        d->List3.append(QString::number(i));
+    }
+}
+
+} // namespace
+
+void Form1::pFind()
+{
+    FrmEdit *d = frmEdit();
+    QStringList names;
+    for (int i = 0; i < List0->count(); ++i)
+        names.append(List0->item(i)->text());
+    QList<int> hits;
+    const auto m = links::find(names, d->Text1->text(), links::FindKind::Links, hits);
+    if (m && d->Text1->text().trimmed().isEmpty()) {
+        showMessage(*m);
+        d->Text1->clear();
+        d->Text1->setFocus();
+        return;
+    }
+    listHits(d, names, hits);
+    if (m)
+        showMessage(*m);
+    else
+        FindHit = true;
+    d->pSefocus();
+}
+
+void Form1::pFind2()
+{
+    FrmEdit *d = frmEdit();
+    QStringList files;
+    for (int i = 0; i < File2->count(); ++i)
+        files.append(File2->item(i)->text());
+    QList<int> hits;
+    const auto m = links::find(files, d->Text1->text(), links::FindKind::Images, hits);
+    if (m && d->Text1->text().trimmed().isEmpty()) {
+        showMessage(*m);
+        d->Text1->clear();
+        d->Text1->setFocus();
+        return;
+    }
+    listHits(d, files, hits);
+    if (m)
+        showMessage(*m);
+    else
+        FindHit = true;
+    d->pSefocus();
+}
+
+void Form1::btnREMOVE_Click()
+{
+    const int row = List0->currentRow();
+    if (row < 0 || row >= List1->count()) {
+        showMessage(links::m11SelectForRemove());
+        return;
+    }
+    QList<links::Link> list = linkList();
+    list.removeAt(row);
+    setLinks(list, -1);
+    btnSAVE_Click();
+}
+
+namespace {
+
+void sortLinks(Form1 *f, bool ascending)
+{
+    SortAscending = ascending;
+    FindHit = false;
+    f->frmEdit()->List2->clear();
+    f->frmEdit()->List3.clear();
+    const int row = f->List0->currentRow();
+    const QString selected = row >= 0 ? f->List0->item(row)->text() : QString();
+    QList<links::Link> list = f->linkList();
+    const int select = links::sort(list, SortAscending, selected);
+    f->setLinksPublic(list, select);
+    f->btnSAVE_Click();
+}
+
+} // namespace
+
+void Form1::setLinksPublic(const QList<links::Link> &list, int select)
+{
+    setLinks(list, select);
+}
+
+void Form1::btnAz_Click()
+{
+    sortLinks(this, true);
+}
+
+void Form1::btnZa_Click()
+{
+    sortLinks(this, false);
+}
+
+} // namespace pictavo

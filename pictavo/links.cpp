@@ -1,0 +1,223 @@
+#include "pictavo/links.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace pictavo::links {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.toUpper() == b.toUpper();
+}
+
+Message programTitled(const QString &text)
+{
+    return Message{text, 0, QString(), true};
+}
+
+} // namespace
+
+QByteArray encode(const QList<Link> &links)
+{
+    QString text;
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        if (i > 0)
+            text += Separator;
+        text += links[i].name + Separator + links[i].folder;
+    }
+    text += Separator + CrLf;
+    return text.toUtf8();
+}
+
+QList<Link> decode(const QByteArray &bytes)
+{
+    const QStringList pieces = QString::fromUtf8(bytes).split(Separator);
+    const qsizetype separators = pieces.size() - 1;
+    QList<Link> links;
+    for (qsizetype j = 0; j < separators / 2; ++j)
+        links.append(Link{pieces[2 * j], pieces[2 * j + 1]});
+    return links;
+}
+
+bool readFile(const QString &path, QList<Link> &links, QString *error)
+{
+    links.clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    QFile f(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    links = decode(bytes);
+    return true;
+}
+
+bool writeFile(const QString &path, const QList<Link> &links, QString *error)
+{
+    QSaveFile f(path);
+    const QByteArray bytes = encode(links);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+Message separatorRefusal()
+{
+    return Message{QStringLiteral("  The name can't contain *%*! Please type a different name."), 48, QString(), false};
+}
+
+bool holdsSeparator(const QString &text)
+{
+    return text.contains(Separator);
+}
+
+std::optional<Message> checkFolderFree(const QList<Link> &links, const QString &folder)
+{
+    const QString wanted = folder.trimmed();
+    for (const Link &l : links) {
+        if (l.folder == wanted)
+            return Message{QStringLiteral("The name: ") + CrLf + l.name + CrLf + CrLf +
+                               QStringLiteral(" is with the same link : ") + CrLf + l.folder.trimmed() +
+                               QStringLiteral(" !"),
+                           64, QString(), false};
+    }
+    return std::nullopt;
+}
+
+QString proposedName(const QString &folder, const QString &lnvar)
+{
+    if (lnvar == QLatin1String("0"))
+        return QString();
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? folder : folder.mid(slash + 1);
+}
+
+std::optional<Message> add(QList<Link> &links, const QString &typedName, const QString &folder)
+{
+    const QString name = typedName.trimmed();
+    const QString dir = folder.trimmed();
+    if (name.isEmpty())
+        return programTitled(QStringLiteral("Please type a Link Name."));
+    if (holdsSeparator(name) || holdsSeparator(dir))
+        return separatorRefusal();
+    for (const Link &l : links) {
+        if (sameName(l.name, name))
+            return programTitled(QStringLiteral("The name: ") + l.name.trimmed() +
+                                 QStringLiteral("  already exist! Please type a different name."));
+        if (l.folder == dir)
+            return programTitled(QStringLiteral("The name: ") + l.name + QStringLiteral(" with the same link : ") +
+                                 l.folder.trimmed() + QStringLiteral(" (link alredy exist)!"));
+    }
+    if (!dir.isEmpty())
+        links.append(Link{name, dir});
+    return std::nullopt;
+}
+
+std::optional<Message> edit(QList<Link> &links, int index, const QString &typedName, const QString &folder)
+{
+    const QString name = typedName.trimmed();
+    const QString dir = folder.trimmed();
+    if (name.isEmpty())
+        return programTitled(QStringLiteral("Please type a LinkName!"));
+    if (holdsSeparator(name) || holdsSeparator(dir))
+        return separatorRefusal();
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        if (i == index)
+            continue;
+        const Link &l = links[i];
+        if (sameName(l.name, name))
+            return Message{QStringLiteral("The name: ") + name + CrLf + QStringLiteral("alredy exist!"), 64, QString(),
+                           false};
+        if (l.folder == dir)
+            return Message{QStringLiteral("The name: ") + CrLf + l.name + CrLf + CrLf +
+                               QStringLiteral(" is with the same link : ") + CrLf + dir + QStringLiteral(" !"),
+                           64, QString(), false};
+    }
+    if (index < 0 || index >= links.size() || dir.isEmpty())
+        return std::nullopt;
+    links.removeAt(index);
+    links.append(Link{name, dir});
+    return std::nullopt;
+}
+
+std::optional<Message> find(const QStringList &texts, const QString &typed, FindKind kind, QList<int> &hits)
+{
+    hits.clear();
+    if (typed.trimmed().isEmpty())
+        return programTitled(kind == FindKind::Links ? QStringLiteral("Please type a LinkName!")
+                                                     : QStringLiteral("Please type a Name (image name)!"));
+    const QString wanted = typed.toUpper();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i].toUpper().contains(wanted))
+            hits.append(int(i));
+    }
+    if (hits.isEmpty())
+        return Message{QStringLiteral("Not found"), 48, QStringLiteral("Not found"), false};
+    return std::nullopt;
+}
+
+int sort(QList<Link> &links, bool ascending, const QString &selectedName)
+{
+    QList<Link> work;
+    work.reserve(links.size());
+    for (const Link &l : links)
+        work.append(Link{l.name.trimmed(), l.folder.trimmed()});
+    const qsizetype n = work.size();
+    // Exchange passes; equal names are never exchanged, so the order is stable.
+    for (qsizetype pass = 0; pass + 1 < n; ++pass) {
+        bool swapped = false;
+        for (qsizetype i = 0; i + 1 < n; ++i) {
+            const int c = QString::compare(work[i].name, work[i + 1].name, Qt::CaseSensitive);
+            if (ascending ? c > 0 : c < 0) {
+                work.swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+        if (!swapped)
+            break;
+    }
+    links = work;
+    if (selectedName.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (links[i].name == selectedName)
+            return int(i);
+    }
+    return -1;
+}
+
+Message m5SelectForEdit()
+{
+    return programTitled(QStringLiteral("Please select a LinkName for edition!"));
+}
+
+Message m11SelectForRemove()
+{
+    return programTitled(QStringLiteral("Plese select a Link Name (click over it)!"));
+}
+
+Message invalidPath(const QString &folder, const QString &name)
+{
+    return Message{QStringLiteral("The Link does not exist! ") + CrLf + folder + CrLf + CrLf +
+                       QStringLiteral(" You must remove the name of the link: ") + name,
+                   64, QStringLiteral("Invalid Path"), false};
+}
+
+} // namespace pictavo::links

@@ -1,0 +1,260 @@
+// The settings dialog (keys written, the save point, Cancel, the rows check),
+// File Info and Save Image As of the picture browser.
+
+#include "common/openfile.h"
+#include "common/ui/roundcorners.h"
+#include "pictavofixture.h"
+#include "pictavo/frmset.h"
+#include "pictavo/imagefile.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The keys of [Settings] in file order.
+QStringList keyOrder(const QString &ini)
+{
+    QStringList keys;
+    for (const QByteArray &line : bytesOf(ini).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            keys.append(QString::fromUtf8(line.left(eq)));
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestPictavoDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void saveWritesElevenKeys()
+    {
+        PictavoFixture fx;
+        const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QFile::remove(ini);
+        fx.setKeys({{"dest", fx.pictures}, {"gselfrc", "&H000080FF"}, {"gformc", "8421504"}, {"rows", "13"},
+                    {"slsh", "7"}, {"showll", "2"}, {"lnvar", "0"}});
+        pictavo::FrmSet set(f);
+        QVERIFY(!f->isEnabled());
+        QCOMPARE(set.cbo0->count(), 9);
+        QCOMPARE(set.cbo1->count(), 14);
+        QCOMPARE(set.cbo0->currentText(), QStringLiteral("4")); // 13 is no item
+        QCOMPARE(set.cbo1->currentText(), QStringLiteral("1"));
+        QVERIFY(set.Check[2]->isChecked()); // showll "2"
+        QVERIFY(!set.Check[1]->isChecked());
+        QVERIFY(set.btn2->isHidden());
+
+        // The colour dialog opens on the current colour.
+        ScriptedDialogs::instance().answerColor(QColor(1, 2, 3));
+        set.cmb0->click();
+        QCOMPARE(set.buttonColour(set.cmb0), QColor(1, 2, 3));
+        set.btn0->click();
+        QVERIFY(f->isEnabled());
+        QCOMPARE(keyOrder(ini), (QStringList{"dest", "gselfrc", "gformc", "rows", "slsh", "showll", "lnvar", "anigifp",
+                                             "showmb", "frameprop", "beeps", "sautor"}));
+        QCOMPARE(fx.key(QStringLiteral("rows")), QStringLiteral("4"));
+        QCOMPARE(fx.key(QStringLiteral("slsh")), QStringLiteral("1"));
+        QCOMPARE(fx.key(QStringLiteral("gselfrc")), QStringLiteral("33023"));
+        QCOMPARE(fx.key(QStringLiteral("gformc")), QString::number(1 + 2 * 256 + 3 * 65536));
+        QCOMPARE(fx.key(QStringLiteral("showll")), QStringLiteral("1"));
+        QCOMPARE(fx.key(QStringLiteral("lnvar")), QStringLiteral("0"));
+        QCOMPARE(bytesOf(QDir(fx.resource).filePath(QStringLiteral("1.INI"))), bytesOf(ini));
+
+        // The order of a first write: all eleven keys in the dialog's order.
+        QFile::remove(ini);
+        pictavo::FrmSet again(f);
+        again.btn0->click();
+        QCOMPARE(keyOrder(ini), (QStringList{"rows", "showll", "lnvar", "gformc", "gselfrc", "slsh", "anigifp",
+                                             "showmb", "frameprop", "beeps", "sautor"}));
+    }
+
+    void cancelWritesNothing()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
+        const QByteArray before = bytesOf(ini);
+        pictavo::FrmSet set(f);
+        set.Check[3]->setChecked(!set.Check[3]->isChecked());
+        set.btn1->click();
+        QVERIFY(f->isEnabled());
+        QVERIFY(f->Timer5->isActive());
+        QCOMPARE(bytesOf(ini), before);
+        QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
+    }
+
+    void pagesOfTheDialog()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::FrmSet set(owner->form1());
+        QCOMPARE(set.windowTitle(), QStringLiteral("Settings"));
+        QCOMPARE(set.size(), QSize(518, 280)); // 7770 x 4200 twips
+        QVERIFY(!set.FrameList1_1->isHidden());
+        QVERIFY(set.FrameList1_2->isHidden());
+        set.TabStrip1_Click(2);
+        QCOMPARE(set.ShownPage, 2);
+        QVERIFY(set.FrameList1_1->isHidden());
+        QVERIFY(!set.FrameList1_2->isHidden());
+        QVERIFY(!set.FrameList1_0->isHidden());
+        set.btn1->click();
+    }
+
+    void rowsCheck_data()
+    {
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("10 on 12000") << 10 << 12000 << 9;
+        QTest::newRow("4 on 11520") << 4 << 11520 << 4;
+        QTest::newRow("10 on 2000: none fits") << 10 << 2000 << 10;
+    }
+    void rowsCheck()
+    {
+        QFETCH(int, picked);
+        QFETCH(int, screen);
+        QFETCH(int, rows);
+        QCOMPARE(pictavo::checkedRowCount(picked, screen), rows);
+    }
+
+    void rowsCheckInTheDialog()
+    {
+        PictavoFixture fx;
+        pictavo::setScreenTwipsOverride(QSize(16000, 12000));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::FrmSet set(owner->form1());
+        set.cbo0->setCurrentText(QStringLiteral("10"));
+        set.cbo0_Click();
+        QCOMPARE(set.CheckedRows, 9);
+        QVERIFY(!set.btn2->isHidden());
+        set.btn2->click();
+        QCOMPARE(set.cbo0->currentText(), QStringLiteral("9"));
+        set.btn0->click();
+        QCOMPARE(fx.key(QStringLiteral("rows")), QStringLiteral("9"));
+    }
+
+    void fileInfo_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1023") << qint64(1023) << "1023 Bytes";
+        QTest::newRow("1536") << qint64(1536) << QLocale().toString(1.5, 'f', 2) + " KB";
+        QTest::newRow("1 MB") << qint64(1048576) << QLocale().toString(1.0, 'f', 2) + " MB";
+        QTest::newRow("3 GB") << qint64(3) * 1073741824 << QLocale().toString(3.0, 'f', 2) + " GB";
+    }
+    void fileInfo()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(pictavo::sizeText(bytes), text);
+    }
+
+    void fileInfoText()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("my.photo.jpg"), QSize(64, 48), "JPEG");
+        const QString path = QDir(fx.pictures).filePath(QStringLiteral("my.photo.jpg"));
+        const QString text = pictavo::fileInfoText(path);
+        QVERIFY2(text.startsWith(QStringLiteral("Name: my.photo    Type: JPEG image\r\n\r\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Width:  64   picsels\r\nHeight:  48   picsels\r\n\r\n")));
+        QVERIFY(text.contains(QStringLiteral("Size  ") + pictavo::sizeText(QFileInfo(path).size()) + "\r\n\r\n"));
+        QVERIFY(text.contains(QStringLiteral("\r\nModified:  ")));
+        QVERIFY(text.endsWith(QStringLiteral("Sourse Folder  ") + fx.pictures + "/"));
+    }
+
+    void saveImageAs()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString source = QDir(fx.pictures).filePath(QStringLiteral("a.png"));
+        const QString target = fx.root.filePath(QStringLiteral("copy.png"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older contents");
+        old.close();
+        // The dialog confirmed the replacement: the file is copied over it.
+        ScriptedDialogs::instance().answerFile(target);
+        pictavo::SaveImageAs(source, nullptr);
+        QCOMPARE(bytesOf(target), bytesOf(source));
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Save Image As"));
+
+        // The source itself: nothing changes.
+        const QByteArray before = bytesOf(source);
+        ScriptedDialogs::instance().answerFile(source);
+        pictavo::SaveImageAs(source, nullptr);
+        QCOMPARE(bytesOf(source), before);
+
+        // Cancelled: nothing written.
+        ScriptedDialogs::instance().answerFile(std::nullopt);
+        pictavo::SaveImageAs(source, nullptr);
+        QVERIFY(ScriptedDialogs::instance().allAnswered());
+    }
+
+    void smallHelpers()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("empty.txt"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(FileIsPresent(empty));
+        QVERIFY(!FileIsPresent(dir.filePath(QStringLiteral("missing.txt"))));
+        QVERIFY(!FileIsPresent(dir.path()));
+        QVERIFY(!FileIsPresent(QString()));
+
+        // A window of 4260 x 3360 twips: 284 x 224 pixels with round corners.
+        QWidget w(nullptr, Qt::FramelessWindowHint);
+        w.resize(284, 224);
+        RoundCorners(&w);
+        const QRegion mask = w.mask();
+        QCOMPARE(mask.boundingRect(), QRect(0, 0, 284, 224));
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(283, 223)));
+        QVERIFY(mask.contains(QPoint(142, 0)));
+        QVERIFY(mask.contains(QPoint(20, 20)));
+
+        // No program for the file: the message, with the path handed over as it is.
+        QStringList handed;
+        setOpenWithHandler([&handed](const QString &p) {
+            handed.append(p);
+            return false;
+        });
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        OpenWithAssociation(QStringLiteral("/tmp/a b; rm -rf x.zzz"));
+        setOpenWithHandler({});
+        QCOMPARE(handed, QStringList{QStringLiteral("/tmp/a b; rm -rf x.zzz")});
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unkwown filetype."));
+        QCOMPARE(shown[0].title, QStringLiteral("Info"));
+        QCOMPARE(shown[0].style, 64);
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoDialogs)
+#include "tst_pictavo_dialogs.moc"

@@ -1,0 +1,307 @@
+// Marking pictures for deletion and the run that empties the grid: what is
+// deleted for each answer, symbolic links removed as links, entries that are
+// no files left alone, and closing with marked files.
+
+#include "pictavofixture.h"
+#include "pictavo/frmmenu.h"
+#include "pictavo/sounds.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <unistd.h>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+void runDeletion(pictavo::Form1 *f)
+{
+    int guard = 100000;
+    while (f->Timer2->isActive() && --guard > 0)
+        f->Timer2_Timer();
+    QVERIFY(guard > 0);
+}
+
+void select(pictavo::Form1 *f, const QString &name)
+{
+    const auto items = f->File2->findItems(name, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    f->File2->setCurrentItem(items.first());
+}
+
+bool redAtCentre(const QLabel *thumb)
+{
+    const QImage img = thumb->pixmap().toImage();
+    if (img.isNull())
+        return false;
+    const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+} // namespace
+
+class TestPictavoMarks : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void markAndUnmark()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.addPicture(QStringLiteral("b.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QVERIFY(f->GridLoaded);
+
+        // No current file: nothing to mark.
+        f->File2->setCurrentRow(-1);
+        f->pdelsel();
+        QCOMPARE(pictavo::MarkCount, 0);
+
+        select(f, QStringLiteral("b.png"));
+        const int beeps = pictavo::beepCount();
+        f->pdelsel();
+        QCOMPARE(pictavo::MarkCount, 1);
+        QCOMPARE(pictavo::beepCount(), beeps + 1);
+        QVERIFY(redAtCentre(f->cell(2).thumb));
+        QVERIFY(!redAtCentre(f->cell(1).thumb));
+        f->UpdateDeleteCaption();
+        QCOMPARE(f->frmMenu()->mDelselected->text(), QStringLiteral("Undo Delete Selected File"));
+
+        f->pdelsel();
+        QCOMPARE(pictavo::MarkCount, 0);
+        QCOMPARE(pictavo::beepCount(), beeps + 1);
+        QVERIFY(!redAtCentre(f->cell(2).thumb));
+        f->UpdateDeleteCaption();
+        QCOMPARE(f->frmMenu()->mDelselected->text(), QStringLiteral("Delete Selected File"));
+
+        // Closing without marks asks nothing.
+        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        f->close();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
+    }
+
+    void showButtonWithMarks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(plat::vbYes);
+        QTest::newRow("No") << int(plat::vbNo);
+        QTest::newRow("Cancel") << int(plat::vbCancel);
+    }
+    void showButtonWithMarks()
+    {
+        QFETCH(int, answer);
+        PictavoFixture fx;
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("target.png"));
+        {
+            QImage img(8, 8, QImage::Format_RGB32);
+            img.fill(Qt::green);
+            QVERIFY(img.save(target, "PNG"));
+        }
+        for (const char *n : {"a.png", "b.png", "c.png", "d.png"})
+            fx.addPicture(QLatin1String(n));
+        QVERIFY(QFile::link(target, QDir(fx.pictures).filePath(QStringLiteral("e.png"))));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QCOMPARE(f->cellCount(), 5);
+
+        for (const char *n : {"b.png", "d.png", "e.png"}) {
+            select(f, QLatin1String(n));
+            f->pdelsel();
+        }
+        QCOMPARE(pictavo::MarkCount, 3);
+        ScriptedDialogs::instance().answerMessage(answer);
+        f->Image2_Click();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Press keys with stroke to move the next or the previous  picture. 3 "
+                                               "files ?"));
+        QCOMPARE(shown[0].style, 35);
+        QCOMPARE(shown[0].title, QString());
+        // The first marked file is current while the question is shown
+        // (checked through the run's start below for Cancel).
+        if (answer == plat::vbCancel) {
+            QVERIFY(!f->Timer2->isActive());
+            QVERIFY(f->GridLoaded);
+            QCOMPARE(pictavo::MarkCount, 3);
+            QCOMPARE(f->File2->currentItem()->text(), QStringLiteral("b.png"));
+            return;
+        }
+        QVERIFY(f->Timer2->isActive());
+        f->Timer2_Timer();
+        QVERIFY(!f->isEnabled());
+        runDeletion(f);
+        QVERIFY(f->isEnabled());
+        QVERIFY(!f->GridLoaded);
+        QCOMPARE(f->cellCount(), 0);
+        QCOMPARE(f->LoadCursor, 1);
+        QCOMPARE(pictavo::MarkCount, 0);
+        QVERIFY(f->VScroll1->isHidden());
+        QCOMPARE(owner->windowTitle(), QStringLiteral("pics"));
+        QVERIFY(f->Image3->isVisible());
+
+        const bool yes = answer == plat::vbYes;
+        QDir pics(fx.pictures);
+        QVERIFY(pics.exists(QStringLiteral("a.png")));
+        QVERIFY(pics.exists(QStringLiteral("c.png")));
+        QCOMPARE(pics.exists(QStringLiteral("b.png")), !yes);
+        QCOMPARE(pics.exists(QStringLiteral("d.png")), !yes);
+        QCOMPARE(QFileInfo(pics.filePath(QStringLiteral("e.png"))).isSymLink(), !yes);
+        QVERIFY(QFileInfo(target).isFile()); // the link's target stays
+        QCOMPARE(f->File2->count(), yes ? 2 : 5);
+        QCOMPARE(f->File2->currentRow(), 0);
+    }
+
+    void entriesThatAreNoFilesStay()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.addPicture(QStringLiteral("b.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        select(f, QStringLiteral("a.png"));
+        f->pdelsel();
+        select(f, QStringLiteral("b.png"));
+        f->pdelsel();
+        // b.png becomes a folder with a file in it before the run.
+        QDir pics(fx.pictures);
+        QVERIFY(pics.remove(QStringLiteral("b.png")));
+        QVERIFY(pics.mkdir(QStringLiteral("b.png")));
+        fx.addBytes(QStringLiteral("b.png/inside.png"), "x");
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
+        f->Image2_Click();
+        runDeletion(f);
+        QVERIFY(!pics.exists(QStringLiteral("a.png")));
+        QVERIFY(QFileInfo(pics.filePath(QStringLiteral("b.png/inside.png"))).isFile());
+        QCOMPARE(f->File2->count(), 0);
+    }
+
+    void undeletableFileShowsAgain()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may remove files from a folder without write rights");
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        select(f, QStringLiteral("a.png"));
+        f->pdelsel();
+        QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
+        f->Image2_Click();
+        runDeletion(f);
+        QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(f->File2->count(), 1);
+        QCOMPARE(pictavo::MarkCount, 0);
+        QVERIFY(!f->marks().isMarked(0));
+    }
+
+    void manyFiles()
+    {
+        // Past the old table of a thousand entries: only the marked file goes.
+        PictavoFixture fx;
+        const int files = 1500;
+        for (int i = 0; i < files; ++i)
+            fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        QVERIFY(f->GridLoaded);
+        QCOMPARE(f->cellCount(), files);
+        select(f, QStringLiteral("p1234.png"));
+        f->pdelsel();
+        QCOMPARE(pictavo::MarkCount, 1);
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
+        f->Image2_Click();
+        runDeletion(f);
+        QCOMPARE(f->File2->count(), files - 1);
+        QVERIFY(!QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("p1234.png"))));
+    }
+
+    void closingWithMarksAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(plat::vbYes);
+        QTest::newRow("No") << int(plat::vbNo);
+        QTest::newRow("Cancel") << int(plat::vbCancel);
+    }
+    void closingWithMarksAsks()
+    {
+        QFETCH(int, answer);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.addPicture(QStringLiteral("b.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        PictavoFixture::build(f);
+        select(f, QStringLiteral("a.png"));
+        f->pdelsel();
+        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        ScriptedDialogs::instance().answerMessage(answer);
+        f->close();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.endsWith(QStringLiteral("picture. file ?")));
+        QCOMPARE(fx.key(QStringLiteral("Inw")), QStringLiteral(">"));
+        runDeletion(f);
+        QDir pics(fx.pictures);
+        QCOMPARE(ended.size(), answer == plat::vbCancel ? 0 : 1);
+        QCOMPARE(pics.exists(QStringLiteral("a.png")), answer != plat::vbYes);
+        QVERIFY(pics.exists(QStringLiteral("b.png")));
+        QCOMPARE(fx.key(QStringLiteral("dest")), answer == plat::vbCancel ? fx.pictures : QString());
+    }
+
+    void linkClickedWithMarksSwitchesAfterTheRun()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString other = fx.root.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(QDir(other).filePath(QStringLiteral("x.png")), "PNG"));
+        QVERIFY(img.save(QDir(other).filePath(QStringLiteral("y.png")), "PNG"));
+        QVERIFY(pictavo::links::writeFile(QDir(fx.resource).filePath(QStringLiteral("list0.txt")),
+                                          {{"Pics", fx.pictures}, {"Other", other}}));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QCOMPARE(f->List0->count(), 2);
+        PictavoFixture::build(f);
+        QCOMPARE(f->List0->currentRow(), 0); // the link of the folder shown
+        QCOMPARE(owner->windowTitle(), QStringLiteral("Pics"));
+        select(f, QStringLiteral("a.png"));
+        f->pdelsel();
+        ScriptedDialogs::instance().answerMessage(plat::vbNo);
+        f->List0->setCurrentRow(1); // the user clicks "Other"
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 1);
+        runDeletion(f);
+        QCOMPARE(f->folder(), other);
+        QCOMPARE(f->File2->count(), 2);
+        QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));
+        QCOMPARE(f->List0->currentRow(), 1);
+        QVERIFY(QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("a.png"))));
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoMarks)
+#include "tst_pictavo_marks.moc"

@@ -1,0 +1,421 @@
+// The side panel of the picture browser: sliding out and in, the width
+// toggle, the link list in the window (add, rename, remove, find, open), the
+// pop-up menus and the keys.
+
+#include "pictavofixture.h"
+#include "pictavo/viewerwindow.h"
+#include "pictavo/frmedit.h"
+#include "pictavo/frmmenu.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using testing::ScriptedDialogs;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+int ticksUntilStopped(QTimer *t, const std::function<void()> &tick)
+{
+    int n = 0;
+    while (t->isActive() && n < 1000) {
+        tick();
+        ++n;
+    }
+    return n;
+}
+
+QStringList captions(const QMenu *m)
+{
+    QStringList out;
+    for (const QAction *a : m->actions())
+        out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+} // namespace
+
+class TestPictavoPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ScriptedDialogs::instance().reset(); }
+
+    void slidesOutAndIn_data()
+    {
+        QTest::addColumn<QString>("inw");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("ticks");
+        // 100 twips a tick until the panel is wholly out of sight.
+        QTest::newRow("narrow") << ">" << 1935.0 << 21;
+        QTest::newRow("wide") << "<" << 3935.0 << 41;
+    }
+    void slidesOutAndIn()
+    {
+        QFETCH(QString, inw);
+        QFETCH(double, width);
+        QFETCH(int, ticks);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.setKeys({{"Inw", inw}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QCOMPARE(f->panelWidth(), width);
+        QCOMPARE(f->Label3->text(), inw);
+        QCOMPARE(f->Timer3->interval(), 50);
+        f->btn_0->click();
+        QVERIFY(f->Timer3->isActive());
+        QCOMPARE(ticksUntilStopped(f->Timer3, [f] { f->Timer3_Timer(); }), ticks);
+        QCOMPARE(f->panelLeft(), -100.0 * (ticks - 1));
+        QVERIFY(f->panelLeft() <= -width);
+        QVERIFY(!f->StripLabel->isHidden());
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 40), QPointF(2, 40), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(f->StripLabel, &move);
+        QVERIFY(f->Timer4->isActive());
+        QCOMPARE(ticksUntilStopped(f->Timer4, [f] { f->Timer4_Timer(); }), ticks);
+        QCOMPARE(f->panelLeft(), 0.0);
+        QVERIFY(f->StripLabel->isHidden());
+    }
+
+    void shiftReversesTheSlide()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        f->keyReleased(Qt::Key_Shift);
+        QVERIFY(f->Timer3->isActive());
+        f->Timer3_Timer();
+        f->keyReleased(Qt::Key_Shift);
+        QVERIFY(!f->Timer3->isActive());
+        QVERIFY(f->Timer4->isActive());
+        ticksUntilStopped(f->Timer4, [f] { f->Timer4_Timer(); });
+        QCOMPARE(f->panelLeft(), 0.0);
+    }
+
+    void widthToggleIsRemembered()
+    {
+        PictavoFixture fx;
+        fx.setKeys({{"Inw", ">"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QCOMPARE(f->panelWidth(), 1935.0);
+        QCOMPARE(f->File2->width(), 1815 / 15);
+        f->TogglePanelWidth();
+        QCOMPARE(f->Label3->text(), QStringLiteral("<"));
+        QCOMPARE(f->panelWidth(), 3935.0);
+        QCOMPARE(f->File2->width(), 3815 / 15);
+        f->close();
+        QCOMPARE(fx.key(QStringLiteral("Inw")), QStringLiteral("<"));
+    }
+
+    void keysStepThroughTheFiles()
+    {
+        PictavoFixture fx;
+        for (const char *n : {"a.png", "b.png", "c.png"})
+            fx.addPicture(QLatin1String(n));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        f->File2->setCurrentRow(0);
+        f->keyReleased(Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 0);
+        f->keyReleased(Qt::Key_Alt);
+        f->keyReleased(Qt::Key_Alt);
+        f->keyReleased(Qt::Key_Alt);
+        QCOMPARE(f->File2->currentRow(), 2);
+        f->keyReleased(Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 1);
+        // Real key events: the release acts once, and only after its press
+        // in this window (a release left over from a message box does not).
+        QTest::keyPress(f->File2, Qt::Key_Control);
+        QTest::keyRelease(f->File2, Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 0);
+        QTest::keyPress(f->File2, Qt::Key_Alt);
+        QTest::keyRelease(f->File2, Qt::Key_Alt);
+        QTest::keyPress(f->File2, Qt::Key_Alt);
+        QTest::keyRelease(f->File2, Qt::Key_Alt);
+        QCOMPARE(f->File2->currentRow(), 2);
+        QTest::keyRelease(f->File2, Qt::Key_Control);
+        QCOMPARE(f->File2->currentRow(), 2);
+        f->File2->setCurrentRow(1);
+        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        f->keyReleased(Qt::Key_Escape);
+        QCOMPARE(ended.size(), 1);
+    }
+
+    void addRenameRemoveLinks()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.setKeys({{"lnvar", "1"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+
+        f->btnADD_Click();
+        pictavo::FrmEdit *e = f->frmEdit();
+        QVERIFY(e->isVisible());
+        QVERIFY(!f->isEnabled());
+        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("add"));
+        QCOMPARE(e->btn0->text(), QStringLiteral("Add"));
+        QCOMPARE(e->Text1->text(), QStringLiteral("pics"));
+        QCOMPARE(e->height(), 1380 / 15);
+        QVERIFY(e->List2->isHidden());
+        QVERIFY(e->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(e->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!e->mask().isEmpty());
+        // A name holding the separator is refused; nothing is written.
+        e->Text1->setText(QStringLiteral("  My *%* pics"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        e->btn0->click();
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("  The name can't contain *%*! Please type a different name."));
+        QCOMPARE(shown[0].style, 48);
+        QVERIFY(!QFileInfo::exists(list0));
+        QVERIFY(e->isVisible());
+
+        e->Text1->setText(QStringLiteral("  My pics "));
+        e->btn0->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+        QCOMPARE(fileBytes(list0), QByteArray("My pics*%*") + fx.pictures.toUtf8() + "*%*\r\n");
+        QCOMPARE(f->List0->currentRow(), 0);
+
+        // The same folder again: refused before the dialog opens.
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        f->btnADD_Click();
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].style, 64);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("The name: \r\nMy pics\r\n\r\n is with the same link : ")));
+        QVERIFY(e->isHidden());
+
+        // Two more links written by hand, read again.
+        QVERIFY(pictavo::links::writeFile(list0, {{"My pics", fx.pictures}, {"Zed", "/z"}, {"Alpha", "/a"}}));
+        f->LoadLinkList();
+        QCOMPARE(f->List0->count(), 3);
+
+        // Rename the first: it moves to the end.
+        f->List0->setCurrentRow(0);
+        f->btnEDIT_Click();
+        QCOMPARE(e->btn0->text(), QStringLiteral("Edit"));
+        QCOMPARE(e->Text1->text(), QStringLiteral("My pics"));
+        e->Text1->setText(QStringLiteral("MY PICS"));
+        e->btn0->click();
+        QCOMPARE(fileBytes(list0), QByteArray("Zed*%*/z*%*Alpha*%*/a*%*MY PICS*%*") + fx.pictures.toUtf8() +
+                                       "*%*\r\n");
+        QCOMPARE(f->List0->currentRow(), 2);
+
+        // Sort A to Z keeps the selection on its name.
+        f->btnAz_Click();
+        QCOMPARE(f->List0->item(0)->text(), QStringLiteral("Alpha"));
+        QCOMPARE(f->List0->currentItem()->text(), QStringLiteral("MY PICS"));
+        QCOMPARE(f->List1->currentItem()->text(), fx.pictures);
+
+        // Find a link and choose the match.
+        f->btnFIND_Click();
+        QCOMPARE(e->height(), 3390 / 15);
+        QVERIFY(!e->List2->isHidden());
+        e->Text1->setText(QStringLiteral("e"));
+        e->btn0->click();
+        QCOMPARE(e->List2->count(), 1);
+        QCOMPARE(e->List2->item(0)->text(), QStringLiteral("Zed"));
+        e->List2->setCurrentRow(0);
+        e->List2_Click();
+        QCOMPARE(f->List0->currentItem()->text(), QStringLiteral("Zed"));
+        e->btn1->click();
+        QVERIFY(f->isEnabled());
+        QCOMPARE(e->Label0->text(), QStringLiteral("Link Name"));
+
+        // Remove with nothing selected, then the selected link.
+        f->List0->setCurrentRow(-1);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        f->btnREMOVE_Click();
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Plese select a Link Name (click over it)!"));
+        f->List0->setCurrentRow(0);
+        f->btnREMOVE_Click();
+        QCOMPARE(f->List0->count(), 2);
+        QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
+    }
+
+    void linkDialogStaysOnTheScreen()
+    {
+        PictavoFixture fx; // a 1024 x 768 screen
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        f->btnFIND_Click();
+        pictavo::FrmEdit *e = f->frmEdit();
+        QCOMPARE(e->pos(), QPoint((1024 - e->width()) / 2, (768 - e->height()) / 2));
+        e->move(-40, -30);
+        e->keepOnScreen();
+        QCOMPARE(e->pos(), QPoint(0, 0));
+        e->move(2000, 2000);
+        e->keepOnScreen();
+        // 450 twips (30 pixels) stay free at the bottom.
+        QCOMPARE(e->pos(), QPoint(1024 - e->width(), 768 - e->height() - 30));
+        e->btn1->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+    }
+
+    void openingALink()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString other = fx.root.filePath(QStringLiteral("my other"));
+        QVERIFY(QDir().mkpath(other));
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(QDir(other).filePath(QStringLiteral("x.png")), "PNG"));
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        QVERIFY(pictavo::links::writeFile(list0, {{"Gone", "/no/such/folder"}, {"Other", other}}));
+        fx.setKeys({{"showll", "1"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        QVERIFY(f->List0->isHidden());
+        f->Timer6_Timer();
+        QVERIFY(f->GridLoaded || f->Timer1->isActive());
+        while (f->Timer1->isActive())
+            f->Timer1_Timer();
+        // showll: the link list is shown at start.
+        QVERIFY(!f->List0->isHidden());
+        QCOMPARE(f->File2->y(), 171); // 2570 twips
+        QCOMPARE(f->frmMenu()->mnuSllist->text(), QStringLiteral("Hide Link List"));
+        QCOMPARE(owner->windowTitle(), QStringLiteral("pics"));
+
+        f->List0->setCurrentRow(0);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        f->List0_DblClick();
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Invalid Path"));
+        QCOMPARE(shown[0].style, 64);
+        QCOMPARE(shown[0].text, QStringLiteral("The Link does not exist! \r\n/no/such/folder\r\n\r\n You must remove "
+                                               "the name of the link: Gone"));
+
+        // A loaded grid is taken down first, then the link's folder is shown.
+        f->List0->setCurrentRow(1);
+        f->List0_DblClick();
+        while (f->Timer2->isActive())
+            f->Timer2_Timer();
+        QCOMPARE(f->folder(), other);
+        QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));
+        QVERIFY(!f->GridLoaded);
+        QCOMPARE(f->File2->count(), 1);
+
+        // Removing the last links hides the list again.
+        f->List0->setCurrentRow(0);
+        f->frmMenu()->mnuRllist->trigger();
+        f->List0->setCurrentRow(0);
+        f->frmMenu()->mnuRllist->trigger();
+        QCOMPARE(f->List0->count(), 0);
+        QVERIFY(f->List0->isHidden());
+        QCOMPARE(f->frmMenu()->mnuSllist->text(), QStringLiteral("Show Link List"));
+        QCOMPARE(fileBytes(list0), QByteArray("*%*\r\n"));
+        // Not a link: the last name of the folder, blanks kept.
+        f->ShowFolderName();
+        QCOMPARE(owner->windowTitle(), QStringLiteral("my other"));
+    }
+
+    void popUpMenus()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        pictavo::FrmMenu *m = f->frmMenu();
+        QCOMPARE(captions(m->mnumenu), (QStringList{"-", "Add to Link List", "Show Link List", "-", "Settings",
+                                                    "Help" + QString(18, ' '), "About", "-", "Minimize", "Exit"}));
+        QCOMPARE(captions(m->mnuLinkList),
+                 (QStringList{"-", "Hide Link List", "-", "Edit Link Name", "Remove Link Name", "Find Link Name", "-",
+                              " A > Z", " Z > A", "Open Folder"}));
+        QCOMPARE(captions(m->mnuSaveimg0),
+                 (QStringList{"Find Image", "Save Image As", "Delete Selected File", "File Info"}));
+        QCOMPARE(captions(m->mnuFimg0), (QStringList{"Find Image"}));
+        QCOMPARE(captions(m->mnuSaveimg2), (QStringList{"Save Image As", "Open text from multiline textbox",
+                                                        "File Info", "Minimize", "-", "Exit"}));
+
+        // No links: "Show Link List" is disabled from the button and the grid.
+        f->btnmenu_Click();
+        QCOMPARE(m->lastPopup(), m->mnumenu);
+        QVERIFY(!m->mnuSllist->isEnabled());
+        m->mnumenu->hide();
+        f->Frame1_RightDown(QPoint(300, 300));
+        QVERIFY(!m->mnuSllist->isEnabled());
+        m->mnumenu->hide();
+
+        // The file list while the grid is not loaded offers only Find Image.
+        f->File2_RightDown(QPoint(10, 10));
+        QCOMPARE(m->lastPopup(), m->mnuFimg0);
+        m->mnuFimg0->hide();
+        PictavoFixture::build(f);
+        f->File2->setCurrentRow(0);
+        f->Image1_RightDown(1, QPoint(10, 10));
+        QCOMPARE(m->lastPopup(), m->mnuSaveimg0);
+        m->mnuSaveimg0->hide();
+
+        // Find Image: the dialog in its picture mode.
+        m->mnuFimg->trigger();
+        pictavo::FrmEdit *e = f->frmEdit();
+        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("find2"));
+        QCOMPARE(e->Label0->text(), QStringLiteral("Image Name"));
+        e->Text1->setText(QStringLiteral("A."));
+        e->btn0->click();
+        QCOMPARE(e->List2->count(), 1);
+        e->btn1->click();
+
+        // A double click on a cell opens the viewer on that file.
+        f->Image1_DblClick(1);
+        QVERIFY(f->viewer());
+        QCOMPARE(f->File2->currentRow(), 0);
+        f->viewer()->close();
+    }
+
+    void companionTextItem()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("photo.bmp"), QSize(4, 4), "BMP");
+        fx.addPicture(QStringLiteral("other.BMP"), QSize(4, 4), "BMP");
+        fx.addBytes(QStringLiteral("photo.txt"), "notes");
+        fx.addBytes(QStringLiteral("other.txt"), "notes");
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::Form1 *f = owner->form1();
+        pictavo::FrmMenu *m = f->frmMenu();
+        f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
+        m->pCheckTxt();
+        QVERIFY(m->mOpentxt->isVisible());
+        QCOMPARE(pictavo::CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
+        f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("other.BMP"), Qt::MatchExactly).first());
+        m->pCheckTxt();
+        QVERIFY(!m->mOpentxt->isVisible());
+    }
+};
+
+TAB_TEST_MAIN(TestPictavoPanel)
+#include "tst_pictavo_panel.moc"
