@@ -39,6 +39,25 @@ function(tab_program target)
     set(file "${target}")
   endif()
   set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${A_DESTINATION}/${file}")
+  # The system's programs show their own icon on every window.
+  set(icon_programs ZAV Tabplain Vuduzor "Tabulon Constructor JQ-01s" RESTORE Pictavo Skinmend Skinpick Skinzip)
+  if(file IN_LIST icon_programs)
+    set(src "${CMAKE_CURRENT_BINARY_DIR}/${target}_icon.cpp")
+    file(CONFIGURE OUTPUT "${src}" CONTENT [=[
+// Made by the build: gives the program its icon once the application runs.
+#include "tools/mkassets/builtinart.h"
+#include <QCoreApplication>
+#include <QMetaObject>
+static void tabProgramIcon()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { art::useProgramIcon(QStringLiteral("@file@")); },
+                              Qt::QueuedConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(tabProgramIcon)
+]=] @ONLY)
+    target_sources(${target} PRIVATE "${src}")
+    target_link_libraries(${target} PRIVATE tab_builtinart)
+  endif()
 endfunction()
 
 # tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,
