@@ -27,6 +27,13 @@ double prop(const QWidget *w, const char *name, int pixels)
 
 void place(QWidget *w)
 {
+    // An auto-size label takes the size of its current caption wherever it
+    // is placed, so a move never cuts a caption changed since.
+    if (auto *a = qobject_cast<core::AutoLabel *>(w)) {
+        const QSize s = a->sizeHint();
+        w->setProperty(PropWidth, double(plat::pixelsToTwips(s.width())));
+        w->setProperty(PropHeight, double(plat::pixelsToTwips(s.height())));
+    }
     const int x = plat::twipsToPixels(left(w));
     const int y = plat::twipsToPixels(top(w));
     const int cw = qMax(0, plat::twipsToPixels(width(w)));
@@ -309,6 +316,8 @@ bool TextBox::eventFilter(QObject *watched, QEvent *event)
 
 AutoLabel::AutoLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
+    // Captions are shown as typed, never read as markup.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
     refit();
 }
