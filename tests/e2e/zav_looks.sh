@@ -58,6 +58,7 @@ done
 opened=$(cat "$E2E_HOME/opened.log" 2>/dev/null || true)
 e2e_assert "own folder handed to the file browser ($opened)" sh -c "echo '$opened' | grep -q '$db/resource/history/'"
 folder=${opened#file://}
+folder=$(printf '%b' "${folder//%/\\x}") # the URL's escapes
 e2e_assert "image folder made ($folder)" [ -d "$folder" ]
 e2e_move "$win" 300 60
 sleep 0.3
