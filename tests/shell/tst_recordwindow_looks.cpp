@@ -9,6 +9,7 @@
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
 #include "main/core/controls.h"
+#include "main/shell/about.h"
 #include "main/shell/frmfind.h"
 #include "platform/convert.h"
 
@@ -174,6 +175,15 @@ private Q_SLOTS:
             QCOMPARE(info.pixelSize(), 11);
         }
         find->close();
+
+        // So has the about box; its title keeps its own face.
+        auto *about = new shell::About(nullptr, QSize(19200, 14400));
+        QCOMPARE(QFontInfo(about->bHome->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(about->bHome->font()).pixelSize(), 11);
+        QCOMPARE(QFontInfo(about->Label3->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(about->Label3->font()).pixelSize(), 16);
+        QCOMPARE(about->Label3->textFormat(), Qt::PlainText);
+        delete about;
     }
 };
 
