@@ -140,6 +140,22 @@ private Q_SLOTS:
         }
     }
 
+    // An auto-size label keeps a size set after its fit, and takes a new
+    // caption's size when it is placed next.
+    void autoSizeLabel()
+    {
+        core::AutoLabel l(QStringLiteral("All:"));
+        vb::setHeight(&l, 250);
+        vb::setTop(&l, 100);
+        QCOMPARE(vb::height(&l), 250.0);
+        l.setText(QStringLiteral("12 from 345"));
+        l.adjustSize();
+        vb::setTop(&l, 200);
+        QCOMPARE(vb::top(&l), 200.0);
+        QVERIFY(l.width() >= l.fontMetrics().horizontalAdvance(QStringLiteral("12 from 345")));
+        QCOMPARE(vb::width(&l), double(l.width() * 15));
+    }
+
     // Captions are plain text: markup typed into a caption is shown as typed.
     void captionsArePlainText()
     {
