@@ -39,6 +39,30 @@ function(tab_program target)
     set(file "${target}")
   endif()
   set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${A_DESTINATION}/${file}")
+  # The system's programs show their own icon on every window and use the
+  # classic design font where a window names no font of its own.
+  set(icon_programs ZAV Tabplain Vuduzor "Tabulon Constructor JQ-01s" RESTORE Pictavo Skinmend Skinpick Skinzip)
+  if(file IN_LIST icon_programs)
+    set(src "${CMAKE_CURRENT_BINARY_DIR}/${target}_icon.cpp")
+    file(CONFIGURE OUTPUT "${src}" CONTENT [=[
+// Made by the build: gives the program the classic design font as the font
+// of every window that names none, and its icon once the application runs.
+#include "platform/units.h"
+#include "tools/mkassets/builtinart.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+static void tabProgramLook()
+{
+    QGuiApplication::setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { art::useProgramIcon(QStringLiteral("@file@")); },
+                              Qt::QueuedConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(tabProgramLook)
+]=] @ONLY)
+    target_sources(${target} PRIVATE "${src}")
+    target_link_libraries(${target} PRIVATE tab_builtinart tab_platform)
+  endif()
 endfunction()
 
 # tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,

@@ -5,13 +5,18 @@
 
 #include <QString>
 
+QString HelpProgramPath()
+{
+    return plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")) +
+           QLatin1String("/Helpview");
+}
+
 bool LaunchHelp()
 {
-    const QString install =
-        plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    const QString program = HelpProgramPath();
     // Without a recorded install folder the path would name a program at the
     // root of the file system: nothing is started then.
-    if (install.isEmpty())
+    if (program.size() == QLatin1String("/Helpview").size())
         return false;
-    return plat::startProgram(install + QLatin1String("/Helpview"));
+    return plat::startProgram(program);
 }

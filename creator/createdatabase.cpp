@@ -93,7 +93,7 @@ QByteArray shortcutContent(const QString &name, const QString &programPath)
     text += QLatin1String("Name=") + escapeString(name) + QLatin1Char('\n');
     text += QLatin1String("Exec=") + desktopExecValue(programPath) + QLatin1Char('\n');
     text += QLatin1String("Path=") + escapeString(folder) + QLatin1Char('\n');
-    text += QLatin1String("Icon=") + escapeString(programPath) + QLatin1Char('\n');
+    text += QLatin1String("Icon=") + escapeString(folder + QLatin1String("/resource/icon.png")) + QLatin1Char('\n');
     text += QLatin1String("Terminal=false\n");
     return text.toUtf8();
 }

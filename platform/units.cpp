@@ -15,10 +15,22 @@ int pointsToPixels(double points)
 
 QString substituteFontFamily(const QString &family)
 {
-    static const char *const classic[] = {"MS Sans Serif", "Arial", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Verdana", "System"};
-    for (const char *name : classic)
-        if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("DejaVu Sans");
+    // Faces with the same character widths as the classic ones, so captions
+    // fit the boxes the layouts give them.
+    struct Face {
+        const char *classic;
+        const char *local;
+    };
+    static const Face faces[] = {
+        {"MS Sans Serif", "Liberation Sans"},   {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},     {"Verdana", "DejaVu Sans"},
+    };
+    const QString name = family.trimmed();
+    for (const Face &f : faces)
+        if (name.compare(QLatin1String(f.classic), Qt::CaseInsensitive) == 0)
+            return QLatin1String(f.local);
     return family;
 }
 

@@ -18,6 +18,7 @@ const char *const PropLeft = "vbLeft";
 const char *const PropTop = "vbTop";
 const char *const PropWidth = "vbWidth";
 const char *const PropHeight = "vbHeight";
+const char *const PropFitted = "vbFittedCaption";
 
 double prop(const QWidget *w, const char *name, int pixels)
 {
@@ -27,6 +28,15 @@ double prop(const QWidget *w, const char *name, int pixels)
 
 void place(QWidget *w)
 {
+    // An auto-size label whose caption changed since it was last fitted
+    // takes the caption's size first, so a move never cuts it back; a size
+    // set after the fit is kept.
+    if (auto *a = qobject_cast<core::AutoLabel *>(w); a && a->property(PropFitted).toString() != a->text()) {
+        const QSize s = a->sizeHint();
+        w->setProperty(PropFitted, a->text());
+        w->setProperty(PropWidth, double(plat::pixelsToTwips(s.width())));
+        w->setProperty(PropHeight, double(plat::pixelsToTwips(s.height())));
+    }
     const int x = plat::twipsToPixels(left(w));
     const int y = plat::twipsToPixels(top(w));
     const int cw = qMax(0, plat::twipsToPixels(width(w)));
@@ -309,12 +319,15 @@ bool TextBox::eventFilter(QObject *watched, QEvent *event)
 
 AutoLabel::AutoLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
+    // Captions are shown as typed, never read as markup.
+    setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);
     refit();
 }
 
 void AutoLabel::refit()
 {
+    setProperty("vbFittedCaption", text());
     const QSize s = sizeHint();
     vb::move(this, vb::left(this), vb::top(this), plat::pixelsToTwips(s.width()), plat::pixelsToTwips(s.height()));
 }

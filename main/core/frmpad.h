@@ -73,7 +73,7 @@ public:
     QListWidget *List2 = nullptr;
     QLabel *LCount = nullptr;
     QLabel *Label8 = nullptr;
-    QLabel *Label9 = nullptr;
+    AutoLabel *Label9 = nullptr;
     QPushButton *cmdBack = nullptr;
     QPushButton *cmdNext = nullptr;
     QPushButton *bFr2size = nullptr;

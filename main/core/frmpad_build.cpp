@@ -2,6 +2,7 @@
 // window and the layout mirror then give the field controls their places.
 
 #include "main/core/frmpad.h"
+#include "tools/mkassets/builtinart.h"
 
 #include "main/core/appstate.h"
 #include "common/inifunctions.h"
@@ -32,11 +33,8 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 {
     auto *b = named(new QPushButton(caption, parent), name);
     b->setFocusPolicy(Qt::TabFocus);
-    // The buttons are sized for the classic narrow face; the substitute is
-    // wider, so captions get a pixel less and no side padding.
-    QFont f = b->font();
-    f.setPixelSize(10);
-    b->setFont(f);
+    // The buttons are sized for the classic face's captions with its narrow
+    // margins.
     b->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     if (!tip.isEmpty())
         b->setToolTip(tip);
@@ -198,10 +196,8 @@ void FrmPad::buildListPanel()
     cmdNext = button(f1, QStringLiteral("cmdNext"), QStringLiteral("\u25BC"), 2920, 360, 375, 375);
     bFr2size = button(f1, QStringLiteral("bFr2size"), QStringLiteral("-"), 600, 655, 135, 195);
     bFr2size->installEventFilter(this);
-    Label9 = named(new QLabel(QStringLiteral("All:"), f1), QStringLiteral("Label9"));
-    Label9->setAutoFillBackground(true);
-    vb::move(Label9, 960, 645, 210, 195);
-    Label9->setMinimumWidth(0);
+    Label9 = named(new AutoLabel(QStringLiteral("All:"), f1), QStringLiteral("Label9"));
+    vb::move(Label9, 960, 645);
     connect(bFr2size, &QPushButton::clicked, this, &FrmPad::bFr2size_Click);
 }
 
@@ -225,16 +221,23 @@ void FrmPad::buildBar()
     for (QWidget *w : std::initializer_list<QWidget *>{bFind, bFind2, cmdClear, bCancel})
         w->hide();
     Image2 = picture(f0, QStringLiteral("Image2"), true);
+    Image2->setPixmap(art::picture(QStringLiteral("folder-closed")));
     vb::move(Image2, 5520, 0, 240, 240);
     Image3 = picture(f0, QStringLiteral("Image3"), false);
+    Image3->setPixmap(art::picture(QStringLiteral("folder-open")));
+    Image3->setCursor(Qt::PointingHandCursor);
     Image3->setToolTip(QStringLiteral("Own folder of this record"));
     vb::move(Image3, 5520, 0, 240, 240);
     LCount = named(new QLabel(QStringLiteral("0"), f0), QStringLiteral("LCount"), false);
+    LCount->setTextFormat(Qt::PlainText);
     Label8 = named(new QLabel(QStringLiteral("0"), f0), QStringLiteral("Label8"), false);
+    Label8->setTextFormat(Qt::PlainText);
 
     Frame[4] = named(new Panel(picClientArea), indexed("Frame", 4), false);
     vb::move(Frame[4], 6000, 0, 300, 375);
     Image4 = picture(Frame[4], QStringLiteral("Image4"), true);
+    Image4->setPixmap(art::picture(QStringLiteral("browser")));
+    Image4->setCursor(Qt::PointingHandCursor);
     Image4->setToolTip(QStringLiteral("Pictavo"));
     vb::move(Image4, 0, 35, 240, 240);
 }
@@ -268,6 +271,9 @@ void FrmPad::buildEditPanel()
         }
     }
     Image21 = picture(f3, QStringLiteral("Image21"), true);
+    // The empty picture frame, stretched over the picture box.
+    Image21->setPixmap(art::picture(QStringLiteral("picture-frame")));
+    Image21->setScaledContents(true);
     Image2123 = picture(f3, QStringLiteral("Image2123"), true);
     picOriginal = picture(f3, QStringLiteral("picOriginal"), false);
     picResized = picture(f3, QStringLiteral("picResized"), false);

@@ -114,7 +114,10 @@ void FrmPad::pHelp()
 {
     if (app().plain) { // the plain window stays as it is
         if (!LaunchHelp())
-            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage());
+            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound,
+                                            plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") +
+                                                HelpProgramPath())
+                             .unexpectedMessage());
         return;
     }
     bMin_Click();

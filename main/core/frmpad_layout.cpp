@@ -64,10 +64,14 @@ bool FrmPad::eventFilter(QObject *watched, QEvent *event)
         if (me->button() == Qt::LeftButton) {
             if (watched == Image1 || watched == Image123)
                 Image1_Click();
-            else if (watched == Image3)
-                Image3_Click();
-            else if (watched == Image4)
-                Image4_Click();
+            else if (watched == Image3 || watched == Image4) {
+                // The click is the button's alone, as its hover is.
+                if (watched == Image3)
+                    Image3_Click();
+                else
+                    Image4_Click();
+                return true;
+            }
         } else if (me->button() == Qt::RightButton && watched == Image123 && !app().photoExt.isEmpty()) {
             m_menus->popupPicture(me->globalPosition().toPoint());
         }
@@ -79,6 +83,10 @@ bool FrmPad::eventFilter(QObject *watched, QEvent *event)
             vb::setVisible(Image3, false);
             vb::setVisible(Image2, true);
         }
+        // A move over either picture is the picture's own: passed on to the
+        // bar, it would take the hover picture away under the pointer.
+        if (watched == Image2 || watched == Image3)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -133,6 +133,10 @@ void FrmPad::LoadSkin()
     p.setColor(QPalette::Window, m_skinBack);
     picClientArea->setPalette(p);
     picClientArea->setAutoFillBackground(true);
+    // The window's own back colour too, which the edit panel takes.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, m_skinBack);
+    setPalette(own);
 
     const skin::Tiles tiles = hadSkin && oldTopWidth != 0
                                   ? skin::tilesKept({TilesAcross, TilesDown}, oldTopWidth, oldLeftHeight, edges)

@@ -21,6 +21,8 @@ About::About(QWidget *parent, QSize screenTwips)
 {
     setObjectName(QStringLiteral("About"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The design font, as the record window's.
+    setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     if (m_screen.isEmpty()) {
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QSize px = screen ? screen->geometry().size() : QSize(1024, 768);
@@ -38,6 +40,7 @@ About::About(QWidget *parent, QSize screenTwips)
 
     Label3 = new QLabel(QStringLiteral("Tabulon Constructor JQ-01s"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setTextFormat(Qt::PlainText);
     Label3->setAlignment(Qt::AlignCenter);
     vb::setFont(Label3, vb::FontSpec{QStringLiteral("Arial"), 12, true, false});
     vb::setForeColor(Label3, plat::toColor(QStringLiteral("&H0080FF80")));

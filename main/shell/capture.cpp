@@ -107,9 +107,10 @@ void Form1::Timer2_Timer()
     core::FrmPad *p = m_pad;
     bool written = true;
     const QString base = CaptureBaseName();
+    const QString bitmap = base + QLatin1String(".bmp");
     if (!base.isEmpty()) {
         const SS ss(p);
-        written = plat::pic::savePictureBmp(ss.Picture, base + QLatin1String(".bmp"));
+        written = plat::pic::savePictureBmp(ss.Picture, bitmap);
     }
 
     vb::setVisible(p->Frame[0], true);
@@ -129,8 +130,10 @@ void Form1::Timer2_Timer()
         find.setShown(true);
     vb::setVisible(p->Label2[17], false);
 
-    if (!written)
-        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess).unexpectedMessage());
+    if (!written) // names the bitmap that could not be written
+        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess, plat::errorText(plat::ErrPathFileAccess) +
+                                                                     QLatin1String(": ") + bitmap)
+                         .unexpectedMessage());
 }
 
 void Form1::mSaveas2_Click()

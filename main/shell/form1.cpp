@@ -354,7 +354,8 @@ void Form1::mHelp_Click()
 {
     if (app().plain) { // the install folder as it is recorded now
         if (!LaunchHelp())
-            reportUnexpected(plat::ErrFileNotFound, QString());
+            reportUnexpected(plat::ErrFileNotFound,
+                             plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") + HelpProgramPath());
         return;
     }
     startOrReport(app().productFolder + QLatin1String("/Helpview"));

@@ -82,6 +82,8 @@ FrmFind::FrmFind(core::FrmPad *pad)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
+    // The design font, as the record window's.
+    setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(2505));
     buildControls();
     Timer1.setInterval(300);
@@ -95,6 +97,7 @@ void FrmFind::buildControls()
 {
     lblFind = new QLabel(QStringLiteral("Find:"), this);
     lblFind->setObjectName(QStringLiteral("lblFind"));
+    lblFind->setTextFormat(Qt::PlainText);
     vb::move(lblFind, 120, 120, 375, 255);
     txtFind = new core::TextBox(core::TextBox::SingleLine, this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
@@ -103,6 +106,7 @@ void FrmFind::buildControls()
     cmdFind->setToolTip(QStringLiteral("Find - FindNext"));
     lblReplace = new QLabel(QStringLiteral("Replace with:"), this);
     lblReplace->setObjectName(QStringLiteral("lblReplace"));
+    lblReplace->setTextFormat(Qt::PlainText);
     vb::move(lblReplace, 120, 840, 975, 255);
     txtReplace = new core::TextBox(core::TextBox::SingleLine, this);
     txtReplace->setObjectName(QStringLiteral("txtReplace"));
@@ -169,12 +173,7 @@ void FrmFind::Form_Load()
 {
     core::AppState &a = core::app();
     vb::setVisible(m_pad->bFR, false);
-    // A damaged place keeps the window where it is.
-    try {
-        move(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
-             plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
-    } catch (const plat::RuntimeError &) {
-    }
+    placeFromSettings();
     {
         // Restoring the last texts is no edit of the find text.
         const QSignalBlocker b1(txtFind), b2(txtReplace);
@@ -254,11 +253,7 @@ void FrmFind::LayoutFind(bool findOnly)
 {
     ensureLoaded();
     core::AppState &a = core::app();
-    try {
-        move(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
-             plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
-    } catch (const plat::RuntimeError &) {
-    }
+    placeFromSettings();
     int height = 0;
     auto replaceControls = [this](bool v) {
         for (QWidget *w : {static_cast<QWidget *>(bReplace), static_cast<QWidget *>(txtReplace),
@@ -319,7 +314,11 @@ void FrmFind::KeepFindOnScreen()
     if (!s)
         return;
     const QRect screenRect = s->geometry();
+    // The rule works on the outer frame; the place is set as the client
+    // area's, the one fTop3 and fLeft3 hold. While the window manager has not
+    // told the frame yet, both are the same.
     const QRect frame = frameGeometry();
+    const QPoint clientOffset = geometry().topLeft() - frame.topLeft();
     const int screenW = plat::pixelsToTwips(screenRect.width());
     const int screenH = plat::pixelsToTwips(screenRect.height());
     const int w = plat::pixelsToTwips(frame.width());
@@ -334,7 +333,9 @@ void FrmFind::KeepFindOnScreen()
         top = 0;
     if (top > screenH - h - 450)
         top = screenH - h - 450;
-    move(plat::twipsToPixels(left), plat::twipsToPixels(top));
+    const QPoint client = QPoint(plat::twipsToPixels(left), plat::twipsToPixels(top)) + clientOffset;
+    if (client != geometry().topLeft())
+        setGeometry(QRect(client, size()));
 }
 
 // --- dragging by the background ---
@@ -597,7 +598,22 @@ void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
 std::optional<QPoint> FrmFind::findWindowPosition()
 {
     ensureLoaded();
-    return QPoint(plat::pixelsToTwips(x()), plat::pixelsToTwips(y()));
+    // The place of the client area, the one placeFromSettings sets: the frame
+    // around it is the window manager's and may be unknown while hidden.
+    const QPoint client = geometry().topLeft();
+    return QPoint(plat::pixelsToTwips(client.x()), plat::pixelsToTwips(client.y()));
+}
+
+void FrmFind::placeFromSettings()
+{
+    // A damaged place keeps the window where it is.
+    try {
+        const QPoint client(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
+                            plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
+        if (client != geometry().topLeft())
+            setGeometry(QRect(client, size()));
+    } catch (const plat::RuntimeError &) {
+    }
 }
 
 bool FrmFind::findWindowVisible()

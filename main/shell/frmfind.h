@@ -104,6 +104,8 @@ protected:
 private:
     void ensureLoaded();
     void Form_Load();
+    // Puts the client area at the place of fTop3 and fLeft3.
+    void placeFromSettings();
     void Form_Unload();
     void buildControls();
 

@@ -1,17 +1,19 @@
 // The files the build makes for the install folder: three complete skins
 // whose pieces make a seamless window, the two templates with the empty
-// record store and the side pictures, the help document and the install
-// folder's settings file.
+// record store and the side pictures, the help document, the install
+// folder's settings file, and the pictures and icons built into the programs.
 
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/mkassets/skinart.h"
+#include "tools/mkassets/uiart.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSet>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -221,11 +223,72 @@ private Q_SLOTS:
         sqlite3_close(db);
     }
 
+    // The record window's pictures and the programs' icons: real pictures
+    // of their size, drawn (not empty), each its own.
+    void builtinArt_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        for (const QString &name : assets::windowPictureNames())
+            QTest::newRow(qPrintable(name)) << QStringLiteral("art/%1.png").arg(name)
+                                            << (name == QLatin1String("picture-frame") ? QSize(64, 64) : QSize(16, 16));
+        for (const QString &program : assets::iconPrograms())
+            QTest::newRow(qPrintable(program)) << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program))
+                                               << QSize(32, 32);
+        QTest::newRow("skinnable template icon") << QStringLiteral("resource/icon.png") << QSize(32, 32);
+        QTest::newRow("plain template icon") << QStringLiteral("resource2/icon.png") << QSize(32, 32);
+    }
+    void builtinArt()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        const QImage img = readImage(assetPath(file), "png");
+        QVERIFY2(!img.isNull(), qPrintable(file));
+        QCOMPARE(img.size(), size);
+        int drawn = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 128) {
+                    ++drawn;
+                    colours.insert(img.pixel(x, y));
+                }
+        QVERIFY2(drawn >= size.width() * size.height() / 4, qPrintable(QString::number(drawn)));
+        QVERIFY(colours.size() >= 3);
+    }
+    void builtinArtDiffers()
+    {
+        QSet<QByteArray> seen;
+        QStringList files;
+        for (const QString &name : assets::windowPictureNames())
+            files << QStringLiteral("art/%1.png").arg(name);
+        for (const QString &program : assets::iconPrograms())
+            files << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program));
+        for (const QString &f : files) {
+            QFile file(assetPath(f));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!seen.contains(bytes), qPrintable(f));
+            seen.insert(bytes);
+        }
+        // A database's shortcut icon is its edition's program icon.
+        const auto bytes = [](const QString &f) {
+            QFile file(assetPath(f));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QCOMPARE(bytes(QStringLiteral("resource/icon.png")), bytes(QStringLiteral("art/icons/ZAV.png")));
+        QCOMPARE(bytes(QStringLiteral("resource2/icon.png")), bytes(QStringLiteral("art/icons/Tabplain.png")));
+    }
+
     void helpAndSettings()
     {
         QFile help(assetPath(QStringLiteral("Help.chm")));
         QVERIFY(help.open(QIODevice::ReadOnly));
-        QVERIFY(help.readAll().startsWith("<!DOCTYPE html>"));
+        const QString page = QString::fromUtf8(help.readAll());
+        QVERIFY(page.startsWith(QLatin1String("<!DOCTYPE html>")));
+        // Every program has its place in the help.
+        for (const QString &program : assets::iconPrograms())
+            QVERIFY2(page.contains(program), qPrintable(program));
 
         const QString ini = assetPath(QStringLiteral("Morvane.INI"));
         const auto read = [&](const char *key) {

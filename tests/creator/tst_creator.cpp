@@ -116,6 +116,8 @@ private slots:
         QVERIFY2(link.contains(exec), link.constData());
         QVERIFY(link.contains("Name=My  best  'db' $x\n"));
         QVERIFY(link.contains("Path=" + db.toUtf8() + "\n"));
+        // The icon is the picture the template brings, not the program file.
+        QVERIFY(link.contains("Icon=" + db.toUtf8() + "/resource/icon.png\n"));
         QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
     }
 

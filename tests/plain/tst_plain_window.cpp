@@ -123,6 +123,9 @@ private Q_SLOTS:
             plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), QString());
         QVERIFY(!LaunchHelp());
         PlainDatabase db(1);
+        // (The database fixture records its own install folder.)
+        const QString app = recorded ? install.dir.path() : QString();
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), app);
         Plain run(db);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -130,8 +133,10 @@ private Q_SLOTS:
         run.form1->mHelp->trigger();
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 2);
+        // The message names the program that was not found.
         for (const auto &s : shown)
-            QCOMPARE(s.text, QStringLiteral("Unexpected error. Err 53 : File not found"));
+            QCOMPARE(s.text, QStringLiteral("Unexpected error. Err 53 : File not found: ") + app +
+                                 QStringLiteral("/Helpview"));
     }
 
     // The layout designer gets the place where the window stands now.

@@ -6,6 +6,7 @@
 #include "platform/units.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 class TestConvert : public QObject {
@@ -112,10 +113,36 @@ private Q_SLOTS:
         QCOMPARE(plat::pointsToPixels(8), 11);
         QCOMPARE(plat::pointsToPixels(12), 16);
         const QFont f = plat::makeFont(QStringLiteral("MS Sans Serif"), 8, true, false);
-        QCOMPARE(f.family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(f.family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(f.pixelSize(), 11);
         QVERIFY(f.bold());
-        QCOMPARE(plat::substituteFontFamily(QStringLiteral("Courier New")), QStringLiteral("Courier New"));
+    }
+
+    void classicFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("local");
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("any case") << "ms sans serif" << "Liberation Sans";
+        QTest::newRow("Microsoft Sans Serif") << "Microsoft Sans Serif" << "Liberation Sans";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Helvetica") << "Helvetica" << "Liberation Sans";
+        QTest::newRow("Tahoma") << "Tahoma" << "Liberation Sans";
+        QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+        QTest::newRow("Verdana") << "Verdana" << "DejaVu Sans";
+        QTest::newRow("other face kept") << "DejaVu Serif" << "DejaVu Serif";
+    }
+
+    // The classic faces become faces of the same widths, and those are
+    // installed: a caption measures as the layout expects, not in a fallback.
+    void classicFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, local);
+        QCOMPARE(plat::substituteFontFamily(face), local);
+        const QFont f = plat::makeFont(face, 8.25, false, false);
+        QCOMPARE(QFontInfo(f).family(), local);
     }
 
     void errorTexts()

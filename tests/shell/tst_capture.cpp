@@ -110,6 +110,26 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tab-test-no-title.txt")));
     }
 
+    // A bitmap that cannot be written is named in the message.
+    void unwritableBitmapIsNamed()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b")));
+        Shell s(db);
+        setSetting(db, "FCupmax", QStringLiteral("1"));
+        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
+        // A folder stands where the bitmap would go.
+        const QString bitmap = s->fFol() + QStringLiteral("/2024.03.05.bmp");
+        QVERIFY(QDir().mkpath(bitmap));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        const QList<testing::ShownDialog> shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 75 : Path/File access error: ") + bitmap);
+        QVERIFY(QFileInfo(bitmap).isDir());
+    }
+
     // The window is stripped and stamped, then captured into a bitmap of the
     // client area's size and put back; the picture-browser panel follows the
     // shown record's flag.

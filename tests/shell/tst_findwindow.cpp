@@ -695,7 +695,8 @@ private Q_SLOTS:
             w.find->txtFind->setText(QStringLiteral("needle"));
             w.find->txtReplace->setText(QStringLiteral("pin"));
             w.find->chkFR[0]->setValue(1);
-            w.find->move(300, 200);
+            // The place is the client area's, stored and restored alike.
+            w.find->setGeometry(QRect(QPoint(300, 200), w.find->size()));
             w.find->close();
             QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
                      QStringLiteral("3000"));
@@ -706,7 +707,19 @@ private Q_SLOTS:
             QCOMPARE(w.find->txtReplace->text(), QStringLiteral("pin"));
             QCOMPARE(w.find->chkFR[0]->value(), 1);
             QCOMPARE(w.find->chkFR[1]->value(), 0);
-            QCOMPARE(w.find->pos(), QPoint(300, 200));
+            QCOMPARE(w.find->geometry().topLeft(), QPoint(300, 200));
+            // Round trips through the settings keep the place.
+            for (int i = 0; i < 3; ++i) {
+                w->cmdAdd_Click();
+                w->cmdCancel_Click();
+                w.find->close();
+                w.find->showFind(i % 2 == 0);
+                QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
+                         QStringLiteral("3000"));
+                QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString()),
+                         QStringLiteral("4500"));
+                QCOMPARE(w.find->geometry().topLeft(), QPoint(300, 200));
+            }
             // Closing the record window keeps the options as last taken.
             w->close();
             QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("CHB1"), QString()),

@@ -2,14 +2,19 @@
 //
 // Makes the files of the install folder that are pictures, databases or
 // settings rather than programs: the skins, the template record store, the
-// layout designer's side pictures, the help document and the install
-// folder's settings file. Run by the build; the install copies the result.
+// layout designer's side pictures, the picture browser's panel pictures, the
+// help document, the install folder's settings file, and the pictures and
+// icons built into the programs. Run by the build; the install copies the
+// result.
 
 #include "platform/profile.h"
 #include "tools/mkassets/browserart.h"
 #include "tools/mkassets/imagefiles.h"
 #include "tools/mkassets/recordstore.h"
 #include "tools/mkassets/skinart.h"
+#include "tools/mkassets/uiart.h"
+
+#include <QBuffer>
 
 #include <cstdio>
 #include <QDir>
@@ -60,7 +65,35 @@ bool writeSkin(const QString &skinsFolder, const assets::SkinDesign &skin)
     return true;
 }
 
-bool writeTemplate(const QString &folder)
+bool writePng(const QString &path, const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "mkassets: cannot encode %s\n", qPrintable(path));
+        return false;
+    }
+    return writeFile(path, bytes);
+}
+
+// The pictures built into the programs: the record window's pictures and
+// one icon per program.
+bool writeBuiltinArt(const QString &folder)
+{
+    if (!makeFolder(folder + QStringLiteral("/icons")))
+        return false;
+    for (const QString &name : assets::windowPictureNames())
+        if (!writePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"), assets::windowPicture(name)))
+            return false;
+    for (const QString &program : assets::iconPrograms())
+        if (!writePng(folder + QStringLiteral("/icons/") + assets::iconStem(program) + QStringLiteral(".png"),
+                      assets::programIcon(program)))
+            return false;
+    return true;
+}
+
+bool writeTemplate(const QString &folder, const QString &program)
 {
     if (!makeFolder(folder))
         return false;
@@ -76,7 +109,8 @@ bool writeTemplate(const QString &folder)
     for (const auto &[name, bytes] : assets::browserPictures())
         if (!writeFile(folder + QLatin1Char('/') + name, bytes))
             return false;
-    return true;
+    // The icon of the database's program, for its desktop shortcut.
+    return writePng(folder + QStringLiteral("/icon.png"), assets::programIcon(program));
 }
 
 } // namespace
@@ -91,7 +125,7 @@ int main(int argc, char *argv[])
     const QString helpSource = QFile::decodeName(argv[2]);
 
     // Start from empty folders so that nothing of an earlier build lingers.
-    for (const char *sub : {"Skins", "resource", "resource2"})
+    for (const char *sub : {"Skins", "resource", "resource2", "art"})
         QDir(out + QLatin1Char('/') + QLatin1String(sub)).removeRecursively();
     if (!makeFolder(out + QStringLiteral("/Skins")))
         return 1;
@@ -99,7 +133,10 @@ int main(int argc, char *argv[])
     for (const assets::SkinDesign &skin : assets::skinDesigns())
         if (!writeSkin(out + QStringLiteral("/Skins"), skin))
             return 1;
-    if (!writeTemplate(out + QStringLiteral("/resource")) || !writeTemplate(out + QStringLiteral("/resource2")))
+    if (!writeTemplate(out + QStringLiteral("/resource"), QStringLiteral("ZAV")) ||
+        !writeTemplate(out + QStringLiteral("/resource2"), QStringLiteral("Tabplain")))
+        return 1;
+    if (!writeBuiltinArt(out + QStringLiteral("/art")))
         return 1;
 
     QFile help(helpSource);

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# What the installed main program shows on a real screen: its window icon,
+# the own-folder button (hover picture that takes the click, image folder
+# handed to the file browser), the edit panel, and the find window, which
+# keeps its place over any number of uses.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+e2e_database "$INSTALL" "$BUILD" Looks --records 3 --seed 7
+db=$E2E_DB
+ini=$db/resource/Morvane.INI
+e2e_skin_border "$INSTALL"
+
+# The file browser is a recording stand-in.
+mkdir -p "$E2E_HOME/bin"
+cat >"$E2E_HOME/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$E2E_HOME/opened.log"
+EOF
+chmod +x "$E2E_HOME/bin/xdg-open"
+export PATH=$E2E_HOME/bin:$PATH
+
+e2e_start "$db/Looks"
+main_pid=$E2E_PID
+win=$(e2e_wait_window '^db: Looks$' 60)
+sleep 1.5 # the edit set takes the view's layout 500 ms after the load
+
+# The program's own icon, 32 x 32, on its window.
+e2e_assert "window icon set ($(xprop -id "$win" _NET_WM_ICON | head -c 60))" \
+  sh -c "xprop -id '$win' _NET_WM_ICON | grep -q 'Icon (32 x 32)'"
+
+# e2e_move WIN X Y: the pointer to (X, Y) of the client area.
+e2e_move() { xdotool mousemove --window "$1" $(($2 + E2E_BX)) $(($3 + E2E_BY)); }
+crop() { # crop NAME X Y W H: a part of the client area from the screen
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root -crop "$4x$5+$((X + E2E_BX + $2))+$((Y + E2E_BY + $3))" "$E2E_OUT/$1.png"
+}
+
+# Own-folder button: the bar stands at 960 twips (middle side panel), the
+# button at 5520 in it: 432 px, 16 px square.
+e2e_move "$win" 300 60
+sleep 0.3
+crop bar-resting 400 0 80 25
+for dx in 6 7 8 9 10; do
+  e2e_move "$win" $((432 + dx)) 8
+  sleep 0.1
+done
+sleep 0.3
+crop bar-hover 400 0 80 25
+e2e_assert "the hover picture stays under the pointer" \
+  [ "$(compare -metric AE "$E2E_OUT/bar-resting.png" "$E2E_OUT/bar-hover.png" null: 2>&1 || true)" != "0" ]
+xdotool click 1
+for _ in $(seq 50); do
+  [ -s "$E2E_HOME/opened.log" ] && break
+  sleep 0.1
+done
+opened=$(cat "$E2E_HOME/opened.log" 2>/dev/null || true)
+e2e_assert "own folder handed to the file browser ($opened)" sh -c "echo '$opened' | grep -q '$db/resource/history/'"
+folder=${opened#file://}
+folder=$(printf '%b' "${folder//%/\\x}") # the URL's escapes
+e2e_assert "image folder made ($folder)" [ -d "$folder" ]
+e2e_move "$win" 300 60
+sleep 0.3
+
+# The list toggle: the counter keeps its whole text.
+e2e_click "$win" 44 50
+sleep 0.3
+crop list-toggled 0 0 240 120
+e2e_click "$win" 44 107
+sleep 0.3
+
+# Find window: Add, then Find in the edit panel's button bar; then Cancel
+# and Add again, and close and open it: it stays where it was put.
+place() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
+keys() { echo "$("$INICTL" get "$ini" Settings fTop3),$("$INICTL" get "$ini" Settings fLeft3)"; }
+start_keys=$(keys)
+e2e_click "$win" 336 8
+sleep 0.5
+e2e_screenshot "$win" edit-panel
+e2e_click "$win" 418 29
+fw=$(e2e_wait_window '^Find$' 20)
+sleep 0.5
+first=$(place "$fw")
+e2e_screenshot "$fw" find-window
+for round in 1 2 3; do
+  e2e_click "$win" 120 20 # Cancel
+  sleep 0.4
+  e2e_click "$win" 336 8 # Add
+  sleep 0.4
+  e2e_assert "round $round: find window kept its place ($(place "$fw") vs $first)" [ "$(place "$fw")" = "$first" ]
+  e2e_assert "round $round: fTop3,fLeft3 kept ($(keys) vs $start_keys)" [ "$(keys)" = "$start_keys" ]
+done
+xdotool windowactivate --sync "$fw" key alt+F4
+sleep 0.5
+e2e_assert "fTop3,fLeft3 kept after closing the find window ($(keys) vs $start_keys)" [ "$(keys)" = "$start_keys" ]
+e2e_click "$win" 418 29
+fw=$(e2e_wait_window '^Find$' 20)
+sleep 0.5
+e2e_assert "opened again at the same place ($(place "$fw") vs $first)" [ "$(place "$fw")" = "$first" ]
+import -window root "$E2E_OUT/screen.png"
+e2e_click "$win" 120 20 # Cancel
+
+e2e_stop "$main_pid"
+echo "e2e_zav_looks: ok (find window at $first, keys $start_keys)"
