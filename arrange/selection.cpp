@@ -16,6 +16,7 @@
 #include "platform/usersettings.h"
 
 #include <cmath>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -76,6 +77,7 @@ QPushButton *smallButton(const QString &caption, QWidget *parent, std::uint32_t 
 QLabel *label(const QString &text, QWidget *parent, double l, double t, double w, double h)
 {
     auto *lb = new QLabel(text, parent);
+    lb->setTextFormat(Qt::PlainText);
     vb::move(lb, l, t, w, h);
     return lb;
 }
@@ -152,7 +154,7 @@ Selection::Selection() : QWidget(nullptr)
         formActivate(); // the buttons are coloured even where no activation comes
         Selection2 &tools = selection2();
         tools.show();
-        tools.formActivate();
+        guarded([&tools] { tools.formActivate(); });
     });
     Timer2.setInterval(300);
     connect(&Timer2, &QTimer::timeout, this, &Selection::timer2Tick);
@@ -177,6 +179,7 @@ void Selection::build()
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     vb::move(Picture1, 0, 0, 8055, 1090);
     Label1[17] = new core::AutoLabel(QStringLiteral("0 from 0"), Picture1);
+    Label1[17]->setTextFormat(Qt::PlainText);
     Label1[17]->setObjectName(QStringLiteral("Label1_17"));
     vb::move(Label1[17], 120, 780, 1000, 255);
     for (int i = 0; i < 3; ++i) {
@@ -192,7 +195,9 @@ void Selection::build()
         Text1[size_t(i)]->setLocked(true);
         watch(Text1[size_t(i)], KText, i);
         watch(Text1[size_t(i)]->editor(), KText, i);
+        // Captions are plain text, whatever they hold.
         Label1[size_t(i)] = new core::AutoLabel(QStringLiteral("Label1"), this);
+        Label1[size_t(i)]->setTextFormat(Qt::PlainText);
         Label1[size_t(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         watch(Label1[size_t(i)], KLabel, i);
     }
@@ -243,6 +248,7 @@ void Selection::build()
     Share1->setBorderColor(BlinkRed);
     vb::setVisible(Share1, false);
     ContrLabel = new core::AutoLabel(QStringLiteral("ContrLabel"), this);
+    ContrLabel->setTextFormat(Qt::PlainText);
     ContrLabel->setObjectName(QStringLiteral("ContrLabel"));
     vb::setVisible(ContrLabel, false);
     ContrLabel->refit();
@@ -374,24 +380,29 @@ void Selection::connectPanels()
     DesignerState &s = state();
     auto tools = []() -> Selection2 & { return selection2(); };
     // Help-position buttons.
-    for (int k = 0; k < 4; ++k) {
-        connect(b1[size_t(k)], &QPushButton::clicked, this,
-                [this, k, &s] { park(Label1[size_t(s.selectedIndex)], k, false); });
-        connect(b1i[size_t(k)], &QPushButton::clicked, this, [this, k] { park(Image1, k, false); });
-        connect(b1t[size_t(k)], &QPushButton::clicked, this,
-                [this, k, &s] { park(Text1[size_t(s.selectedIndex)], k, false); });
-        connect(bch[size_t(k)], &QPushButton::clicked, this,
-                [this, k, &s] { park(Check[size_t(s.selectedIndex)], k, false); });
-        connect(brb[size_t(k)], &QPushButton::clicked, this,
-                [this, k, &s] { park(rbtn[size_t(s.selectedIndex)], k, true); });
-        connect(brf[size_t(k)], &QPushButton::clicked, this,
-                [this, k, &s] { park(Rfield[size_t(s.selectedIndex)], k, false); });
-    }
+    const auto parkButtons = [this](std::array<QPushButton *, 4> &buttons, PanelKind kind, auto objectOf, int count,
+                                    bool inField) {
+        for (int k = 0; k < 4; ++k)
+            connect(buttons[size_t(k)], &QPushButton::clicked, this, [this, k, kind, objectOf, count, inField] {
+                const int i = kind == PanelKind::Image ? 0 : selectedOf(kind, count);
+                if (i >= 0 && (kind != PanelKind::Image || state().panel == kind))
+                    park(objectOf(i), k, inField);
+            });
+    };
+    parkButtons(b1, PanelKind::Label, [this](int i) -> QWidget * { return Label1[size_t(i)]; }, 17, false);
+    parkButtons(b1i, PanelKind::Image, [this](int) -> QWidget * { return Image1; }, 1, false);
+    parkButtons(b1t, PanelKind::Text, [this](int i) -> QWidget * { return Text1[size_t(i)]; }, 17, false);
+    parkButtons(bch, PanelKind::Check, [this](int i) -> QWidget * { return Check[size_t(i)]; }, 30, false);
+    parkButtons(brb, PanelKind::Option, [this](int i) -> QWidget * { return rbtn[size_t(i)]; }, 48, true);
+    parkButtons(brf, PanelKind::Field, [this](int i) -> QWidget * { return Rfield[size_t(i)]; }, 8, false);
     // "Visible" boxes.
-    const auto visibleBox = [this, tools](core::CheckBox *box, auto objectOf, auto buttonOf, bool textFields) {
-        connect(box, &core::CheckBox::click, this, [this, box, objectOf, buttonOf, textFields, tools] {
+    const auto visibleBox = [this, tools](core::CheckBox *box, PanelKind kind, int count, auto objectOf,
+                                          auto buttonOf, bool textFields) {
+        connect(box, &core::CheckBox::click, this, [this, box, kind, count, objectOf, buttonOf, textFields, tools] {
+            const int i = kind == PanelKind::Image ? (state().panel == kind ? 0 : -1) : selectedOf(kind, count);
+            if (i < 0)
+                return;
             poClear();
-            const int i = state().selectedIndex;
             const bool on = box->value() != 0;
             vb::setVisible(objectOf(i), on);
             Selection2::setBackValue(buttonOf(tools(), i), on ? 0xC0FFFF : 0xFFC0C0);
@@ -400,38 +411,52 @@ void Selection::connectPanels()
         });
     };
     visibleBox(
-        Check14, [this](int i) -> QWidget * { return Label1[size_t(i)]; },
+        Check14, PanelKind::Label, 17, [this](int i) -> QWidget * { return Label1[size_t(i)]; },
         [](Selection2 &t, int i) { return t.bLabel[size_t(i)]; }, false);
     visibleBox(
-        Check4, [this](int) -> QWidget * { return Image1; }, [](Selection2 &t, int) { return t.bImage; }, false);
+        Check4, PanelKind::Image, 1, [this](int) -> QWidget * { return Image1; },
+        [](Selection2 &t, int) { return t.bImage; }, false);
     visibleBox(
-        Check2, [this](int i) -> QWidget * { return Text1[size_t(i)]; },
+        Check2, PanelKind::Text, 17, [this](int i) -> QWidget * { return Text1[size_t(i)]; },
         [](Selection2 &t, int i) { return t.btxt[size_t(i)]; }, true);
     visibleBox(
-        Check1, [this](int i) -> QWidget * { return Check[size_t(i)]; },
+        Check1, PanelKind::Check, 30, [this](int i) -> QWidget * { return Check[size_t(i)]; },
         [](Selection2 &t, int i) { return t.tool[size_t(i)]; }, false);
     visibleBox(
-        Check6, [this](int i) -> QWidget * { return rbtn[size_t(i)]; },
+        Check6, PanelKind::Option, 48, [this](int i) -> QWidget * { return rbtn[size_t(i)]; },
         [](Selection2 &t, int i) { return t.tool2[size_t(i)]; }, false);
     visibleBox(
-        Check5, [this](int i) -> QWidget * { return Rfield[size_t(i)]; },
+        Check5, PanelKind::Field, 8, [this](int i) -> QWidget * { return Rfield[size_t(i)]; },
         [](Selection2 &t, int i) { return t.rfbtn[size_t(i)]; }, false);
     // Required boxes.
-    connect(Check3, &core::CheckBox::click, this,
-            [this, &s] { s.textRequired[size_t(s.selectedIndex)] = Check3->value() == 1 ? 1 : 0; });
-    connect(Check7, &core::CheckBox::click, this,
-            [this, &s] { s.radioRequired[size_t(s.selectedIndex + 1)] = Check7->value() == 1 ? 1 : 0; });
-    connect(Check8, &core::CheckBox::click, this, [this, &s] { s.pictureRequired = Check8->value() == 1; });
+    connect(Check3, &core::CheckBox::click, this, [this, &s] {
+        const int i = selectedOf(PanelKind::Text, 17);
+        if (i >= 0)
+            s.textRequired[size_t(i)] = Check3->value() == 1 ? 1 : 0;
+    });
+    connect(Check7, &core::CheckBox::click, this, [this, &s] {
+        const int i = selectedOf(PanelKind::Field, 8);
+        if (i >= 0)
+            s.radioRequired[size_t(i + 1)] = Check7->value() == 1 ? 1 : 0;
+    });
+    connect(Check8, &core::CheckBox::click, this, [this, &s] {
+        if (s.panel == PanelKind::Image)
+            s.pictureRequired = Check8->value() == 1;
+    });
     // "Checked": the new-record value, stored at once.
     connect(Checked, &core::CheckBox::click, this, [this, &s] {
+        const int i = selectedOf(PanelKind::Check, 30);
+        if (i < 0)
+            return;
         poClear();
-        const int i = s.selectedIndex;
         Check[size_t(i)]->setValue(Checked->value() == 1 ? 1 : 0);
         WriteIni(s.iniPath, QStringLiteral("Settings"), key("CChecked", i), QString::number(Check[size_t(i)]->value()));
     });
     connect(Checked2, &core::CheckBox::click, this, [this, &s] {
+        const int i = selectedOf(PanelKind::Option, 48);
+        if (i < 0)
+            return;
         poClear();
-        const int i = s.selectedIndex;
         if (Checked2->value() != 1) {
             rbtn[size_t(i)]->setValue(false);
             WriteIni(s.iniPath, QStringLiteral("Settings"), key("RChecked", i), QStringLiteral("False"));
@@ -443,47 +468,70 @@ void Selection::connectPanels()
             if (j != i)
                 WriteIni(s.iniPath, QStringLiteral("Settings"), key("RChecked", j), QStringLiteral("False"));
     });
-    // Size bars.
+    // Size bars: each acts on the object of its own panel only.
     for (int b = 0; b < 11; ++b) {
         connect(Scroll[size_t(b)], &QScrollBar::valueChanged, this, [this, b, &s](int v) {
-            const int i = s.selectedIndex;
             switch (b) {
             case 0:
+                // Loading sets the picture's bar before any panel is open.
                 vb::setHeight(Image1, v);
                 vb::setWidth(Image1, v);
                 break;
             case 1:
-                setWinHeight(v);
+                if (s.panel == PanelKind::Window)
+                    setWinHeight(v);
                 break;
             case 2:
-                setWinWidth(v);
+                if (s.panel == PanelKind::Window)
+                    setWinWidth(v);
                 break;
             case 3:
-                vb::setHeight(Text1[size_t(i)], v);
+            case 4: {
+                const int i = selectedOf(PanelKind::Text, 17);
+                if (i < 0)
+                    break;
+                if (b == 3)
+                    vb::setHeight(Text1[size_t(i)], v);
+                else
+                    vb::setWidth(Text1[size_t(i)], 2 * v);
                 break;
-            case 4:
-                vb::setWidth(Text1[size_t(i)], 2 * v);
-                break;
+            }
             case 5:
-                vb::setHeight(Check[size_t(i)], v);
+            case 6: {
+                const int i = selectedOf(PanelKind::Check, 30);
+                if (i < 0)
+                    break;
+                if (b == 5)
+                    vb::setHeight(Check[size_t(i)], v);
+                else
+                    vb::setWidth(Check[size_t(i)], v);
                 break;
-            case 6:
-                vb::setWidth(Check[size_t(i)], v);
-                break;
+            }
             case 7:
-                vb::setHeight(rbtn[size_t(i)], v);
+            case 8: {
+                const int i = selectedOf(PanelKind::Option, 48);
+                if (i < 0)
+                    break;
+                if (b == 7)
+                    vb::setHeight(rbtn[size_t(i)], v);
+                else
+                    vb::setWidth(rbtn[size_t(i)], v);
                 break;
-            case 8:
-                vb::setWidth(rbtn[size_t(i)], v);
-                break;
+            }
             case 9:
-                vb::setHeight(Rfield[size_t(i)], v);
-                vb::setHeight(Shape1[size_t(i)], vb::height(Rfield[size_t(i)]));
+            case 10: {
+                const int i = selectedOf(PanelKind::Field, 8);
+                if (i < 0)
+                    break;
+                if (b == 9) {
+                    vb::setHeight(Rfield[size_t(i)], v);
+                    vb::setHeight(Shape1[size_t(i)], vb::height(Rfield[size_t(i)]));
+                } else {
+                    vb::setWidth(Rfield[size_t(i)], v);
+                    vb::setWidth(Shape1[size_t(i)], vb::width(Rfield[size_t(i)]));
+                }
                 break;
-            case 10:
-                vb::setWidth(Rfield[size_t(i)], v);
-                vb::setWidth(Shape1[size_t(i)], vb::width(Rfield[size_t(i)]));
-                break;
+            }
             default:
                 break;
             }
@@ -491,12 +539,21 @@ void Selection::connectPanels()
         Scroll[size_t(b)]->installEventFilter(this);
     }
     // Caption boxes.
-    connect(Text0, &core::TextBox::changed, this,
-            [this, &s] { vb::setCaption(Label1[size_t(s.selectedIndex)], Text0->text()); });
-    connect(titlecheck, &core::TextBox::changed, this,
-            [this, &s] { vb::setCaption(Check[size_t(s.selectedIndex)], titlecheck->text()); });
-    connect(titlecheck2, &core::TextBox::changed, this,
-            [this, &s] { vb::setCaption(rbtn[size_t(s.selectedIndex)], titlecheck2->text()); });
+    connect(Text0, &core::TextBox::changed, this, [this] {
+        const int i = selectedOf(PanelKind::Label, 17);
+        if (i >= 0)
+            vb::setCaption(Label1[size_t(i)], Text0->text());
+    });
+    connect(titlecheck, &core::TextBox::changed, this, [this] {
+        const int i = selectedOf(PanelKind::Check, 30);
+        if (i >= 0)
+            vb::setCaption(Check[size_t(i)], titlecheck->text());
+    });
+    connect(titlecheck2, &core::TextBox::changed, this, [this] {
+        const int i = selectedOf(PanelKind::Option, 48);
+        if (i >= 0)
+            vb::setCaption(rbtn[size_t(i)], titlecheck2->text());
+    });
     Text0->editor()->installEventFilter(this);
 }
 
@@ -564,8 +621,31 @@ void Selection::applyWindowGeometry()
     const QRect client = geometry();
     const int fw = isVisible() ? outer.width() - client.width() : 0;
     const int fh = isVisible() ? outer.height() - client.height() : 0;
-    move(plat::twipsToPixels(m_left), plat::twipsToPixels(m_top));
-    resize(std::max(1, plat::twipsToPixels(m_width) - fw), std::max(1, plat::twipsToPixels(m_height) - fh));
+    m_applying = true;
+    m_appliedPos = QPoint(plat::twipsToPixels(m_left), plat::twipsToPixels(m_top));
+    m_appliedClient = QSize(std::max(1, plat::twipsToPixels(m_width) - fw), std::max(1, plat::twipsToPixels(m_height) - fh));
+    move(m_appliedPos);
+    resize(m_appliedClient);
+    m_applying = false;
+}
+
+void Selection::takeWindowGeometry()
+{
+    // Only what differs from what was last given comes from the user; the
+    // window manager's frame alone changes neither.
+    if (m_applying || !isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    if (outer.topLeft() != m_appliedPos) {
+        m_appliedPos = outer.topLeft();
+        m_left = plat::pixelsToTwips(outer.x());
+        m_top = plat::pixelsToTwips(outer.y());
+    }
+    if (size() != m_appliedClient) {
+        m_appliedClient = size();
+        m_width = plat::pixelsToTwips(outer.width());
+        m_height = plat::pixelsToTwips(outer.height());
+    }
 }
 
 void Selection::setBackColor(const QColor &c)
@@ -664,8 +744,9 @@ void Selection::pLoad()
     // 11. The window.
     m_top = twipsValue(readKey(QStringLiteral("FTop")));
     m_left = twipsValue(readKey(QStringLiteral("FLeft")));
-    m_width = twipsValue(readKey(QStringLiteral("FWidth")));
-    m_height = twipsValue(readKey(QStringLiteral("FHeight")));
+    const bool pixels = sizeInPixels(s.iniPath);
+    m_width = windowSizeToTwips(twipsValue(readKey(QStringLiteral("FWidth"))), pixels);
+    m_height = windowSizeToTwips(twipsValue(readKey(QStringLiteral("FHeight"))), pixels);
     applyWindowGeometry();
     // 12, 13. The picture box; the size bar makes it square.
     vb::setTop(Image1, twipsValue(readKey(QStringLiteral("ImTop"))));
@@ -796,6 +877,7 @@ void Selection::showInterface(const QString &file, double shape0, double shape2)
 
 void Selection::pPosition()
 {
+    takeWindowGeometry();
     const double sw = screenWidthTwips();
     const double sh = screenHeightTwips();
     if (m_left > sw - m_width)
@@ -858,6 +940,7 @@ void Selection::formActivate()
 
 void Selection::formMouseMove()
 {
+    takeWindowGeometry();
     setWindowTitle(QStringLiteral("Select an object and move it to a new place (drag and drop it)"));
     if (m_height > Scroll[1]->maximum())
         setWinHeight(Scroll[1]->maximum());
@@ -875,6 +958,8 @@ bool Selection::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         formActivate();
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+        takeWindowGeometry();
     if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1)
         LaunchHelp();
     return QWidget::event(e);
@@ -888,13 +973,26 @@ void Selection::mouseMoveEvent(QMouseEvent *e)
 
 void Selection::closeEvent(QCloseEvent *e)
 {
-    // The database program comes back whichever way the designer closes.
-    m_appStarted = plat::startProgram(state().appExe);
-    if (!m_appStarted)
-        plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical);
+    // The database program comes back whichever way the designer closes,
+    // unless a failure ended it.
+    if (!m_failed) {
+        m_appStarted = plat::startProgram(state().appExe);
+        if (!m_appStarted)
+            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical);
+    }
     e->accept();
     unloadSelection2();
     Q_EMIT unloaded();
+}
+
+void Selection::endAfterError(const plat::RuntimeError &e)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    QApplication::restoreOverrideCursor();
+    plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
+    close();
 }
 
 QFrame *Selection::markerFor(const ObjectRef &o) const

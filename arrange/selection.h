@@ -4,6 +4,7 @@
 // selected object along the top, and the markers of the selection.
 
 #include "main/core/controls.h"
+#include "platform/errors.h"
 
 #include <array>
 #include <QHash>
@@ -56,6 +57,9 @@ public:
     void ShowInterfaceMiddle();
     void ShowInterfaceLarge();
 
+    // Takes the place and size the user gave the window through the window
+    // manager.
+    void takeWindowGeometry();
     // The window's place and outer size in twips, kept exactly as set.
     double winTop() const { return m_top; }
     double winLeft() const { return m_left; }
@@ -75,6 +79,18 @@ public:
     void formMouseMove();
     // Whether the close started the database program (false: it could not).
     bool appStarted() const { return m_appStarted; }
+    // A run-time error no handler takes: reported, then the designer ends
+    // without writing anything further and without starting the program.
+    void endAfterError(const plat::RuntimeError &e);
+    // Runs step; a run-time error it raises ends the designer as above.
+    template <typename Step> void guarded(Step &&step)
+    {
+        try {
+            step();
+        } catch (const plat::RuntimeError &e) {
+            endAfterError(e);
+        }
+    }
 
     // Mock-up objects.
     std::array<core::TextBox *, 17> Text1{};
@@ -143,6 +159,10 @@ private:
     bool DragArmed = false;
     bool m_pressed = false;
     bool m_appStarted = false;
+    bool m_failed = false;
+    bool m_applying = false;
+    QPoint m_appliedPos;   // the place last given to the window, in pixels
+    QSize m_appliedClient; // the inner size last given to it
     QHash<QObject *, ObjectRef> m_objects;
 };
 

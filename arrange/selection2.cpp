@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -33,6 +34,7 @@ QPointer<Selection2> g_tools;
 QLabel *text(const QString &t, QWidget *parent, double l, double top, double w, double h)
 {
     auto *lb = new QLabel(t, parent);
+    lb->setTextFormat(Qt::PlainText);
     vb::move(lb, l, top, w, h);
     return lb;
 }
@@ -67,7 +69,14 @@ bool selection2Loaded()
 
 void unloadSelection2()
 {
-    delete g_tools.data();
+    // Unloading may come from one of the window's own handlers: the window
+    // goes at once from view and from use, and is deleted once back in the
+    // event loop.
+    if (Selection2 *t = g_tools.data()) {
+        g_tools = nullptr;
+        t->hide();
+        t->deleteLater();
+    }
 }
 
 std::int32_t Selection2::backValue(const QPushButton *b)
@@ -96,7 +105,8 @@ void Selection2::build()
     for (const char *c : {"text 1", "text 2", " style", " mix", " check b", " radio b.", "sett."})
         TabStrip1->addTab(QLatin1String(c));
     vb::move(TabStrip1, 0, 0, 3495, 600);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) { tabClick(index + 1); });
+    // Every change of the tab, by click, key or wheel, shows its page.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { tabClick(index + 1); });
     for (int k = 1; k <= 7; ++k) {
         FrameList1[size_t(k)] = new QFrame(this);
         FrameList1[size_t(k)]->setObjectName(QStringLiteral("FrameList1_%1").arg(k));
@@ -165,7 +175,7 @@ void Selection2::build()
     Combo = new QComboBox(p4);
     Combo->setObjectName(QStringLiteral("Combo"));
     vb::move(Combo, 1000, 400, 1300, 300);
-    connect(Combo, &QComboBox::activated, this, [this](int) { comboClick(); });
+    connect(Combo, &QComboBox::activated, this, [this](int) { selection().guarded([this] { comboClick(); }); });
     auto *info = new QFrame(p4);
     info->setObjectName(QStringLiteral("FrameInfo"));
     info->setFrameShape(QFrame::Box);
@@ -210,16 +220,9 @@ void Selection2::build()
     text(QStringLiteral("Import settings from another database (select its folder)"), FrameList1[7], 0, 0, 3495, 500)
         ->setWordWrap(true);
     btnBrowse = button(QStringLiteral("btnBrowse"), QStringLiteral("Browse"), FrameList1[7], 0, 600, 1200, 360);
-    connect(btnBrowse, &QPushButton::clicked, this, [] {
-        try {
-            selection().pLoadset();
-        } catch (const plat::RuntimeError &e) {
-            // The other database's layout could not be loaded: the designer
-            // ends without starting anything.
-            plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
-            QCoreApplication::exit(1);
-        }
-    });
+    // A layout of another database that cannot be loaded ends the designer
+    // without starting anything.
+    connect(btnBrowse, &QPushButton::clicked, this, [] { selection().guarded([] { selection().pLoadset(); }); });
     // The strip along the bottom.
     auto *strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("Frame1"));
@@ -295,7 +298,7 @@ void Selection2::setWinLeft(double t)
 bool Selection2::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
-        formActivate();
+        selection().guarded([this] { formActivate(); });
     if (e->type() == QEvent::Move && isVisible()) {
         m_left = plat::pixelsToTwips(x());
         m_top = plat::pixelsToTwips(y());
@@ -353,6 +356,7 @@ void Selection2::tabClick(int tab)
 
 void Selection2::pVisible()
 {
+    state().panel = PanelKind::None;
     vb::setVisible(bForm, true);
     for (core::Panel *f : selection().Frame)
         vb::setVisible(f, false);
@@ -368,10 +372,12 @@ void Selection2::bFormClick()
 void Selection2::bForm2Click()
 {
     Selection &m = selection();
+    m.takeWindowGeometry();
     vb::move(m.Share1, 30, 30, m.winWidth() - 150, m.winHeight() - 600);
     vb::setVisible(m.Share1, true);
     m.Share1->raise();
     pVisible();
+    state().panel = PanelKind::Window;
     vb::setVisible(m.Frame[1], true);
     m.Scroll[2]->setValue(int(plat::roundHalfEven(std::min(m.winWidth(), 32767.0))));
     m.Scroll[1]->setValue(int(plat::roundHalfEven(std::min(m.winHeight(), 32767.0))));
@@ -383,6 +389,7 @@ void Selection2::pSelText(int i)
     const DesignerState &s = state();
     m.setWindowTitle(QStringLiteral("object - TextBox ") + QString::number(i + 1));
     pVisible();
+    state().panel = PanelKind::Text;
     vb::setVisible(m.FrametxtName, i == 0);
     vb::setVisible(m.Check2, i != 0);
     vb::setVisible(m.Check3, i != 0);
@@ -405,6 +412,7 @@ void Selection2::pSelField(int i)
     Selection &m = selection();
     m.setWindowTitle(QStringLiteral("object - RadioField ") + QString::number(i + 1));
     pVisible();
+    state().panel = PanelKind::Field;
     m.Check5->setValue(vb::visible(m.Rfield[size_t(i)]) ? 1 : 0);
     m.Check7->setValue(state().radioRequired[size_t(i + 1)] == 1 ? 1 : 0);
     vb::setVisible(m.Frame[6], true);
@@ -417,6 +425,7 @@ void Selection2::pSelLabel(int i)
     Selection &m = selection();
     m.setWindowTitle(QStringLiteral("object - Label ") + QString::number(i + 1));
     pVisible();
+    state().panel = PanelKind::Label;
     m.Check14->setValue(vb::visible(m.Label1[size_t(i)]) ? 1 : 0);
     m.Text0->setText(vb::caption(m.Label1[size_t(i)]));
     vb::setVisible(m.Frame[2], true);
@@ -427,6 +436,7 @@ void Selection2::pSelCheck(int i)
     Selection &m = selection();
     m.setWindowTitle(QStringLiteral("object - CheckBox ") + QString::number(i + 1));
     pVisible();
+    state().panel = PanelKind::Check;
     m.Check1->setValue(vb::visible(m.Check[size_t(i)]) ? 1 : 0);
     m.Scroll[5]->setValue(int(plat::roundHalfEven(vb::height(m.Check[size_t(i)]))));
     m.Scroll[6]->setValue(int(plat::roundHalfEven(vb::width(m.Check[size_t(i)]))));
@@ -439,6 +449,7 @@ void Selection2::pSelOption(int i)
     Selection &m = selection();
     m.setWindowTitle(QStringLiteral("object - RadioButton ") + QString::number(i + 1));
     pVisible();
+    state().panel = PanelKind::Option;
     m.Check6->setValue(vb::visible(m.rbtn[size_t(i)]) ? 1 : 0);
     m.poClear();
     m.Scroll[7]->setValue(int(plat::roundHalfEven(vb::height(m.rbtn[size_t(i)]))));
@@ -451,6 +462,7 @@ void Selection2::pSelImage()
 {
     Selection &m = selection();
     pVisible();
+    state().panel = PanelKind::Image;
     m.Check4->setValue(vb::visible(m.Image1) ? 1 : 0);
     vb::setVisible(m.Frame[0], true);
     m.Check8->setValue(state().pictureRequired ? 1 : 0);
@@ -520,6 +532,7 @@ void Selection2::toolClick(int i)
 {
     Selection &m = selection();
     state().selectedIndex = i;
+    state().panel = PanelKind::Check;
     m.Checked->setValue(readsAsOne(readKey(key("CChecked", i))) ? 1 : 0);
     pSelCheck(i);
     if (vb::visible(m.Check[size_t(i)]))
@@ -553,14 +566,17 @@ void Selection2::tool2Click(int i)
     Selection &m = selection();
     DesignerState &s = state();
     const int g = i / 6;
-    s.selectedIndex = i;
-    s.selectedGroup = g;
+    // An option of a hidden radio field cannot be chosen: the selection and
+    // the open panel stay on the object they had.
     if (!vb::visible(m.Rfield[size_t(g)])) {
         plat::msgBox(QStringLiteral("First select its RadioField (") + QString::number(g + 1) +
                          QStringLiteral(")   and make it Visible!"),
                      plat::vbInformation, QString(), this);
         return;
     }
+    s.selectedIndex = i;
+    s.selectedGroup = g;
+    s.panel = PanelKind::Option;
     if (readsAsTrue(readKey(key("RChecked", i)))) {
         m.Checked2->setValue(1);
         m.rbtn[size_t(i)]->setValue(true);
@@ -585,22 +601,32 @@ void Selection2::bFontClick(int index)
         vb::setVisible(m.Share1, false);
         const int group = index == 0 ? 1 : index == 7 ? 2 : index == 9 ? 3 : index == 12 ? 4 : 0;
         if (group != 0) {
-            QFont initial =
-                plat::makeFont(s.fontName[size_t(group)], double(float(plat::toDouble(s.fontSize[size_t(group)]))),
-                               plat::toBool(s.fontBold[size_t(group)]), plat::toBool(s.fontItalic[size_t(group)]));
-            initial.setFamily(s.fontName[size_t(group)]);
+            // The dialog opens on the group's font as the mock-up shows it:
+            // the face that stands in for the stored one, in points.
+            const double points = double(float(plat::toDouble(s.fontSize[size_t(group)])));
+            QFont initial = plat::makeFont(s.fontName[size_t(group)], points, plat::toBool(s.fontBold[size_t(group)]),
+                                           plat::toBool(s.fontItalic[size_t(group)]));
+            initial.setPointSizeF(points);
+            // The face and style as the font database names them, so that
+            // the dialog finds them in its lists.
+            const QFontInfo shown(initial);
+            initial.setFamily(shown.family());
+            initial.setStyleName(shown.styleName());
             const std::optional<QFont> f = plat::dialogs().font({initial, QString(), this});
             if (!f) // Cancel keeps the group as it was
                 return;
-            s.fontSize[size_t(group)] = QString::number(double(float(f->pointSizeF())), 'g', 7);
-            s.fontName[size_t(group)] = f->family();
+            const double chosen = f->pointSizeF() > 0 ? f->pointSizeF() : f->pixelSize() * 72.0 / 96.0;
+            s.fontSize[size_t(group)] = QString::number(double(float(chosen)), 'g', 7);
+            // The stand-in face chosen again keeps the stored name.
+            if (f->family() != initial.family())
+                s.fontName[size_t(group)] = f->family();
             s.fontBold[size_t(group)] = plat::boolText(f->bold());
             s.fontItalic[size_t(group)] = plat::boolText(f->italic());
             if (group == 1) {
                 m.pFFFFont();
             } else if (group == 2) {
-                vb::FontSpec chosen{s.fontName[2], double(float(f->pointSizeF())), f->bold(), f->italic()};
-                vb::setFont(m.ContrLabel, chosen);
+                vb::FontSpec spec{s.fontName[2], double(float(chosen)), f->bold(), f->italic()};
+                vb::setFont(m.ContrLabel, spec);
                 m.ContrLabel->refit();
                 m.pFFFFont2();
             } else if (group == 3) {
@@ -611,10 +637,14 @@ void Selection2::bFontClick(int index)
             return;
         }
         const auto choose = [this, &s](int k) -> std::optional<std::int32_t> {
-            const std::optional<QColor> c =
-                plat::dialogs().color({plat::toColor(s.colors[size_t(k)]), QString(), this});
+            const QColor current = plat::toColor(s.colors[size_t(k)]);
+            const std::optional<QColor> c = plat::dialogs().color({current, QString(), this});
             if (!c)
                 return std::nullopt;
+            // The colour taken unchanged keeps its value (a system colour
+            // stays one).
+            if (c->rgb() == current.rgb())
+                return std::int32_t(plat::toLong(s.colors[size_t(k)]));
             return plat::colorValue(*c);
         };
         const auto store = [&s](int k, std::int32_t v) { s.colors[size_t(k)] = QString::number(v); };
@@ -770,6 +800,7 @@ bool Selection2::writeLayout()
 {
     const DesignerState &s = state();
     Selection &m = selection();
+    m.takeWindowGeometry();
     QList<QPair<QString, QString>> kv;
     const auto put = [&kv](const QString &k, const QString &v) { kv.append({k, iniValueOnOneLine(v)}); };
     const auto num = [](double v) { return numberText(v); };
@@ -844,8 +875,10 @@ bool Selection2::writeLayout()
     }
     put(QStringLiteral("FTop"), num(m.winTop()));
     put(QStringLiteral("FLeft"), num(m.winLeft()));
-    put(QStringLiteral("FWidth"), num(m.winWidth()));
-    put(QStringLiteral("FHeight"), num(m.winHeight()));
+    // The size in the unit of the edition of the file written.
+    const bool pixels = sizeInPixels(s.iniPath);
+    put(QStringLiteral("FWidth"), windowSizeText(m.winWidth(), pixels));
+    put(QStringLiteral("FHeight"), windowSizeText(m.winHeight(), pixels));
     put(QStringLiteral("FTop2"), num(m_top));
     put(QStringLiteral("FLeft2"), num(m_left));
     for (int i = 0; i < 7; ++i)

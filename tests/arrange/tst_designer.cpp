@@ -15,6 +15,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -164,12 +165,33 @@ private Q_SLOTS:
         QCOMPARE(s.Picture1->property("picture").toString(), QStringLiteral("S.gif"));
         QCOMPARE(s.Shape1[0]->borderColor(), plat::toColor(QStringLiteral("&H8000000C")));
         QCOMPARE(selection2().TextF[1]->text(), QStringLiteral("Kind"));
-        QCOMPARE(s.winWidth(), 693.0);
+        QCOMPARE(s.winWidth(), 693.0 * 15); // pixels in the skinnable edition
         QCOMPARE(selection2().Check3->value(), 1);
         // The tool window comes up 333 ms after loading, buttons coloured.
         QTRY_VERIFY(selection2().isVisible());
         QCOMPARE(Selection2::backValue(selection2().btxt[1]), 0xC0FFFF);
         QCOMPARE(Selection2::backValue(selection2().btxt[8]), 0xFFC0C0);
+    }
+
+    // A caption that looks like markup is shown as it stands.
+    void captionsArePlainText()
+    {
+        DesignerDb d;
+        const QString markup = QStringLiteral("<b>Name</b> &amp; <i>x</i>");
+        d.set(QStringLiteral("LText3"), markup);
+        StartResult r = Main(d.res);
+        QVERIFY(r.window);
+        Selection &s = *r.window;
+        QLabel *l = s.Label1[3];
+        QCOMPARE(vb::caption(l), markup);
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        // Laid out as its characters: as wide as the markup text itself.
+        QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(markup),
+                 qPrintable(QString::number(l->sizeHint().width())));
+        selection2().bLabelClick(5);
+        s.Text0->setText(QStringLiteral("<u>typed</u>"));
+        QCOMPARE(s.Label1[5]->textFormat(), Qt::PlainText);
+        QVERIFY(s.Label1[5]->sizeHint().width() >= s.Label1[5]->fontMetrics().horizontalAdvance(QStringLiteral("<u>typed</u>")));
     }
 
     void standUpWritesTheLayoutAndRotates()

@@ -1,0 +1,77 @@
+// A missing interface picture ends the layout designer with the message of
+// its error, wherever the picture is needed: nothing is written further and
+// the database program is not started.
+
+#include "arrange/designerstate.h"
+#include "arrange/selection.h"
+#include "arrange/selection2.h"
+#include "arrange/startup.h"
+#include "platform/process.h"
+#include "platform/units.h"
+#include "tests/arrange/designerfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace arrange;
+using testing::DesignerDb;
+
+class TestDesignerFailure : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        unloadSelection();
+        testing::ScriptedDialogs::instance().reset();
+    }
+
+    void missingInterfacePicture_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("large, at loading") << "L.gif" << "load";
+        QTest::newRow("middle, when the tool window comes up") << "M.gif" << "activate";
+        QTest::newRow("small, chosen in the list") << "S.gif" << "choose";
+    }
+    void missingInterfacePicture()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, when);
+        DesignerDb d;
+        if (when == QLatin1String("load")) {
+            d.set(QStringLiteral("InterfLeft"), QStringLiteral("L"));
+            QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
+        }
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        StartResult r = Main(d.res);
+        if (when == QLatin1String("load")) {
+            QVERIFY(!r.window);
+            QVERIFY(!selectionLoaded());
+        } else {
+            QVERIFY(r.window);
+            QSignalSpy ended(r.window, &Selection::unloaded);
+            const QByteArray loaded = testing::readAll(d.db.ini()); // LO = "0"
+            QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
+            if (when == QLatin1String("choose")) {
+                QTRY_VERIFY(selection2().isVisible());
+                QComboBox *list = selection2().Combo;
+                list->setCurrentIndex(0);
+                Q_EMIT list->activated(0);
+            }
+            QTRY_COMPARE(ended.size(), 1);
+            QVERIFY(!r.window->isVisible());
+            QVERIFY(!r.window->appStarted());
+            QCOMPARE(testing::readAll(d.db.ini()), loaded);
+        }
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 53 : File not found"));
+        QTest::qWait(300);
+        QVERIFY(!d.started());
+    }
+};
+
+TAB_TEST_MAIN(TestDesignerFailure)
+#include "tst_designer_failure.moc"
