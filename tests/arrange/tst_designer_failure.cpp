@@ -3,9 +3,9 @@
 // the database program is not started.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
@@ -23,7 +23,7 @@ class TestDesignerFailure : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        unloadSelection();
+        unloadMockupWindow();
         testing::ScriptedDialogs::instance().reset();
     }
 
@@ -45,18 +45,18 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
         }
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         if (when == QLatin1String("load")) {
             QVERIFY(!r.window);
-            QVERIFY(!selectionLoaded());
+            QVERIFY(!mockupWindowLoaded());
         } else {
             QVERIFY(r.window);
-            QSignalSpy ended(r.window, &Selection::unloaded);
+            QSignalSpy ended(r.window, &MockupWindow::unloaded);
             const QByteArray loaded = testing::readAll(d.db.ini()); // LO = "0"
             QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
             if (when == QLatin1String("choose")) {
-                QTRY_VERIFY(selection2().isVisible());
-                QComboBox *list = selection2().Combo;
+                QTRY_VERIFY(toolWindow().isVisible());
+                QComboBox *list = toolWindow().Combo;
                 list->setCurrentIndex(0);
                 Q_EMIT list->activated(0);
             }

@@ -3,9 +3,9 @@
 // never acts on an object of another kind.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
@@ -31,7 +31,7 @@ class TestDesignerPanels : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        unloadSelection();
+        unloadMockupWindow();
         dialogs().reset();
     }
 
@@ -49,10 +49,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, panel);
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
-        Selection2 &t = selection2();
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
         QVERIFY(!vb::visible(s.Rfield[7]));
         const QString check29 = vb::caption(s.Check[29]);
         const double option47 = vb::width(s.rbtn[47]);
@@ -104,10 +104,10 @@ private Q_SLOTS:
     {
         DesignerDb d;
         d.set(QStringLiteral("RFVisible0"), QStringLiteral("True"));
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
-        Selection2 &t = selection2();
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
         t.tool2Click(5); // option 6: its field is shown
         QCOMPARE(state().selectedIndex, 5);
         const QString label5 = vb::caption(s.Label1[5]);

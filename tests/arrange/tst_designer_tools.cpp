@@ -2,9 +2,9 @@
 // on the current value, and every change of the tab shows its page.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "platform/convert.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void cleanup()
     {
         plat::setDialogProvider(&testing::ScriptedDialogs::instance());
-        unloadSelection();
+        unloadMockupWindow();
         testing::ScriptedDialogs::instance().reset();
     }
 
@@ -84,11 +84,11 @@ private Q_SLOTS:
         d.set(QStringLiteral("FSize") + sfx, size);
         d.set(QStringLiteral("FBold") + sfx, bold);
         d.set(QStringLiteral("FItalic") + sfx, italic);
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
         EchoDialogs echo;
         plat::setDialogProvider(&echo);
-        selection2().bFontClick(button);
+        toolWindow().bFontClick(button);
         QCOMPARE(echo.fonts.size(), 1);
         const QFont initial = echo.fonts[0];
         QCOMPARE(initial.family(), QFontInfo(plat::makeFont(name, 12, false, false)).family());
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.currentFont().bold(), initial.bold());
         QCOMPARE(dialog.currentFont().italic(), initial.italic());
         // OK without a change keeps the group as it was.
-        selection2().standUp();
+        toolWindow().standUp();
         QTRY_VERIFY(d.started());
         QCOMPARE(d.get(QStringLiteral("FFONT") + sfx), name);
         QCOMPARE(d.get(QStringLiteral("FSize") + sfx), size);
@@ -129,14 +129,14 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         DesignerDb d;
         d.set(k, stored);
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
         EchoDialogs echo;
         plat::setDialogProvider(&echo);
-        selection2().bFontClick(button);
+        toolWindow().bFontClick(button);
         QCOMPARE(echo.colors.size(), 1);
         QCOMPARE(echo.colors[0], plat::toColor(stored));
-        selection2().standUp();
+        toolWindow().standUp();
         QTRY_VERIFY(d.started());
         QCOMPARE(d.get(k), saved);
     }
@@ -145,9 +145,9 @@ private Q_SLOTS:
     void wheelOverTheTabsTurnsThePage()
     {
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection2 &t = selection2();
+        ToolWindow &t = toolWindow();
         QTRY_VERIFY(t.isVisible());
         QTabBar *tabs = t.TabStrip1;
         const QPointF at(tabs->tabRect(0).center());

@@ -3,9 +3,9 @@
 // window manager keeps its new place and size.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
@@ -23,7 +23,7 @@ class TestDesignerWindow : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        unloadSelection();
+        unloadMockupWindow();
         testing::ScriptedDialogs::instance().reset();
     }
 
@@ -54,22 +54,22 @@ private Q_SLOTS:
             d.set(QStringLiteral("ver"), ver);
             d.set(QStringLiteral("FWidth"), width);
             d.set(QStringLiteral("FHeight"), height);
-            StartResult r = Main(d.res);
+            DesignerStart r = Main(d.res);
             QVERIFY(r.window);
-            Selection &s = *r.window;
+            MockupWindow &s = *r.window;
             QCOMPARE(s.winWidth(), twipsWide);
             QCOMPARE(s.winHeight(), twipsHigh);
             QCOMPARE(s.width(), plat::twipsToPixels(twipsWide));
             if (run == 1) {
-                selection2().bForm2Click();
+                toolWindow().bForm2Click();
                 s.Scroll[2]->setValue(9000);
                 QCOMPARE(s.winWidth(), 9000.0);
             }
-            selection2().standUp();
+            toolWindow().standUp();
             QTRY_VERIFY(d.started());
             QCOMPARE(d.get(QStringLiteral("FWidth")), run == 0 ? width : savedWidth);
             QCOMPARE(d.get(QStringLiteral("FHeight")), height);
-            unloadSelection();
+            unloadMockupWindow();
         }
     }
 
@@ -81,12 +81,12 @@ private Q_SLOTS:
         other.set(QStringLiteral("ver"), QStringLiteral("zkv1s_"));
         other.set(QStringLiteral("FWidth"), QStringLiteral("9000"));
         other.set(QStringLiteral("FHeight"), QStringLiteral("6000"));
-        StartResult r = Main(own.res);
+        DesignerStart r = Main(own.res);
         QVERIFY(r.window);
         testing::ScriptedDialogs::instance().answerFile(other.db.folder);
         r.window->pLoadset();
         QCOMPARE(r.window->winWidth(), 9000.0);
-        selection2().standUp();
+        toolWindow().standUp();
         QTRY_VERIFY(own.started());
         QCOMPARE(own.get(QStringLiteral("FWidth")), QStringLiteral("600"));
         QCOMPARE(own.get(QStringLiteral("FHeight")), QStringLiteral("400"));
@@ -109,10 +109,10 @@ private Q_SLOTS:
         d.set(QStringLiteral("ver"), ver);
         d.set(QStringLiteral("FTop"), QStringLiteral("1500"));
         d.set(QStringLiteral("FLeft"), QStringLiteral("1500"));
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
-        Selection2 &t = selection2();
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
         QTRY_VERIFY(t.isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(&s));
         QWindow *w = s.windowHandle();
