@@ -51,7 +51,8 @@ void MockupWindow::applyWindowGeometry()
     const int fh = isVisible() ? outer.height() - client.height() : 0;
     m_applying = true;
     m_appliedPos = QPoint(plat::twipsToPixels(m_left), plat::twipsToPixels(m_top));
-    m_appliedClient = QSize(std::max(1, plat::twipsToPixels(m_width) - fw), std::max(1, plat::twipsToPixels(m_height) - fh));
+    m_appliedClient =
+        QSize(std::max(1, plat::twipsToPixels(m_width) - fw), std::max(1, plat::twipsToPixels(m_height) - fh));
     move(m_appliedPos);
     resize(m_appliedClient);
     m_applying = false;

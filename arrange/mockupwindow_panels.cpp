@@ -26,12 +26,18 @@ void MockupWindow::connectPanels()
                     park(objectOf(i), k, inField);
             });
     };
-    parkButtons(b1, PanelKind::Label, [this](int i) -> QWidget * { return Label1[size_t(i)]; }, 17, false);
-    parkButtons(b1i, PanelKind::Image, [this](int) -> QWidget * { return Image1; }, 1, false);
-    parkButtons(b1t, PanelKind::Text, [this](int i) -> QWidget * { return Text1[size_t(i)]; }, 17, false);
-    parkButtons(bch, PanelKind::Check, [this](int i) -> QWidget * { return Check[size_t(i)]; }, 30, false);
-    parkButtons(brb, PanelKind::Option, [this](int i) -> QWidget * { return rbtn[size_t(i)]; }, 48, true);
-    parkButtons(brf, PanelKind::Field, [this](int i) -> QWidget * { return Rfield[size_t(i)]; }, 8, false);
+    parkButtons(
+        b1, PanelKind::Label, [this](int i) -> QWidget * { return Label1[size_t(i)]; }, 17, false);
+    parkButtons(
+        b1i, PanelKind::Image, [this](int) -> QWidget * { return Image1; }, 1, false);
+    parkButtons(
+        b1t, PanelKind::Text, [this](int i) -> QWidget * { return Text1[size_t(i)]; }, 17, false);
+    parkButtons(
+        bch, PanelKind::Check, [this](int i) -> QWidget * { return Check[size_t(i)]; }, 30, false);
+    parkButtons(
+        brb, PanelKind::Option, [this](int i) -> QWidget * { return rbtn[size_t(i)]; }, 48, true);
+    parkButtons(
+        brf, PanelKind::Field, [this](int i) -> QWidget * { return Rfield[size_t(i)]; }, 8, false);
     // "Visible" boxes.
     const auto visibleBox = [this](core::CheckBox *box, PanelKind kind, int count, auto objectOf) {
         connect(box, &core::CheckBox::click, this, [this, box, kind, count, objectOf] {

@@ -3,8 +3,8 @@
 
 #include "arrange/toolwindow.h"
 
-#include "arrange/designerstate.h"
 #include "arrange/buttonback.h"
+#include "arrange/designerstate.h"
 #include "common/launchhelp.h"
 #include "platform/convert.h"
 #include "platform/units.h"

@@ -2,8 +2,8 @@
 
 #include "arrange/toolwindow.h"
 
-#include "arrange/designerstate.h"
 #include "arrange/buttonback.h"
+#include "arrange/designerstate.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"

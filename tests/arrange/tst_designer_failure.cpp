@@ -2,10 +2,10 @@
 // its error, wherever the picture is needed: nothing is written further and
 // the database program is not started.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
@@ -31,9 +31,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("when");
-        QTest::newRow("large, at loading") << "L.gif" << "load";
-        QTest::newRow("middle, when the tool window comes up") << "M.gif" << "activate";
-        QTest::newRow("small, chosen in the list") << "S.gif" << "choose";
+        QTest::newRow("large, at loading") << "L.gif"
+                                           << "load";
+        QTest::newRow("middle, when the tool window comes up") << "M.gif"
+                                                               << "activate";
+        QTest::newRow("small, chosen in the list") << "S.gif"
+                                                   << "choose";
     }
     void missingInterfacePicture()
     {

@@ -2,10 +2,10 @@
 // one object: a choice that is refused leaves both as they were, and a panel
 // never acts on an object of another kind.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"

@@ -1,13 +1,12 @@
 // The tool window of the layout designer: the font and colour dialogs open
 // on the current value, and every change of the tab shows its page.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
-#include "platform/process.h"
-#include "platform/units.h"
 #include "platform/convert.h"
+#include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -16,8 +15,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QTabBar>
-#include <QWheelEvent>
 #include <QtTest>
+#include <QWheelEvent>
 
 using namespace arrange;
 using testing::DesignerDb;
@@ -65,10 +64,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("bold");
         QTest::addColumn<QString>("italic");
-        QTest::newRow("labels") << 0 << 1 << "MS Sans Serif" << "12" << "True" << "False";
-        QTest::newRow("text boxes") << 7 << 2 << "Times New Roman" << "9.75" << "False" << "True";
-        QTest::newRow("check boxes") << 9 << 3 << "Courier New" << "8" << "True" << "True";
-        QTest::newRow("options") << 12 << 4 << "Verdana" << "10" << "False" << "False";
+        QTest::newRow("labels") << 0 << 1 << "MS Sans Serif"
+                                << "12"
+                                << "True"
+                                << "False";
+        QTest::newRow("text boxes") << 7 << 2 << "Times New Roman"
+                                    << "9.75"
+                                    << "False"
+                                    << "True";
+        QTest::newRow("check boxes") << 9 << 3 << "Courier New"
+                                     << "8"
+                                     << "True"
+                                     << "True";
+        QTest::newRow("options") << 12 << 4 << "Verdana"
+                                 << "10"
+                                 << "False"
+                                 << "False";
     }
     void fontDialogOpensOnTheGroup()
     {
@@ -116,10 +127,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("k");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("label background, system colour") << 1 << "Color1" << "&H8000000F" << "-2147483633";
-        QTest::newRow("form, hexadecimal") << 6 << "Color6" << "&H0080C0FF" << "8438015";
-        QTest::newRow("option text, decimal") << 11 << "Color9" << "255" << "255";
-        QTest::newRow("interface font") << 23 << "Color0" << "&H00FF0000" << "16711680";
+        QTest::newRow("label background, system colour") << 1 << "Color1"
+                                                         << "&H8000000F"
+                                                         << "-2147483633";
+        QTest::newRow("form, hexadecimal") << 6 << "Color6"
+                                           << "&H0080C0FF"
+                                           << "8438015";
+        QTest::newRow("option text, decimal") << 11 << "Color9"
+                                              << "255"
+                                              << "255";
+        QTest::newRow("interface font") << 23 << "Color0"
+                                        << "&H00FF0000"
+                                        << "16711680";
     }
     void colourDialogOpensOnTheColour()
     {

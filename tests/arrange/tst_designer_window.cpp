@@ -2,18 +2,18 @@
 // in the unit of the database's edition, and a mock-up moved or sized by the
 // window manager keeps its new place and size.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QScrollBar>
-#include <QWindow>
 #include <QtTest>
+#include <QWindow>
 
 using namespace arrange;
 using testing::DesignerDb;
@@ -37,9 +37,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("twipsWide");
         QTest::addColumn<double>("twipsHigh");
         QTest::addColumn<QString>("savedWidth"); // after the width bar set 9000 twips
-        QTest::newRow("skinnable, first-run size") << "zkv1s" << "693" << "496" << 10395.0 << 7440.0 << "600";
-        QTest::newRow("any other marker") << "" << "800" << "600" << 12000.0 << 9000.0 << "600";
-        QTest::newRow("plain") << "zkv1s_" << "10395" << "7440" << 10395.0 << 7440.0 << "9000";
+        QTest::newRow("skinnable, first-run size") << "zkv1s"
+                                                   << "693"
+                                                   << "496" << 10395.0 << 7440.0 << "600";
+        QTest::newRow("any other marker") << ""
+                                          << "800"
+                                          << "600" << 12000.0 << 9000.0 << "600";
+        QTest::newRow("plain") << "zkv1s_"
+                               << "10395"
+                               << "7440" << 10395.0 << 7440.0 << "9000";
     }
     void sizeInTheEditionsUnit()
     {
