@@ -54,8 +54,8 @@ void ToolWindow::bFontClick(int index)
             if (group == 1) {
                 m.pFFFFont();
             } else if (group == 2) {
-                vb::FontSpec spec{s.fontName[2], double(float(chosen)), f->bold(), f->italic()};
-                vb::setFont(m.ContrLabel, spec);
+                vb::FontSpec group2{s.fontName[2], double(float(chosen)), f->bold(), f->italic()};
+                vb::setFont(m.ContrLabel, group2);
                 m.ContrLabel->refit();
                 m.pFFFFont2();
             } else if (group == 3) {
