@@ -3,6 +3,7 @@
 #include "common/inifunctions.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
+#include "platform/units.h"
 
 namespace arrange {
 
@@ -63,6 +64,32 @@ QString numberText(double twips)
 QString colorText(std::int32_t value)
 {
     return QString::number(value);
+}
+
+int selectedOf(PanelKind kind, int count)
+{
+    const DesignerState &s = state();
+    if (s.panel != kind || s.selectedIndex < 0 || s.selectedIndex >= count)
+        return -1;
+    return s.selectedIndex;
+}
+
+bool sizeInPixels(const QString &settingsFile)
+{
+    return ReadIni(settingsFile, QStringLiteral("Settings"), QStringLiteral("ver"), QStringLiteral("?")) !=
+           QLatin1String("zkv1s_");
+}
+
+double windowSizeToTwips(double stored, bool pixels)
+{
+    return pixels ? double(float(stored * plat::TwipsPerPixel)) : stored;
+}
+
+QString windowSizeText(double twips, bool pixels)
+{
+    if (!pixels)
+        return numberText(twips);
+    return QString::number(plat::roundHalfEven(twips / plat::TwipsPerPixel), 'f', 0);
 }
 
 QString ownSettingsFile()

@@ -7,6 +7,10 @@
 
 namespace arrange {
 
+// The kind of object whose property panel is open; the panels act only on
+// an object of their own kind.
+enum class PanelKind { None, Image, Window, Label, Text, Check, Option, Field };
+
 struct DesignerState {
     QString iniPath;   // the settings file every read and write goes to
     QString appExe;    // the database program started when the mock-up closes
@@ -21,6 +25,7 @@ struct DesignerState {
     std::array<QString, 49> optionValues;
     int selectedIndex = 0;
     int selectedGroup = 0;
+    PanelKind panel = PanelKind::None;
     int buttonsPainted = 0;
 };
 
@@ -42,6 +47,17 @@ bool readsAsTrue(const QString &text);
 // Text forms that "Stand up" writes.
 QString numberText(double twips);
 QString colorText(std::int32_t value);
+
+// The index of the selected object when the open panel is of kind and the
+// index lies inside a table of count objects; -1 otherwise.
+int selectedOf(PanelKind kind, int count);
+
+// The record window's outer size in the settings file: pixels in the
+// skinnable edition, twips in the plain one ("zkv1s_"). The designer works
+// in twips; these convert by the edition of the file they read or write.
+bool sizeInPixels(const QString &settingsFile);
+double windowSizeToTwips(double stored, bool pixels);
+QString windowSizeText(double twips, bool pixels);
 
 // The settings file in the designer's own folder.
 QString ownSettingsFile();

@@ -1,7 +1,7 @@
 // Vuduzor: the layout designer of a database's record window.
 
-#include "arrange/selection.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
 
@@ -12,14 +12,14 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     QApplication app(argc, argv);
     plat::ui::installWidgetDialogs();
-    arrange::StartResult started = arrange::Main(plat::currentExecutableFolder(), plat::currentExecutableName());
+    arrange::DesignerStart started = arrange::Main(plat::currentExecutableFolder(), plat::currentExecutableName());
     if (!started.window)
         return 0;
-    QObject::connect(started.window, &arrange::Selection::unloaded, &app, &QCoreApplication::quit,
+    QObject::connect(started.window, &arrange::MockupWindow::unloaded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     plat::onTerminateRequest([] {
-        if (arrange::selectionLoaded())
-            arrange::selection().close();
+        if (arrange::mockupWindowLoaded())
+            arrange::mockupWindow().close();
     });
     return app.exec();
 }

@@ -3,9 +3,9 @@
 // the database program.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "common/inifunctions.h"
 #include "main/core/defaults.h"
 #include "platform/convert.h"
@@ -15,6 +15,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -28,7 +29,7 @@ class TestDesigner : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        unloadSelection();
+        unloadMockupWindow();
         testing::ScriptedDialogs::instance().reset();
     }
 
@@ -51,9 +52,9 @@ private Q_SLOTS:
             other = std::make_unique<plat::SingleInstance>(QStringLiteral("Vuduzor"));
         }
         const QByteArray before = readAll(d.db.ini());
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(!r.window);
-        QVERIFY(!selectionLoaded());
+        QVERIFY(!mockupWindowLoaded());
         QCOMPARE(readAll(d.db.ini()), before);
         QTest::qWait(300);
         QVERIFY(!d.started());
@@ -67,7 +68,7 @@ private Q_SLOTS:
         DesignerDb d;
         d.set(QStringLiteral("CTop4"), QStringLiteral("abc"));
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(!r.window);
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QFETCH(double, expected);
         DesignerDb d;
         d.set(k, value);
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
         auto *w = r.window->findChild<QWidget *>(object);
         QVERIFY(w);
@@ -149,9 +150,9 @@ private Q_SLOTS:
         d.set(QStringLiteral("InterfLeft"), QStringLiteral("m"));
         d.set(QStringLiteral("Color6"), QStringLiteral("&H00FFFFFF"));
         d.set(QStringLiteral("FT2"), QStringLiteral("Kind"));
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
+        MockupWindow &s = *r.window;
         QCOMPARE(s.Check[3]->value(), 1);
         QCOMPARE(state().checkValues[3], QStringLiteral("1"));
         QVERIFY(s.rbtn[7]->value());
@@ -163,13 +164,34 @@ private Q_SLOTS:
         QCOMPARE(state().interfaceSize, QStringLiteral("S"));
         QCOMPARE(s.Picture1->property("picture").toString(), QStringLiteral("S.gif"));
         QCOMPARE(s.Shape1[0]->borderColor(), plat::toColor(QStringLiteral("&H8000000C")));
-        QCOMPARE(selection2().TextF[1]->text(), QStringLiteral("Kind"));
-        QCOMPARE(s.winWidth(), 693.0);
-        QCOMPARE(selection2().Check3->value(), 1);
+        QCOMPARE(toolWindow().TextF[1]->text(), QStringLiteral("Kind"));
+        QCOMPARE(s.winWidth(), 693.0 * 15); // pixels in the skinnable edition
+        QCOMPARE(toolWindow().Check3->value(), 1);
         // The tool window comes up 333 ms after loading, buttons coloured.
-        QTRY_VERIFY(selection2().isVisible());
-        QCOMPARE(Selection2::backValue(selection2().btxt[1]), 0xC0FFFF);
-        QCOMPARE(Selection2::backValue(selection2().btxt[8]), 0xFFC0C0);
+        QTRY_VERIFY(toolWindow().isVisible());
+        QCOMPARE(ToolWindow::backValue(toolWindow().btxt[1]), 0xC0FFFF);
+        QCOMPARE(ToolWindow::backValue(toolWindow().btxt[8]), 0xFFC0C0);
+    }
+
+    // A caption that looks like markup is shown as it stands.
+    void captionsArePlainText()
+    {
+        DesignerDb d;
+        const QString markup = QStringLiteral("<b>Name</b> &amp; <i>x</i>");
+        d.set(QStringLiteral("LText3"), markup);
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        MockupWindow &s = *r.window;
+        QLabel *l = s.Label1[3];
+        QCOMPARE(vb::caption(l), markup);
+        QCOMPARE(l->textFormat(), Qt::PlainText);
+        // Laid out as its characters: as wide as the markup text itself.
+        QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(markup),
+                 qPrintable(QString::number(l->sizeHint().width())));
+        toolWindow().bLabelClick(5);
+        s.Text0->setText(QStringLiteral("<u>typed</u>"));
+        QCOMPARE(s.Label1[5]->textFormat(), Qt::PlainText);
+        QVERIFY(s.Label1[5]->sizeHint().width() >= s.Label1[5]->fontMetrics().horizontalAdvance(QStringLiteral("<u>typed</u>")));
     }
 
     void standUpWritesTheLayoutAndRotates()
@@ -179,14 +201,14 @@ private Q_SLOTS:
         const QString two = d.res + QLatin1String("/2.INI");
         QByteArray firstSave;
         for (int run = 0; run < 2; ++run) {
-            StartResult r = Main(d.res);
+            DesignerStart r = Main(d.res);
             QVERIFY(r.window);
-            Selection &s = *r.window;
-            Selection2 &t = selection2();
+            MockupWindow &s = *r.window;
+            ToolWindow &t = toolWindow();
             vb::setTop(s.Text1[3], 3000 + run);
             vb::setVisible(s.Label1[2], false);
             t.TextF[0]->setText(QStringLiteral("  Full name  "));
-            Selection2::setBackValue(t.bFont[1], plat::toLong(QStringLiteral("&H8000000F")));
+            ToolWindow::setBackValue(t.bFont[1], plat::toLong(QStringLiteral("&H8000000F")));
             t.Check3->setValue(run == 0 ? 1 : 0);
             t.standUp();
             QTRY_VERIFY(d.started());
@@ -211,26 +233,26 @@ private Q_SLOTS:
                 QCOMPARE(readAll(one), firstSave);
                 QVERIFY(readAll(two) != firstSave);
             }
-            unloadSelection();
+            unloadMockupWindow();
         }
     }
 
     void cancelPutsBackThePresetsOnly()
     {
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
+        MockupWindow &s = *r.window;
         const QByteArray before = readAll(d.db.ini());
-        selection2().toolClick(3);
+        toolWindow().toolClick(3);
         s.Checked->setValue(1); // stored at once
         QCOMPARE(d.get(QStringLiteral("CChecked3")), QStringLiteral("1"));
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        selection2().tool2Click(8); // radio field 2 is hidden
+        toolWindow().tool2Click(8); // radio field 2 is hidden
         QCOMPARE(testing::ScriptedDialogs::instance().takeShown().value(0).text,
                  QStringLiteral("First select its RadioField (2)   and make it Visible!"));
         vb::setTop(s.Text1[2], 9999);
-        selection2().cancel();
+        toolWindow().cancel();
         QTRY_VERIFY(d.started());
         QCOMPARE(readAll(d.db.ini()), before);
         QVERIFY(!QFile::exists(d.res + QLatin1String("/2.INI")));
@@ -239,9 +261,9 @@ private Q_SLOTS:
     void closingTheWindowStartsTheProgram()
     {
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        QSignalSpy ended(r.window, &Selection::unloaded);
+        QSignalSpy ended(r.window, &MockupWindow::unloaded);
         const QByteArray before = readAll(d.db.ini());
         r.window->close();
         QCOMPARE(ended.size(), 1);

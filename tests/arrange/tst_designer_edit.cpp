@@ -3,9 +3,9 @@
 // and the import of another database's layout.
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
-#include "arrange/selection2.h"
-#include "arrange/startup.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "arrange/designerstart.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "tests/arrange/designerfixture.h"
@@ -40,17 +40,17 @@ class TestDesignerEdit : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        unloadSelection();
+        unloadMockupWindow();
         dialogs().reset();
     }
 
     void listsAndPanels()
     {
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
-        Selection2 &t = selection2();
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
         // The title box: no visibility or required box; width in steps of 2.
         t.btxtClick(0);
         QCOMPARE(s.windowTitle(), QStringLiteral("object - TextBox 1"));
@@ -65,7 +65,7 @@ private Q_SLOTS:
         s.Check2->setValue(0);
         QVERIFY(!vb::visible(s.Text1[2]));
         QVERIFY(!vb::visible(t.TextF[2]));
-        QCOMPARE(Selection2::backValue(t.btxt[2]), 0xFFC0C0);
+        QCOMPARE(ToolWindow::backValue(t.btxt[2]), 0xFFC0C0);
         // The body's height bar.
         t.btxtClick(7);
         QVERIFY(s.Scroll[3]->isEnabled());
@@ -106,10 +106,10 @@ private Q_SLOTS:
     void fontsColoursAndSize()
     {
         DesignerDb d;
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
-        Selection2 &t = selection2();
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
         dialogs().answerFont(std::nullopt);
         t.bFontClick(0);
         QCOMPARE(state().fontSize[1], QStringLiteral("12"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         t.bFontClick(6);
         QCOMPARE(s.Shape1[0]->borderColor(), plat::toColor(QStringLiteral("&H8000000C")));
         for (int b : {6, 14, 15, 16, 18, 21, 22})
-            QCOMPARE(Selection2::backValue(t.bFont[size_t(b)]), 0xFFFFFF);
+            QCOMPARE(ToolWindow::backValue(t.bFont[size_t(b)]), 0xFFFFFF);
         t.bFontClick(15); // text boxes take the form colour
         QCOMPARE(state().colors[3], QStringLiteral("16777215"));
         t.formActivate();
@@ -149,9 +149,9 @@ private Q_SLOTS:
     {
         DesignerDb d;
         d.set(QStringLiteral("CVisible0"), QStringLiteral("True"));
-        StartResult r = Main(d.res);
+        DesignerStart r = Main(d.res);
         QVERIFY(r.window);
-        Selection &s = *r.window;
+        MockupWindow &s = *r.window;
         core::CheckBox *c = s.Check[0];
         const double l0 = vb::left(c), t0 = vb::top(c);
         mouse(c, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         DesignerDb other;
         other.set(QStringLiteral("ver"), ver);
         other.set(QStringLiteral("tTop3"), QStringLiteral("4444"));
-        StartResult r = Main(own.res);
+        DesignerStart r = Main(own.res);
         QVERIFY(r.window);
         // Nothing chosen; then a folder without a settings file.
         dialogs().answerFile(std::nullopt);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(state().iniPath, taken ? other.db.ini() : own.db.ini());
         QCOMPARE(other.get(QStringLiteral("LO")), taken ? QStringLiteral("0") : QStringLiteral("68"));
         const QByteArray otherBefore = testing::readAll(other.db.ini());
-        selection2().standUp();
+        toolWindow().standUp();
         QTRY_VERIFY(own.started());
         QCOMPARE(own.get(QStringLiteral("tTop3")), taken ? QStringLiteral("4444") : QStringLiteral("4920"));
         QCOMPARE(testing::readAll(other.db.ini()), otherBefore);

@@ -3,6 +3,7 @@
 // the searchable field names, fonts and colours, the interface size and the
 // history options, the import, and "Stand up" and "Cancel".
 
+#include "arrange/mockupwindow.h"
 #include "main/core/controls.h"
 
 #include <array>
@@ -14,10 +15,18 @@ class QTabBar;
 
 namespace arrange {
 
-class Selection2 : public QWidget {
+class ToolWindow : public QWidget, public ToolWindowLink {
     Q_OBJECT
 public:
-    explicit Selection2(QWidget *owner);
+    explicit ToolWindow(QWidget *owner);
+
+    // What the mock-up asks of it.
+    void openPanel(PanelKind kind) override;
+    void showObjectVisible(PanelKind kind, int index, bool visible) override;
+    void setCopySwatches(std::int32_t formColour) override;
+    void setFieldName(int i, const QString &name) override;
+    void setAskBeforeDeleting(int value) override;
+    void showOwned() override;
 
     // Public members.
     void pVisible();
@@ -91,8 +100,7 @@ private:
     bool m_comboFilling = false;
 };
 
-Selection2 &selection2();
-bool selection2Loaded();
-void unloadSelection2();
+ToolWindow &toolWindow();
+bool toolWindowLoaded();
 
 } // namespace arrange

@@ -3,7 +3,9 @@
 // control that can be pressed, dragged and sized, the property panels of the
 // selected object along the top, and the markers of the selection.
 
+#include "arrange/designerstate.h"
 #include "main/core/controls.h"
+#include "platform/errors.h"
 
 #include <array>
 #include <QHash>
@@ -17,13 +19,33 @@ class QScrollBar;
 
 namespace arrange {
 
-class Selection2;
+// What the mock-up asks of its tool window, which loads at first use.
+class ToolWindowLink {
+public:
+    virtual ~ToolWindowLink() = default;
+    // Shows the panel of the object kind for the selected object.
+    virtual void openPanel(PanelKind kind) = 0;
+    // Colours an object's list button by its visibility (and shows a text
+    // box's search name with it).
+    virtual void showObjectVisible(PanelKind kind, int index, bool visible) = 0;
+    // Loading: the copy swatches of the form colour, a search name, the
+    // "ask before deleting" value.
+    virtual void setCopySwatches(std::int32_t formColour) = 0;
+    virtual void setFieldName(int i, const QString &name) = 0;
+    virtual void setAskBeforeDeleting(int value) = 0;
+    // Shows the window owned by the mock-up and runs its activation.
+    virtual void showOwned() = 0;
+};
+// The tool window, loaded at its first use; unloading hides it at once and
+// deletes it once back in the event loop. Both live with the tool window.
+ToolWindowLink &toolWindowLink();
+void unloadToolWindow();
 
 // An outline drawn over other controls; the mouse goes through it.
-class Shape : public QFrame {
+class OutlineShape : public QFrame {
     Q_OBJECT
 public:
-    explicit Shape(QWidget *parent);
+    explicit OutlineShape(QWidget *parent);
     QColor borderColor() const { return m_border; }
     void setBorderColor(const QColor &c);
     QColor fillColor() const { return m_fill; }
@@ -35,11 +57,11 @@ private:
     QColor m_fill; // invalid: transparent
 };
 
-class Selection : public QWidget {
+class MockupWindow : public QWidget {
     Q_OBJECT
 public:
-    Selection();
-    ~Selection() override;
+    MockupWindow();
+    ~MockupWindow() override;
 
     // Public members.
     bool FileExists(const QString &path) const;
@@ -56,6 +78,9 @@ public:
     void ShowInterfaceMiddle();
     void ShowInterfaceLarge();
 
+    // Takes the place and size the user gave the window through the window
+    // manager.
+    void takeWindowGeometry();
     // The window's place and outer size in twips, kept exactly as set.
     double winTop() const { return m_top; }
     double winLeft() const { return m_left; }
@@ -75,6 +100,18 @@ public:
     void formMouseMove();
     // Whether the close started the database program (false: it could not).
     bool appStarted() const { return m_appStarted; }
+    // A run-time error no handler takes: reported, then the designer ends
+    // without writing anything further and without starting the program.
+    void endAfterError(const plat::RuntimeError &e);
+    // Runs step; a run-time error it raises ends the designer as above.
+    template <typename Step> void guarded(Step &&step)
+    {
+        try {
+            step();
+        } catch (const plat::RuntimeError &e) {
+            endAfterError(e);
+        }
+    }
 
     // Mock-up objects.
     std::array<core::TextBox *, 17> Text1{};
@@ -86,12 +123,12 @@ public:
     // Auxiliary objects.
     std::array<core::Panel *, 8> Frame{};
     QLabel *Picture1 = nullptr;
-    std::array<Shape *, 3> Shape2{};
-    std::array<Shape *, 8> Shape1{};
+    std::array<OutlineShape *, 3> Shape2{};
+    std::array<OutlineShape *, 8> Shape1{};
     QFrame *T = nullptr;
     std::array<QFrame *, 8> T2{};
-    Shape *Share1 = nullptr;
-    std::array<Shape *, 8> RBShape{};
+    OutlineShape *Share1 = nullptr;
+    std::array<OutlineShape *, 8> RBShape{};
     core::AutoLabel *ContrLabel = nullptr;
     QTimer Timer1;
     QTimer Timer2;
@@ -117,16 +154,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum Kind { KCheck, KOption, KField, KLabel, KText, KImage };
     struct ObjectRef {
-        Kind kind;
+        PanelKind kind;
         int index;
         QWidget *widget;
     };
     void build();
     void buildPanels();
     void connectPanels();
-    void watch(QWidget *w, Kind kind, int index);
+    void watch(QWidget *w, PanelKind kind, int index);
     void applyInterfaceSize();
     void showInterface(const QString &file, double shape0, double shape2);
     void applyWindowGeometry();
@@ -143,13 +179,17 @@ private:
     bool DragArmed = false;
     bool m_pressed = false;
     bool m_appStarted = false;
+    bool m_failed = false;
+    bool m_applying = false;
+    QPoint m_appliedPos;   // the place last given to the window, in pixels
+    QSize m_appliedClient; // the inner size last given to it
     QHash<QObject *, ObjectRef> m_objects;
 };
 
 // The single instances, created on first use.
-Selection &selection();
-bool selectionLoaded();
-void unloadSelection();
+MockupWindow &mockupWindow();
+bool mockupWindowLoaded();
+void unloadMockupWindow();
 
 // Screen size in twips.
 double screenWidthTwips();

@@ -10,11 +10,11 @@ class SingleInstance;
 
 namespace arrange {
 
-class Selection;
+class MockupWindow;
 
-struct StartResult {
+struct DesignerStart {
     std::unique_ptr<plat::SingleInstance> instance;
-    Selection *window = nullptr; // null: the designer ended
+    MockupWindow *window = nullptr; // null: the designer ended
 };
 
 // Starts the designer from its folder (the database's resource folder):
@@ -22,6 +22,6 @@ struct StartResult {
 // initialised; otherwise loads the layout and shows the mock-up. A layout
 // that cannot be loaded is reported and ends the designer, which then writes
 // nothing and starts nothing.
-StartResult Main(const QString &folder, const QString &exeName = QStringLiteral("Vuduzor"));
+DesignerStart Main(const QString &folder, const QString &exeName = QStringLiteral("Vuduzor"));
 
 } // namespace arrange

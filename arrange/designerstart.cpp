@@ -1,16 +1,16 @@
-#include "arrange/startup.h"
+#include "arrange/designerstart.h"
 
 #include "arrange/designerstate.h"
-#include "arrange/selection.h"
+#include "arrange/mockupwindow.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 
 namespace arrange {
 
-StartResult Main(const QString &folder, const QString &exeName)
+DesignerStart Main(const QString &folder, const QString &exeName)
 {
-    StartResult r;
+    DesignerStart r;
     r.instance = std::make_unique<plat::SingleInstance>(exeName);
     if (!r.instance->acquired())
         return r;
@@ -22,13 +22,13 @@ StartResult Main(const QString &folder, const QString &exeName)
         return r;
     s.appExe = readKey(QStringLiteral("APP"));
     try {
-        selection().pLoad();
+        mockupWindow().pLoad();
     } catch (const plat::RuntimeError &e) {
         plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
-        unloadSelection();
+        unloadMockupWindow();
         return r;
     }
-    r.window = &selection();
+    r.window = &mockupWindow();
     r.window->show();
     return r;
 }

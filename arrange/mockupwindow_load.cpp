@@ -1,0 +1,271 @@
+// Loading a layout onto the mock-up: the font groups, the objects, the
+// interface picture, and the import of another database's layout.
+
+#include "arrange/mockupwindow.h"
+
+#include "arrange/mockuphelpers.h"
+#include "common/inifunctions.h"
+#include "platform/dialogs.h"
+#include "platform/picture/picture.h"
+#include "platform/usersettings.h"
+
+#include <QFileInfo>
+#include <QScrollBar>
+
+namespace arrange {
+
+using namespace mockup;
+
+void MockupWindow::pFFFFont()
+{
+    const DesignerState &s = state();
+    for (int i = 0; i <= 16; ++i) {
+        vb::setFont(Label1[size_t(i)], fontOf(1));
+        vb::setBackColor(Label1[size_t(i)], colorOf(s.colors[1]));
+        vb::setForeColor(Label1[size_t(i)], colorOf(s.colors[2]));
+    }
+}
+
+void MockupWindow::pFFFFont2()
+{
+    const DesignerState &s = state();
+    for (int i = 0; i <= 16; ++i) {
+        vb::setBackColor(Text1[size_t(i)], colorOf(s.colors[3]));
+        vb::setForeColor(Text1[size_t(i)], colorOf(s.colors[4]));
+        vb::setFont(Text1[size_t(i)], fontOf(2));
+    }
+    if (vb::height(ContrLabel) < 250)
+        vb::setHeight(ContrLabel, 250);
+    for (int i = 0; i <= 16; ++i)
+        if (i != 7)
+            vb::setHeight(Text1[size_t(i)], vb::height(ContrLabel));
+}
+
+void MockupWindow::pFFFFont3()
+{
+    const DesignerState &s = state();
+    for (core::CheckBox *c : Check) {
+        vb::setFont(c, fontOf(3));
+        vb::setBackColor(c, colorOf(s.colors[5]));
+        vb::setForeColor(c, colorOf(s.colors[8]));
+    }
+}
+
+void MockupWindow::pFFFFont4()
+{
+    const DesignerState &s = state();
+    for (core::OptionButton *o : rbtn) {
+        vb::setFont(o, fontOf(4));
+        vb::setBackColor(o, colorOf(s.colors[7]));
+        vb::setForeColor(o, colorOf(s.colors[9]));
+    }
+}
+
+void MockupWindow::pLoad()
+{
+    DesignerState &s = state();
+    // 1, 2. Font groups 1 and 2 as text.
+    s.buttonsPainted = 0;
+    const auto readGroup = [&s](int g) {
+        const QString suffix = g == 1 ? QString() : QString::number(g);
+        s.fontSize[size_t(g)] = readKey(QStringLiteral("FSize") + suffix);
+        s.fontName[size_t(g)] = readKey(QStringLiteral("FFont") + suffix);
+        s.fontBold[size_t(g)] = readKey(QStringLiteral("FBold") + suffix);
+        s.fontItalic[size_t(g)] = readKey(QStringLiteral("FItalic") + suffix);
+    };
+    readGroup(1);
+    readGroup(2);
+    // 3. Colours as text.
+    for (int i = 0; i <= 12; ++i)
+        s.colors[size_t(i)] = readKey(key("Color", i));
+    // 4 to 6. The font groups applied.
+    pFFFFont();
+    pFFFFont2();
+    readGroup(3);
+    pFFFFont3();
+    readGroup(4);
+    pFFFFont4();
+    // 7 to 10. Colours of the strip, the radio fields and the window.
+    vb::setForeColor(Label1[17], colorOf(s.colors[0]));
+    const std::int32_t c10 = plat::toLong(s.colors[10]);
+    if (c10 == std::int32_t(0x8000000C) || c10 == 0x808080 || c10 == 0x7F7F7F || c10 == 0x6F6F6F)
+        for (QFrame *t2 : T2)
+            vb::setBackColor(t2, QColor(rgbOf(0xFFC0C0)));
+    for (core::Panel *f : Rfield)
+        vb::setBackColor(f, colorOf(s.colors[10]));
+    setBackColor(colorOf(s.colors[6]));
+    vb::setBackColor(Picture1, colorOf(s.colors[11]));
+    vb::setBackColor(Label1[17], colorOf(s.colors[11]));
+    for (OutlineShape *sh : Shape2)
+        sh->setFillColor(colorOf(s.colors[6]));
+    ToolWindowLink &tools = toolWindowLink(); // loaded here, hidden, at its first use
+    tools.setCopySwatches(plat::toLong(s.colors[6]));
+    // 11. The window.
+    m_top = twipsValue(readKey(QStringLiteral("FTop")));
+    m_left = twipsValue(readKey(QStringLiteral("FLeft")));
+    const bool pixels = sizeInPixels(s.iniPath);
+    m_width = windowSizeToTwips(twipsValue(readKey(QStringLiteral("FWidth"))), pixels);
+    m_height = windowSizeToTwips(twipsValue(readKey(QStringLiteral("FHeight"))), pixels);
+    applyWindowGeometry();
+    // 12, 13. The picture box; the size bar makes it square.
+    vb::setTop(Image1, twipsValue(readKey(QStringLiteral("ImTop"))));
+    vb::setLeft(Image1, twipsValue(readKey(QStringLiteral("ImLeft"))));
+    vb::setHeight(Image1, twipsValue(readKey(QStringLiteral("ImHeight"))));
+    vb::setWidth(Image1, twipsValue(readKey(QStringLiteral("ImWidth"))));
+    vb::setVisible(Image1, flagValue(readKey(QStringLiteral("ImVisible"))));
+    Scroll[0]->setValue(rounded(vb::width(Image1)));
+    // 14, 15. Text boxes.
+    vb::setTop(Text1[0], twipsValue(readKey(QStringLiteral("tNTop"))));
+    vb::setLeft(Text1[0], twipsValue(readKey(QStringLiteral("tNLeft"))));
+    vb::setWidth(Text1[0], twipsValue(readKey(QStringLiteral("tNWidth"))));
+    for (int i = 1; i <= 16; ++i) {
+        vb::setTop(Text1[size_t(i)], twipsValue(readKey(key("tTop", i))));
+        vb::setLeft(Text1[size_t(i)], twipsValue(readKey(key("tLeft", i))));
+        vb::setWidth(Text1[size_t(i)], twipsValue(readKey(key("tWidth", i))));
+        vb::setVisible(Text1[size_t(i)], flagValue(readKey(key("tVisible", i))));
+        if (i == 7)
+            vb::setHeight(Text1[7], twipsValue(readKey(QStringLiteral("tHeight7"))));
+    }
+    // 16. Labels.
+    for (int i = 0; i <= 16; ++i) {
+        vb::setTop(Label1[size_t(i)], twipsValue(readKey(key("LTop", i))));
+        vb::setLeft(Label1[size_t(i)], twipsValue(readKey(key("LLeft", i))));
+        vb::setCaption(Label1[size_t(i)], readKey(key("LText", i)));
+        vb::setVisible(Label1[size_t(i)], flagValue(readKey(key("LVisible", i))));
+    }
+    // 17. Check boxes and their values as loaded.
+    for (int i = 0; i < 30; ++i) {
+        core::CheckBox *c = Check[size_t(i)];
+        vb::setTop(c, twipsValue(readKey(key("CTop", i))));
+        vb::setLeft(c, twipsValue(readKey(key("CLeft", i))));
+        vb::setHeight(c, twipsValue(readKey(key("CHeight", i))));
+        vb::setWidth(c, twipsValue(readKey(key("CWidth", i))));
+        const int v = plat::toInt(readKey(key("CChecked", i)));
+        if (v < 0 || v > 2)
+            throw plat::RuntimeError(380); // "Invalid property value"
+        c->setValue(v);
+        s.checkValues[size_t(i)] = QString::number(c->value());
+        vb::setCaption(c, readKey(key("CText", i)));
+        vb::setVisible(c, flagValue(readKey(key("CVisible", i))));
+    }
+    // 18. Options.
+    for (int i = 0; i < 48; ++i) {
+        core::OptionButton *o = rbtn[size_t(i)];
+        vb::setTop(o, twipsValue(readKey(key("RTop", i))));
+        vb::setLeft(o, twipsValue(readKey(key("RLeft", i))));
+        vb::setHeight(o, twipsValue(readKey(key("RHeight", i))));
+        vb::setWidth(o, twipsValue(readKey(key("RWidth", i))));
+        o->setValue(flagValue(readKey(key("RChecked", i))));
+        s.optionValues[size_t(i)] = plat::boolText(o->value());
+        vb::setCaption(o, readKey(key("RText", i)));
+        vb::setVisible(o, flagValue(readKey(key("RVisible", i))));
+    }
+    // 19, 20. Radio fields and their outlines.
+    const QColor marker =
+        plat::colorValue(m_back) == 0xFFFFFF ? plat::toColor(QStringLiteral("&H8000000C")) : QColor(Qt::white);
+    for (int g = 0; g < 8; ++g) {
+        core::Panel *f = Rfield[size_t(g)];
+        vb::setTop(f, twipsValue(readKey(key("RFTop", g))));
+        vb::setLeft(f, twipsValue(readKey(key("RFLeft", g))));
+        vb::setHeight(f, twipsValue(readKey(key("RFHeight", g))));
+        vb::setWidth(f, twipsValue(readKey(key("RFWidth", g))));
+        vb::setVisible(f, flagValue(readKey(key("RFVisible", g))));
+        vb::move(Shape1[size_t(g)], 0, 0, vb::width(f), vb::height(f));
+        Shape1[size_t(g)]->setBorderColor(marker);
+    }
+    // 21. The searchable field names.
+    for (int i = 0; i < 7; ++i) {
+        const QString v = readKey(key("FT", i + 1));
+        tools.setFieldName(i, v == QLatin1String("?") ? QString() : v);
+    }
+    // 22 to 24. Required flags.
+    for (int i = 1; i <= 16; ++i)
+        s.textRequired[size_t(i)] = readsAsOne(readKey(key("tFull", i))) ? 1 : 0;
+    for (int i = 1; i <= 8; ++i)
+        s.radioRequired[size_t(i)] = readsAsOne(readKey(key("rFull", i))) ? 1 : 0;
+    s.pictureRequired = readsAsOne(readKey(QStringLiteral("pFull")));
+    // 25. Ask before deleting: the per-user value.
+    const QString daa = plat::getSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"));
+    if (!daa.isEmpty()) {
+        const int v = plat::toInt(daa);
+        if (v < 0 || v > 2)
+            throw plat::RuntimeError(380);
+        tools.setAskBeforeDeleting(v);
+    }
+    // 26 to 28.
+    Timer1.start();
+    WriteIni(s.iniPath, QStringLiteral("Settings"), QStringLiteral("LO"), QStringLiteral("0"));
+    applyInterfaceSize();
+}
+
+void MockupWindow::applyInterfaceSize()
+{
+    DesignerState &s = state();
+    s.interfaceSize = readKey(QStringLiteral("InterfLeft"));
+    if (s.interfaceSize == QLatin1String("L")) {
+        ShowInterfaceLarge();
+    } else if (s.interfaceSize == QLatin1String("M")) {
+        ShowInterfaceMiddle();
+    } else {
+        s.interfaceSize = QStringLiteral("S");
+        ShowInterfaceSmall();
+    }
+}
+
+void MockupWindow::ShowInterfaceSmall()
+{
+    showInterface(QStringLiteral("/S.gif"), 3380, 5900);
+}
+
+void MockupWindow::ShowInterfaceMiddle()
+{
+    showInterface(QStringLiteral("/M.gif"), 4340, 6855);
+}
+
+void MockupWindow::ShowInterfaceLarge()
+{
+    showInterface(QStringLiteral("/L.gif"), 5530, 8050);
+}
+
+void MockupWindow::showInterface(const QString &file, double shape0, double shape2)
+{
+    const plat::pic::Picture pic = plat::pic::loadPlatformPictureFile(state().ownFolder + file);
+    Picture1->setPixmap(QPixmap::fromImage(pic.image));
+    Picture1->setProperty("picture", file.mid(1));
+    vb::setLeft(Shape2[0], shape0);
+    vb::setLeft(Shape2[2], shape2);
+}
+
+bool MockupWindow::FileExists(const QString &path) const
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+void MockupWindow::pLoadset()
+{
+    DesignerState &s = state();
+    plat::FileRequest req;
+    req.mode = plat::FileRequest::Folder;
+    req.title = QStringLiteral("Please select a folder.");
+    req.parent = this;
+    const std::optional<QString> folder = plat::dialogs().file(req);
+    if (!folder || folder->isEmpty())
+        return;
+    const QString file = *folder + QLatin1String("/resource/Morvane.INI");
+    const QString wrong = QStringLiteral("The selected folder does not contain the right file!");
+    if (!FileExists(file)) {
+        plat::msgBox(wrong, plat::vbExclamation, QString(), this);
+        return;
+    }
+    s.iniPath = file;
+    if (readKey(QStringLiteral("ver")) == QLatin1String("zkv1s_")) {
+        unloadToolWindow();
+        pLoad();
+        toolWindowLink().showOwned();
+        return;
+    }
+    s.iniPath = ownSettingsFile();
+    plat::msgBox(wrong, plat::vbExclamation, QString(), this);
+}
+
+} // namespace arrange

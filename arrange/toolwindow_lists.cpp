@@ -1,0 +1,238 @@
+// The object lists of the tool window and the panel loaders behind them.
+
+#include "arrange/toolwindow.h"
+
+#include "arrange/designerstate.h"
+#include "common/inifunctions.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace arrange {
+
+void ToolWindow::pVisible()
+{
+    state().panel = PanelKind::None;
+    vb::setVisible(bForm, true);
+    for (core::Panel *f : mockupWindow().Frame)
+        vb::setVisible(f, false);
+}
+
+void ToolWindow::pSelText(int i)
+{
+    MockupWindow &m = mockupWindow();
+    const DesignerState &s = state();
+    m.setWindowTitle(QStringLiteral("object - TextBox ") + QString::number(i + 1));
+    pVisible();
+    state().panel = PanelKind::Text;
+    vb::setVisible(m.FrametxtName, i == 0);
+    vb::setVisible(m.Check2, i != 0);
+    vb::setVisible(m.Check3, i != 0);
+    m.Check3->setValue(s.textRequired[size_t(i)] == 1 ? 1 : 0);
+    m.Check2->setValue(vb::visible(m.Text1[size_t(i)]) ? 1 : 0);
+    if (i == 7) {
+        m.Scroll[3]->setEnabled(true);
+        m.Scroll[3]->setValue(int(plat::roundHalfEven(vb::height(m.Text1[7]))));
+        vb::setVisible(m.Label906[2], true);
+    } else {
+        m.Scroll[3]->setEnabled(false);
+        vb::setVisible(m.Label906[2], false);
+    }
+    m.Scroll[4]->setValue(int(plat::roundHalfEven(vb::width(m.Text1[size_t(i)]))) / 2);
+    vb::setVisible(m.Frame[3], true);
+}
+
+void ToolWindow::pSelField(int i)
+{
+    MockupWindow &m = mockupWindow();
+    m.setWindowTitle(QStringLiteral("object - RadioField ") + QString::number(i + 1));
+    pVisible();
+    state().panel = PanelKind::Field;
+    m.Check5->setValue(vb::visible(m.Rfield[size_t(i)]) ? 1 : 0);
+    m.Check7->setValue(state().radioRequired[size_t(i + 1)] == 1 ? 1 : 0);
+    vb::setVisible(m.Frame[6], true);
+    m.Scroll[9]->setValue(int(plat::roundHalfEven(vb::height(m.Rfield[size_t(i)]))));
+    m.Scroll[10]->setValue(int(plat::roundHalfEven(vb::width(m.Rfield[size_t(i)]))));
+}
+
+void ToolWindow::pSelLabel(int i)
+{
+    MockupWindow &m = mockupWindow();
+    m.setWindowTitle(QStringLiteral("object - Label ") + QString::number(i + 1));
+    pVisible();
+    state().panel = PanelKind::Label;
+    m.Check14->setValue(vb::visible(m.Label1[size_t(i)]) ? 1 : 0);
+    m.Text0->setText(vb::caption(m.Label1[size_t(i)]));
+    vb::setVisible(m.Frame[2], true);
+}
+
+void ToolWindow::pSelCheck(int i)
+{
+    MockupWindow &m = mockupWindow();
+    m.setWindowTitle(QStringLiteral("object - CheckBox ") + QString::number(i + 1));
+    pVisible();
+    state().panel = PanelKind::Check;
+    m.Check1->setValue(vb::visible(m.Check[size_t(i)]) ? 1 : 0);
+    m.Scroll[5]->setValue(int(plat::roundHalfEven(vb::height(m.Check[size_t(i)]))));
+    m.Scroll[6]->setValue(int(plat::roundHalfEven(vb::width(m.Check[size_t(i)]))));
+    m.titlecheck->setText(vb::caption(m.Check[size_t(i)]));
+    vb::setVisible(m.Frame[4], true);
+}
+
+void ToolWindow::pSelOption(int i)
+{
+    MockupWindow &m = mockupWindow();
+    m.setWindowTitle(QStringLiteral("object - RadioButton ") + QString::number(i + 1));
+    pVisible();
+    state().panel = PanelKind::Option;
+    m.Check6->setValue(vb::visible(m.rbtn[size_t(i)]) ? 1 : 0);
+    m.poClear();
+    m.Scroll[7]->setValue(int(plat::roundHalfEven(vb::height(m.rbtn[size_t(i)]))));
+    m.Scroll[8]->setValue(int(plat::roundHalfEven(vb::width(m.rbtn[size_t(i)]))));
+    m.titlecheck2->setText(vb::caption(m.rbtn[size_t(i)]));
+    vb::setVisible(m.Frame[5], true);
+}
+
+void ToolWindow::pSelImage()
+{
+    MockupWindow &m = mockupWindow();
+    pVisible();
+    state().panel = PanelKind::Image;
+    m.Check4->setValue(vb::visible(m.Image1) ? 1 : 0);
+    vb::setVisible(m.Frame[0], true);
+    m.Check8->setValue(state().pictureRequired ? 1 : 0);
+}
+
+void ToolWindow::pCh()
+{
+    mockupWindow().poClear();
+    pSelCheck(state().selectedIndex);
+}
+
+void ToolWindow::pRb()
+{
+    mockupWindow().poClear();
+    pSelOption(state().selectedIndex);
+}
+
+void ToolWindow::pL()
+{
+    mockupWindow().poClear();
+    pSelLabel(state().selectedIndex);
+}
+
+void ToolWindow::pF()
+{
+    mockupWindow().poClear();
+    pSelField(state().selectedIndex);
+}
+
+void ToolWindow::pT()
+{
+    mockupWindow().poClear();
+    pSelText(state().selectedIndex);
+}
+
+void ToolWindow::pIM()
+{
+    mockupWindow().poClear();
+    pSelImage();
+}
+
+void ToolWindow::placeMarker(QFrame *marker, QWidget *object, double dh, double dw)
+{
+    vb::move(marker, vb::left(object), vb::top(object), vb::width(object) + dw, vb::height(object) + dh);
+    vb::setVisible(marker, true);
+    marker->raise();
+}
+
+void ToolWindow::btxtClick(int i)
+{
+    MockupWindow &m = mockupWindow();
+    state().selectedIndex = i;
+    pSelText(i);
+    if (vb::visible(m.Text1[size_t(i)]))
+        placeMarker(m.Share1, m.Text1[size_t(i)], 80, 70);
+    else
+        m.poClear();
+}
+
+void ToolWindow::bLabelClick(int i)
+{
+    MockupWindow &m = mockupWindow();
+    state().selectedIndex = i;
+    pSelLabel(i);
+    if (vb::visible(m.Label1[size_t(i)]))
+        placeMarker(m.Share1, m.Label1[size_t(i)], 0, 0);
+    else
+        m.poClear();
+}
+
+void ToolWindow::toolClick(int i)
+{
+    MockupWindow &m = mockupWindow();
+    state().selectedIndex = i;
+    state().panel = PanelKind::Check;
+    m.Checked->setValue(readsAsOne(readKey(key("CChecked", i))) ? 1 : 0);
+    pSelCheck(i);
+    if (vb::visible(m.Check[size_t(i)]))
+        placeMarker(m.Share1, m.Check[size_t(i)], 90, 90);
+    else
+        m.poClear();
+}
+
+void ToolWindow::rfbtnClick(int i)
+{
+    MockupWindow &m = mockupWindow();
+    state().selectedIndex = i;
+    m.poClear();
+    pSelField(i);
+    if (vb::visible(m.Rfield[size_t(i)]))
+        placeMarker(m.Share1, m.Rfield[size_t(i)], 90, 90);
+}
+
+void ToolWindow::bImageClick()
+{
+    MockupWindow &m = mockupWindow();
+    pSelImage();
+    if (vb::visible(m.Image1))
+        placeMarker(m.Share1, m.Image1, 50, 50);
+    else
+        m.poClear();
+}
+
+void ToolWindow::tool2Click(int i)
+{
+    MockupWindow &m = mockupWindow();
+    DesignerState &s = state();
+    const int g = i / 6;
+    // An option of a hidden radio field cannot be chosen: the selection and
+    // the open panel stay on the object they had.
+    if (!vb::visible(m.Rfield[size_t(g)])) {
+        plat::msgBox(QStringLiteral("First select its RadioField (") + QString::number(g + 1) +
+                         QStringLiteral(")   and make it Visible!"),
+                     plat::vbInformation, QString(), this);
+        return;
+    }
+    s.selectedIndex = i;
+    s.selectedGroup = g;
+    s.panel = PanelKind::Option;
+    if (readsAsTrue(readKey(key("RChecked", i)))) {
+        m.Checked2->setValue(1);
+        m.rbtn[size_t(i)]->setValue(true);
+    } else {
+        m.Checked2->setValue(0);
+        m.rbtn[size_t(i)]->setValue(false);
+    }
+    pSelOption(i);
+    if (vb::visible(m.rbtn[size_t(i)])) {
+        m.poClear();
+        placeMarker(m.RBShape[size_t(g)], m.rbtn[size_t(i)], 90, 90);
+    } else {
+        vb::setVisible(m.RBShape[size_t(g)], false);
+    }
+}
+
+} // namespace arrange

@@ -1,0 +1,98 @@
+// The tool window's activation, pages, interface size and the "Interface"
+// and "Form" buttons.
+
+#include "arrange/toolwindow.h"
+
+#include "arrange/designerstate.h"
+#include "common/launchhelp.h"
+#include "platform/convert.h"
+#include "platform/units.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace arrange {
+
+bool ToolWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        mockupWindow().guarded([this] { formActivate(); });
+    if (e->type() == QEvent::Move && isVisible()) {
+        m_left = plat::pixelsToTwips(x());
+        m_top = plat::pixelsToTwips(y());
+    }
+    return QWidget::event(e);
+}
+
+void ToolWindow::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1)
+        LaunchHelp();
+    QWidget::keyReleaseEvent(e);
+}
+
+void ToolWindow::formActivate()
+{
+    const DesignerState &s = state();
+    m_comboFilling = true;
+    Combo->clear();
+    Combo->addItems({QStringLiteral("Small"), QStringLiteral("Middium"), QStringLiteral("Large")});
+    Combo->setCurrentIndex(s.interfaceSize == QLatin1String("S") ? 0 : (s.interfaceSize == QLatin1String("L") ? 2 : 1));
+    m_comboFilling = false;
+    comboClick();
+    mockupWindow().pPosition();
+}
+
+void ToolWindow::comboClick()
+{
+    DesignerState &s = state();
+    MockupWindow &m = mockupWindow();
+    const QString entry = Combo->currentText();
+    if (entry == QLatin1String("Small")) {
+        s.interfaceSize = QStringLiteral("S");
+        m.ShowInterfaceSmall();
+    } else if (entry == QLatin1String("Large")) {
+        s.interfaceSize = QStringLiteral("L");
+        m.ShowInterfaceLarge();
+    } else {
+        s.interfaceSize = QStringLiteral("M");
+        m.ShowInterfaceMiddle();
+    }
+    bFormClick();
+    for (OutlineShape *sh : m.Shape2)
+        sh->setFillColor(m.backColor());
+}
+
+void ToolWindow::tabClick(int tab)
+{
+    if (tab < 1 || tab > 7 || tab == ShownPage)
+        return;
+    vb::setVisible(FrameList1[size_t(tab)], true);
+    vb::setVisible(FrameList1[size_t(ShownPage)], false);
+    ShownPage = tab;
+}
+
+void ToolWindow::bFormClick()
+{
+    pVisible();
+    vb::setVisible(mockupWindow().Frame[7], true);
+    vb::setVisible(bForm, false);
+}
+
+void ToolWindow::bForm2Click()
+{
+    MockupWindow &m = mockupWindow();
+    m.takeWindowGeometry();
+    vb::move(m.Share1, 30, 30, m.winWidth() - 150, m.winHeight() - 600);
+    vb::setVisible(m.Share1, true);
+    m.Share1->raise();
+    pVisible();
+    state().panel = PanelKind::Window;
+    vb::setVisible(m.Frame[1], true);
+    m.Scroll[2]->setValue(int(plat::roundHalfEven(std::min(m.winWidth(), 32767.0))));
+    m.Scroll[1]->setValue(int(plat::roundHalfEven(std::min(m.winHeight(), 32767.0))));
+}
+
+} // namespace arrange

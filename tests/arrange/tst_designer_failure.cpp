@@ -1,0 +1,80 @@
+// A missing interface picture ends the layout designer with the message of
+// its error, wherever the picture is needed: nothing is written further and
+// the database program is not started.
+
+#include "arrange/designerstart.h"
+#include "arrange/designerstate.h"
+#include "arrange/mockupwindow.h"
+#include "arrange/toolwindow.h"
+#include "platform/process.h"
+#include "platform/units.h"
+#include "tests/arrange/designerfixture.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace arrange;
+using testing::DesignerDb;
+
+class TestDesignerFailure : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        unloadMockupWindow();
+        testing::ScriptedDialogs::instance().reset();
+    }
+
+    void missingInterfacePicture_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("large, at loading") << "L.gif"
+                                           << "load";
+        QTest::newRow("middle, when the tool window comes up") << "M.gif"
+                                                               << "activate";
+        QTest::newRow("small, chosen in the list") << "S.gif"
+                                                   << "choose";
+    }
+    void missingInterfacePicture()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, when);
+        DesignerDb d;
+        if (when == QLatin1String("load")) {
+            d.set(QStringLiteral("InterfLeft"), QStringLiteral("L"));
+            QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
+        }
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        DesignerStart r = Main(d.res);
+        if (when == QLatin1String("load")) {
+            QVERIFY(!r.window);
+            QVERIFY(!mockupWindowLoaded());
+        } else {
+            QVERIFY(r.window);
+            QSignalSpy ended(r.window, &MockupWindow::unloaded);
+            const QByteArray loaded = testing::readAll(d.db.ini()); // LO = "0"
+            QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
+            if (when == QLatin1String("choose")) {
+                QTRY_VERIFY(toolWindow().isVisible());
+                QComboBox *list = toolWindow().Combo;
+                list->setCurrentIndex(0);
+                Q_EMIT list->activated(0);
+            }
+            QTRY_COMPARE(ended.size(), 1);
+            QVERIFY(!r.window->isVisible());
+            QVERIFY(!r.window->appStarted());
+            QCOMPARE(testing::readAll(d.db.ini()), loaded);
+        }
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 53 : File not found"));
+        QTest::qWait(300);
+        QVERIFY(!d.started());
+    }
+};
+
+TAB_TEST_MAIN(TestDesignerFailure)
+#include "tst_designer_failure.moc"

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The installed layout designer on a database made by mkdb: its mock-up,
+# moved and sized through the window manager, stays where it was put when the
+# tool window is clicked, and "Stand up" writes that place and size
+# (FTop/FLeft in twips, FWidth/FHeight in pixels in the skinnable edition).
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+
+# The client area's place and size, without the window's id.
+geometry() { xdotool getwindowgeometry "$1" | sed -n '2,3p' | tr -s ' \n' ' '; }
+e2e_setup "$3"
+e2e_database "$INSTALL" "$BUILD" Placebase --records 2 --seed 3
+db=$E2E_DB
+ini=$db/resource/Morvane.INI
+
+# The database program writes its first-run settings, then ends.
+e2e_start "$db/Placebase"
+e2e_wait_window '^db: Placebase$' 60 >/dev/null
+e2e_stop "$E2E_PID"
+# From here a stand-in takes the database program's place: closing the
+# designer starts it, and it only leaves a mark.
+printf '#!/bin/sh\necho started >> "%s/started"\n' "$db" >"$db/Standin"
+chmod +x "$db/Standin"
+"$INICTL" set "$ini" Settings APP "$db/Standin" >/dev/null
+"$INICTL" set "$ini" Settings FTop 1500 >/dev/null
+"$INICTL" set "$ini" Settings FLeft 1500 >/dev/null
+
+e2e_start "$db/resource/Vuduzor"
+designer_pid=$E2E_PID
+mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
+tools=$(e2e_wait_window '^Lists of objects$' 30)
+sleep 1
+import -window root "$E2E_OUT/vuduzor-start.png" || true
+
+# Moved by the window manager and sized.
+xdotool windowmove --sync "$mock" 260 140 || true
+xdotool windowsize --sync "$mock" 620 520 || true
+sleep 0.5
+before=$(geometry "$mock")
+# A click on the tool window's empty area activates it.
+xdotool mousemove --window "$tools" 200 300 click 1
+sleep 1
+after=$(geometry "$mock")
+e2e_assert "the mock-up stays where it was put ($before / $after)" [ "$before" = "$after" ]
+import -window root "$E2E_OUT/vuduzor-moved.png" || true
+
+extents=$(xprop -id "$mock" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+IFS=, read -r fl fr ft fb <<<"$extents"
+eval "$(xdotool getwindowgeometry --shell "$mock")"
+want_width=$((WIDTH + fl + fr)) want_height=$((HEIGHT + ft + fb))
+
+# "Stand up" (the second button of the tool window's bottom strip).
+xdotool mousemove --window "$tools" 96 278 click 1
+for _ in $(seq 150); do
+  kill -0 "$designer_pid" 2>/dev/null || break
+  sleep 0.1
+done
+e2e_assert "the designer ended after Stand up" bash -c "! kill -0 $designer_pid 2>/dev/null"
+for _ in $(seq 50); do [ -f "$db/started" ] && break; sleep 0.1; done
+e2e_assert "the database program was started again" [ -f "$db/started" ]
+fleft=$("$INICTL" get "$ini" Settings FLeft)
+ftop=$("$INICTL" get "$ini" Settings FTop)
+got="$("$INICTL" get "$ini" Settings FWidth)x$("$INICTL" get "$ini" Settings FHeight)"
+e2e_assert "FWidth x FHeight = $got, the outer size in pixels ${want_width}x${want_height} (frame $extents)" \
+  [ "$got" = "${want_width}x${want_height}" ]
+e2e_assert "the new place is written ($fleft, $ftop)" [ "$fleft,$ftop" != "1500,1500" ]
+e2e_assert "FLeft is whole pixels ($fleft)" [ $((fleft % 15)) -eq 0 ]
+e2e_assert "FTop is whole pixels ($ftop)" [ $((ftop % 15)) -eq 0 ]
+
+# Started again, the mock-up comes up where it was left, with that size.
+e2e_start "$db/resource/Vuduzor"
+designer_pid=$E2E_PID
+mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
+e2e_wait_window '^Lists of objects$' 30 >/dev/null
+sleep 1
+again=$(geometry "$mock")
+e2e_assert "the mock-up reopens where it was left ($after / $again)" [ "$after" = "$again" ]
+import -window root "$E2E_OUT/vuduzor-again.png" || true
+e2e_stop "$designer_pid"
+echo "e2e_vuduzor_place: ok (FLeft=$fleft FTop=$ftop size $got)"
