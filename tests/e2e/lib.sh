@@ -195,6 +195,27 @@ e2e_assert() {
   fi
 }
 
+# e2e_check TEXT CONDITION...: as e2e_assert, but the test goes on to its
+# other checks and fails at e2e_done.
+E2E_FAILED=0
+e2e_check() {
+  local what=$1
+  shift
+  if ! "$@"; then
+    echo "e2e: FAILED: $what" >&2
+    E2E_FAILED=1
+  fi
+}
+
+# e2e_done NAME: ends the test, failed when a check failed.
+e2e_done() {
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    echo "$1: FAILED" >&2
+    exit 1
+  fi
+  echo "$1: ok"
+}
+
 # e2e_skin_border INSTALL [SKIN]: sets E2E_BX and E2E_BY, the left and top
 # border of a window in that skin (default "Default"): where the client area
 # starts, in pixels from the window's top-left corner.
