@@ -22,9 +22,17 @@ e2e_setup() {
 }
 
 e2e_teardown() {
-  local p
+  local p exe
   for p in "${E2E_PIDS[@]:-}"; do
     [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true
+  done
+  # Programs that the programs under test started on their own (a database's
+  # program started again, the designer) run from this test's own folders.
+  for p in /proc/[0-9]*; do
+    exe=$(readlink "$p/exe" 2>/dev/null) || continue
+    case $exe in
+      "$E2E_HOME"/* | "$E2E_OUT"/install/*) kill -KILL "${p#/proc/}" 2>/dev/null || true ;;
+    esac
   done
   for p in "${E2E_CLEAN[@]:-}"; do
     [ -n "$p" ] && rm -rf "$p"
