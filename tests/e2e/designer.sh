@@ -53,6 +53,8 @@ e2e_settle "$mockup"
 e2e_screenshot "$mockup" mockup-after-drag
 
 # Stand up (bStandUp: 950, 4000 twips in the list window's bottom strip).
+e2e_settle "$lists"
+import -window root "$E2E_OUT/before-stand-up.png"
 xdotool mousemove --window "$lists" 97 279 click 1
 e2e_wait_until 120 "the designer ends after Stand up" e2e_ended "$designer_pid"
 back() {

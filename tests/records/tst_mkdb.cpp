@@ -78,7 +78,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(p.bodyFile(t)).size() >= 200);
             rec::Extras e;
             QCOMPARE(rec::readExtras(p.extrasFile(t), e), rec::ExtrasStatus::Ok);
-            QVERIFY(e[88] == QLatin1String("0") || e[88] == QLatin1String("1"));
+            QCOMPARE(e[88], QStringLiteral("1")); // the picture browser's link, as each has an image folder
             QVERIFY(QDateTime::fromString(e[89], QStringLiteral("yyyy.MM.dd HH.mm ss")).isValid());
             for (int g = 0; g < 8; ++g) {
                 int trues = 0;

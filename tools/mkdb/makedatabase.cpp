@@ -363,7 +363,11 @@ Result makeDatabase(const Options &o)
         if (!writeFile(folder + QLatin1Char('/') + title + QLatin1String(".txt"),
                        (bodyText(rng, o.bodyBytes) + QLatin1String("\r\n")).toUtf8()))
             return fail(QStringLiteral("cannot write the body of %1").arg(title));
-        if (!rec::writeExtrasDirect(folder + QLatin1Char('/') + title + QLatin1String("_db.txt"), extrasFor(rng)))
+        rec::Extras extras = extrasFor(rng);
+        // A record with an image folder links to the picture browser.
+        if (o.pictures)
+            extras[rec::ExtraPictavoFlag] = QStringLiteral("1");
+        if (!rec::writeExtrasDirect(folder + QLatin1Char('/') + title + QLatin1String("_db.txt"), extras))
             return fail(QStringLiteral("cannot write the extras of %1").arg(title));
         if (o.pictures) {
             const quint32 picSeed = rng.generate();
