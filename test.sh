@@ -22,17 +22,48 @@ echo "== unit and GUI tests (offscreen)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$jobs" --timeout 600 || status=1
 
 echo "== end-to-end tests (Xvfb + openbox)"
-display=:$((90 + RANDOM % 100))
-xvfb_log=$(mktemp)
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
-xvfb_pid=$!
-cleanup() { kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true; rm -f "$xvfb_log"; }
-wm_pid=0
+# Xvfb chooses a free display itself and writes its number to descriptor 3
+# once it accepts clients; openbox has taken the screen once the root window
+# names its check window. Both are ended however this script ends.
+e2e_tmp=$(mktemp -d)
+xvfb_pid='' wm_pid=''
+cleanup() {
+  local p
+  for p in $wm_pid $xvfb_pid; do
+    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
+  done
+  rm -rf "$e2e_tmp"
+  return 0
+}
 trap cleanup EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display openbox >/dev/null 2>&1 &
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+  local limit=$(($1 * 10))
+  shift
+  for _ in $(seq "$limit"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+display_ready() { grep -q '^[0-9][0-9]*$' "$e2e_tmp/display" 2>/dev/null; }
+wm_ready() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+if ! wait_for 120 display_ready; then
+  echo "Xvfb did not start:" >&2
+  cat "$e2e_tmp/xvfb.log" >&2
+  exit 1
+fi
+display=:$(cat "$e2e_tmp/display")
+DISPLAY=$display openbox >"$e2e_tmp/openbox.log" 2>&1 &
 wm_pid=$!
-sleep 1
+if ! wait_for 120 wm_ready; then
+  echo "openbox did not take the screen $display:" >&2
+  cat "$e2e_tmp/openbox.log" >&2
+  exit 1
+fi
 env -u QT_QPA_PLATFORM DISPLAY="$display" ctest --test-dir build/asan -L e2e --output-on-failure --timeout 600 || status=1
 
 exit $status

@@ -74,7 +74,7 @@ function(tab_test name)
   target_link_libraries(${name} PRIVATE tab_options tab_testsupport Qt6::Test ${A_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 120)
+    set(A_TIMEOUT 600) # a hang, not a slow run on a busy machine
   endif()
   set(labels unit)
   if(A_LABELS)

@@ -1,18 +1,38 @@
 #include "common/processcheck.h"
 #include "platform/process.h"
 
+namespace {
+
+ProcessFinder &finder()
+{
+    static ProcessFinder f;
+    return f;
+}
+
+QList<pid_t> processesOf(const QString &exeName)
+{
+    return finder() ? finder()(exeName) : plat::findProcesses(exeName);
+}
+
+} // namespace
+
+void SetProcessFinder(ProcessFinder f)
+{
+    finder() = std::move(f);
+}
+
 bool IsProcessRunning(const QString &exeName)
 {
     if (exeName.isEmpty())
         return false;
-    return !plat::findProcesses(exeName).isEmpty();
+    return !processesOf(exeName).isEmpty();
 }
 
 void CloseProcessByName(const QString &exeName, int timeoutMs)
 {
     if (exeName.isEmpty())
         return;
-    const QList<pid_t> pids = plat::findProcesses(exeName);
+    const QList<pid_t> pids = processesOf(exeName);
     for (const pid_t pid : pids)
         plat::closeProcess(pid, timeoutMs);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Finding and closing running programs by their executable name.
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <sys/types.h>
 
 // True when a program of that executable name runs (name compared without
 // regard to case, exactly: no wildcards).
@@ -10,3 +13,10 @@ bool IsProcessRunning(const QString &exeName);
 // Asks every running program of that name to close (SIGTERM) and ends it
 // when it has not ended after timeoutMs.
 void CloseProcessByName(const QString &exeName, int timeoutMs = 5000);
+
+// The lookup both functions above use: the processes of an executable name.
+// By default every process of the machine; tests put in one that sees only
+// the processes they started themselves. An empty function restores the
+// default.
+using ProcessFinder = std::function<QList<pid_t>(const QString &exeName)>;
+void SetProcessFinder(ProcessFinder finder);

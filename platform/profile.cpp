@@ -232,9 +232,13 @@ namespace {
 
 bool modifyProfile(const QString &file, const std::function<void(ProfileDocument &)> &change)
 {
+    // Only a lock whose holder has died is stale: a live holder that is slow
+    // (a busy machine) keeps it, or two writers would each write their own
+    // change over the other's. The wait is long, as another program may take
+    // the lock again and again while it writes many keys; each hold is short.
     QLockFile lock(file + QLatin1String(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(15000))
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(120000))
         return false;
     QFile in(file);
     QByteArray before;

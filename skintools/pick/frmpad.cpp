@@ -2,12 +2,12 @@
 #include "skintools/pick/skinpick.h"
 
 #include "common/inifunctions.h"
+#include "common/processcheck.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
-#include "platform/process.h"
 #include "platform/safepath.h"
 #include "platform/units.h"
 
@@ -264,7 +264,7 @@ void FrmPad::Command3_Click()
     SkinToDelete.clear();
     try {
         for (const QString &program : blockingPrograms()) {
-            if (!plat::findProcesses(program).isEmpty()) {
+            if (IsProcessRunning(program)) {
                 plat::msgBox(
                     QStringLiteral("Please close all open copies of: 'Tabulon Constuctor JQ-01s'  before start  "
                                    "deletion process."),

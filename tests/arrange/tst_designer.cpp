@@ -13,6 +13,7 @@
 #include "platform/usersettings.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QLabel>
@@ -211,7 +212,7 @@ private Q_SLOTS:
             ToolWindow::setBackValue(t.bFont[1], plat::toLong(QStringLiteral("&H8000000F")));
             t.Check3->setValue(run == 0 ? 1 : 0);
             t.standUp();
-            QTRY_VERIFY(d.started());
+            QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
             QVERIFY(QFile::remove(d.mark));
             QCOMPARE(d.get(QStringLiteral("tTop3")), QString::number(3000 + run));
             QCOMPARE(d.get(QStringLiteral("LVisible2")), QStringLiteral("False"));
@@ -253,7 +254,7 @@ private Q_SLOTS:
                  QStringLiteral("First select its RadioField (2)   and make it Visible!"));
         vb::setTop(s.Text1[2], 9999);
         toolWindow().cancel();
-        QTRY_VERIFY(d.started());
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(readAll(d.db.ini()), before);
         QVERIFY(!QFile::exists(d.res + QLatin1String("/2.INI")));
     }
@@ -267,7 +268,7 @@ private Q_SLOTS:
         const QByteArray before = readAll(d.db.ini());
         r.window->close();
         QCOMPARE(ended.size(), 1);
-        QTRY_VERIFY(d.started());
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(readAll(d.db.ini()), before);
     }
 };

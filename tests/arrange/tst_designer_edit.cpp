@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QComboBox>
 #include <QMouseEvent>
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(d.get(QStringLiteral("RChecked15")), QStringLiteral("False"));
         QVERIFY(s.rbtn[14]->value());
         t.standUp();
-        QTRY_VERIFY(d.started());
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(d.get(QStringLiteral("LText4")), QStringLiteral("Price"));
         QCOMPARE(d.get(QStringLiteral("tVisible2")), QStringLiteral("False"));
         QCOMPARE(d.get(QStringLiteral("RFHeight2")), QStringLiteral("900"));
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(s.Picture1->property("picture").toString(), QStringLiteral("L.gif"));
         QCOMPARE(vb::left(s.Shape2[0]), 5530.0);
         t.standUp();
-        QTRY_VERIFY(d.started());
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(d.get(QStringLiteral("Color6")), QStringLiteral("16777215"));
         QCOMPARE(d.get(QStringLiteral("Color3")), QStringLiteral("16777215"));
         QCOMPARE(d.get(QStringLiteral("Color1")), QStringLiteral("-2147483633"));
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(other.get(QStringLiteral("LO")), taken ? QStringLiteral("0") : QStringLiteral("68"));
         const QByteArray otherBefore = testing::readAll(other.db.ini());
         toolWindow().standUp();
-        QTRY_VERIFY(own.started());
+        QTRY_VERIFY_WITH_TIMEOUT(own.started(), testing::ProgramWaitMs);
         QCOMPARE(own.get(QStringLiteral("tTop3")), taken ? QStringLiteral("4444") : QStringLiteral("4920"));
         QCOMPARE(testing::readAll(other.db.ini()), otherBefore);
         QVERIFY(QFile::exists(own.res + QLatin1String("/2.INI")));

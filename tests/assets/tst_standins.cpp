@@ -4,6 +4,7 @@
 
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,11 +38,14 @@ class TestStandins : public QObject {
         return p.exitCode();
     }
 
-    // What the recording opener was given, once it has had time to run.
-    QStringList opened()
+    // What the recording opener was given: waits up to waitMs for a line
+    // (the opener runs on its own, detached). Where nothing is to be opened
+    // the program has said so by its exit status already, and a short look
+    // is enough.
+    QStringList opened(int waitMs = testing::ProgramWaitMs)
     {
         QStringList lines;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < waitMs / 50; ++i) {
             QFile f(m_log);
             if (f.open(QIODevice::ReadOnly)) {
                 lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -92,7 +96,7 @@ private Q_SLOTS:
     {
         QFile::remove(path(QStringLiteral("install/Help.chm")));
         QCOMPARE(run(QStringLiteral("Helpview"), path(QStringLiteral("install"))), 1);
-        QVERIFY(opened().isEmpty());
+        QVERIFY(opened(1000).isEmpty());
     }
 
     void picopenOpensOnlyAnExistingLocalFile_data()
@@ -120,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(plat::writeProfileString(dir + QStringLiteral("/Morvane.INI"), QStringLiteral("Settings"),
                                          QStringLiteral("PicDir1"), value));
         QCOMPARE(run(QStringLiteral("Picopen"), dir), opens ? 0 : 1);
-        const QStringList got = opened();
+        const QStringList got = opened(opens ? testing::ProgramWaitMs : 1000);
         if (opens) {
             QCOMPARE(got.size(), 1);
             QCOMPARE(QUrl(got.first()).toLocalFile(), value);

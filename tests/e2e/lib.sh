@@ -17,13 +17,25 @@ e2e_setup() {
     exit 1
   fi
   E2E_PIDS=()
+  E2E_CLEAN=()
   trap e2e_teardown EXIT
 }
 
 e2e_teardown() {
-  local p
+  local p exe
   for p in "${E2E_PIDS[@]:-}"; do
     [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true
+  done
+  # Programs that the programs under test started on their own (a database's
+  # program started again, the designer) run from this test's own folders.
+  for p in /proc/[0-9]*; do
+    exe=$(readlink "$p/exe" 2>/dev/null) || continue
+    case $exe in
+      "$E2E_HOME"/* | "$E2E_OUT"/install/*) kill -KILL "${p#/proc/}" 2>/dev/null || true ;;
+    esac
+  done
+  for p in "${E2E_CLEAN[@]:-}"; do
+    [ -n "$p" ] && rm -rf "$p"
   done
   rm -rf "$E2E_HOME"
 }
@@ -49,17 +61,105 @@ e2e_start() {
   E2E_PIDS+=("$E2E_PID")
 }
 
+# Every wait polls for its condition and gives up only after a generous
+# limit: a busy machine may take many seconds to start a program, and a wait
+# ends as soon as its condition holds. No test sleeps for a fixed time to let
+# something happen.
+
+# e2e_until TIMEOUT COMMAND...: polls until the command succeeds; status 1
+# when it has not after TIMEOUT seconds.
+e2e_until() {
+  local timeout=$1 end
+  shift
+  end=$((SECONDS + timeout))
+  while :; do
+    "$@" 2>/dev/null && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+
+# e2e_wait_until TIMEOUT TEXT COMMAND...: as e2e_until, but fails the test
+# with TEXT when the time runs out.
+e2e_wait_until() {
+  local timeout=$1 what=$2
+  shift 2
+  if ! e2e_until "$timeout" "$@"; then
+    echo "e2e: FAILED after ${timeout}s: $what" >&2
+    exit 1
+  fi
+}
+
+# e2e_find_window NAME: the id of the first visible window whose title
+# matches NAME (a regular expression); status 1 when there is none.
+e2e_find_window() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+  [ -n "$id" ] && echo "$id"
+}
+
 # e2e_wait_window NAME [TIMEOUT]: prints the id of the first visible window
 # whose title matches NAME (a regular expression), waiting up to TIMEOUT s.
 e2e_wait_window() {
-  local name=$1 timeout=${2:-30} id
-  for _ in $(seq $((timeout * 10))); do
-    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
+  local name=$1 timeout=${2:-90} end id
+  end=$((SECONDS + timeout))
+  while :; do
+    id=$(e2e_find_window "$name" || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
+    [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
   done
   echo "e2e: no window '$name' after ${timeout}s" >&2
   return 1
+}
+
+# e2e_no_window NAME: true when no visible window has a title matching NAME.
+e2e_no_window() {
+  ! e2e_find_window "$1" >/dev/null
+}
+
+# e2e_window_pid ID: the process that owns a window.
+e2e_window_pid() {
+  xdotool getwindowpid "$1"
+}
+
+# e2e_adopt PID: a process the test did not start itself (one started by a
+# program under test) that is ended with the test.
+e2e_adopt() {
+  E2E_PIDS+=("$1")
+}
+
+# e2e_window_pos ID: prints "X,Y" of a window on the screen.
+e2e_window_pos() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'
+}
+
+# e2e_settle ID [TIMEOUT]: waits until the window's picture stays the same
+# over three looks half a second apart (it has been drawn and nothing moves
+# any more).
+e2e_settle() {
+  local id=$1 timeout=${2:-90} end a b same=0
+  end=$((SECONDS + timeout))
+  a=$(import -window "$id" rgb:- 2>/dev/null | md5sum)
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.5
+    b=$(import -window "$id" rgb:- 2>/dev/null | md5sum)
+    if [ "$a" = "$b" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 2 ] && return 0
+    else
+      same=0
+    fi
+    a=$b
+  done
+  echo "e2e: window $id did not settle after ${timeout}s" >&2
+  return 1
+}
+
+# e2e_colours FILE GEOMETRY: the number of colours in a part (WxH+X+Y) of a
+# picture file.
+e2e_colours() {
+  convert "$1" -crop "$2" +repage -format %k info:
 }
 
 # e2e_window_size ID: prints "WIDTHxHEIGHT" of a window.
@@ -72,16 +172,25 @@ e2e_screenshot() {
   import -window "$1" "$E2E_OUT/$2.png"
 }
 
+# e2e_ended PID: true once the process has ended (a child of the test is
+# reaped).
+e2e_ended() {
+  if kill -0 "$1" 2>/dev/null; then
+    # A process that ended but is not reaped yet is a zombie.
+    [ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)" = Z ] || return 1
+  fi
+  wait "$1" 2>/dev/null || true
+  return 0
+}
+
 # e2e_stop PID [TIMEOUT]: SIGTERM, then wait for the end; fails on timeout.
 e2e_stop() {
-  local pid=$1 timeout=${2:-15}
-  kill -TERM "$pid"
-  for _ in $(seq $((timeout * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
-  echo "e2e: process $pid did not end after SIGTERM" >&2
-  return 1
+  local pid=$1 timeout=${2:-60}
+  kill -TERM "$pid" 2>/dev/null || true
+  if ! e2e_until "$timeout" e2e_ended "$pid"; then
+    echo "e2e: process $pid did not end after SIGTERM" >&2
+    return 1
+  fi
 }
 
 # e2e_assert TEXT CONDITION...: fails the test with TEXT unless the command succeeds.
@@ -92,6 +201,27 @@ e2e_assert() {
     echo "e2e: FAILED: $what" >&2
     exit 1
   fi
+}
+
+# e2e_check TEXT CONDITION...: as e2e_assert, but the test goes on to its
+# other checks and fails at e2e_done.
+E2E_FAILED=0
+e2e_check() {
+  local what=$1
+  shift
+  if ! "$@"; then
+    echo "e2e: FAILED: $what" >&2
+    E2E_FAILED=1
+  fi
+}
+
+# e2e_done NAME: ends the test, failed when a check failed.
+e2e_done() {
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    echo "$1: FAILED" >&2
+    exit 1
+  fi
+  echo "$1: ok"
 }
 
 # e2e_skin_border INSTALL [SKIN]: sets E2E_BX and E2E_BY, the left and top
@@ -129,4 +259,52 @@ e2e_skin_window_size() {
 # e2e_click WIN X Y: a left click at (X, Y) of the window's client area.
 e2e_click() {
   xdotool mousemove --window "$1" $(($2 + E2E_BX)) $(($3 + E2E_BY)) click 1
+}
+
+# e2e_private_install INSTALL: sets E2E_INSTALL to a copy of the install
+# folder for a test that changes it (its skins, its Morvane.INI), so that the
+# tests after it find the install folder as it was: programs and templates
+# hard-linked where the file system allows, settings and skins copied.
+e2e_private_install() {
+  E2E_INSTALL=$E2E_OUT/install
+  rm -rf "$E2E_INSTALL"
+  cp -al "$1" "$E2E_INSTALL" 2>/dev/null || { rm -rf "$E2E_INSTALL"; cp -a "$1" "$E2E_INSTALL"; }
+  rm -rf "$E2E_INSTALL/Skins" "$E2E_INSTALL/Morvane.INI"
+  cp -a "$1/Skins" "$1/Morvane.INI" "$E2E_INSTALL/"
+  E2E_CLEAN+=("$E2E_INSTALL")
+}
+
+# e2e_wait_pid_window PID [TIMEOUT]: prints the id of the first visible
+# window of a process (for windows without a title).
+e2e_wait_pid_window() {
+  local pid=$1 timeout=${2:-90} end id
+  end=$((SECONDS + timeout))
+  while :; do
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.2
+  done
+  echo "e2e: no window of process $pid after ${timeout}s" >&2
+  return 1
+}
+
+# e2e_same_picture A B [MAX]: true when two pictures of one size differ in at
+# most MAX pixels (default 0).
+e2e_same_picture() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  diff=${diff%% *}
+  [ -n "$diff" ] && [ "${diff%.*}" -le "${3:-0}" ] 2>/dev/null
+}
+
+# e2e_corner_is_skin SHOT INSTALL SKIN: true when the top-left corner of a
+# window's screenshot is the skin's top_left.bmp (pixels the skin leaves
+# transparent aside: at most a quarter of them may differ).
+e2e_corner_is_skin() {
+  local bmp=$2/Skins/$3/top_left.bmp w h
+  w=$(identify -format %w "$bmp") h=$(identify -format %h "$bmp")
+  convert "$1" -crop "${w}x${h}+0+0" +repage "$E2E_OUT/corner.png"
+  convert "$bmp" "$E2E_OUT/corner-skin.png"
+  e2e_same_picture "$E2E_OUT/corner.png" "$E2E_OUT/corner-skin.png" $((w * h / 4))
 }

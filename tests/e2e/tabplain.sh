@@ -12,7 +12,7 @@ ini=$db/resource/Morvane.INI
 
 e2e_start "$db/Plainbase"
 main_pid=$E2E_PID
-win=$(e2e_wait_window '^db: Plainbase$' 60)
+win=$(e2e_wait_window '^db: Plainbase$')
 e2e_assert "plain edition marker written" [ "$("$INICTL" get "$ini" Settings ver)" = "zkv1s_" ]
 e2e_assert "no skin key written" [ "$("$INICTL" get "$ini" Settings Skinn)" = "?" ]
 e2e_assert "APP written" [ "$("$INICTL" get "$ini" Settings APP)" = "$db/Plainbase" ]
@@ -25,10 +25,12 @@ e2e_stop "$main_pid"
 "$INICTL" set "$ini" Settings FLeft 3000 >/dev/null
 e2e_start "$db/Plainbase"
 main_pid=$E2E_PID
-win=$(e2e_wait_window '^db: Plainbase$' 60)
-sleep 1.5
-extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-e2e_assert "the window has a frame from the window manager ($extents)" [ -n "$extents" ]
+win=$(e2e_wait_window '^db: Plainbase$')
+frame_extents() { xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '; }
+has_frame() { [ -n "$(frame_extents)" ]; }
+e2e_wait_until 60 "the window has a frame from the window manager" has_frame
+e2e_settle "$win"
+extents=$(frame_extents)
 IFS=, read -r fl fr ft fb <<<"$extents"
 client=$(e2e_window_size "$win")
 cw=${client%x*} ch=${client#*x}
@@ -39,8 +41,10 @@ e2e_screenshot "$win" tabplain-window
 import -window root -crop "${outer}+200+100" "$E2E_OUT/tabplain-on-screen.png" || true
 
 # Moved by the window manager, then closed: the place is kept, the size not.
+placed=$(e2e_window_pos "$win")
 xdotool windowmove --sync "$win" 150 120 || true
-sleep 0.5
+moved() { [ "$(e2e_window_pos "$win")" != "$placed" ]; }
+e2e_until 30 moved || true
 e2e_stop "$main_pid"
 ftop=$("$INICTL" get "$ini" Settings FTop)
 fleft=$("$INICTL" get "$ini" Settings FLeft)

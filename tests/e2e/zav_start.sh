@@ -12,11 +12,11 @@ ini=$db/resource/Morvane.INI
 
 e2e_start "$db/Demo"
 main_pid=$E2E_PID
-win=$(e2e_wait_window '^db: Demo$' 60)
+win=$(e2e_wait_window '^db: Demo$')
 want=$(e2e_skin_window_size "$INSTALL" Default 693 496)
 size=$(e2e_window_size "$win")
 e2e_assert "window size $size from the Default skin's tiles for FWidth/FHeight ($want)" [ "$size" = "$want" ]
-sleep 1
+e2e_settle "$win"
 e2e_screenshot "$win" zav-window
 
 e2e_assert "first-run marker written" [ "$("$INICTL" get "$ini" Settings ImTop)" = "1680" ]
@@ -24,14 +24,15 @@ e2e_assert "APP written" [ "$("$INICTL" get "$ini" Settings APP)" = "$db/Demo" ]
 
 # A second start ends at once, without a window of its own.
 before=$(md5sum <"$ini")
-timeout 20 "$db/Demo"
+timeout 120 "$db/Demo"
 e2e_assert "second instance ends at once with status 0" [ $? -eq 0 ]
 e2e_assert "second instance changes nothing" [ "$(md5sum <"$ini")" = "$before" ]
 
 # The window has no caption bar: it is dragged by the top band of its frame.
 xdotool windowmove --sync "$win" 200 150 || true
-sleep 0.3
-pos() { xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
+pos() { e2e_window_pos "$win"; }
+at() { [ "$(pos)" = "$1" ]; }
+e2e_wait_until 30 "window moved to 200,150 ($(pos))" at 200,150
 before_drag=$(pos)
 # (Pointer moves in screen coordinates: the window moves under it.)
 x0=$((${before_drag%,*} + 300)) y0=$((${before_drag#*,} + 10))
@@ -41,18 +42,19 @@ for step in 1 2 3 4 5; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.5
+want="$((${before_drag%,*} + 100)),$((${before_drag#*,} + 60))"
+e2e_until 30 at "$want" || true
 after_drag=$(pos)
 e2e_assert "dragging the top band moves the window with the pointer ($before_drag -> $after_drag)" \
-  [ "$after_drag" = "$((${before_drag%,*} + 100)),$((${before_drag#*,} + 60))" ]
+  [ "$after_drag" = "$want" ]
 # A press lower down on the frame does not move it.
 e2e_skin_border "$INSTALL"
 xdotool mousemove --window "$win" 5 300 mousedown 1 mousemove --window "$win" 60 360 mouseup 1
-sleep 0.5
+e2e_settle "$win"
 e2e_assert "a press on the side of the frame does not move the window" [ "$(pos)" = "$after_drag" ]
 # Dragged close to the top-left corner of the screen, it snaps to it.
 xdotool windowmove --sync "$win" 30 30 || true
-sleep 0.3
+e2e_wait_until 30 "window moved to 30,30 ($(pos))" at 30,30
 xdotool mousemove 330 40 mousedown 1
 # 20 pixels up and left: 10 from the corner, within the snap distance.
 for step in 1 2 3 4 5; do
@@ -60,14 +62,14 @@ for step in 1 2 3 4 5; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.5
+e2e_until 30 at 0,0 || true
 e2e_assert "snapped to the work area's top-left corner ($(pos))" [ "$(pos)" = "0,0" ]
 import -window root -crop "$(e2e_window_size "$win")+0+0" "$E2E_OUT/zav-window-on-screen.png"
 
 # Move the window, then close it with SIGTERM: its place is written in twips.
 "$INICTL" set "$ini" Settings FTop 1 >/dev/null
 xdotool windowmove --sync "$win" 120 90 || true
-sleep 0.5
+e2e_wait_until 30 "window moved to 120,90 ($(pos))" at 120,90
 e2e_stop "$main_pid"
 ftop=$("$INICTL" get "$ini" Settings FTop)
 fleft=$("$INICTL" get "$ini" Settings FLeft)

@@ -3,6 +3,7 @@
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
 #include "main/core/defaults.h"
@@ -239,7 +240,7 @@ private Q_SLOTS:
         Running run(db);
         QVERIFY(run->Timer1.isActive());
         QCOMPARE(vb::top(run->txt2[1]), 0.0); // not before the tick
-        QTRY_VERIFY_WITH_TIMEOUT(!run->Timer1.isActive(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run->Timer1.isActive(), testing::ProgramWaitMs);
         QCOMPARE(vb::top(run->txt2[1]), vb::top(run->txt[1]));
         QCOMPARE(vb::left(run->txt2[1]), vb::left(run->txt[1]));
         QCOMPARE(vb::visible(run->txt2[8]), false);

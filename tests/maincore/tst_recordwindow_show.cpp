@@ -3,6 +3,7 @@
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
 #include "main/core/defaults.h"
@@ -327,12 +328,12 @@ private Q_SLOTS:
         const QString folder = res + QLatin1String("/history/Shown");
         QCOMPARE(setting(db, "dest"), folder);
         QVERIFY(QFileInfo(folder).isDir());
-        QTRY_VERIFY(QFile::exists(log));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), testing::ProgramWaitMs);
         const auto logged = [&] {
             QFile l(log);
             return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
         };
-        QTRY_COMPARE(logged(), "Pictavo 0 " + QFileInfo(res).canonicalFilePath().toUtf8() + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), "Pictavo 0 " + QFileInfo(res).canonicalFilePath().toUtf8() + "\n", testing::ProgramWaitMs);
 
         // Picture opener missing: the keys are cleared again, no message.
         run->Image1_Click();

@@ -2,6 +2,7 @@
 
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include "common/launchhelp.h"
 #include "main/core/appstate.h"
@@ -92,16 +93,16 @@ private Q_SLOTS:
         Plain run(db);
         HelpInstall first;
         QTest::keyRelease(run->txtMain[0], Qt::Key_F1);
-        QTRY_COMPARE(first.starts(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(first.starts(), 1, testing::ProgramWaitMs);
         QTest::keyRelease(run->List1, Qt::Key_F1, Qt::ShiftModifier);
         QTest::keyRelease(run->txt[0], Qt::Key_F1, Qt::ControlModifier | Qt::AltModifier);
-        QTRY_COMPARE(first.starts(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(first.starts(), 3, testing::ProgramWaitMs);
         QTest::keyRelease(run->txt[0], Qt::Key_F2);
         QVERIFY(!run->isMinimized());
 
         HelpInstall second; // a new install folder, no restart
         run.form1->mHelp->trigger();
-        QTRY_COMPARE(second.starts(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(second.starts(), 1, testing::ProgramWaitMs);
         QTest::qWait(200);
         QCOMPARE(first.starts(), 3);
         QVERIFY(!run->isMinimized());
@@ -209,7 +210,7 @@ private Q_SLOTS:
 
         run.form1->mScrinshot->trigger();
         QVERIFY(run->Label2[17]->isVisible());
-        QTRY_COMPARE(bitmapsUnder(db.folder + QLatin1String("/resource/history")).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(bitmapsUnder(db.folder + QLatin1String("/resource/history")).size(), 1, testing::ProgramWaitMs);
         const QString file = bitmapsUnder(db.folder + QLatin1String("/resource/history")).first();
         QVERIFY(file.endsWith(QLatin1String("/Alpha/2024.03.05 14.07 09.bmp")));
         QCOMPARE(QImage(file).size(), QSize(688, 488));

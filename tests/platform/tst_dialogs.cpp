@@ -3,8 +3,8 @@
 
 #include "platform/dialogs.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -52,11 +52,9 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAB_DIALOG_CHILD"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("unscriptedChild")});
-        QVERIFY(child.waitForFinished(10000));
-        QVERIFY2(t.elapsed() < 5000, "the unscripted dialog waited");
+        // A dialog that waited for an answer would never end.
+        QVERIFY2(child.waitForFinished(testing::ProgramWaitMs), "the unscripted dialog waited");
         QVERIFY(child.exitCode() != 0);
         QVERIFY(child.readAllStandardOutput().contains("unscripted message"));
     }

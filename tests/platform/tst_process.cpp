@@ -3,6 +3,7 @@
 
 #include "platform/process.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -65,12 +66,12 @@ private Q_SLOTS:
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(plat::startProgram(script));
-        QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("started.txt"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("started.txt"))), testing::ProgramWaitMs);
         const auto content = [&] {
             QFile out(dir.filePath(QStringLiteral("started.txt")));
             return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
         };
-        QTRY_VERIFY(content().split('\n').size() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(content().split('\n').size() >= 3, testing::ProgramWaitMs);
         const QList<QByteArray> lines = content().split('\n');
         QCOMPARE(QString::fromUtf8(lines[0]), QFileInfo(dir.path()).canonicalFilePath());
         QCOMPARE(lines[1], QByteArray("0"));
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QVERIFY(sleeper.waitForStarted());
         const auto pids = plat::findProcesses(QStringLiteral("SLEEP"));
         QVERIFY(pids.contains(pid_t(sleeper.processId())));
-        QVERIFY(plat::closeProcess(pid_t(sleeper.processId()), 3000));
-        QVERIFY(sleeper.waitForFinished(3000));
+        QVERIFY(plat::closeProcess(pid_t(sleeper.processId()), testing::ProgramWaitMs));
+        QVERIFY(sleeper.waitForFinished(testing::ProgramWaitMs));
     }
 
     void sigtermIsACloseRequest()
@@ -93,7 +94,7 @@ private Q_SLOTS:
         bool closed = false;
         plat::onTerminateRequest([&] { closed = true; });
         ::kill(::getpid(), SIGTERM);
-        QTRY_VERIFY(closed);
+        QTRY_VERIFY_WITH_TIMEOUT(closed, testing::ProgramWaitMs);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,12 +173,24 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("killed.INI"));
         const QString writer = QCoreApplication::applicationDirPath() + QLatin1String("/profilewriter");
         for (int round = 0; round < 6; ++round) {
+            const bool existed = QFileInfo::exists(file);
             QProcess p;
             p.start(writer, {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
-            QVERIFY(p.waitForStarted());
-            QTest::qWait(150 + 37 * round);
+            QVERIFY(p.waitForStarted(60000));
+            // The first writer is killed once its file is there, while it
+            // goes on writing (it never finishes 100000 keys); the later
+            // ones at any moment, also before their first write.
+            if (round == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 120000);
+            else
+                QTest::qWait(37 * round);
             ::kill(pid_t(p.processId()), SIGKILL);
-            QVERIFY(p.waitForFinished());
+            QVERIFY(p.waitForFinished(60000));
+            // No file is the old state only when there was none before.
+            if (!QFileInfo::exists(file)) {
+                QVERIFY(!existed);
+                continue;
+            }
             // Every key line of the file is whole: each value has all its bytes.
             const QByteArray bytes = read(file);
             QVERIFY(bytes.endsWith("\r\n"));

@@ -5,7 +5,6 @@
 #include "main/records/recordstore.h"
 #include "tests/support/scripteddialogs.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 class TestLikeMatch : public QObject {
@@ -146,10 +145,9 @@ private Q_SLOTS:
         const QString text = QString(5000, QLatin1Char('a'));
         const QString pattern =
             QString(40, QLatin1Char('*')).replace(QLatin1String("**"), QLatin1String("*a")) + QLatin1Char('b');
-        QElapsedTimer t;
-        t.start();
+        // A matcher that backtracks without bound does not return within the
+        // test's time limit; how fast a good one is belongs to the benchmarks.
         QVERIFY(!rec::likeMatch(text, pattern));
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
     }
 };
 

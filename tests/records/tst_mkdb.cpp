@@ -3,6 +3,7 @@
 
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
+#include "platform/picture/picture.h"
 #include "platform/usersettings.h"
 #include "tests/records/storefixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,7 +61,7 @@ private Q_SLOTS:
         // under the folder's name, an empty-but-for-records folder.
         const rec::RecordPaths p(o.folder);
         QCOMPARE(QDir(p.resourceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-                 QStringList({"Container.mdb", "L.gif", "M.gif", "S.gif", "folder"}));
+                 QStringList({"Container.mdb", "L.gif", "M.gif", "S.gif", "folder", "history"}));
         QVERIFY(QFileInfo(o.folder + QLatin1String("/Three")).isExecutable());
 
         auto store = rec::RecordStore::open(p.storeFile());
@@ -76,7 +78,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(p.bodyFile(t)).size() >= 200);
             rec::Extras e;
             QCOMPARE(rec::readExtras(p.extrasFile(t), e), rec::ExtrasStatus::Ok);
-            QVERIFY(e[88] == QLatin1String("0") || e[88] == QLatin1String("1"));
+            QCOMPARE(e[88], QStringLiteral("1")); // the picture browser's link, as each has an image folder
             QVERIFY(QDateTime::fromString(e[89], QStringLiteral("yyyy.MM.dd HH.mm ss")).isValid());
             for (int g = 0; g < 8; ++g) {
                 int trues = 0;
@@ -89,6 +91,33 @@ private Q_SLOTS:
             QFile resized(p.resizedPictureFile(t, exts[i]));
             QVERIFY(resized.open(QIODevice::ReadOnly));
             QVERIFY(resized.read(2) == "BM"); // BMP data whatever the extension says
+
+            // The image folder the picture browser shows: pictures of mixed
+            // formats and shapes, one GIF that moves.
+            const QString images = p.imageFolder(t);
+            QCOMPARE(QDir(images).entryList(QDir::Files, QDir::Name),
+                     QStringList({"landscape.jpg", "moving.gif", "portrait.png", "square.bmp"}));
+            const struct {
+                const char *file;
+                plat::pic::PictureFormat format;
+                QSize size;
+            } expected[] = {{"landscape.jpg", plat::pic::PictureFormat::Jpeg, {320, 240}},
+                            {"portrait.png", plat::pic::PictureFormat::Png, {180, 260}},
+                            {"square.bmp", plat::pic::PictureFormat::Bmp, {200, 200}},
+                            {"moving.gif", plat::pic::PictureFormat::Gif, {120, 90}}};
+            for (const auto &x : expected) {
+                const plat::pic::Picture pic = plat::pic::loadPictureFile(images + QLatin1Char('/') + QLatin1String(x.file));
+                QVERIFY2(pic.format == x.format, x.file);
+                QCOMPARE(pic.pixelSize, x.size);
+                QVERIFY2(!pic.image.isNull(), x.file);
+            }
+            const plat::pic::Picture gif = plat::pic::loadPictureFile(images + QLatin1String("/moving.gif"));
+            QCOMPARE(gif.frames, 8);
+            QImageReader frames(images + QLatin1String("/moving.gif"));
+            QCOMPARE(frames.imageCount(), 8);
+            const QImage first = frames.read(), second = frames.read();
+            QVERIFY(!first.isNull() && !second.isNull());
+            QVERIFY(first != second);
         }
     }
 

@@ -11,6 +11,7 @@
 #include "restore/restoresettings.h"
 #include "common/ui/xpbutton.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,7 +132,7 @@ private slots:
         QProcess running;
         running.start(program, {QStringLiteral("60")});
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY(IsProcessRunning(name));
+        QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(name), testing::ProgramWaitMs);
 
         closeRunningPrograms(dbFolder + QLatin1Char('/') + name, 2000);
         QVERIFY(running.waitForFinished(5000));
@@ -142,7 +143,7 @@ private slots:
         writeFile(script, "#!/bin/sh\ntouch started\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         OpenOrPlayFile(script, m_res);
-        QTRY_VERIFY(QFileInfo::exists(dbFolder + QStringLiteral("/started")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dbFolder + QStringLiteral("/started")), testing::ProgramWaitMs);
     }
 
     void missingProgramGoesToFallback()
@@ -152,7 +153,7 @@ private slots:
         QFile::setPermissions(e, QFile::permissions(e) | QFileDevice::ExeOwner);
         OpenOrPlayFile(m_tmp.path() + QStringLiteral("/gone/gone"), m_res);
         QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/gone/gone\r\n")).toUtf8());
-        QTRY_VERIFY(QFileInfo::exists(m_res + QStringLiteral("/seen.txt")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_res + QStringLiteral("/seen.txt")), testing::ProgramWaitMs);
         // Without e nothing happens and nothing is shown.
         QFile::remove(e);
         OpenOrPlayFile(QString(), m_res);
@@ -174,10 +175,10 @@ private slots:
         QTest::mouseClick(w.button(1), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(w.running());
         QVERIFY(!w.close()); // refused while running
-        QTRY_COMPARE_WITH_TIMEOUT(w.restoreStep(), 100, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.restoreStep(), 100, testing::ProgramWaitMs);
         QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), readFile(m_res + QStringLiteral("/2.INI")));
         QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/db/none\r\n")).toUtf8());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), testing::ProgramWaitMs);
         QVERIFY(w.close());
     }
 };

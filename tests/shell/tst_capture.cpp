@@ -3,6 +3,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
@@ -194,7 +195,7 @@ private Q_SLOTS:
         setSetting(db, "FCupmax", QStringLiteral("3"));
         s.form1->mScrinshot->trigger();
         const QString file = s->fFol() + QLatin1Char('/') + Stamp + QLatin1String(".bmp");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), testing::ProgramWaitMs);
         QVERIFY(!vb::visible(s->Label2[17]));
     }
 

@@ -4,6 +4,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
@@ -332,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(closed.size(), 1);
         QCOMPARE(setting(db, "FTop"), QString::number(core::app().padTop));
         QCOMPARE(setting(db, "FLeft"), QString::number(core::app().padLeft));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resource + QLatin1String("/started")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resource + QLatin1String("/started")), testing::ProgramWaitMs);
     }
 
     void arrangeWithoutTheLayoutDesigner()
@@ -367,7 +368,7 @@ private Q_SLOTS:
 
         QVERIFY(testing::writeStandIn(install.filePath(QStringLiteral("Helpview"))));
         s.form1->mHelp->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(install.filePath(QStringLiteral("started"))), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(install.filePath(QStringLiteral("started"))), testing::ProgramWaitMs);
     }
 
     void exitClosesTheWindow()

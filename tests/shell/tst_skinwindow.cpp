@@ -8,6 +8,7 @@
 #include "main/core/skinwindow.h"
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,7 +184,7 @@ private Q_SLOTS:
                                                    "by it can decide the problem."));
         QCOMPARE(setting(install.ini(), "errSkinn"), QStringLiteral("Default"));
         QCOMPARE(setting(install.ini(), "Kmsg"), QStringLiteral("d"));
-        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Skinmend"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Skinmend"), testing::ProgramWaitMs);
         // APP is written only after the skin has been applied.
         QCOMPARE(setting(db.ini(), "APP") != QLatin1String("?"), windowBuilt);
     }
@@ -204,7 +205,7 @@ private Q_SLOTS:
                  qPrintable(shown[0].text));
         QCOMPARE(setting(install.ini(), "errSkinn"), QString());
         QCOMPARE(setting(install.ini(), "Kmsg"), QStringLiteral("d"));
-        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Skinmend"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Skinmend"), testing::ProgramWaitMs);
     }
 
     void noInstallFolderWritesNothingAtTheRoot()
@@ -257,7 +258,7 @@ private Q_SLOTS:
         Running run(db);
         QVERIFY(run.result.running);
         QTest::keyRelease(run->txtMain[0]->focusProxy() ? run->txtMain[0]->focusProxy() : run->txtMain[0], Qt::Key_F1);
-        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Helpview"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.ran("Helpview"), testing::ProgramWaitMs);
         QVERIFY(run->isMinimized());
     }
 

@@ -9,6 +9,7 @@
 #include "skintools/pick/frmpad.h"
 #include "skintools/pick/skinpick.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(install.setting("errSkinn"), skinn.isNull() ? QStringLiteral("?") : skinn);
         QCOMPARE(install.setting("Kmsg"), QStringLiteral("d"));
         QCOMPARE(install.setting("Skinn"), skinn.isNull() ? QStringLiteral("?") : skinn);
-        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), testing::ProgramWaitMs);
     }
 
     void aChosenSkinThatWillNotLoadKeepsSkinn()
@@ -309,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(install.setting("Kmsg"), QStringLiteral("d"));
         pad->close(); // after a hand-over the choice is not kept
         QCOMPARE(install.setting("Skinn"), Ocean);
-        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), testing::ProgramWaitMs);
     }
 
     void titleButtonsTakeTheSkinsPicturesOnlyWhenItHasBoth()
@@ -485,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(m_ends, 1);
         QCOMPARE(install.setting("Kmsg"), QStringLiteral("c"));
         QCOMPARE(install.setting("errSkinn"), name);
-        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(install.mendRan(), testing::ProgramWaitMs);
         QVERIFY(QFileInfo(install.skin(name)).isDir());
         if (!undeletable)
             QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 0); // no question for a protected skin

@@ -7,6 +7,7 @@
 #include "skintools/zip/formz.h"
 #include "tests/skintools/zipmaker.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +92,7 @@ class TstSkinzip : public QObject {
     // Runs the program until it ends by itself.
     void runToEnd(FormZ &form)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs);
     }
 
 private slots:

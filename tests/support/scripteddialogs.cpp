@@ -1,4 +1,6 @@
 #include "tests/support/scripteddialogs.h"
+#include "common/processcheck.h"
+#include "tests/support/ownprocesses.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -96,6 +98,8 @@ void prepareTestEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     plat::setDialogProvider(&ScriptedDialogs::instance());
+    // Checks for running programs see only the ones this test started.
+    SetProcessFinder(ownChildProcesses);
 }
 
 } // namespace testing

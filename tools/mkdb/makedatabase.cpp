@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace mkdb {
@@ -84,6 +85,110 @@ QImage pictureFor(quint32 seed, int w, int h)
     return img;
 }
 
+// A picture for the image folder: a two-colour gradient with a disc, both
+// from the seed.
+QImage folderPicture(quint32 seed, int w, int h)
+{
+    QRandomGenerator rng(seed);
+    const QColor a = QColor::fromRgb(rng.generate() | 0xFF000000u);
+    const QColor b = QColor::fromRgb(rng.generate() | 0xFF000000u);
+    const QRgb disc = rng.generate() | 0xFF000000u;
+    const int cx = int(rng.bounded(w)), cy = int(rng.bounded(h));
+    const int r = std::min(w, h) / 4 + int(rng.bounded(std::min(w, h) / 4 + 1));
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int t = (x + y) * 255 / (w + h);
+            line[x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r
+                          ? disc
+                          : qRgb((a.red() * (255 - t) + b.red() * t) / 255, (a.green() * (255 - t) + b.green() * t) / 255,
+                                 (a.blue() * (255 - t) + b.blue() * t) / 255);
+        }
+    }
+    return img;
+}
+
+// Skips the sub-blocks that start at pos (up to and with the terminator);
+// -1 when the data ends first.
+qsizetype skipSubBlocks(const QByteArray &gif, qsizetype pos)
+{
+    while (pos < gif.size()) {
+        const int n = quint8(gif[pos]);
+        pos += 1 + n;
+        if (n == 0)
+            return pos;
+    }
+    return -1;
+}
+
+// An animated GIF that loops for ever: the frames (all of the first one's
+// size) one after the other, each with its own colour table, shown for
+// delay hundredths of a second. Built from the one-frame files of the
+// asset generator's writer.
+QByteArray animatedGif(const QList<QImage> &frames, int delay)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QByteArray one = assets::encodeGif(frames[i]);
+        if (one.size() < 14)
+            return {};
+        const quint8 screen = quint8(one[10]);
+        const qsizetype table = (screen & 0x80) ? 3 * (qsizetype(1) << ((screen & 7) + 1)) : 0;
+        qsizetype pos = 13 + table;
+        while (pos >= 0 && pos + 1 < one.size() && quint8(one[pos]) == 0x21) // extensions: not wanted here
+            pos = skipSubBlocks(one, pos + 2);
+        if (pos < 0 || pos + 10 > one.size() || quint8(one[pos]) != 0x2C || !one.endsWith(';'))
+            return {};
+        if (i == 0) {
+            out = one.left(10);
+            out += char(screen & 0x70); // no global colour table
+            out += one.mid(11, 2);
+            out += QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+        }
+        // Graphic control: left in place, the delay, opaque.
+        out += QByteArray("\x21\xF9\x04\x04", 4);
+        out += char(delay & 0xFF);
+        out += char((delay >> 8) & 0xFF);
+        out += QByteArray("\x00\x00", 2);
+        QByteArray descriptor = one.mid(pos, 10);
+        descriptor[9] = char((screen & 0x80) ? (0x80 | (screen & 7)) : 0);
+        out += descriptor;
+        out += one.mid(13, table);
+        out += one.mid(pos + 10, one.size() - 1 - (pos + 10)); // the image data, without the trailer
+    }
+    out += ';';
+    return out;
+}
+
+// The frames of a small animation: a square going round over a gradient.
+QList<QImage> animationFrames(quint32 seed, int w, int h, int count)
+{
+    const QImage back = folderPicture(seed, w, h);
+    QRandomGenerator rng(seed ^ 0x9e3779b9u);
+    const QRgb square = rng.generate() | 0xFF000000u;
+    const int side = std::min(w, h) / 3;
+    QList<QImage> frames;
+    for (int f = 0; f < count; ++f) {
+        QImage img = back.copy();
+        // Corners of the path: top-left, top-right, bottom-right, bottom-left.
+        const int leg = f * 4 / count, step = f * 4 % count;
+        const int spanX = w - side, spanY = h - side;
+        int x = 0, y = 0;
+        switch (leg) {
+        case 0: x = spanX * step / count; y = 0; break;
+        case 1: x = spanX; y = spanY * step / count; break;
+        case 2: x = spanX - spanX * step / count; y = spanY; break;
+        default: x = 0; y = spanY - spanY * step / count; break;
+        }
+        for (int yy = y; yy < y + side; ++yy)
+            for (int xx = x; xx < x + side; ++xx)
+                img.setPixel(xx, yy, square);
+        frames.append(img);
+    }
+    return frames;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -94,6 +199,20 @@ bool copyReplacing(const QString &from, const QString &to)
 {
     QFile::remove(to);
     return QFile::copy(from, to);
+}
+
+// The record's image folder (what the picture browser shows): a JPEG, a PNG
+// and a BMP of different shapes and an animated GIF.
+bool writeImageFolder(const rec::RecordPaths &paths, const QString &title, quint32 seed)
+{
+    const QString folder = paths.imageFolder(title);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QString base = folder + QLatin1Char('/');
+    return folderPicture(seed + 1, 320, 240).save(base + QLatin1String("landscape.jpg"), "JPEG") &&
+           folderPicture(seed + 2, 180, 260).save(base + QLatin1String("portrait.png"), "PNG") &&
+           folderPicture(seed + 3, 200, 200).save(base + QLatin1String("square.bmp"), "BMP") &&
+           writeFile(base + QLatin1String("moving.gif"), animatedGif(animationFrames(seed + 4, 120, 90, 8), 12));
 }
 
 class Transaction {
@@ -244,7 +363,11 @@ Result makeDatabase(const Options &o)
         if (!writeFile(folder + QLatin1Char('/') + title + QLatin1String(".txt"),
                        (bodyText(rng, o.bodyBytes) + QLatin1String("\r\n")).toUtf8()))
             return fail(QStringLiteral("cannot write the body of %1").arg(title));
-        if (!rec::writeExtrasDirect(folder + QLatin1Char('/') + title + QLatin1String("_db.txt"), extrasFor(rng)))
+        rec::Extras extras = extrasFor(rng);
+        // A record with an image folder links to the picture browser.
+        if (o.pictures)
+            extras[rec::ExtraPictavoFlag] = QStringLiteral("1");
+        if (!rec::writeExtrasDirect(folder + QLatin1Char('/') + title + QLatin1String("_db.txt"), extras))
             return fail(QStringLiteral("cannot write the extras of %1").arg(title));
         if (o.pictures) {
             const quint32 picSeed = rng.generate();
@@ -259,6 +382,8 @@ Result makeDatabase(const Options &o)
             const QImage small = img.scaled(48, 36, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             if (!written || !small.save(folder + QLatin1String("/t_") + title + ext, "BMP"))
                 return fail(QStringLiteral("cannot write the pictures of %1").arg(title));
+            if (!writeImageFolder(paths, title, picSeed))
+                return fail(QStringLiteral("cannot write the image folder of %1").arg(title));
         }
 
         sqlite3_reset(insert);

@@ -10,7 +10,8 @@ namespace mkdb {
 struct Options {
     QString folder; // the database folder to make; must not exist
     int records = 0;
-    bool pictures = false; // a picture (.bmp, .jpg, .gif in turn) and its t_ copy per record
+    bool pictures = false; // a picture (.bmp, .jpg, .gif in turn) and its t_ copy per record,
+                           // and an image folder of four pictures (one animated GIF)
     int bodyBytes = 200;   // about this many bytes of body text per record
     quint64 seed = 1;
     QString install;                         // empty: the per-user value VeltrikInfo/ZKV1s/App

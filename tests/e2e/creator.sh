@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The installed creator makes a database of each edition: the name typed,
+# the parent folder chosen in the folder dialog, "Skinable" left checked or
+# cleared, "create"; the new database's program starts by itself in its
+# window, skinned or plain.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+INICTL=$BUILD/tools/inictl/inictl
+parent=$E2E_HOME/Databases
+mkdir -p "$parent"
+
+# create NAME SKINNABLE(yes|no)
+create() {
+  local name=$1 skinnable=$2 form dialog
+  e2e_start "$INSTALL/Tabulon Constructor JQ-01s"
+  creator_pid=$E2E_PID
+  form=$(e2e_wait_pid_window "$creator_pid")
+  e2e_settle "$form"
+  e2e_screenshot "$form" "creator-$name"
+  # Text1 (1320, 1920 twips), then Browse (8880, 1920).
+  xdotool mousemove --window "$form" 150 136 click 1
+  xdotool type --delay 30 "$name"
+  xdotool mousemove --window "$form" 632 137 click 1
+  dialog=$(e2e_wait_window '^Please select a folder\.$')
+  e2e_settle "$dialog"
+  xdotool key --window "$dialog" ctrl+a
+  xdotool type --delay 20 "$parent"
+  xdotool key Return
+  e2e_until 10 e2e_no_window '^Please select a folder\.$' || xdotool key Return
+  e2e_wait_until 60 "the folder dialog closes" e2e_no_window '^Please select a folder\.$'
+  # Skinable (4800, 3600) is checked at first.
+  [ "$skinnable" = no ] && xdotool mousemove --window "$form" 330 248 click 1
+  e2e_settle "$form"
+  e2e_screenshot "$form" "creator-$name-filled"
+  # No caption is cut: the light text of "Add Icon on Desktop (shortcut)"
+  # ends before the right edge of its box (Check0: 4800, 3380 twips, 3015
+  # wide), the last columns of which are the box's grey.
+  local cut
+  cut=$(convert "$E2E_OUT/creator-$name-filled.png" -crop 4x15+516+226 +repage -fuzz 15% -fill white \
+    -opaque "#E0E0E0" -fill black +opaque white -format "%[fx:round(mean*60)]" info:)
+  e2e_check "the caption of Check0 is whole ($cut light pixels at the box's right edge)" [ "$cut" -eq 0 ]
+  # create (8760, 3480).
+  xdotool mousemove --window "$form" 608 240 click 1
+  win=$(e2e_wait_window "^db: $name\$")
+  e2e_adopt "$(e2e_window_pid "$win")"
+  e2e_assert "the database's program is $parent/$name/$name" [ -x "$parent/$name/$name" ]
+  e2e_assert "the database has its record store" [ -f "$parent/$name/resource/Container.mdb" ]
+  e2e_wait_until 60 "the creator ends after creating" e2e_ended "$creator_pid"
+}
+
+create Skinned yes
+want=$(e2e_skin_window_size "$INSTALL" Default 693 496)
+e2e_check "the skinnable database's window has its skin's size ($(e2e_window_size "$win"), want $want)" \
+  [ "$(e2e_window_size "$win")" = "$want" ]
+e2e_check "the skinnable edition's settings (ver $("$INICTL" get "$parent/Skinned/resource/Morvane.INI" Settings ver))" \
+  [ "$("$INICTL" get "$parent/Skinned/resource/Morvane.INI" Settings ver)" = zkv1s ]
+e2e_settle "$win"
+e2e_screenshot "$win" skinned-window
+e2e_stop "$(e2e_window_pid "$win")"
+
+create Plain no
+e2e_check "the plain edition's settings (ver $("$INICTL" get "$parent/Plain/resource/Morvane.INI" Settings ver))" \
+  [ "$("$INICTL" get "$parent/Plain/resource/Morvane.INI" Settings ver)" = zkv1s_ ]
+framed() { [ -n "$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')" ]; }
+e2e_check "the plain database's window has a frame of the window manager" e2e_until 60 framed
+e2e_settle "$win"
+e2e_screenshot "$win" plain-window
+e2e_stop "$(e2e_window_pid "$win")"
+e2e_done e2e_creator
