@@ -126,6 +126,24 @@ QSize headerSize(const QByteArray &data, PictureFormat format)
     }
 }
 
+// A paletted picture gets a full colour table: indexes that the file's
+// table does not cover read black instead of memory beyond the table when
+// the picture is converted or scaled.
+void completeColorTable(QImage &img)
+{
+    int full = 0;
+    if (img.format() == QImage::Format_Indexed8)
+        full = 256;
+    else if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB)
+        full = 2;
+    if (full == 0 || img.colorCount() >= full)
+        return;
+    QList<QRgb> table = img.colorTable();
+    while (table.size() < full)
+        table.append(qRgb(0, 0, 0));
+    img.setColorTable(table);
+}
+
 Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
 {
     setReaderLimit();
@@ -168,6 +186,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
     if (!r.read(&img) || img.isNull())
         invalidPicture();
     checkSize(img.size());
+    completeColorTable(img);
     pic.image = img;
     pic.pixelSize = img.size();
     pic.twips = pic.pixelSize * 15;
@@ -338,7 +357,22 @@ Picture loadPicture(const QByteArray &data, int page)
 
 Picture loadPictureFile(const QString &path, int page)
 {
-    return loadPicture(readWholeFile(path), page);
+    // Decoded straight from the mapped file: no copy of the whole file first.
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists())
+        throw RuntimeError(ErrFileNotFound);
+    if (fi.isDir())
+        throw RuntimeError(ErrPathFileAccess);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RuntimeError(ErrPermissionDenied);
+    const qint64 size = f.size();
+    uchar *mapped = size > 0 && size <= MaxPictureFileBytes ? f.map(0, size) : nullptr;
+    if (!mapped)
+        return loadPicture(readWholeFile(path), page);
+    Picture pic = loadPicture(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)), page);
+    pic.metafile.detach(); // the only part that keeps the bytes: copied before the file is unmapped
+    return pic;
 }
 
 Picture loadPlatformPicture(const QByteArray &data)
