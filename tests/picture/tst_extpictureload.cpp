@@ -118,8 +118,9 @@ private slots:
             QVERIFY(!qt.isNull());
             const QImage ours = pic->render().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(ours.size(), qt.size());
-            // 5- and 6-bit channels are widened by rounding here, by bit copying in Qt: one step apart.
-            const int tolerance = layout.bpp == 16 ? 1 : 0;
+            // 5- and 6-bit channels are widened to the full range here (31 -> 255); Qt shifts them
+            // (31 -> 248): at most 7 apart.
+            const int tolerance = layout.bpp == 16 ? 7 : 0;
             for (int y = 0; y < qt.height(); ++y)
                 for (int x = 0; x < qt.width(); ++x) {
                     const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);

@@ -196,9 +196,9 @@ private slots:
         QCOMPARE(QImage::fromData(saved, "BMP").convertToFormat(QImage::Format_RGB32), img);
         const QString magick = QStandardPaths::findExecutable(QStringLiteral("convert"));
         if (!magick.isEmpty()) {
-            const QString png = m_dir.filePath("magick.png");
-            QCOMPARE(QProcess::execute(magick, {path, png}), 0);
-            QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), img);
+            const QString ppm = m_dir.filePath("magick.ppm");
+            QCOMPARE(QProcess::execute(magick, {path, "-depth", "8", ppm}), 0);
+            QCOMPARE(QImage(ppm, "PPM").convertToFormat(QImage::Format_RGB32), img);
         }
 
         // Alpha: 32-bit premultiplied bits, or 24 bits over the back colour.
