@@ -951,7 +951,7 @@ void extBench(const QString &dir, bool quick)
         << " pictures of each outcome (varying pixels; the proof of straight alpha is the last pixel)\n";
     const int side = quick ? 2000 : 8000;
     const qint64 n = qint64(side) * side;
-    std::vector<std::uint32_t> px(size_t(n));
+    std::vector<std::uint32_t> px(static_cast<size_t>(n));
     struct Outcome {
         const char *name;
         std::function<std::uint32_t(qint64)> pixel;
