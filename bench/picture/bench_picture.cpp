@@ -873,12 +873,12 @@ void extBench(const QString &dir, bool quick)
         const double mp = double(s.w) * s.h / 1e6;
         const int runs = quick ? 3 : 9;
         const auto r = medianAndMinInTurn(
-            runs, {[&] { g_sink += loadPictureFile(path).image.width(); },
+            runs, {[&] { g_sink = g_sink + (loadPictureFile(path).image.width()); },
                    [&] {
                        QImageReader reader(path);
                        QImage img;
                        reader.read(&img);
-                       g_sink += img.width();
+                       g_sink = g_sink + (img.width());
                    }});
         out << QString::asprintf("%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f\n", s.name, "24", runs,
                                  r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp,
@@ -931,13 +931,13 @@ void extBench(const QString &dir, bool quick)
             const auto r = medianAndMinInTurn(
                 runs, {[&] {
                            const StdPicture pic = ext.LoadPicture(path);
-                           g_sink += pic ? pic->pixelSize().width() : -1;
+                           g_sink = g_sink + (pic ? pic->pixelSize().width() : -1);
                        },
                        [&] {
                            QImageReader reader(path);
                            QImage out;
                            reader.read(&out);
-                           g_sink += out.width();
+                           g_sink = g_sink + (out.width());
                        }});
             out << QString::asprintf("%-6s %-6d %3d | %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f\n", s.name, bits,
                                      runs, r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp,
