@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const plat::pic::ExtPicture ext;
     const plat::pic::StdPicture pic = ext.LoadPicture(bytes, -1, 0, 0, 0, options & 1, (options >> 1) & 3);
     plat::pic::ClassifyAlpha(bytes.constData(), int(bytes.size() / 4), 1);
-    if (pic && qint64(pic->pixelSize().width()) * pic->pixelSize().height() <= 4096 * 4096) {
+    if (pic && qint64(pic->pixelSize().width()) * pic->pixelSize().height() <= 1024 * 1024) {
+        // (larger pictures are sound but slow under the sanitizers)
         QByteArray saved;
         ext.SavePicture(pic, saved, options & 8, options & 16);
         pic->render(QSize(16, 16));

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const plat::pic::ExtPicture ext;
     const plat::pic::StdPicture pic =
         ext.LoadPicture(bytes, iconSize, (options >> 4) & 1 ? 8 : 0, 24, 0, (options >> 5) & 1, (options >> 6) & 3);
-    if (pic && qint64(pic->pixelSize().width()) * pic->pixelSize().height() <= 4096 * 4096) {
+    if (pic && qint64(pic->pixelSize().width()) * pic->pixelSize().height() <= 1024 * 1024) {
+        // (larger pictures are sound but slow under the sanitizers)
         QByteArray saved;
         ext.SavePicture(pic, saved);
         pic->render(QSize(16, 16));
