@@ -858,8 +858,9 @@ void extBench(const QString &dir, bool quick)
 {
     out << "\nLarge BMP files through loadPictureFile (decoded from the mapped file) beside QImageReader,\n"
         << "alternating rounds, milliseconds per megapixel (median / minimum)\n";
-    out << QString::asprintf("%-6s %-6s %3s | %15s %15s | %13s\n", "size", "bits", "N", "loadPictureFile",
-                             "QImageReader", "ratio med/min");
+    out << "(before: the whole file read into memory, then loadPicture on the bytes)\n";
+    out << QString::asprintf("%-6s %-6s %3s | %15s %15s %15s | %13s %13s\n", "size", "bits", "N", "loadPictureFile",
+                             "before", "QImageReader", "ratio med/min", "before/Qt");
     struct S {
         const char *name;
         int w, h;
@@ -875,14 +876,20 @@ void extBench(const QString &dir, bool quick)
         const auto r = medianAndMinInTurn(
             runs, {[&] { g_sink = g_sink + (loadPictureFile(path).image.width()); },
                    [&] {
+                       QFile f(path);
+                       f.open(QIODevice::ReadOnly);
+                       g_sink = g_sink + (loadPicture(f.readAll()).image.width());
+                   },
+                   [&] {
                        QImageReader reader(path);
                        QImage img;
                        reader.read(&img);
                        g_sink = g_sink + (img.width());
                    }});
-        out << QString::asprintf("%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f\n", s.name, "24", runs,
-                                 r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp,
-                                 r[0].first / r[1].first, r[0].second / r[1].second);
+        out << QString::asprintf("%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f %5.2f / %5.2f\n",
+                                 s.name, "24", runs, r[0].first / mp, r[0].second / mp, r[1].first / mp,
+                                 r[1].second / mp, r[2].first / mp, r[2].second / mp, r[0].first / r[2].first,
+                                 r[0].second / r[2].second, r[1].first / r[2].first, r[1].second / r[2].second);
         out.flush();
         QFile::remove(path);
     }
