@@ -856,7 +856,7 @@ QImage noisy(int w, int h, bool alpha)
 
 void extBench(const QString &dir, bool quick)
 {
-    out << "\nLarge BMP files through loadPictureFile (decoded from the mapped file) beside QImageReader,\n"
+    out << "\nLarge BMP files through loadPictureFile (streamed by the reader after the header checks) beside QImageReader,\n"
         << "alternating rounds, milliseconds per megapixel (median / minimum)\n";
     out << "(before: the whole file read into memory, then loadPicture on the bytes)\n";
     out << QString::asprintf("%-6s %-6s %3s | %15s %15s %15s | %13s %13s\n", "size", "bits", "N", "loadPictureFile",

@@ -662,32 +662,12 @@ StdPicture ExtPicture::LoadPicture(const QString &path, int IconSize, int IconCo
     const qint64 size = f.size();
     if (size <= 0 || size > MaxPictureFileBytes)
         return {};
-    uchar *mapped = f.map(0, size);
-    if (!mapped) {
-        const QByteArray bytes = f.readAll();
-        if (bytes.size() != size)
-            return {};
-        return LoadPicture(bytes, IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
-                           RequiredFormat);
-    }
-    // Decoded from the mapped file; whatever the picture keeps of the bytes is
-    // copied before the file is unmapped.
-    StdPicture pic = LoadPicture(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
-                                 IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
-                                 RequiredFormat);
-    if (pic) {
-        pic->m_original.detach();
-        pic->m_metafile.detach();
-        if (pic->m_record) {
-            pic->m_record->SourceStream.detach();
-            if (pic->m_record->GdipImage) {
-                KeptImage copy = *pic->m_record->GdipImage;
-                copy.bytes.detach();
-                pic->m_record->GdipImage = std::make_shared<const KeptImage>(std::move(copy));
-            }
-        }
-    }
-    return pic;
+    // One read into one buffer; the bitmap reader then decodes from it.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (f.read(bytes.data(), size) != size)
+        return {};
+    return LoadPicture(bytes, IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
+                       RequiredFormat);
 }
 
 StdPicture ExtPicture::LoadPicture(const StdPicture &picture, int IconSize, int IconColorDepth, int DesiredIconCx,

@@ -144,7 +144,9 @@ void completeColorTable(QImage &img)
     img.setColorTable(table);
 }
 
-Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
+// data: the whole file, or (when device streams it) at least its first bytes
+// for the header checks; icons and cursors always come whole.
+Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
 {
     setReaderLimit();
     Picture pic;
@@ -154,7 +156,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    QImageReader r(&buf, qtFormat(format));
+    QImageReader r(device ? device : &buf, qtFormat(format));
     r.setAutoTransform(false);
     r.setDecideFormatFromContent(false);
 
@@ -357,7 +359,9 @@ Picture loadPicture(const QByteArray &data, int page)
 
 Picture loadPictureFile(const QString &path, int page)
 {
-    // Decoded straight from the mapped file: no copy of the whole file first.
+    // Raster pictures other than icons are decoded as the reader streams the
+    // file, once the header checks on its first bytes have passed: no copy of
+    // the whole file first. Icons, cursors and metafiles are read whole.
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists())
         throw RuntimeError(ErrFileNotFound);
@@ -367,12 +371,23 @@ Picture loadPictureFile(const QString &path, int page)
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(ErrPermissionDenied);
     const qint64 size = f.size();
-    uchar *mapped = size > 0 && size <= MaxPictureFileBytes ? f.map(0, size) : nullptr;
-    if (!mapped)
+    if (size > MaxPictureFileBytes)
+        return loadPicture(readWholeFile(path), page); // refused there with the size
+    const QByteArray head = f.read(64);
+    const PictureFormat format = sniffFormat(head);
+    switch (format) {
+    case PictureFormat::Bmp:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Gif:
+    case PictureFormat::Png:
+    case PictureFormat::Tiff:
+        if (!f.seek(0))
+            throw RuntimeError(ErrPathFileAccess);
+        return loadRaster(head, format, page, &f);
+    default:
+        f.close();
         return loadPicture(readWholeFile(path), page);
-    Picture pic = loadPicture(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)), page);
-    pic.metafile.detach(); // the only part that keeps the bytes: copied before the file is unmapped
-    return pic;
+    }
 }
 
 Picture loadPlatformPicture(const QByteArray &data)
