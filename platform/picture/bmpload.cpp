@@ -9,21 +9,27 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace plat::pic {
 
 using detail::Bytes;
 
-AlphaKind ClassifyAlpha(const void *pixels, int width, int height)
+namespace detail {
+
+void AlphaWalk::feed(const void *pixels, qint64 count)
 {
-    if (!pixels || width <= 0 || height <= 0)
-        return AlphaKind::None;
     const auto *p = static_cast<const unsigned char *>(pixels);
-    const qint64 n = qint64(width) * height;
+    if (m_done || count <= 0)
+        return;
     enum : unsigned { Colour = 1, Opaque = 2, Translucent = 16, Zero = 256 };
-    unsigned marks = 0;
-    std::uint32_t prev = qFromLittleEndian<std::uint32_t>(p) ^ 1u; // the first pixel is always examined
-    for (qint64 i = 0; i < n; ++i) {
+    if (!m_started) {
+        m_prev = qFromLittleEndian<std::uint32_t>(p) ^ 1u; // the first pixel is always examined
+        m_started = true;
+    }
+    std::uint32_t prev = m_prev;
+    unsigned marks = m_marks;
+    for (qint64 i = 0; i < count; ++i) {
         const std::uint32_t v = qFromLittleEndian<std::uint32_t>(p + i * 4);
         if (v == prev)
             continue;
@@ -31,25 +37,50 @@ AlphaKind ClassifyAlpha(const void *pixels, int width, int height)
         if (v == 0) {
             marks |= Zero;
         } else if (a == 0) {
-            if ((marks & Translucent) || (marks & (Colour | Opaque)) == (Colour | Opaque))
-                return AlphaKind::Straight;
+            if ((marks & Translucent) || (marks & (Colour | Opaque)) == (Colour | Opaque)) {
+                m_done = true;
+                return;
+            }
             marks |= Colour;
         } else if (a == 255) {
-            if (marks & Colour)
-                return AlphaKind::Straight;
+            if (marks & Colour) {
+                m_done = true;
+                return;
+            }
             marks |= Opaque;
         } else {
-            if (a < b || a < g || a < r)
-                return AlphaKind::Straight;
+            if (a < b || a < g || a < r) {
+                m_done = true;
+                return;
+            }
             marks |= Translucent;
         }
         prev = v;
     }
-    if (marks == (Opaque | Zero))
+    m_prev = prev;
+    m_marks = marks;
+}
+
+AlphaKind AlphaWalk::result() const
+{
+    if (m_done)
+        return AlphaKind::Straight;
+    if (m_marks == (2 | 256))
         return AlphaKind::Mask;
-    if (marks & Translucent)
+    if (m_marks & 16)
         return AlphaKind::Premultiplied;
     return AlphaKind::None;
+}
+
+} // namespace detail
+
+AlphaKind ClassifyAlpha(const void *pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return AlphaKind::None;
+    detail::AlphaWalk walk;
+    walk.feed(pixels, qint64(width) * height);
+    return walk.result();
 }
 
 namespace detail {
@@ -68,62 +99,76 @@ bool plainMasks(const Bytes &b, std::uint32_t compression)
 
 } // namespace
 
-StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
+bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
 {
-    const Bytes b(bytes);
+    const Bytes b(head);
     if (b.size() < 54 || b.u8(0) != 'B' || b.u8(1) != 'M')
-        return {};
+        return false;
     const qint64 headerSize = b.u32(14);
-    const qint64 width = b.i32(18), height = b.i32(22);
-    const int bpp = b.u16(28);
-    const std::uint32_t compression = b.u32(30);
+    l.width = b.i32(18);
+    const qint64 height = b.i32(22);
+    l.bpp = b.u16(28);
+    l.compression = b.u32(30);
     const qint64 colorsUsed = b.u32(46);
-    if (headerSize < 40 || headerSize > 124 || bpp < 1 || compression >= 4)
-        return {};
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return {};
-    if (width <= 0 || height == 0 || height == INT_MIN)
-        return {};
-    const bool topDown = height < 0;
-    const qint64 rows = topDown ? -height : height;
-    if (width > MaxPictureSide || rows > MaxPictureSide || width * rows > MaxPicturePixels)
-        return {};
-    const bool rle = compression == BiRle8 || compression == BiRle4;
-    if ((compression == BiRle8 && bpp != 8) || (compression == BiRle4 && bpp != 4) || (rle && topDown))
-        return {};
-    if (compression == BiBitfields && bpp != 16 && bpp != 32)
-        return {};
-    if (bpp > 8 && colorsUsed > 256)
-        return {};
+    if (headerSize < 40 || headerSize > 124 || l.bpp < 1 || l.compression >= 4)
+        return false;
+    if (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 16 && l.bpp != 24 && l.bpp != 32)
+        return false;
+    if (l.width <= 0 || height == 0 || height == INT_MIN)
+        return false;
+    l.topDown = height < 0;
+    l.rows = l.topDown ? -height : height;
+    if (l.width > MaxPictureSide || l.rows > MaxPictureSide || l.width * l.rows > MaxPicturePixels)
+        return false;
+    l.rle = l.compression == BiRle8 || l.compression == BiRle4;
+    if ((l.compression == BiRle8 && l.bpp != 8) || (l.compression == BiRle4 && l.bpp != 4) || (l.rle && l.topDown))
+        return false;
+    if (l.compression == BiBitfields && l.bpp != 16 && l.bpp != 32)
+        return false;
+    if (l.bpp > 8 && colorsUsed > 256)
+        return false;
 
     // Where the pixels lie: the file header's offset when it is sound, else
     // right after the header, masks and colour table.
     qint64 headersEnd = 14 + headerSize;
-    if (compression == BiBitfields && headerSize == 40)
+    if (l.compression == BiBitfields && headerSize == 40)
         headersEnd += 12;
     qint64 computed = headersEnd;
     if (colorsUsed != 0)
         computed += 4 * colorsUsed;
-    else if (bpp <= 8)
-        computed += 4LL << bpp;
-    const qint64 rowBytes = ((width * bpp + 31) & ~qint64(31)) / 8;
+    else if (l.bpp <= 8)
+        computed += 4LL << l.bpp;
+    l.rowBytes = ((l.width * l.bpp + 31) & ~qint64(31)) / 8;
     const qint64 fileOffset = b.u32(10);
-    const qint64 lastStart = b.size() - (rle ? 1 : rowBytes);
-    const qint64 pixelsAt = fileOffset >= headersEnd && fileOffset <= lastStart ? fileOffset : computed;
-    if (!rle && !b.has(pixelsAt, rowBytes * rows))
-        return {};
-    if (rle && !b.has(pixelsAt, 1))
-        return {};
-    const unsigned char *bits = b.data() + pixelsAt;
-    auto destRow = [&](qint64 fileRow) { return int(topDown ? fileRow : rows - 1 - fileRow); };
+    const qint64 lastStart = fileSize - (l.rle ? 1 : l.rowBytes);
+    l.pixelsAt = fileOffset >= headersEnd && fileOffset <= lastStart ? fileOffset : computed;
+    if (l.pixelsAt < 0 || l.pixelsAt > fileSize)
+        return false;
+    if (!l.rle && l.rowBytes * l.rows > fileSize - l.pixelsAt)
+        return false;
+    if (l.rle && l.pixelsAt >= fileSize)
+        return false;
+    l.plainRows = (l.bpp == 32 && (l.compression == BiRgb || plainMasks(b, l.compression))) ||
+                  (l.bpp == 24 && l.compression == BiRgb);
+    return true;
+}
 
-    if (bpp == 32 && plainMasks(b, compression)) {
-        QImage img(int(width), int(rows), QImage::Format_ARGB32);
+StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
+                           ManagedPictureRecord &record)
+{
+    auto destRow = [&](qint64 fileRow) { return int(l.topDown ? fileRow : l.rows - 1 - fileRow); };
+    if (l.bpp == 32) {
+        QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
         if (img.isNull())
             return {};
-        for (qint64 y = 0; y < rows; ++y)
-            std::memcpy(img.scanLine(destRow(y)), bits + y * rowBytes, size_t(width * 4));
-        switch (ClassifyAlpha(bits, int(width), int(rows))) {
+        AlphaWalk walk; // in the order the rows are stored
+        for (qint64 y = 0; y < l.rows; ++y) {
+            unsigned char *line = img.scanLine(destRow(y));
+            if (!readRow(line))
+                return {};
+            walk.feed(line, l.width);
+        }
+        switch (walk.result()) {
         case AlphaKind::Straight:
             record.Flags = 1;
             return ExtPictureAccess::bitmap(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
@@ -152,26 +197,45 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
         img.reinterpretAsFormat(QImage::Format_RGB32);
         return ExtPictureAccess::bitmap(img, 32);
     }
-    if (bpp == 24 && compression == BiRgb) {
-        QImage img(int(width), int(rows), QImage::Format_RGB32);
-        if (img.isNull())
+    QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    std::vector<unsigned char> row(size_t(l.rowBytes));
+    for (qint64 y = 0; y < l.rows; ++y) {
+        if (!readRow(row.data()))
             return {};
-        for (qint64 y = 0; y < rows; ++y) {
-            const unsigned char *s = bits + y * rowBytes;
-            auto *d = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
-            for (qint64 x = 0; x < width; ++x, s += 3)
-                d[x] = 0xFF000000u | (std::uint32_t(s[2]) << 16) | (std::uint32_t(s[1]) << 8) | s[0];
-        }
-        return ExtPictureAccess::bitmap(img, 24);
+        const unsigned char *s = row.data();
+        auto *d = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
+        for (qint64 x = 0; x < l.width; ++x, s += 3)
+            d[x] = 0xFF000000u | (std::uint32_t(s[2]) << 16) | (std::uint32_t(s[1]) << 8) | s[0];
+    }
+    return ExtPictureAccess::bitmap(img, 24);
+}
+
+StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
+{
+    BitmapLayout l;
+    if (!bitmapLayout(bytes, bytes.size(), l))
+        return {};
+    const Bytes b(bytes);
+    const unsigned char *bits = b.data() + l.pixelsAt;
+    if (l.plainRows) {
+        qint64 at = 0;
+        const qint64 copy = l.bpp == 32 ? l.width * 4 : l.rowBytes;
+        return decodePlainRows(l, [&](unsigned char *row) {
+            std::memcpy(row, bits + at, size_t(copy));
+            at += l.rowBytes;
+            return true;
+        }, record);
     }
     // Paletted, 16-bit, bit fields and run-length coded bitmaps: pixels the
     // runs leave out stay black, as in a fresh bitmap.
     DibOptions opt;
     opt.maxPixels = MaxPicturePixels;
     const Bytes info = b.sub(14, b.size() - 14);
-    const Bytes pixels = b.sub(pixelsAt, b.size() - pixelsAt);
+    const Bytes pixels = b.sub(l.pixelsAt, b.size() - l.pixelsAt);
     QImage img = decodeDib(info, pixels, opt);
-    if (img.isNull() || img.width() != width || img.height() != rows)
+    if (img.isNull() || img.width() != l.width || img.height() != l.rows)
         return {};
     img = img.convertToFormat(QImage::Format_RGB32);
     return ExtPictureAccess::bitmap(img, 24);

@@ -662,7 +662,28 @@ StdPicture ExtPicture::LoadPicture(const QString &path, int IconSize, int IconCo
     const qint64 size = f.size();
     if (size <= 0 || size > MaxPictureFileBytes)
         return {};
-    // One read into one buffer; the bitmap reader then decodes from it.
+    // A bitmap of plain rows is decoded as the rows are read: no copy of the
+    // whole file first.
+    const QByteArray head = f.read(1024);
+    detail::BitmapLayout layout;
+    if (detail::bitmapLayout(head, size, layout) && layout.plainRows && f.seek(layout.pixelsAt)) {
+        Normalised n = normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
+                                 RequiredFormat);
+        auto record = std::make_shared<Record>();
+        try {
+            StdPicture pic = detail::decodePlainRows(
+                layout, [&](unsigned char *row) { return f.read(reinterpret_cast<char *>(row), layout.rowBytes) ==
+                                                         layout.rowBytes; },
+                *record);
+            if (pic)
+                return finishLoad({}, pic, record, n.required, n.keepForIcon, n.o);
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+    // Anything else: one read into one buffer, decoded from there.
+    if (!f.seek(0))
+        return {};
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (f.read(bytes.data(), size) != size)
         return {};

@@ -3,6 +3,8 @@
 
 #include "platform/picture/extpicture.h"
 
+#include <functional>
+
 namespace plat::pic {
 
 struct ExtPictureAccess {
@@ -16,6 +18,36 @@ struct ExtPictureAccess {
 };
 
 namespace detail {
+
+// The alpha test fed piece by piece (rows in the order they are stored).
+class AlphaWalk {
+public:
+    void feed(const void *pixels, qint64 count);
+    AlphaKind result() const;
+
+private:
+    unsigned m_marks = 0;
+    std::uint32_t m_prev = 0;
+    bool m_started = false;
+    bool m_done = false; // proven straight
+};
+
+// Where a bitmap file's pixels are and how they are laid out, from its first
+// bytes (at least header and masks) and the file's size. False when our own
+// reader does not take the file.
+struct BitmapLayout {
+    qint64 width = 0, rows = 0, rowBytes = 0, pixelsAt = 0;
+    int bpp = 0;
+    std::uint32_t compression = 0;
+    bool topDown = false, rle = false;
+    bool plainRows = false; // 24-bit, or 32-bit with blue, green, red in the low bytes
+};
+bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &layout);
+
+// A bitmap of plain rows, each read by readRow (rowBytes bytes; for 32 bits
+// the first width * 4 are enough) in the order the file stores them.
+StdPicture decodePlainRows(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
+                           ManagedPictureRecord &record);
 
 // Bitmap file ("BM") decoded by our own reader. Null when the file is not one
 // this reader takes or is damaged; the caller then tries the plain loader.
