@@ -171,7 +171,8 @@ StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsig
         switch (walk.result()) {
         case AlphaKind::Straight:
             record.Flags = 1;
-            return ExtPictureAccess::bitmap(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
+            img.convertTo(QImage::Format_ARGB32_Premultiplied); // in place
+            return ExtPictureAccess::bitmap(img, 32);
         case AlphaKind::Premultiplied:
         case AlphaKind::Mask:
             record.Flags = 1;
