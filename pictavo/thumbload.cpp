@@ -1,6 +1,7 @@
 #include "pictavo/thumbload.h"
 
 #include "platform/errors.h"
+#include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
 #include "platform/units.h"
 
@@ -101,7 +102,9 @@ std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader lo
         }
     case ThumbLoader::MultiFormat:
         try {
-            const QImage img = drawn(plat::pic::loadPictureFile(path));
+            static const plat::pic::ExtPicture multiFormat; // one for the whole run
+            const plat::pic::StdPicture pic = multiFormat.LoadPicture(path, -1, 0, 0, 0, false, 0);
+            const QImage img = pic ? pic->render() : QImage();
             if (!img.isNull())
                 return finish(img, back, fit);
         } catch (const std::exception &) {

@@ -42,6 +42,8 @@
 #include <functional>
 #include <limits>
 
+#include "platform/picture/extpicture.h"
+
 using namespace plat::pic;
 
 namespace {
@@ -822,6 +824,163 @@ void metafileBench(const QString &dir, bool quick, bool keep)
     out << "  ImageMagick draws EMF only on Windows: no reference for EMF\n";
 }
 
+// Median and minimum of each way over `runs` alternating rounds.
+QList<QPair<double, double>> medianAndMinInTurn(int runs, const QList<std::function<void()>> &ways)
+{
+    QList<QList<double>> times(ways.size());
+    for (int i = 0; i < runs; ++i)
+        for (qsizetype k = 0; k < ways.size(); ++k)
+            times[k].append(bestMs(1, ways[k]));
+    QList<QPair<double, double>> result;
+    for (QList<double> &t : times) {
+        std::sort(t.begin(), t.end());
+        result.append({t[t.size() / 2], t.front()});
+    }
+    return result;
+}
+
+QImage noisy(int w, int h, bool alpha)
+{
+    QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int g = (x * 255 / std::max(1, w - 1) + int(seed >> 28)) & 0xff;
+            line[x] = alpha ? qRgba(g, (y * 7) & 0xff, 128, 64 + int(seed >> 26)) : qRgb(g, (y * 7) & 0xff, 128);
+        }
+    }
+    return img;
+}
+
+void extBench(const QString &dir, bool quick)
+{
+    out << "\nLarge BMP files through loadPictureFile (streamed by the reader after the header checks) beside QImageReader,\n"
+        << "alternating rounds, milliseconds per megapixel (median / minimum)\n";
+    out << "(before: the whole file read into memory, then loadPicture on the bytes)\n";
+    out << QString::asprintf("%-6s %-6s %3s | %15s %15s %15s | %13s %13s\n", "size", "bits", "N", "loadPictureFile",
+                             "before", "QImageReader", "ratio med/min", "before/Qt");
+    struct S {
+        const char *name;
+        int w, h;
+    };
+    QList<S> big = {{"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
+    if (quick)
+        big = {{"4 MP", 2304, 1728}};
+    for (const S &s : big) {
+        const QString path = dir + QStringLiteral("/large.bmp");
+        writeRaster(path, noisy(s.w, s.h, false), "bmp");
+        const double mp = double(s.w) * s.h / 1e6;
+        const int runs = quick ? 3 : 9;
+        const auto r = medianAndMinInTurn(
+            runs, {[&] { g_sink = g_sink + (loadPictureFile(path).image.width()); },
+                   [&] {
+                       QFile f(path);
+                       f.open(QIODevice::ReadOnly);
+                       g_sink = g_sink + (loadPicture(f.readAll()).image.width());
+                   },
+                   [&] {
+                       QImageReader reader(path);
+                       QImage img;
+                       reader.read(&img);
+                       g_sink = g_sink + (img.width());
+                   }});
+        out << QString::asprintf("%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f %5.2f / %5.2f\n",
+                                 s.name, "24", runs, r[0].first / mp, r[0].second / mp, r[1].first / mp,
+                                 r[1].second / mp, r[2].first / mp, r[2].second / mp, r[0].first / r[2].first,
+                                 r[0].second / r[2].second, r[1].first / r[2].first, r[1].second / r[2].second);
+        out.flush();
+        QFile::remove(path);
+    }
+
+    out << "\nExtPicture::LoadPicture(path) beside QImageReader on the same BMP files, ms per megapixel\n"
+        << "(median / minimum of alternating rounds; 32-bit files carry straight alpha, which ours premultiplies)\n";
+    out << QString::asprintf("%-6s %-6s %3s | %15s %15s | %13s\n", "size", "bits", "N", "ExtPicture", "QImageReader",
+                             "ratio med/min");
+    QList<S> sizes = {{"8 MP", 3264, 2448}, {"24 MP", 6000, 4000}};
+    if (quick)
+        sizes = {{"2 MP", 1632, 1224}};
+    const ExtPicture ext;
+    for (const S &s : sizes) {
+        for (int bits : {24, 32}) {
+            const QString path = dir + QStringLiteral("/ext.bmp");
+            const QImage img = noisy(s.w, s.h, bits == 32);
+            // Qt writes 24 bits for opaque pictures; a 32-bit file is written here.
+            QByteArray file;
+            if (bits == 24) {
+                writeRaster(path, img, "bmp");
+            } else {
+                const std::uint32_t size = std::uint32_t(54 + s.w * s.h * 4);
+                file.reserve(qsizetype(size));
+                auto put = [&](std::uint32_t v, int n) {
+                    for (int i = 0; i < n; ++i)
+                        file.append(char((v >> (8 * i)) & 0xff));
+                };
+                file.append("BM");
+                put(size, 4);
+                put(0, 4);
+                put(54, 4);
+                put(40, 4);
+                put(std::uint32_t(s.w), 4);
+                put(std::uint32_t(s.h), 4);
+                put(1, 2);
+                put(32, 2);
+                put(0, 4);
+                put(size - 54, 4);
+                put(0, 16);
+                for (int y = s.h - 1; y >= 0; --y)
+                    file.append(reinterpret_cast<const char *>(img.constScanLine(y)), s.w * 4);
+                writeBytes(path, file);
+            }
+            const double mp = double(s.w) * s.h / 1e6;
+            const int runs = quick ? 3 : 7;
+            const auto r = medianAndMinInTurn(
+                runs, {[&] {
+                           const StdPicture pic = ext.LoadPicture(path);
+                           g_sink = g_sink + (pic ? pic->pixelSize().width() : -1);
+                       },
+                       [&] {
+                           QImageReader reader(path);
+                           QImage out;
+                           reader.read(&out);
+                           g_sink = g_sink + (out.width());
+                       }});
+            out << QString::asprintf("%-6s %-6d %3d | %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f\n", s.name, bits,
+                                     runs, r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp,
+                                     r[0].first / r[1].first, r[0].second / r[1].second);
+            out.flush();
+            QFile::remove(path);
+        }
+    }
+
+    out << "\nClassifyAlpha on " << (quick ? "2000x2000" : "8000x8000")
+        << " pictures of each outcome (varying pixels; the proof of straight alpha is the last pixel)\n";
+    const int side = quick ? 2000 : 8000;
+    const qint64 n = qint64(side) * side;
+    std::vector<std::uint32_t> px(static_cast<size_t>(n));
+    struct Outcome {
+        const char *name;
+        std::function<std::uint32_t(qint64)> pixel;
+    };
+    const QList<Outcome> outcomes = {
+        {"none (opaque)", [](qint64 i) { return 0xFF000000u | std::uint32_t(i * 2654435761u & 0xFFFFFF); }},
+        {"premultiplied", [](qint64 i) { const std::uint32_t a = 64 + std::uint32_t(i % 128);
+                                          return (a << 24) | ((a / 2) << 16) | ((i & 1) ? a / 3 : 0); }},
+        {"mask", [](qint64 i) { return (i % 3) ? 0xFF000000u | std::uint32_t(i & 0xFFFF) : 0u; }},
+        {"straight", [n](qint64 i) { return i == n - 1 ? 0x10FFFFFFu : 0xFF000000u | std::uint32_t(i & 0xFFFFF); }},
+    };
+    for (const Outcome &o : outcomes) {
+        for (qint64 i = 0; i < n; ++i)
+            px[size_t(i)] = o.pixel(i);
+        AlphaKind kind = AlphaKind::None;
+        const double ms = bestMs(quick ? 2 : 3, [&] { kind = ClassifyAlpha(px.data(), side, side); });
+        out << QString::asprintf("  %-14s -> 0x%06X  %8.1f ms  %7.1f Mpixels/s\n", o.name, unsigned(kind), ms,
+                                 double(n) / 1e3 / ms);
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -835,7 +994,7 @@ int main(int argc, char *argv[])
     const int keepAt = int(args.indexOf(QStringLiteral("--keep")));
     if (keepAt > 0) {
         if (keepAt + 1 >= args.size()) {
-            QTextStream(stderr) << "usage: bench_picture [--quick] [--keep DIR]\n";
+            QTextStream(stderr) << "usage: bench_picture [--quick] [--bmp-only] [--keep DIR]\n";
             return 2;
         }
         keepDir = args[keepAt + 1];
@@ -848,7 +1007,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (args.contains(QStringLiteral("--bmp-only"))) {
+        extBench(dir, quick);
+        return 0;
+    }
     rasterBench(dir, quick);
     metafileBench(dir, quick, !keepDir.isEmpty());
+    extBench(dir, quick);
     return 0;
 }

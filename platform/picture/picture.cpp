@@ -126,7 +126,27 @@ QSize headerSize(const QByteArray &data, PictureFormat format)
     }
 }
 
-Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
+// A paletted picture gets a full colour table: indexes that the file's
+// table does not cover read black instead of memory beyond the table when
+// the picture is converted or scaled.
+void completeColorTable(QImage &img)
+{
+    int full = 0;
+    if (img.format() == QImage::Format_Indexed8)
+        full = 256;
+    else if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB)
+        full = 2;
+    if (full == 0 || img.colorCount() >= full)
+        return;
+    QList<QRgb> table = img.colorTable();
+    while (table.size() < full)
+        table.append(qRgb(0, 0, 0));
+    img.setColorTable(table);
+}
+
+// data: the whole file, or (when device streams it) at least its first bytes
+// for the header checks; icons and cursors always come whole.
+Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
 {
     setReaderLimit();
     Picture pic;
@@ -136,7 +156,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    QImageReader r(&buf, qtFormat(format));
+    QImageReader r(device ? device : &buf, qtFormat(format));
     r.setAutoTransform(false);
     r.setDecideFormatFromContent(false);
 
@@ -168,6 +188,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page)
     if (!r.read(&img) || img.isNull())
         invalidPicture();
     checkSize(img.size());
+    completeColorTable(img);
     pic.image = img;
     pic.pixelSize = img.size();
     pic.twips = pic.pixelSize * 15;
@@ -338,7 +359,35 @@ Picture loadPicture(const QByteArray &data, int page)
 
 Picture loadPictureFile(const QString &path, int page)
 {
-    return loadPicture(readWholeFile(path), page);
+    // Raster pictures other than icons are decoded as the reader streams the
+    // file, once the header checks on its first bytes have passed: no copy of
+    // the whole file first. Icons, cursors and metafiles are read whole.
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists())
+        throw RuntimeError(ErrFileNotFound);
+    if (fi.isDir())
+        throw RuntimeError(ErrPathFileAccess);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RuntimeError(ErrPermissionDenied);
+    const qint64 size = f.size();
+    if (size > MaxPictureFileBytes)
+        return loadPicture(readWholeFile(path), page); // refused there with the size
+    const QByteArray head = f.read(64);
+    const PictureFormat format = sniffFormat(head);
+    switch (format) {
+    case PictureFormat::Bmp:
+    case PictureFormat::Jpeg:
+    case PictureFormat::Gif:
+    case PictureFormat::Png:
+    case PictureFormat::Tiff:
+        if (!f.seek(0))
+            throw RuntimeError(ErrPathFileAccess);
+        return loadRaster(head, format, page, &f);
+    default:
+        f.close();
+        return loadPicture(readWholeFile(path), page);
+    }
 }
 
 Picture loadPlatformPicture(const QByteArray &data)

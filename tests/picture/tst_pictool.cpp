@@ -88,6 +88,40 @@ private slots:
         QCOMPARE(run({"render", wmf, png, "--back", "red"}, &out), 2);
         QCOMPARE(run({"render", wmf, png, "--back"}, &out), 2);
     }
+
+    void extAndSave()
+    {
+        QString out;
+        const QString cur = write("c.cur", iconFile(2, 16, 16, iconDib(solid(16, 16, QColor(0, 0, 0, 100),
+                                                                            QImage::Format_ARGB32)), {3, 9}));
+        QCOMPARE(run({"ext", cur}, &out), 0);
+        QCOMPARE(out, "kind=3 type=3 width=16 height=16 subimages=0 index=0 managed=1 alpha=1 hotspot=3,9");
+        const QString tif = write("t.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}));
+        QCOMPARE(run({"ext", tif, "--keep", "--subimage", "3"}, &out), 0);
+        QCOMPARE(out, "kind=8 type=1 width=6 height=5 subimages=3 index=3 managed=1 alpha=0");
+        const QString bmp = write("b.bmp", encode(solid(6, 4, Qt::red), "BMP"));
+        const QString png = m_dir.filePath("drawn.png");
+        QCOMPARE(run({"ext", bmp, "--required", "3", "--png", png}, &out), 0);
+        QCOMPARE(out, "kind=3 type=3 width=6 height=4 subimages=0 index=0 managed=0 alpha=0");
+        QCOMPARE(QImage(png).pixel(2, 2), qRgb(255, 0, 0));
+        QCOMPARE(run({"ext", write("x.bmp", "BMxx")}, &out), 1);
+        QCOMPARE(run({"ext", bmp, "--cx"}, &out), 2);
+        QCOMPARE(run({"ext"}, &out), 2);
+
+        const QString saved = m_dir.filePath("saved.bmp");
+        QCOMPARE(run({"save", bmp, saved}, &out), 0);
+        QCOMPARE(QImage(saved).pixel(5, 3), qRgb(255, 0, 0));
+        const QString jpg = write("j.jpg", encode(solid(8, 8, Qt::green), "JPEG"));
+        const QString copy = m_dir.filePath("copy.jpg");
+        QCOMPARE(run({"save", jpg, copy, "--keep"}, &out), 0);
+        QFile a(jpg), b(copy);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+        QCOMPARE(run({"save", jpg, m_dir.filePath("no/folder/x.bmp")}, &out), 1);
+        QCOMPARE(out, "error=76 Path not found");
+        QCOMPARE(run({"save", jpg}, &out), 2);
+        QCOMPARE(run({"save", jpg, copy, "--back", "blue"}, &out), 2);
+    }
 };
 
 TAB_TEST_MAIN_CORE(PictoolTest)

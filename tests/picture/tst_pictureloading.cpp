@@ -255,6 +255,42 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(30).mid(28, 2), QByteArray("\x18\x00", 2)); // 24 bits a pixel
     }
+
+    // An RLE8 bitmap whose colour table has two entries but whose pixels use
+    // index 200: the picture comes with a full table, so scaling it reads
+    // only the table (black for the indexes the file leaves out).
+    void shortColourTableIsCompleted()
+    {
+        QByteArray b("BM");
+        const QByteArray bits("\x02\x00\x02\xC8\x00\x00\x02\x01\x02\xC8\x00\x00\x00\x01", 14);
+        putU32(b, std::uint32_t(14 + 40 + 8 + bits.size()));
+        putU32(b, 0);
+        putU32(b, 14 + 40 + 8);
+        putU32(b, 40);
+        putU32(b, 4);
+        putU32(b, 2);
+        putU16(b, 1);
+        putU16(b, 8);
+        putU32(b, 1); // RLE8
+        putU32(b, std::uint32_t(bits.size()));
+        putU32(b, 0);
+        putU32(b, 0);
+        putU32(b, 2); // two colours used
+        putU32(b, 0);
+        b += QByteArray("\x00\x00\xff\x00\x00\xff\x00\x00", 8);
+        b += bits;
+        const QString path = write("short.bmp", b);
+        for (const Picture &pic : {plat::pic::loadPicture(b), plat::pic::loadPictureFile(path)}) {
+            if (pic.image.format() == QImage::Format_Indexed8)
+                QCOMPARE(pic.image.colorCount(), 256);
+            for (int i = 0; i < 50; ++i) {
+                const QImage scaled = pic.image.scaled(40 + i, 20 + i, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                QVERIFY(!scaled.isNull());
+            }
+            QCOMPARE(pic.image.pixel(1, 1), qRgb(255, 0, 0));
+            QCOMPARE(pic.image.pixel(3, 1), qRgb(0, 0, 0));
+        }
+    }
 };
 
 TAB_TEST_MAIN(PictureLoadingTest)

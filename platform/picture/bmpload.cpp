@@ -1,0 +1,285 @@
+// Bitmap files read by the extended picture object itself, and the test that
+// tells what the fourth byte of 32-bit pixels holds.
+
+#include "platform/picture/bytes_p.h"
+#include "platform/picture/dib_p.h"
+#include "platform/picture/extpicture_p.h"
+
+#include <QtEndian>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace plat::pic {
+
+using detail::Bytes;
+
+namespace detail {
+
+void AlphaWalk::feed(const void *pixels, qint64 count)
+{
+    const auto *p = static_cast<const unsigned char *>(pixels);
+    if (m_done || count <= 0)
+        return;
+    enum : unsigned { Colour = 1, Opaque = 2, Translucent = 16, Zero = 256 };
+    if (!m_started) {
+        m_prev = qFromLittleEndian<std::uint32_t>(p) ^ 1u; // the first pixel is always examined
+        m_started = true;
+    }
+    std::uint32_t prev = m_prev;
+    unsigned marks = m_marks;
+    for (qint64 i = 0; i < count; ++i) {
+        const std::uint32_t v = qFromLittleEndian<std::uint32_t>(p + i * 4);
+        if (v == prev)
+            continue;
+        const std::uint32_t a = v >> 24, r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        if (v == 0) {
+            marks |= Zero;
+        } else if (a == 0) {
+            if ((marks & Translucent) || (marks & (Colour | Opaque)) == (Colour | Opaque)) {
+                m_done = true;
+                return;
+            }
+            marks |= Colour;
+        } else if (a == 255) {
+            if (marks & Colour) {
+                m_done = true;
+                return;
+            }
+            marks |= Opaque;
+        } else {
+            if (a < b || a < g || a < r) {
+                m_done = true;
+                return;
+            }
+            marks |= Translucent;
+        }
+        prev = v;
+    }
+    m_prev = prev;
+    m_marks = marks;
+}
+
+AlphaKind AlphaWalk::result() const
+{
+    if (m_done)
+        return AlphaKind::Straight;
+    if (m_marks == (2 | 256))
+        return AlphaKind::Mask;
+    if (m_marks & 16)
+        return AlphaKind::Premultiplied;
+    return AlphaKind::None;
+}
+
+} // namespace detail
+
+AlphaKind ClassifyAlpha(const void *pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return AlphaKind::None;
+    detail::AlphaWalk walk;
+    walk.feed(pixels, qint64(width) * height);
+    return walk.result();
+}
+
+namespace detail {
+
+namespace {
+
+constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
+
+// 32-bit pixels whose bytes are blue, green, red and the fourth byte.
+bool plainMasks(const Bytes &b, std::uint32_t compression)
+{
+    if (compression == BiRgb)
+        return true;
+    return b.u32(54) == 0x00FF0000 && b.u32(58) == 0x0000FF00 && b.u32(62) == 0x000000FF;
+}
+
+} // namespace
+
+bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
+{
+    const Bytes b(head);
+    if (b.size() < 54 || b.u8(0) != 'B' || b.u8(1) != 'M')
+        return false;
+    const qint64 headerSize = b.u32(14);
+    l.width = b.i32(18);
+    const qint64 height = b.i32(22);
+    l.bpp = b.u16(28);
+    l.compression = b.u32(30);
+    const qint64 colorsUsed = b.u32(46);
+    if (headerSize < 40 || headerSize > 124 || l.bpp < 1 || l.compression >= 4)
+        return false;
+    if (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 16 && l.bpp != 24 && l.bpp != 32)
+        return false;
+    if (l.width <= 0 || height == 0 || height == INT_MIN)
+        return false;
+    l.topDown = height < 0;
+    l.rows = l.topDown ? -height : height;
+    if (l.width > MaxPictureSide || l.rows > MaxPictureSide || l.width * l.rows > MaxPicturePixels)
+        return false;
+    l.rle = l.compression == BiRle8 || l.compression == BiRle4;
+    if ((l.compression == BiRle8 && l.bpp != 8) || (l.compression == BiRle4 && l.bpp != 4) || (l.rle && l.topDown))
+        return false;
+    if (l.compression == BiBitfields && l.bpp != 16 && l.bpp != 32)
+        return false;
+    if (l.bpp > 8 && colorsUsed > 256)
+        return false;
+
+    // Where the pixels lie: the file header's offset when it is sound, else
+    // right after the header, masks and colour table.
+    qint64 headersEnd = 14 + headerSize;
+    if (l.compression == BiBitfields && headerSize == 40)
+        headersEnd += 12;
+    qint64 computed = headersEnd;
+    if (colorsUsed != 0)
+        computed += 4 * colorsUsed;
+    else if (l.bpp <= 8)
+        computed += 4LL << l.bpp;
+    l.rowBytes = ((l.width * l.bpp + 31) & ~qint64(31)) / 8;
+    const qint64 fileOffset = b.u32(10);
+    const qint64 lastStart = fileSize - (l.rle ? 1 : l.rowBytes);
+    l.pixelsAt = fileOffset >= headersEnd && fileOffset <= lastStart ? fileOffset : computed;
+    if (l.pixelsAt < 0 || l.pixelsAt > fileSize)
+        return false;
+    if (!l.rle && l.rowBytes * l.rows > fileSize - l.pixelsAt)
+        return false;
+    if (l.rle && l.pixelsAt >= fileSize)
+        return false;
+    l.plainRows = (l.bpp == 32 && (l.compression == BiRgb || plainMasks(b, l.compression))) ||
+                  (l.bpp == 24 && l.compression == BiRgb);
+    return true;
+}
+
+StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
+                           ManagedPictureRecord &record)
+{
+    auto destRow = [&](qint64 fileRow) { return int(l.topDown ? fileRow : l.rows - 1 - fileRow); };
+    if (l.bpp == 32) {
+        QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
+        if (img.isNull())
+            return {};
+        AlphaWalk walk; // in the order the rows are stored
+        for (qint64 y = 0; y < l.rows; ++y) {
+            unsigned char *line = img.scanLine(destRow(y));
+            if (!readRow(line))
+                return {};
+            walk.feed(line, l.width);
+        }
+        switch (walk.result()) {
+        case AlphaKind::Straight:
+            record.Flags = 1;
+            img.convertTo(QImage::Format_ARGB32_Premultiplied); // in place
+            return ExtPictureAccess::bitmap(img, 32);
+        case AlphaKind::Premultiplied:
+        case AlphaKind::Mask:
+            record.Flags = 1;
+            for (int y = 0; y < img.height(); ++y) { // keep every colour within its alpha
+                auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb v = line[x];
+                    const int a = qAlpha(v);
+                    if (a != 255)
+                        line[x] = qRgba(std::min(qRed(v), a), std::min(qGreen(v), a), std::min(qBlue(v), a), a);
+                }
+            }
+            img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            return ExtPictureAccess::bitmap(img, 32);
+        case AlphaKind::None:
+            break;
+        }
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        img.reinterpretAsFormat(QImage::Format_RGB32);
+        return ExtPictureAccess::bitmap(img, 32);
+    }
+    QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+    if (img.isNull())
+        return {};
+    std::vector<unsigned char> row(size_t(l.rowBytes));
+    for (qint64 y = 0; y < l.rows; ++y) {
+        if (!readRow(row.data()))
+            return {};
+        const unsigned char *s = row.data();
+        auto *d = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
+        for (qint64 x = 0; x < l.width; ++x, s += 3)
+            d[x] = 0xFF000000u | (std::uint32_t(s[2]) << 16) | (std::uint32_t(s[1]) << 8) | s[0];
+    }
+    return ExtPictureAccess::bitmap(img, 24);
+}
+
+StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
+{
+    BitmapLayout l;
+    if (!bitmapLayout(bytes, bytes.size(), l))
+        return {};
+    const Bytes b(bytes);
+    const unsigned char *bits = b.data() + l.pixelsAt;
+    if (l.plainRows) {
+        qint64 at = 0;
+        const qint64 copy = l.bpp == 32 ? l.width * 4 : l.rowBytes;
+        return decodePlainRows(l, [&](unsigned char *row) {
+            std::memcpy(row, bits + at, size_t(copy));
+            at += l.rowBytes;
+            return true;
+        }, record);
+    }
+    // Paletted, 16-bit, bit fields and run-length coded bitmaps: pixels the
+    // runs leave out stay black, as in a fresh bitmap.
+    DibOptions opt;
+    opt.maxPixels = MaxPicturePixels;
+    const Bytes info = b.sub(14, b.size() - 14);
+    const Bytes pixels = b.sub(l.pixelsAt, b.size() - l.pixelsAt);
+    QImage img = decodeDib(info, pixels, opt);
+    if (img.isNull() || img.width() != l.width || img.height() != l.rows)
+        return {};
+    img = img.convertToFormat(QImage::Format_RGB32);
+    return ExtPictureAccess::bitmap(img, 24);
+}
+
+QByteArray writeBmpFile(const QImage &image, int bits)
+{
+    const qint64 w = image.width(), h = image.height();
+    const qint64 rowBytes = ((w * bits + 31) & ~qint64(31)) / 8;
+    const qint64 imageSize = rowBytes * h;
+    if (image.isNull() || imageSize + 54 > INT_MAX)
+        return {};
+    QByteArray out(54 + imageSize, '\0');
+    auto *d = reinterpret_cast<unsigned char *>(out.data());
+    auto put16 = [&](int at, std::uint16_t v) { qToLittleEndian(v, d + at); };
+    auto put32 = [&](int at, std::uint32_t v) { qToLittleEndian(v, d + at); };
+    d[0] = 'B';
+    d[1] = 'M';
+    put32(2, std::uint32_t(54 + imageSize));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(w));
+    put32(22, std::uint32_t(h));
+    put16(26, 1);
+    put16(28, std::uint16_t(bits));
+    put32(34, std::uint32_t(imageSize));
+    const QImage src = image.convertToFormat(bits == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    for (qint64 y = 0; y < h; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(int(h - 1 - y)));
+        unsigned char *row = d + 54 + y * rowBytes;
+        for (qint64 x = 0; x < w; ++x) {
+            const QRgb v = s[x];
+            if (bits == 32) {
+                qToLittleEndian(std::uint32_t(v), row + x * 4);
+            } else {
+                row[x * 3] = std::uint8_t(qBlue(v));
+                row[x * 3 + 1] = std::uint8_t(qGreen(v));
+                row[x * 3 + 2] = std::uint8_t(qRed(v));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace detail
+} // namespace plat::pic

@@ -1,0 +1,70 @@
+#pragma once
+// Shared pieces of the extended picture object.
+
+#include "platform/picture/extpicture.h"
+
+#include <functional>
+
+namespace plat::pic {
+
+struct ExtPictureAccess {
+    static StdPicture bitmap(QImage image, int bits);
+    static StdPicture icon(QImage image, int bits, bool cursor, QPoint hotSpot);
+    static StdPicture metafile(const QByteArray &data, int type, QSize pixels);
+    static std::shared_ptr<ManagedPictureRecord> &record(const StdPicture &p) { return p->m_record; }
+    static bool &hooked(const StdPicture &p) { return p->m_hooked; }
+    static bool &transparentColour(const StdPicture &p) { return p->m_transparentColour; }
+    static QByteArray &original(const StdPicture &p) { return p->m_original; }
+};
+
+namespace detail {
+
+// The alpha test fed piece by piece (rows in the order they are stored).
+class AlphaWalk {
+public:
+    void feed(const void *pixels, qint64 count);
+    AlphaKind result() const;
+
+private:
+    unsigned m_marks = 0;
+    std::uint32_t m_prev = 0;
+    bool m_started = false;
+    bool m_done = false; // proven straight
+};
+
+// Where a bitmap file's pixels are and how they are laid out, from its first
+// bytes (at least header and masks) and the file's size. False when our own
+// reader does not take the file.
+struct BitmapLayout {
+    qint64 width = 0, rows = 0, rowBytes = 0, pixelsAt = 0;
+    int bpp = 0;
+    std::uint32_t compression = 0;
+    bool topDown = false, rle = false;
+    bool plainRows = false; // 24-bit, or 32-bit with blue, green, red in the low bytes
+};
+bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &layout);
+
+// A bitmap of plain rows, each read by readRow (rowBytes bytes; for 32 bits
+// the first width * 4 are enough) in the order the file stores them.
+StdPicture decodePlainRows(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
+                           ManagedPictureRecord &record);
+
+// Bitmap file ("BM") decoded by our own reader. Null when the file is not one
+// this reader takes or is damaged; the caller then tries the plain loader.
+// record.Flags becomes 1 for a bitmap drawn with its alpha.
+StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record);
+
+// Icon or cursor file; cx, cy and depth are in-out as the sizes and depth used.
+StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, int &depth, bool keep,
+                        ManagedPictureRecord &record);
+
+// A one-image icon file of image (premultiplied or opaque), bits 24 or 32.
+// 32-bit colours are written straight (un-premultiplied) with a mask bit
+// where alpha is 0; 24-bit images get an all-opaque mask.
+QByteArray writeIconFile(const QImage &image, int bits);
+
+// A bottom-up BMP file with a 54-byte header of image, 24 or 32 bits.
+QByteArray writeBmpFile(const QImage &image, int bits);
+
+} // namespace detail
+} // namespace plat::pic

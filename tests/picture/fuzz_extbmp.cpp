@@ -1,0 +1,40 @@
+// Fuzz target: the extended picture object's bitmap file reader and the alpha test, with the options taken from the data.
+
+#include "platform/picture/extpicture.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QGuiApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_extbmp";
+        static char *argv[] = {name, nullptr};
+        auto *created = new QGuiApplication(argc, argv);
+        std::atexit([] { delete QGuiApplication::instance(); });
+        return created;
+    }();
+    Q_UNUSED(app);
+    if (size < 2)
+        return 0;
+    const int options = data[0];
+    QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    bytes[0] = 'B'; // always a bitmap file
+    if (bytes.size() > 1)
+        bytes[1] = 'M';
+    const plat::pic::ExtPicture ext;
+    const plat::pic::StdPicture pic = ext.LoadPicture(bytes, -1, 0, 0, 0, options & 1, (options >> 1) & 3);
+    plat::pic::ClassifyAlpha(bytes.constData(), int(bytes.size() / 4), 1);
+    if (pic && qint64(pic->pixelSize().width()) * pic->pixelSize().height() <= 1024 * 1024) {
+        // (larger pictures are sound but slow under the sanitizers)
+        QByteArray saved;
+        ext.SavePicture(pic, saved, options & 8, options & 16);
+        pic->render(QSize(16, 16));
+    }
+    return 0;
+}
