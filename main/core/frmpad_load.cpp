@@ -62,15 +62,44 @@ struct FontGroup {
     }
 };
 
+// Opens the record store and lists every title in table order with the
+// counters; throws the store's error.
+void listRecords(FrmPad &w)
+{
+    AppState &a = app();
+    QString error;
+    w.PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
+    if (!w.PadDb)
+        throw plat::RuntimeError(QFileInfo::exists(a.resourcePath + QLatin1String("/Container.mdb")) ? 3343 : 3024, error);
+    w.List1->addItems(w.PadDb->titles());
+    w.LCount->setText(QString::number(w.List1->count()));
+    w.Label9->setText(w.Label8->text() + QLatin1String(" from ") + w.LCount->text());
+    w.Label9->adjustSize();
+}
+
 } // namespace
 
 void FrmPad::load()
 {
+    const auto report = [this](const plat::RuntimeError &e) {
+        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
+                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
+    };
     try {
         runLoad();
     } catch (const plat::RuntimeError &e) {
-        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
-                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
+        report(e);
+        // A settings value stopped the layout before the records were read:
+        // the list still shows them, so that the database never looks empty,
+        // or a second message tells why it cannot.
+        if (!PadDb) {
+            try {
+                listRecords(*this);
+            } catch (const plat::RuntimeError &again) {
+                if (again.number() != e.number())
+                    report(again);
+            }
+        }
     }
 }
 
@@ -216,19 +245,9 @@ void FrmPad::runLoad()
     // 18. Caption: the program's own name (programs have no extension here).
     setWindowTitle(QStringLiteral("db: ") + a.exeName);
 
-    // 19. The record store.
-    QString error;
-    PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
-    if (!PadDb)
-        throw plat::RuntimeError(QFileInfo::exists(a.resourcePath + QLatin1String("/Container.mdb")) ? 3343 : 3024, error);
-
-    // 20. Every title in table order; nothing selected.
-    List1->addItems(PadDb->titles());
-
-    // 21. The counters.
-    LCount->setText(QString::number(List1->count()));
-    Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
-    Label9->adjustSize();
+    // 19. The record store; 20. every title in table order, nothing
+    // selected; 21. the counters.
+    listRecords(*this);
 
     // 22. Side panel size; 23. the layout mirror in 500 ms.
     pInterfLeft();
