@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -33,6 +34,19 @@ QSize nativeShape(const QWidget &w)
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     const auto m = QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\d+)x(\\d+)")).match(out);
     return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+// Waits, without running the program's event loop (which could send what
+// waits in the connection on its own), until the server has the shape.
+bool serverShapeBecomes(const QWidget &w, QSize expected)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (nativeShape(w) == expected)
+            return true;
+        QThread::msleep(100);
+    }
+    qWarning() << "server shape" << nativeShape(w) << "expected" << expected;
+    return false;
 }
 
 } // namespace
@@ -72,12 +86,13 @@ private Q_SLOTS:
         MakeTopmost(&w);
         QTRY_COMPARE_WITH_TIMEOUT(nativeShape(w), QSize(400, 135), 10000);
         w.setGeometry(250, 80, 590, 177);
-        SetWindowShape(&w, rounded(w.size()));
+        QTest::qWait(0);
         MakeTopmost(&w);
-        QTRY_COMPARE_WITH_TIMEOUT(nativeShape(w), QSize(590, 177), 10000);
+        SetWindowShape(&w, rounded(w.size()));
+        QVERIFY(serverShapeBecomes(w, QSize(590, 177)));
         // The same again, without anything else happening on the window.
         SetWindowShape(&w, QRegion(0, 0, 100, 60));
-        QTRY_COMPARE_WITH_TIMEOUT(nativeShape(w), QSize(100, 60), 10000);
+        QVERIFY(serverShapeBecomes(w, QSize(100, 60)));
     }
 };
 
