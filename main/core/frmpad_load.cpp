@@ -67,6 +67,8 @@ struct FontGroup {
 void listRecords(FrmPad &w)
 {
     AppState &a = app();
+    if (a.resourcePath.isEmpty()) // the load stopped before it was set
+        a.resourcePath = a.appFolder + QLatin1String("/resource");
     QString error;
     w.PadDb = rec::RecordStore::open(a.resourcePath + QLatin1String("/Container.mdb"), &error);
     if (!w.PadDb)
