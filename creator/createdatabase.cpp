@@ -15,6 +15,8 @@ namespace creator {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+const QLatin1String ShortcutEnding(".desktop");
+const int MaxFileNameBytes = 255;
 
 // Copies a file, replacing the target; keeps the source's permissions.
 bool copyReplacing(const QString &from, const QString &to)
@@ -48,6 +50,11 @@ QString escapeString(const QString &value)
 QString cleanDatabaseName(const QString &typed)
 {
     return ReplaceChars(typed, TitleCharSet).trimmed();
+}
+
+int maxDatabaseNameBytes(bool shortcut)
+{
+    return MaxFileNameBytes - (shortcut ? int(ShortcutEnding.size()) : 0);
 }
 
 QString desktopFolder()
@@ -109,11 +116,29 @@ CreateOutcome createDatabase(const CreateRequest &r)
         out.result = CreateResult::EmptyName;
         return out;
     }
+    const qsizetype bytes = name.toUtf8().size();
+    if (bytes > maxDatabaseNameBytes(r.shortcut)) {
+        QString why = QStringLiteral("The name of the ZAV data base is too long: it has %1 bytes, a folder or file name can have at most %2.")
+                          .arg(bytes)
+                          .arg(MaxFileNameBytes);
+        if (r.shortcut && bytes <= MaxFileNameBytes)
+            why = QStringLiteral("The name of the ZAV data base is too long for a shortcut on the Desktop: it has %1 bytes, the shortcut's file name (the name and \"%2\") can hold at most %3.")
+                      .arg(bytes)
+                      .arg(ShortcutEnding)
+                      .arg(maxDatabaseNameBytes(true));
+        plat::msgBox(why + CrLf + CrLf +
+                         (r.shortcut && bytes <= MaxFileNameBytes
+                              ? QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE OR DON'T ADD ICON ON DESKTOP (shortcut)")
+                              : QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE")),
+                     plat::vbExclamation, QStringLiteral("Info"));
+        out.result = CreateResult::NameTooLong;
+        return out;
+    }
     // The name becomes a folder and file name: it may not lead anywhere
     // else than into the chosen folder.
     const QString dbFolder = plat::childPath(r.parentFolder, name);
-    const QString linkName = name + QLatin1String(".desktop");
-    if (dbFolder.isEmpty() || !plat::isSafeFileName(linkName)) {
+    const QString linkName = name + ShortcutEnding;
+    if (dbFolder.isEmpty() || (r.shortcut && !plat::isSafeFileName(linkName))) {
         plat::msgBox(QStringLiteral("The name \"") + name +
                          QStringLiteral("\" cannot be the name of a folder. Please type another name of ZAV data base"),
                      plat::vbExclamation, QStringLiteral("Info"));

@@ -22,6 +22,7 @@ enum class CreateResult {
     Created,          // everything made; programPath is the new program
     EmptyName,        // nothing made
     UnsafeName,       // nothing made
+    NameTooLong,      // nothing made: no file name can hold it
     ShortcutExists,   // nothing made
     FolderExists,     // nothing made; the folder dialog opens again
     CannotCreate,     // the database folder could not be made
@@ -39,6 +40,11 @@ struct CreateOutcome {
 // The name as it is used: the titles' forbidden characters made blanks,
 // outer blanks removed.
 QString cleanDatabaseName(const QString &typed);
+
+// The longest name, in UTF-8 bytes, of a database: the folder and the
+// program carry it; with a desktop shortcut the shortcut's file name carries
+// it too, with its ending.
+int maxDatabaseNameBytes(bool shortcut);
 
 // The user's desktop folder.
 QString desktopFolder();

@@ -1,5 +1,6 @@
 #include "creator/form1.h"
 #include "common/ui/dragwindow.h"
+#include "common/ui/windowhelpers.h"
 #include "creator/createdatabase.h"
 #include "creator/pictureshape.h"
 #include "platform/dialogs.h"
@@ -208,13 +209,13 @@ void Form1::showEvent(QShowEvent *event)
 {
     const QRegion region = regionFromPicture(m_picture);
     if (!region.isEmpty())
-        setMask(region);
+        SetWindowShape(this, region);
     QWidget::showEvent(event);
 }
 
 void Form1::mousePressEvent(QMouseEvent *event)
 {
-    DragWindow(this);
+    DragWindow(this, event->button());
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -31,11 +32,17 @@ QString runtimeFolder()
 
 } // namespace
 
+QString instanceLockName(const QString &executableName)
+{
+    // A digest of the name, so that every name a file can have gives a lock
+    // file name of the same short length (the lock's helper files add to it).
+    const QByteArray digest = QCryptographicHash::hash(executableName.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QLatin1String("tabulon-") + QString::fromLatin1(digest) + QLatin1String(".lock");
+}
+
 SingleInstance::SingleInstance(const QString &executableName)
 {
-    QString name = executableName;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    m_lock = std::make_unique<QLockFile>(runtimeFolder() + QLatin1String("/tabulon-") + name + QLatin1String(".lock"));
+    m_lock = std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + instanceLockName(executableName));
     m_lock->setStaleLockTime(0); // held for the whole run; only a dead holder is stale
     m_acquired = m_lock->tryLock(0);
 }

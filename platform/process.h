@@ -14,8 +14,12 @@ class QLockFile;
 
 namespace plat {
 
-// Holds the lock named after an executable in the runtime folder for as long
-// as it lives. acquired() is false when another process holds it.
+// The file name of the lock of an executable name: the same length for every
+// name, however long.
+QString instanceLockName(const QString &executableName);
+
+// Holds the lock of an executable name in the runtime folder for as long as
+// it lives. acquired() is false when another process holds it.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString &executableName);

@@ -1,10 +1,15 @@
 #include "platform/profile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 
@@ -31,9 +36,13 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
 {
     ProfileDocument doc;
     QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
-    const QString text = QString::fromUtf8(data);
+        doc.m_byteOrderMark = true;
+    }
+    // Decoded as it stands: a further mark is a character of the first line.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decode(data);
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringView raw = lines[i];
@@ -68,7 +77,9 @@ QByteArray ProfileDocument::serialize() const
         out += l.text;
         out += QLatin1String("\r\n");
     }
-    return out.toUtf8();
+    // A mark read is written again, so that whatever follows it reads the
+    // same the next time (a second mark is text of the first line).
+    return (m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
 }
 
 qsizetype ProfileDocument::findKey(const QString &section, const QString &key) const
@@ -92,8 +103,23 @@ std::optional<QString> ProfileDocument::value(const QString &section, const QStr
     return stripQuotes(m_lines[size_t(i)].value);
 }
 
-void ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
+bool ProfileDocument::canStore(const QString &section, const QString &key, const QString &value)
 {
+    auto oneLine = [](const QString &s) {
+        return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'));
+    };
+    if (!oneLine(section) || !oneLine(key) || !oneLine(value))
+        return false;
+    if (section.trimmed() != section || section.contains(QLatin1Char(']')))
+        return false;
+    return !key.isEmpty() && key.trimmed() == key && !key.contains(QLatin1Char('=')) &&
+           !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';'));
+}
+
+bool ProfileDocument::setValue(const QString &section, const QString &key, const QString &value)
+{
+    if (!canStore(section, key, value))
+        return false;
     Line keyLine;
     keyLine.kind = Line::Key;
     keyLine.value = value.trimmed();
@@ -104,7 +130,7 @@ void ProfileDocument::setValue(const QString &section, const QString &key, const
         keyLine.name = l.name;
         keyLine.text = l.name + QLatin1Char('=') + value;
         l = std::move(keyLine);
-        return;
+        return true;
     }
     keyLine.name = key;
     keyLine.text = key + QLatin1Char('=') + value;
@@ -126,7 +152,7 @@ void ProfileDocument::setValue(const QString &section, const QString &key, const
     }
     if (insertAt >= 0) {
         m_lines.insert(m_lines.begin() + insertAt, std::move(keyLine));
-        return;
+        return true;
     }
     Line header;
     header.kind = Line::Section;
@@ -134,6 +160,7 @@ void ProfileDocument::setValue(const QString &section, const QString &key, const
     header.text = QLatin1Char('[') + section + QLatin1Char(']');
     m_lines.push_back(std::move(header));
     m_lines.push_back(std::move(keyLine));
+    return true;
 }
 
 QList<ProfileDocument::Entry> ProfileDocument::entries() const
@@ -230,7 +257,38 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
 
 namespace {
 
-bool modifyProfile(const QString &file, const std::function<void(ProfileDocument &)> &change)
+// The temporary files of the replacement are named <file>.XXXXXX (six
+// letters or digits). A writer that was killed before its rename leaves one
+// behind; the next write removes those older than a minute, which no live
+// writer can still be filling (the lock is held by one writer at a time and
+// a write takes far less). Links and anything else of another name stay.
+void removeStaleTemporaries(const QString &file)
+{
+    const QFileInfo target(file);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDir folder = target.absoluteDir();
+    const qint64 limit = QDateTime::currentSecsSinceEpoch() - 60;
+    const QFileInfoList found = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &fi : found) {
+        const QString name = fi.fileName();
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        bool pattern = true;
+        for (qsizetype i = prefix.size(); i < name.size() && pattern; ++i) {
+            const QChar c = name.at(i);
+            pattern = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        }
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(fi.absoluteFilePath());
+        if (!pattern || ::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (qint64(st.st_mtim.tv_sec) < limit)
+            ::unlink(native.constData());
+    }
+}
+
+bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument &)> &change)
 {
     // Only a lock whose holder has died is stale: a live holder that is slow
     // (a busy machine) keeps it, or two writers would each write their own
@@ -240,6 +298,7 @@ bool modifyProfile(const QString &file, const std::function<void(ProfileDocument
     lock.setStaleLockTime(0);
     if (!lock.tryLock(120000))
         return false;
+    removeStaleTemporaries(file);
     QFile in(file);
     QByteArray before;
     if (in.exists()) {
@@ -249,7 +308,8 @@ bool modifyProfile(const QString &file, const std::function<void(ProfileDocument
         in.close();
     }
     ProfileDocument doc = ProfileDocument::parse(before);
-    change(doc);
+    if (!change(doc))
+        return false;
     const QByteArray after = doc.serialize();
     if (after == before && in.exists())
         return true;
@@ -261,7 +321,7 @@ bool modifyProfile(const QString &file, const std::function<void(ProfileDocument
 bool writeProfileString(const QString &file, const QString &section, const QString &key,
                         const QString &value)
 {
-    return modifyProfile(file, [&](ProfileDocument &doc) { doc.setValue(section, key, value); });
+    return modifyProfile(file, [&](ProfileDocument &doc) { return doc.setValue(section, key, value); });
 }
 
 bool writeProfileStrings(const QString &file, const QString &section,
@@ -269,7 +329,11 @@ bool writeProfileStrings(const QString &file, const QString &section,
 {
     return modifyProfile(file, [&](ProfileDocument &doc) {
         for (const auto &kv : values)
+            if (!ProfileDocument::canStore(section, kv.first, kv.second))
+                return false;
+        for (const auto &kv : values)
             doc.setValue(section, kv.first, kv.second);
+        return true;
     });
 }
 

@@ -31,7 +31,12 @@ public:
     // The value as the profile call reads it (trimmed, one pair of enclosing
     // quotes removed), or nothing when the section or key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
-    void setValue(const QString &section, const QString &key, const QString &value);
+    // False, and the document unchanged, when the file cannot hold the value
+    // so that it reads back: a line break in any part, a section name with
+    // "]" or blanks around it, a key that is empty, has blanks around it,
+    // holds "=" or starts with "[" or ";".
+    bool setValue(const QString &section, const QString &key, const QString &value);
+    static bool canStore(const QString &section, const QString &key, const QString &value);
 
     // Every key in file order, grouped by section in the order the sections
     // first appear (duplicate sections are merged).
@@ -48,6 +53,7 @@ private:
     qsizetype findKey(const QString &section, const QString &key) const;
 
     std::vector<Line> m_lines;
+    bool m_byteOrderMark = false; // the file began with one: it is written back
 };
 
 // Reads one value. bufferSize is the size the caller offers, so at most
@@ -55,14 +61,14 @@ private:
 QString readProfileString(const QString &file, const QString &section, const QString &key,
                           const QString &defaultValue, int bufferSize = 255);
 
-// Writes one value; false when the file could not be written (it is then
-// left as it was).
+// Writes one value; false when the file could not be written or cannot hold
+// the value (see ProfileDocument::canStore); the file is then left as it was.
 bool writeProfileString(const QString &file, const QString &section, const QString &key,
                         const QString &value);
 
 // Writes several values of one section in one replacement of the file: the
 // result is the same as writing them one by one, but no reader ever sees only
-// some of them.
+// some of them. When one of them cannot be stored nothing is written.
 bool writeProfileStrings(const QString &file, const QString &section,
                          const QList<QPair<QString, QString>> &values);
 

@@ -38,7 +38,10 @@ FrmRegion::FrmRegion(const QString &folder, const QString &appName, QWidget *par
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
-    setMask(QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    // Every move of the mouse over the window, not only with a button held,
+    // pulls a window dragged partly off the screen back.
+    setMouseTracking(true);
 
     m_label1 = new QLabel(QStringLiteral("Through this application you can change\r\nthe program settings to a previous restore point")
                               .replace(QLatin1String("\r\n"), QLatin1String("\n")),
@@ -161,7 +164,7 @@ void FrmRegion::timer2Tick()
 
 void FrmRegion::mousePressEvent(QMouseEvent *event)
 {
-    DragWindow(this);
+    DragWindow(this, event->button());
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #include "restore/restoresettings.h"
 #include "common/inifunctions.h"
 #include "main/core/defaults.h"
+#include "main/plain/plain.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 
@@ -40,9 +41,14 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
             return plat::removeFile(ini, folder);
         return true;
     }
-    plat::ProfileDocument doc;
     const QString section = QStringLiteral("Settings");
-    const core::KeyValues defaults = core::firstRunDefaults();
+    // The factory set of the database's own edition: the plain edition keeps
+    // its window size in twips and has no skin, so the skinnable set would
+    // leave it a window of a few pixels.
+    const bool plainEdition = QFileInfo::exists(ini) &&
+                              ReadIni(ini, section, QStringLiteral("ver"), QString()) == QLatin1String("zkv1s_");
+    plat::ProfileDocument doc;
+    const core::KeyValues defaults = plainEdition ? plain::firstRunDefaults() : core::firstRunDefaults();
     for (const auto &kv : defaults)
         doc.setValue(section, kv.first, kv.second);
     // "?" means the key was missing: the main program writes its own APP at

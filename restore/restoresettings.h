@@ -17,9 +17,10 @@ QString settingsFile(const QString &folder);
 QString readAppName(const QString &folder);
 
 // Replaces folder/Morvane.INI. Modes 0 and 1 copy 1.INI or 2.INI when it
-// exists (nothing happens otherwise). Mode 2 writes the skinnable edition's
-// first-run set followed by APP = appName; with appName empty the settings
-// file is deleted instead. Returns false when a file could not be written.
+// exists (nothing happens otherwise). Mode 2 writes the first-run set of the
+// database's edition (the plain one when the settings file says ver=zkv1s_,
+// else the skinnable one) followed by APP = appName; with appName empty the
+// settings file is deleted instead. Returns false when a file could not be written.
 bool restoreSettings(const QString &folder, int mode, const QString &appName);
 
 } // namespace restore

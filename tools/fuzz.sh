@@ -41,7 +41,9 @@ binary=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
 work=${FUZZ_WORK:-$build/work/$target}
 mkdir -p "$work/corpus" "$work/crashes"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+# Whole stacks at every allocation, so that a leak suppression can name the
+# function of a system library (its frames have no frame pointers).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/fuzz-lsan.supp:print_suppressions=0}
 exec "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$work/crashes/" -print_final_stats=1 "$work/corpus" ${seeds:+"$seeds"}

@@ -9,12 +9,16 @@
 
 namespace {
 
-// Follows the mouse until the button is released, then removes itself.
+// Follows the mouse while the button that started the move is held, then
+// removes itself. A move event without that button (its release went
+// elsewhere) ends the move as well, so the window never follows a pointer
+// with no button held.
 class MouseFollower final : public QObject {
 public:
-    explicit MouseFollower(QWidget *w)
-        : QObject(w), m_window(w), m_offset(QCursor::pos() - w->frameGeometry().topLeft())
+    MouseFollower(QWidget *w, Qt::MouseButton button)
+        : QObject(w), m_window(w), m_button(button), m_offset(QCursor::pos() - w->frameGeometry().topLeft())
     {
+        setObjectName(QStringLiteral("tab_mousefollower"));
         w->grabMouse();
         qApp->installEventFilter(this);
     }
@@ -22,35 +26,77 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (!m_window)
+        if (!m_window) {
+            finish();
             return false;
+        }
         if (event->type() == QEvent::MouseMove) {
             const auto *me = static_cast<QMouseEvent *>(event);
+            if (!(me->buttons() & m_button)) {
+                finish();
+                return false;
+            }
             m_window->move(me->globalPosition().toPoint() - m_offset);
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
-            m_window->releaseMouse();
-            qApp->removeEventFilter(this);
-            deleteLater();
-            return true;
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == m_button || !(me->buttons() & m_button)) {
+                finish();
+                return true;
+            }
         }
         return false;
     }
 
 private:
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        setObjectName(QString()); // no longer the window's move
+        if (m_window)
+            m_window->releaseMouse();
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
     QPointer<QWidget> m_window;
+    Qt::MouseButton m_button;
     QPoint m_offset;
+    bool m_done = false;
 };
+
+Qt::MouseButton heldButton()
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+        if (held & b)
+            return b;
+    return Qt::NoButton;
+}
 
 } // namespace
 
 void DragWindow(QWidget *window)
 {
+    DragWindow(window, heldButton());
+}
+
+void DragWindow(QWidget *window, Qt::MouseButton button)
+{
     if (!window)
         return;
     QWidget *top = window->window();
-    if (QWindow *handle = top->windowHandle(); handle && handle->startSystemMove())
-        return;
-    new MouseFollower(top);
+    if (button == Qt::NoButton)
+        return; // nothing to drag with
+    // The window system's move ends with the release of the left button
+    // only: a move with any other button is followed here.
+    if (button == Qt::LeftButton)
+        if (QWindow *handle = top->windowHandle(); handle && handle->startSystemMove())
+            return;
+    if (top->findChild<QObject *>(QStringLiteral("tab_mousefollower"), Qt::FindDirectChildrenOnly))
+        return; // already moving
+    new MouseFollower(top, button);
 }

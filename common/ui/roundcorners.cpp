@@ -1,4 +1,5 @@
 #include "common/ui/roundcorners.h"
+#include "common/ui/windowhelpers.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -20,5 +21,7 @@ void RoundCorners(QWidget *window)
     p.setBrush(Qt::color1);
     p.drawRoundedRect(QRect(0, 0, w, h), 20, 20);
     p.end();
-    window->setMask(mask);
+    // Through the shape helper, so the shape reaches the native window and
+    // survives the window being made topmost.
+    SetWindowShape(window, QRegion(mask));
 }

@@ -2,12 +2,43 @@
 #include "platform/dialogs.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QWindow>
+#include <qguiapplication_platform.h>
+
+#if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define TAB_FLUSH_XCB 1
+#endif
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// Sends what waits in the connection to the window system.
+void flushWindowSystem()
+{
+#ifdef TAB_FLUSH_XCB
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        xcb_flush(x11->connection());
+#endif
+}
+
+// The widget's shape on its native window, which may be a new one after
+// the window flags were applied again.
+void reapplyShape(QWidget *w)
+{
+    if (w->mask().isEmpty() || !w->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (QWindow *handle = w->windowHandle())
+        handle->setMask(w->mask());
+    flushWindowSystem();
+}
 
 const char *const SizeMessage =
     "To resize the database format, follow these steps: 1. Open the menu 2. Click on the command: "
@@ -21,6 +52,7 @@ void reapplyFlags(QWidget *w, Qt::WindowFlags flags)
     if (visible) {
         w->move(pos);
         w->show();
+        reapplyShape(w);
     }
 }
 
@@ -72,6 +104,14 @@ SizeGuard *guardOf(QWidget *window)
 }
 
 } // namespace
+
+void SetWindowShape(QWidget *window, const QRegion &shape)
+{
+    if (!window)
+        return;
+    window->setMask(shape);
+    reapplyShape(window);
+}
 
 void MakeTopmost(QWidget *window)
 {

@@ -1,9 +1,16 @@
 #pragma once
 // Small window helpers shared by the programs.
 
+class QRegion;
 class QWidget;
 
-// Keeps the window above the others, without moving or sizing it.
+// Gives a window its shape and hands it to the window system at once: a
+// shape otherwise waits in the connection until something else is sent, so
+// the screen can show the old shape for as long as nothing else happens.
+void SetWindowShape(QWidget *window, const QRegion &shape);
+
+// Keeps the window above the others, without moving or sizing it; a shaped
+// window keeps its shape.
 void MakeTopmost(QWidget *window);
 
 // Switches the window's caption bar (its frame) off when it has one, on when

@@ -4,6 +4,8 @@
 
 #include "main/core/appstate.h"
 #include "main/core/frmpad.h"
+#include "main/records/recordfiles.h"
+#include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
 
 #include "common/inifunctions.h"
@@ -62,15 +64,49 @@ struct FontGroup {
     }
 };
 
+// Opens the record store and lists every title in table order with the
+// counters; throws the store's error.
+void listRecords(FrmPad &w)
+{
+    AppState &a = app();
+    if (a.resourcePath.isEmpty()) // the load stopped before it was set
+        a.resourcePath = a.appFolder + QLatin1String("/resource");
+    QString error;
+    const rec::RecordPaths paths(a.appFolder);
+    w.PadDb = rec::RecordStore::open(paths.storeFile(), &error);
+    if (!w.PadDb)
+        throw plat::RuntimeError(QFileInfo::exists(paths.storeFile()) ? 3343 : 3024, error);
+    // A change of title the last run could not finish is put right first.
+    rec::finishInterruptedChange(*w.PadDb, paths);
+    w.List1->addItems(w.PadDb->titles());
+    w.LCount->setText(QString::number(w.List1->count()));
+    w.Label9->setText(w.Label8->text() + QLatin1String(" from ") + w.LCount->text());
+    w.Label9->adjustSize();
+}
+
 } // namespace
 
 void FrmPad::load()
 {
+    const auto report = [this](const plat::RuntimeError &e) {
+        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
+                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
+    };
     try {
         runLoad();
     } catch (const plat::RuntimeError &e) {
-        plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
-                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
+        report(e);
+        // A settings value stopped the layout before the records were read:
+        // the list still shows them, so that the database never looks empty,
+        // or a second message tells why it cannot.
+        if (!PadDb) {
+            try {
+                listRecords(*this);
+            } catch (const plat::RuntimeError &again) {
+                if (again.number() != e.number())
+                    report(again);
+            }
+        }
     }
 }
 
@@ -216,22 +252,9 @@ void FrmPad::runLoad()
     // 18. Caption: the program's own name (programs have no extension here).
     setWindowTitle(QStringLiteral("db: ") + a.exeName);
 
-    // 19. The record store.
-    QString error;
-    const rec::RecordPaths paths(a.appFolder);
-    PadDb = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!PadDb)
-        throw plat::RuntimeError(QFileInfo::exists(paths.storeFile()) ? 3343 : 3024, error);
-    // A change of title the last run could not finish is put right first.
-    rec::finishInterruptedChange(*PadDb, paths);
-
-    // 20. Every title in table order; nothing selected.
-    List1->addItems(PadDb->titles());
-
-    // 21. The counters.
-    LCount->setText(QString::number(List1->count()));
-    Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
-    Label9->adjustSize();
+    // 19. The record store; 20. every title in table order, nothing
+    // selected; 21. the counters.
+    listRecords(*this);
 
     // 22. Side panel size; 23. the layout mirror in 500 ms.
     pInterfLeft();

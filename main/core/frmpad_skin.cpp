@@ -164,7 +164,7 @@ void FrmPad::SetPadSize()
 void FrmPad::pSetRegion()
 {
     WindowRegion = skin::windowRegion(EdgeBitmaps, {TilesAcross, TilesDown}, picClientArea->geometry());
-    setMask(WindowRegion);
+    SetWindowShape(this, WindowRegion);
 }
 
 void FrmPad::paintEvent(QPaintEvent *event)

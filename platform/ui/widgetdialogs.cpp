@@ -11,13 +11,34 @@
 
 namespace plat::ui {
 
+QWidget *messageOwner(QWidget *requested)
+{
+    if (requested)
+        return requested->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Right after another box closed no window is active yet: the box goes
+    // to the program's topmost window, else to any window it shows.
+    QWidget *shown = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized() || qobject_cast<QMessageBox *>(w))
+            continue;
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            return w;
+        if (!shown)
+            shown = w;
+    }
+    return shown;
+}
+
 namespace {
 
 class WidgetDialogs final : public DialogProvider {
 public:
     int message(const MessageRequest &r) override
     {
-        QMessageBox box(r.parent ? r.parent : QApplication::activeWindow());
+        QWidget *owner = messageOwner(r.parent);
+        QMessageBox box(owner);
         box.setObjectName(QStringLiteral("MessageBox"));
         box.setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
         box.setText(r.text);
@@ -48,7 +69,8 @@ public:
         const int defaultIndex = (r.style & vbDefaultButton3) ? 2 : (r.style & vbDefaultButton2) ? 1 : 0;
         if (defaultIndex < buttons.size())
             box.setDefaultButton(buttons[defaultIndex].button);
-        if (r.style & vbSystemModal)
+        // A box stays above a topmost owner, which would else cover it.
+        if ((r.style & vbSystemModal) || (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)))
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         const auto clicked = QMessageBox::StandardButton(box.exec());
         for (const Button &b : buttons)

@@ -2,7 +2,14 @@
 // The production dialog provider: real Qt dialogs with the system's icons,
 // buttons, texts and titles.
 
+class QWidget;
+
 namespace plat::ui {
+
+// The window a message box belongs to: the one asked for (its top-level
+// window), else the active window, else the program's visible topmost window,
+// else any window it shows. A box of a topmost owner is topmost too.
+QWidget *messageOwner(QWidget *requested);
 
 // Installs the widget provider for the life of the process.
 void installWidgetDialogs();

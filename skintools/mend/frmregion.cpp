@@ -1,6 +1,7 @@
 #include "skintools/mend/frmregion.h"
 
 #include "common/inifunctions.h"
+#include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -142,7 +143,8 @@ FrmRegion::FrmRegion(const QString &programFolder, std::function<bool(const QStr
     m_repairSkinFolder = m_repairSkinName.isEmpty() ? QString() : plat::childPath(m_skinsFolder, m_repairSkinName);
     m_repairMode = ReadIni(m_sharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("?"));
 
-    setMask(QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    setMouseTracking(true);
     move(px(plat::pixelsToTwips(screenRect().width()) / 2 - 4522), y());
     MakeTopmost(this);
     if (!m_repairSkinName.isEmpty()) {
@@ -218,8 +220,7 @@ void FrmRegion::closeEvent(QCloseEvent *event)
 
 void FrmRegion::mousePressEvent(QMouseEvent *event)
 {
-    if (QWindow *w = windowHandle())
-        w->startSystemMove();
+    DragWindow(this, event->button());
     event->accept();
 }
 

@@ -182,7 +182,7 @@ void FrmPad::SetPadSize()
     picClientArea->setGeometry(g.client);
     m_sizing = false;
     m_region = skin::windowRegion(EdgeBitmaps, {TilesX, TilesY}, picClientArea->geometry());
-    setMask(m_region);
+    SetWindowShape(this, m_region);
     update();
 }
 

@@ -108,8 +108,31 @@ void FormZ::end()
     Timer3->stop();
     if (m_ended)
         return;
+    if (m_installing) {
+        // A message of the install is open: the install finishes first.
+        m_endWanted = true;
+        return;
+    }
+    // Ending while a rejected zip still stands in the old skin's place puts
+    // the old skin back first.
+    if (!m_installAccepted)
+        putBackOldSkin();
     m_ended = true;
     emit ended();
+}
+
+void FormZ::requestEnd()
+{
+    end();
+}
+
+void FormZ::putBackOldSkin()
+{
+    if (m_backupFolder.isEmpty())
+        return;
+    if (!m_zipSkinFolder.isEmpty() && folderEntryExists(m_zipSkinFolder))
+        plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
+    restoreBackup();
 }
 
 void FormZ::setBackColor(const QColor &color)
@@ -123,6 +146,12 @@ void FormZ::setCaption(const QString &text)
 {
     Label1->setText(forLabel(text));
     Label1->adjustSize();
+}
+
+void FormZ::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    roundCorners();
 }
 
 void FormZ::roundCorners()
@@ -165,6 +194,15 @@ void FormZ::onTimer3()
 
 void FormZ::InstallSkinZip()
 {
+    m_installing = true;
+    installSkinZip();
+    m_installing = false;
+    if (m_endWanted && !m_ended)
+        end();
+}
+
+void FormZ::installSkinZip()
+{
     try {
         CGUnzipFiles unzip;
         unzip.beforeReplaceQuestion = [this] {
@@ -191,12 +229,30 @@ void FormZ::InstallSkinZip()
         // Installing over a skin of that name puts the old skin aside first
         // and extracts into a copy of it, so that a rejected zip never costs
         // the skin that was there: it comes back as it was.
+        m_backupFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
+        {
+            // A put-aside skin left by a run that was killed during its
+            // install is the skin as it was before: it goes back in place of
+            // what that install left.
+            const QFileInfo left(m_backupFolder);
+            if (left.isDir() && !left.isSymLink()) {
+                putBackOldSkin();
+                if (folderEntryExists(m_backupFolder)) {
+                    plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install and cannot be put back. Nothing was installed."),
+                                 plat::vbExclamation);
+                    m_backupFolder.clear();
+                    m_zipSkinFolder.clear();
+                    end();
+                    return;
+                }
+            } else if (folderEntryExists(m_backupFolder)) {
+                plat::removeFile(m_backupFolder, skinsFolder);
+            }
+        }
         m_backupFolder.clear();
         const QFileInfo existing(m_zipSkinFolder);
         if (existing.isDir() && !existing.isSymLink()) {
             m_backupFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
-            if (folderEntryExists(m_backupFolder))
-                plat::removeTree(m_backupFolder, skinsFolder);
             if (!QDir().rename(m_zipSkinFolder, m_backupFolder) || !QDir().mkdir(m_zipSkinFolder)) {
                 restoreBackup();
                 end();

@@ -20,6 +20,9 @@ public:
                    QWidget *parent = nullptr);
 
     void InstallSkinZip();
+    // Ends the program as Exit does: a rejected zip standing in place of an
+    // older skin of its name is removed and the older skin put back first.
+    void requestEnd();
     void SizeStatusWindow();
     void RemoveRejectedSkin();
     void ReportRejectedSkin();
@@ -37,8 +40,14 @@ signals:
     // The program is to end now.
     void ended();
 
+protected:
+    // The rounded shape follows every change of the window's size.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void end();
+    void installSkinZip();
+    void putBackOldSkin();
     void setBackColor(const QColor &color);
     void setCaption(const QString &text);
     void roundCorners();
@@ -54,6 +63,8 @@ private:
     int m_skinFileCount = 0;
     bool m_installAccepted = false;
     bool m_ended = false;
+    bool m_installing = false;
+    bool m_endWanted = false;
     std::function<bool(const QString &)> m_openFolder;
 
     QLabel *Label1;

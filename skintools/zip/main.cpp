@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 
     FormZ *form = startSkinzip(plat::currentExecutableFolder());
     QObject::connect(form, &FormZ::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    plat::onTerminateRequest([form] { emit form->ended(); });
+    plat::onTerminateRequest([form] { form->requestEnd(); });
     const int rc = app.exec();
     delete form;
     return rc;

@@ -1,11 +1,41 @@
-// Caption toggle, topmost band and the sizing guard of the record window.
+// Caption toggle, topmost band and the sizing guard of the record window;
+// moving a borderless window with any mouse button.
 
+#include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+
+namespace {
+
+// A borderless window moved by a press on its background.
+class DragSurface : public QWidget {
+public:
+    DragSurface() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        DragWindow(this, event->button());
+        event->accept();
+    }
+};
+
+// A move of the pointer with the given buttons held, as the window system
+// reports it.
+void moveWith(QWidget &w, QPoint local, Qt::MouseButtons held)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(w.mapToGlobal(local)), Qt::NoButton, held,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+}
+
+} // namespace
 
 class TestWindowHelpers : public QObject {
     Q_OBJECT
@@ -31,6 +61,44 @@ private Q_SLOTS:
         QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(w.isVisible());
         QCOMPARE(w.size(), QSize(200, 100));
+    }
+
+    // The window follows the pointer while the button that started the move
+    // is held, and stops with its release, also when the release was missed
+    // (a move with no button held).
+    void dragFollowsOnlyWhileItsButtonIsHeld_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("releaseSeen");
+        QTest::newRow("right, released") << int(Qt::RightButton) << true;
+        QTest::newRow("middle, released") << int(Qt::MiddleButton) << true;
+        QTest::newRow("right, release missed") << int(Qt::RightButton) << false;
+        QTest::newRow("left, release missed") << int(Qt::LeftButton) << false;
+    }
+    void dragFollowsOnlyWhileItsButtonIsHeld()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, releaseSeen);
+        const auto b = Qt::MouseButton(button);
+        DragSurface w;
+        w.setGeometry(100, 100, 200, 120);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCursor::setPos(w.mapToGlobal(QPoint(10, 10)));
+        QTest::mousePress(&w, b, {}, QPoint(10, 10));
+        const QPoint start = w.pos();
+        moveWith(w, QPoint(30, 40), b);
+        const QPoint moved = w.pos();
+        QCOMPARE(moved - start, QPoint(20, 30));
+        if (releaseSeen)
+            QTest::mouseRelease(&w, b, {}, w.mapFromGlobal(QCursor::pos()));
+        // No button held from here on: the window stays where it is.
+        moveWith(w, QPoint(80, 90), Qt::NoButton);
+        moveWith(w, QPoint(5, 6), Qt::NoButton);
+        QCOMPARE(w.pos(), moved);
+        QVERIFY(!w.findChild<QObject *>(QStringLiteral("tab_mousefollower")));
+        if (!releaseSeen)
+            QTest::mouseRelease(&w, b, {}, QPoint(5, 6));
     }
 
     void sizingIsRefusedWithTheExplanation()

@@ -3,6 +3,7 @@
 // that are refused; a missing template or edition.
 
 #include "creator/createdatabase.h"
+#include "platform/process.h"
 #include "creator/form1.h"
 #include "creator/pictureshape.h"
 #include "platform/usersettings.h"
@@ -156,7 +157,8 @@ private slots:
         QTest::newRow("empty") << " :: " << int(CreateResult::EmptyName) << "Info";
         QTest::newRow("dots") << ".." << int(CreateResult::UnsafeName) << "Info";
         QTest::newRow("control") << "a\tb" << int(CreateResult::UnsafeName) << "Info";
-        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << int(CreateResult::UnsafeName) << "Info";
+        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
+        QTest::newRow("too long for the shortcut") << QString(248, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
     }
     void refusals()
     {
@@ -172,6 +174,49 @@ private slots:
         QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({QStringLiteral("install"), QStringLiteral("parent")}));
+    }
+
+    // Every name up to what the folder, the program and the shortcut can
+    // hold is made, and its program gets its own single-instance lock;
+    // one byte more is refused with a message naming the length.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("243 bytes") << QString(243, QLatin1Char('a')) << true << true;
+        QTest::newRow("247 bytes with shortcut") << QString(247, QLatin1Char('b')) << true << true;
+        QTest::newRow("248 bytes with shortcut") << QString(248, QLatin1Char('c')) << true << false;
+        QTest::newRow("248 bytes without shortcut") << QString(248, QLatin1Char('d')) << false << true;
+        QTest::newRow("255 bytes without shortcut") << QString(255, QLatin1Char('e')) << false << true;
+        QTest::newRow("255 bytes of two-byte letters") << QString(127, QChar(0xE9)) + QLatin1Char('f') << false << true;
+        QTest::newRow("256 bytes without shortcut") << QString(128, QChar(0xE9)) << false << false;
+    }
+    void longNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shortcut);
+        QFETCH(bool, made);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        const CreateOutcome out = createDatabase(request(name, shortcut));
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        if (!made) {
+            QCOMPARE(int(out.result), int(CreateResult::NameTooLong));
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].text.contains(QString::number(name.toUtf8().size()) + QStringLiteral(" bytes")),
+                     qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(shortcut && name.toUtf8().size() <= 255 ? QStringLiteral("shortcut")
+                                                                                     : QStringLiteral("at most 255")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            return;
+        }
+        QCOMPARE(int(out.result), int(CreateResult::Created));
+        QVERIFY(shown.isEmpty());
+        QVERIFY(QFileInfo(out.programPath).isExecutable());
+        QCOMPARE(QFileInfo::exists(m_desktop + QLatin1Char('/') + name + QStringLiteral(".desktop")), shortcut);
+        // The program can start: no other copy holds its lock.
+        QVERIFY(plat::SingleInstance(QFileInfo(out.programPath).fileName()).acquired());
     }
 
     void existingShortcutAndFolder()

@@ -124,11 +124,29 @@ private Q_SLOTS:
         QCOMPARE(run->FieldTitles[4], QStringLiteral("Text5"));
     }
 
+    // A value that is no number (also one that is not UTF-8) stops the
+    // layout with its message; the records are listed all the same, so the
+    // database never looks empty.
+    void badKeyStopsTheLoadWithItsMessage_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("letters") << QByteArray("abc");
+        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe");
+    }
     void badKeyStopsTheLoadWithItsMessage()
     {
+        QFETCH(QByteArray, value);
         Database db(2);
         firstRun(db);
-        set(db, "tTop4", QStringLiteral("abc"));
+        set(db, "tTop4", QStringLiteral("@@"));
+        QFile ini(db.ini());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QByteArray bytes = ini.readAll();
+        ini.close();
+        bytes.replace("tTop4=@@", "tTop4=" + value);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(bytes);
+        ini.close();
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         Running run(db);
         QVERIFY(run.result.running); // the start-up goes on
@@ -139,8 +157,28 @@ private Q_SLOTS:
         QCOMPARE(shown[0].style, int(plat::vbCritical));
         QCOMPARE(vb::top(run->txt[3]), 4920.0);        // placed before the failure
         QCOMPARE(vb::top(run->txt[4]), 0.0);           // not placed
-        QCOMPARE(run->List1->count(), 0);              // the list stays empty
-        QCOMPARE(run->LCount->text(), QStringLiteral("0"));
+        QStringList listed;
+        for (int i = 0; i < run->List1->count(); ++i)
+            listed << run->List1->item(i)->text();
+        QCOMPARE(listed, db.titles);
+        QCOMPARE(run->LCount->text(), QStringLiteral("2"));
+    }
+
+    // When the records cannot be read either, a second message says so.
+    void badKeyAndNoStoreGiveTwoMessages()
+    {
+        Database db(2);
+        firstRun(db);
+        set(db, "tTop4", QStringLiteral("abc"));
+        QFile::remove(db.folder + QLatin1String("/resource/Container.mdb"));
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("Error: 13\r\nType mismatch"));
+        QVERIFY(shown[1].text.startsWith(QStringLiteral("Error: 3024\r\n")));
+        QCOMPARE(run->List1->count(), 0);
     }
 
     void coloursFromTheSkinWhenColordifIsNotZero()

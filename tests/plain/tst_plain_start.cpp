@@ -144,7 +144,8 @@ private Q_SLOTS:
     }
 
     // A size that is no number (or no window size) stops the load with its
-    // message: design size, nothing listed, and the activation still runs.
+    // message: design size, the records still listed, and the activation
+    // still runs.
     void badSizeStopsTheLoad_data()
     {
         QTest::addColumn<QString>("width");
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].title, QStringLiteral("App Load"));
         QCOMPARE(shown[0].text, message);
         QCOMPARE(run->size(), QSize(686, 590));
-        QCOMPARE(run->List1->count(), 0);
+        QCOMPARE(run->List1->count(), 2);
         QCOMPARE(run->cboFind->count(), 1);
     }
 

@@ -26,6 +26,28 @@ private Q_SLOTS:
         QVERIFY(plat::SingleInstance(QStringLiteral("Demo")).acquired());
     }
 
+    // Any name a program file can have gets its own lock, however long.
+    void singleInstanceOfLongNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("243 bytes") << QString(243, QLatin1Char('a'));
+        QTest::newRow("255 bytes") << QString(255, QLatin1Char('b'));
+        QTest::newRow("255 bytes of letters with accents") << QString(127, QChar(0xE9)) + QLatin1Char('c');
+    }
+    void singleInstanceOfLongNames()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(plat::instanceLockName(name).size(), plat::instanceLockName(QStringLiteral("x")).size());
+        auto first = std::make_unique<plat::SingleInstance>(name);
+        QVERIFY(first->acquired());
+        QVERIFY(!plat::SingleInstance(name).acquired());
+        QString other = name;
+        other.back() = QLatin1Char('z');
+        QVERIFY(plat::SingleInstance(other).acquired());
+        first.reset();
+        QVERIFY(plat::SingleInstance(name).acquired());
+    }
+
     // Run in a child process: hold the lock until killed.
     void holdLockChild()
     {

@@ -6,6 +6,8 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -120,6 +122,15 @@ private Q_SLOTS:
         write(file, "\xEF\xBB\xBF[Settings]\nA=1\nB=2");
         QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
         QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")), QStringLiteral("2"));
+        // A write keeps the mark, and with it what every other line means:
+        // a second mark is text of the first line, which is then no section.
+        write(file, "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
+        const auto before = plat::loadProfile(file).entries();
+        QCOMPARE(before.size(), 1);
+        for (int round = 0; round < 2; ++round)
+            QVERIFY(plat::writeProfileString(file, QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("3")));
+        QCOMPARE(read(file), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\nn=3\r\n"));
+        QCOMPARE(ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")), QStringLiteral("?"));
     }
 
     void manyValuesInOneWrite()
@@ -166,6 +177,72 @@ private Q_SLOTS:
             for (int i = 0; i < 500; ++i)
                 QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
                          QString(8, QLatin1Char(prefix[0])));
+    }
+
+    // What a killed writer left (its temporary file, older than a minute) is
+    // removed by the next write; a fresh one, other names, a link of that
+    // name and what it points at stay.
+    void staleTemporariesRemovedByTheNextWrite()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Morvane.INI"));
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const auto make = [&](const QString &name, bool stale) {
+            write(dir.filePath(name), "left");
+            if (stale) {
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        };
+        make(QStringLiteral("Morvane.INI.aBcDeF"), true);
+        make(QStringLiteral("Morvane.INI.Xy09Zq"), true);
+        make(QStringLiteral("Morvane.INI.fresh1"), false);
+        make(QStringLiteral("Morvane.INI.abcde"), true);
+        make(QStringLiteral("Morvane.INI.abcdefg"), true);
+        make(QStringLiteral("Morvane.INI.ab-def"), true);
+        make(QStringLiteral("Other.INI.abcdef"), true);
+        make(QStringLiteral("target"), true);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral("Morvane.INI.linkto"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Morvane.INI.folder")));
+
+        QVERIFY(plat::writeProfileString(file, QStringLiteral("Settings"), QStringLiteral("k"), QStringLiteral("v")));
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("Morvane.INI.lock"));
+        QCOMPARE(left, QStringList({QStringLiteral("Morvane.INI"), QStringLiteral("Morvane.INI.ab-def"),
+                                    QStringLiteral("Morvane.INI.abcde"), QStringLiteral("Morvane.INI.abcdefg"),
+                                    QStringLiteral("Morvane.INI.folder"), QStringLiteral("Morvane.INI.fresh1"),
+                                    QStringLiteral("Morvane.INI.linkto"), QStringLiteral("Other.INI.abcdef"),
+                                    QStringLiteral("target")}));
+    }
+
+    // A write the file cannot hold so that it reads back is refused and
+    // leaves the file as it was.
+    void unstorableWritesRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in the value") << "S" << "k" << "a\nb=1";
+        QTest::newRow("line break in the key") << "S" << "k\r\n[T]" << "v";
+        QTest::newRow("bracket in the section") << "S]x" << "k" << "v";
+        QTest::newRow("blank around the section") << " S" << "k" << "v";
+        QTest::newRow("empty key") << "S" << "" << "v";
+        QTest::newRow("equals sign in the key") << "S" << "a=b" << "v";
+        QTest::newRow("key read as a comment") << "S" << ";k" << "v";
+        QTest::newRow("key read as a section") << "S" << "[k" << "v";
+        QTest::newRow("blank around the key") << "S" << "k " << "v";
+    }
+    void unstorableWritesRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString file = path(QStringLiteral("refused.INI"));
+        write(file, "[S]\r\nk=old\r\n");
+        QVERIFY(!plat::writeProfileString(file, section, key, value));
+        QVERIFY(!plat::writeProfileStrings(file, section, {{QStringLiteral("k"), QStringLiteral("new")}, {key, value}}));
+        QCOMPARE(read(file), QByteArray("[S]\r\nk=old\r\n"));
     }
 
     void killedWriterLeavesOldOrNewFile()

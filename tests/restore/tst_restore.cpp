@@ -4,6 +4,7 @@
 
 #include "common/processcheck.h"
 #include "main/core/defaults.h"
+#include "main/plain/plain.h"
 #include "platform/profile.h"
 #include "restore/closeprograms.h"
 #include "restore/frmregion.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,14 +86,27 @@ private slots:
         QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), QByteArray("keep"));
     }
 
+    void factoryDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("ver");
+        QTest::addColumn<bool>("plainSet");
+        QTest::addColumn<QString>("width");
+        QTest::newRow("skinnable") << QByteArray("zkv1s") << false << "693";
+        QTest::newRow("plain") << QByteArray("zkv1s_") << true << "10380";
+        QTest::newRow("no edition") << QByteArray() << false << "693";
+    }
     void factoryDefaults()
     {
+        QFETCH(QByteArray, ver);
+        QFETCH(bool, plainSet);
+        QFETCH(QString, width);
         const QString ini = m_res + QStringLiteral("/Morvane.INI");
-        writeFile(ini, "[Settings]\r\nver=zkv1s_\r\nFWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n");
+        writeFile(ini, "[Settings]\r\n" + (ver.isEmpty() ? QByteArray() : "ver=" + ver + "\r\n") +
+                           "FWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n");
         QCOMPARE(readAppName(m_res), QStringLiteral("/p/db/db"));
         QVERIFY(restoreSettings(m_res, RestoreFactory, readAppName(m_res)));
         const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
-        const core::KeyValues defaults = core::firstRunDefaults();
+        const core::KeyValues defaults = plainSet ? plain::firstRunDefaults() : core::firstRunDefaults();
         QCOMPARE(entries.size(), defaults.size() + 1);
         for (qsizetype i = 0; i < defaults.size(); ++i) {
             QCOMPARE(entries[i].key, defaults[i].first);
@@ -99,13 +114,34 @@ private slots:
         }
         QCOMPARE(entries.last().key, QStringLiteral("APP"));
         QCOMPARE(entries.last().value, QStringLiteral("/p/db/db"));
-        QCOMPARE(plat::readProfileString(ini, "Settings", "ver", "?"), QStringLiteral("zkv1s"));
-        QCOMPARE(plat::readProfileString(ini, "Settings", "FWidth", "?"), QStringLiteral("693"));
+        QCOMPARE(plat::readProfileString(ini, "Settings", "ver", "?"),
+                 QString::fromLatin1(plainSet ? "zkv1s_" : "zkv1s"));
+        QCOMPARE(plat::readProfileString(ini, "Settings", "FWidth", "?"), width);
+        QCOMPARE(plat::readProfileString(ini, "Settings", "Skinn", "?"), QString::fromLatin1(plainSet ? "?" : "Default"));
 
         // Without a settings file at start: none afterwards.
         QVERIFY(restoreSettings(m_res, RestoreFactory, QString()));
         QVERIFY(!QFileInfo::exists(ini));
         QCOMPARE(readAppName(m_res), QString());
+    }
+
+    // A window dragged partly off the screen is pulled back by the next move
+    // of the mouse over it, with no button held.
+    void pulledBackOnTheScreen()
+    {
+        FrmRegion w(m_res, QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        w.move(screen.x() - 50, screen.y() - 30);
+        const QPoint over(300, 150);
+        QVERIFY(!w.childAt(over));
+        QTest::mouseMove(&w, over);
+        QTRY_COMPARE(w.pos(), screen.topLeft());
+        w.move(screen.right(), screen.bottom());
+        QTest::mouseMove(&w, over + QPoint(1, 1));
+        QTRY_COMPARE(w.pos(), QPoint(screen.x() + screen.width() - w.width(),
+                                     screen.y() + screen.height() - w.height() - 30));
     }
 
     void programName_data()

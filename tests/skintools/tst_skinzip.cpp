@@ -204,6 +204,83 @@ private slots:
         QVERIFY(m_opened.isEmpty());
     }
 
+    // The window's rounded shape covers the whole window at every size it
+    // takes: the result display is taller and wider than the start.
+    void shapeFollowsTheSize()
+    {
+        prepare("Good2", skinEntries());
+        auto form = makeForm(false);
+        form->findChild<QTimer *>("Timer1")->stop();
+        form->SizeStatusWindow();
+        form->show();
+        QCOMPARE(form->mask().boundingRect(), form->rect());
+        form->InstallSkinZip();
+        QVERIFY(form->InstallAccepted());
+        QVERIFY(form->height() > 135);
+        QCOMPARE(form->mask().boundingRect(), form->rect());
+        form->findChild<QTimer *>("Timer3")->stop();
+    }
+
+    // Ending the program while the rejection is shown (Exit, or a terminate
+    // request) puts the old skin back before the program ends.
+    void endingDuringRejectionKeepsTheOldSkin_data()
+    {
+        QTest::addColumn<bool>("exitButton");
+        QTest::newRow("exit button") << true;
+        QTest::newRow("terminate request") << false;
+    }
+    void endingDuringRejectionKeepsTheOldSkin()
+    {
+        QFETCH(bool, exitButton);
+        QVERIFY(QDir().mkpath(m_skins + "/Bad"));
+        touch(m_skins + "/Bad/skin.ini", "old");
+        prepare("Bad", without(skinEntries(), "top_right.bmp"));
+        auto form = makeForm(false);
+        form->findChild<QTimer *>("Timer1")->stop();
+        form->InstallSkinZip();
+        QVERIFY(!form->InstallAccepted());
+        QVERIFY(form->findChild<QTimer *>("Timer3")->isActive());
+        QVERIFY(namesIn(m_skins).contains(".Bad.before-install"));
+        if (exitButton)
+            form->findChild<QPushButton *>("bEnd")->click();
+        else
+            form->requestEnd();
+        QVERIFY(form->hasEnded());
+        QCOMPARE(namesIn(m_skins), QStringList({"Bad", "Default"}));
+        QCOMPARE(namesIn(m_skins + "/Bad"), QStringList{"skin.ini"});
+        QFile ini(m_skins + "/Bad/skin.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), QByteArray("old"));
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // The put-aside skin of a run that was killed during its install is put
+    // back by the next install of that name, never deleted: a rejected zip
+    // leaves it in place, an accepted one is extracted over it.
+    void skinLeftAsideByAKilledRun_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("rejected zip") << false;
+        QTest::newRow("accepted zip") << true;
+    }
+    void skinLeftAsideByAKilledRun()
+    {
+        QFETCH(bool, complete);
+        QVERIFY(QDir().mkpath(m_skins + "/.Old.before-install"));
+        touch(m_skins + "/.Old.before-install/mine.txt", "old");
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        touch(m_skins + "/Old/half.bmp", "left by the killed run");
+        prepare("Old", complete ? skinEntries() : without(skinEntries(), "skin.ini"));
+        auto form = makeForm();
+        runToEnd(*form);
+        QCOMPARE(form->InstallAccepted(), complete);
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QVERIFY(namesIn(m_skins + "/Old").contains("mine.txt"));
+        QVERIFY(!namesIn(m_skins + "/Old").contains("half.bmp"));
+        QCOMPARE(namesIn(m_skins + "/Old").size(), complete ? 11 : 1);
+        QCOMPARE(setting("Skinn"), QString(complete ? "Old" : "Default"));
+    }
+
     // Skin names from the settings file that would not give a folder of its
     // own under Skins/ are refused with a message; nothing is extracted,
     // nothing deleted, the current skin stays.
