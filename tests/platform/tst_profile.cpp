@@ -252,7 +252,11 @@ private Q_SLOTS:
             QProcess p;
             p.start(writer, {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
             QVERIFY(p.waitForStarted());
-            QTest::qWait(150 + 37 * round);
+            // The writer has replaced the file at least once before it is
+            // killed, however slowly it starts.
+            const QByteArray before = read(file);
+            QTRY_VERIFY_WITH_TIMEOUT(read(file) != before, 30000);
+            QTest::qWait(37 * round);
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished());
             // Every key line of the file is whole: each value has all its bytes.
