@@ -254,13 +254,11 @@ private Q_SLOTS:
             QProcess p;
             p.start(writer, {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
             QVERIFY(p.waitForStarted(60000));
-            // The first writer is killed once its file is there, while it
-            // goes on writing (it never finishes 100000 keys); the later
-            // ones at any moment, also before their first write.
-            if (round == 0)
-                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file), 120000);
-            else
-                QTest::qWait(37 * round);
+            // The writer has replaced the file at least once before it is
+            // killed, however slowly it starts.
+            const QByteArray before = read(file);
+            QTRY_VERIFY_WITH_TIMEOUT(read(file) != before, 120000);
+            QTest::qWait(37 * round);
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(60000));
             // No file is the old state only when there was none before.
