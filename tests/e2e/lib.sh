@@ -136,22 +136,30 @@ e2e_window_pos() {
 
 # e2e_settle ID [TIMEOUT]: waits until the window's picture stays the same
 # over three looks half a second apart (it has been drawn and nothing moves
-# any more).
+# any more). A blinking text cursor or marker is not movement: looks that
+# differ in less than one pixel of a hundred count as the same.
 e2e_settle() {
-  local id=$1 timeout=${2:-90} end a b same=0
+  local id=$1 timeout=${2:-90} end same=0 dir diff size
   end=$((SECONDS + timeout))
-  a=$(import -window "$id" rgb:- 2>/dev/null | md5sum)
+  dir=$(mktemp -d)
+  import -window "$id" "$dir/a.png" 2>/dev/null
   while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.5
-    b=$(import -window "$id" rgb:- 2>/dev/null | md5sum)
-    if [ "$a" = "$b" ]; then
+    import -window "$id" "$dir/b.png" 2>/dev/null
+    diff=$(compare -metric AE "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1 || true)
+    size=$(identify -format '%[fx:w*h]' "$dir/b.png" 2>/dev/null || true)
+    if [ -n "$diff" ] && [ -n "$size" ] && awk -v d="$diff" -v s="$size" 'BEGIN { exit !(d + 0 < s / 100) }'; then
       same=$((same + 1))
-      [ "$same" -ge 2 ] && return 0
+      if [ "$same" -ge 2 ]; then
+        rm -rf "$dir"
+        return 0
+      fi
     else
       same=0
     fi
-    a=$b
+    mv "$dir/b.png" "$dir/a.png"
   done
+  rm -rf "$dir"
   echo "e2e: window $id did not settle after ${timeout}s" >&2
   return 1
 }

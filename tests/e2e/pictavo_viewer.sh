@@ -23,59 +23,85 @@ for kv in "dest=$pics" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=
 done
 
 shot() { import -window root "$E2E_OUT/$1.png"; }
-same() { cmp -s "$E2E_OUT/$1.png" "$E2E_OUT/$2.png"; }
+# settled NAME: the screen once it has stayed the same for half a second.
+settled() {
+  local end=$((SECONDS + 60))
+  shot "$1"
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.5
+    import -window root "$E2E_OUT/.look.png"
+    if cmp -s "$E2E_OUT/.look.png" "$E2E_OUT/$1.png"; then
+      rm -f "$E2E_OUT/.look.png"
+      return 0
+    fi
+    mv "$E2E_OUT/.look.png" "$E2E_OUT/$1.png"
+  done
+  rm -f "$E2E_OUT/.look.png"
+}
+# changed BASE NAME [moving]: waits until the screen differs from the shot
+# BASE, then takes NAME once it has settled, or at once for a picture that
+# moves (false when nothing changed within 60 s).
+changed() {
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
+    shot "$2"
+    if ! cmp -s "$E2E_OUT/$1.png" "$E2E_OUT/$2.png"; then
+      [ -n "${3:-}" ] || settled "$2"
+      return 0
+    fi
+    sleep 0.3
+  done
+  return 1
+}
 
 e2e_start "$db/resource/Pictavo"
 e2e_wait_window '^Main$' 60 >/dev/null
-sleep 4
-shot grid
+# The grid is built: the last cell (the red GIF) is drawn.
+pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
+fourth_cell_drawn() { [ "$(pixel 891 135)" != "808080" ] && [ -n "$(pixel 891 135)" ]; }
+e2e_wait_until 120 "the grid is built" fourth_cell_drawn
+# The side panel slides in by its "< Hide" button, uncovering the first
+# cell (the window takes clicks once its build has ended: click again until
+# the panel has gone).
+panel_gone() { [ "$(pixel 150 400)" = "808080" ]; }
+hide_panel() {
+  panel_gone && return 0
+  xdotool mousemove 96 487 click 1
+  e2e_until 5 panel_gone
+}
+e2e_wait_until 90 "the side panel slides in" hide_panel
+settled grid
 
 # Cell 1 of a grid of square cells of 3765 twips: its middle at (138, 135).
 xdotool mousemove 138 135 click --repeat 2 --delay 80 1
-sleep 2
-shot viewer
-e2e_assert "the viewer covers the grid" bash -c "! cmp -s '$E2E_OUT/grid.png' '$E2E_OUT/viewer.png'"
+e2e_assert "the viewer covers the grid" changed grid viewer
 
 xdotool key Down
-sleep 0.5
+changed viewer zoom1 >/dev/null
 xdotool key Down
-sleep 1
-shot zoom2
-e2e_assert "zooming changes the picture" bash -c "! cmp -s '$E2E_OUT/viewer.png' '$E2E_OUT/zoom2.png'"
+e2e_assert "zooming changes the picture" changed zoom1 zoom2
 
 xdotool mousemove 640 512 mousedown 1 mousemove 660 530 sleep 0.2 mousemove 700 560 sleep 0.2 mouseup 1
-sleep 1
-shot drag
-e2e_assert "the drag moves the picture" bash -c "! cmp -s '$E2E_OUT/zoom2.png' '$E2E_OUT/drag.png'"
+e2e_assert "the drag moves the picture" changed zoom2 drag
 
 xdotool key Right
-sleep 1.5
-shot next
+e2e_assert "next shows another picture" changed drag next
 xdotool key Left
-sleep 1.5
-shot previous
-e2e_assert "next shows another picture" bash -c "! cmp -s '$E2E_OUT/previous.png' '$E2E_OUT/next.png'"
+e2e_assert "previous shows the first picture again" changed next previous
 
 xdotool key space
-sleep 2.5
-shot slideshow
+changed previous slideshow >/dev/null || true
 xdotool key space
-sleep 1.5
-shot slideshow-stopped
+settled slideshow-stopped
 
 # To the GIF (the fourth file) and step it with the play bar's ">>".
 xdotool key Escape
-sleep 1
+changed slideshow-stopped grid-again >/dev/null || true
 xdotool mousemove 891 135 click --repeat 2 --delay 80 1
-sleep 2
-shot gif
+e2e_assert "the GIF window opens" changed grid-again gif moving
 xdotool mousemove 1266 13 click 1
-sleep 0.5
-shot gif-step1
+changed gif gif-step1 moving >/dev/null || true
 xdotool click 1
-sleep 0.5
-shot gif-step2
-e2e_assert "a step shows another frame" bash -c "! cmp -s '$E2E_OUT/gif-step1.png' '$E2E_OUT/gif-step2.png'"
+e2e_assert "a step shows another frame" changed gif-step1 gif-step2 moving
 
 e2e_stop "$E2E_PID"
-echo "e2e_pictavo_viewer: ok"
