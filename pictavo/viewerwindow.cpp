@@ -6,6 +6,7 @@
 #include "common/inifunctions.h"
 #include "pictavo/form1.h"
 #include "pictavo/gifwindow.h"
+#include "pictavo/imagefile.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
 #include "platform/units.h"
@@ -363,6 +364,11 @@ void Form1::openViewer()
     if (m_viewer)
         m_viewer->close();
     m_viewer = new Form2(this);
+    // The viewer's menu saves, describes and minimises as the main window does.
+    Form2 *v = m_viewer;
+    connect(v, &Form2::saveImageRequested, this, [v] { SaveImageAs(v->currentPath(), v); });
+    connect(v, &Form2::fileInfoRequested, this, [v] { ShowFileInfo(v->currentPath(), v); });
+    connect(v, &Form2::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
     m_viewer->load();
     m_viewer->show();
     m_viewer->activateWindow();

@@ -278,7 +278,8 @@ void scanTable(const QString &assets, const QString &home)
             g.start();
             grep.setStandardOutputFile(QProcess::nullDevice());
             grep.start(QStringLiteral("sh"),
-                       {QStringLiteral("-c"), QStringLiteral("grep -oi lantern -- \"$@\" | wc -l"), QStringLiteral("sh")} +
+                       QStringList{QStringLiteral("-c"), QStringLiteral("grep -oi lantern -- \"$@\" | wc -l"),
+                                   QStringLiteral("sh")} +
                            bodies);
             grep.waitForFinished(-1);
             const double grepMs = ms(g) / n;

@@ -423,6 +423,13 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"Save Image As", "Open text from multiline textbox", "File Info", "Minimize",
                                      "-", "Exit"}));
+        // File Info describes the file the viewer shows.
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        v->mnuSaveimg2->findChild<QAction *>(QStringLiteral("mnuImgI22"))->trigger();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("File Information"));
+        QVERIFY(shown[0].text.contains(QStringLiteral("shot")));
         v->close();
     }
 };
