@@ -1,6 +1,6 @@
 // Tabulon Constructor JQ-01s: makes a new database folder.
 
-#include "creator/form1.h"
+#include "creator/creatorwindow.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
 
@@ -14,8 +14,8 @@ int main(int argc, char *argv[])
     if (!instance.acquired())
         return 0;
     plat::ui::installWidgetDialogs();
-    creator::Form1 form(plat::currentExecutableFolder());
-    QObject::connect(&form, &creator::Form1::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    creator::CreatorWindow form(plat::currentExecutableFolder());
+    QObject::connect(&form, &creator::CreatorWindow::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([&form] { form.close(); });
     form.show();
     return app.exec();

@@ -1,6 +1,6 @@
 // ZAV: the main program of a database.
 
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/shell/shell.h"
 #include "platform/dialogs.h"
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     if (!start.running)
         return start.exitCode;
     shell::attach(start.window);
-    QObject::connect(start.window, &core::FrmPad::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(start.window, &core::RecordWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([w = start.window] { w->close(); });
     const int rc = app.exec();
     delete start.window;

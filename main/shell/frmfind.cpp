@@ -75,7 +75,7 @@ BusyWindow::~BusyWindow()
     QApplication::restoreOverrideCursor();
 }
 
-FrmFind::FrmFind(core::FrmPad *pad)
+FrmFind::FrmFind(core::RecordWindow *pad)
     : QWidget(pad, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint),
       m_pad(pad)
@@ -638,14 +638,14 @@ void FrmFind::setListEnabled(bool enabled)
     Lbox->setEnabled(enabled);
 }
 
-FrmFind *attachFind(core::FrmPad *pad)
+FrmFind *attachFind(core::RecordWindow *pad)
 {
     auto *find = new FrmFind(pad);
     pad->setFindHost(find);
     QObject::connect(pad->bFR, &QPushButton::clicked, find, &FrmFind::bFR_Click);
     // Closing the record window keeps the options as they were last taken,
     // then closes the find window with it.
-    QObject::connect(pad, &core::FrmPad::closed, find, [find] {
+    QObject::connect(pad, &core::RecordWindow::closed, find, [find] {
         find->saveOptions();
         if (find->isLoaded())
             find->close();
@@ -653,7 +653,7 @@ FrmFind *attachFind(core::FrmPad *pad)
     return find;
 }
 
-FrmFind *findWindowOf(core::FrmPad *pad)
+FrmFind *findWindowOf(core::RecordWindow *pad)
 {
     return pad ? pad->findChild<FrmFind *>(QStringLiteral("frmFind"), Qt::FindDirectChildrenOnly) : nullptr;
 }

@@ -1,7 +1,7 @@
 // Pictavo: the picture browser of a database's image folders.
 
-#include "pictavo/form0.h"
-#include "pictavo/form1.h"
+#include "pictavo/ownerwindow.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
@@ -15,10 +15,10 @@ int main(int argc, char *argv[])
     plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Main"));
     app.setQuitOnLastWindowClosed(false);
-    pictavo::Form0 *owner = pictavo::Main(plat::currentExecutableFolder());
+    pictavo::OwnerWindow *owner = pictavo::Main(plat::currentExecutableFolder());
     // exit, not quit: the owner window refuses to close, which would cancel a quit.
     QObject::connect(
-        owner->form1(), &pictavo::Form1::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        owner->form1(), &pictavo::ThumbnailGridWindow::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     plat::onTerminateRequest([owner] { owner->form1()->close(); });
     const int rc = app.exec();
     delete owner->form1();

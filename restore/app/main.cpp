@@ -1,7 +1,7 @@
 // RESTORE: puts a database's settings back to a save point or the factory
 // defaults.
 
-#include "restore/frmregion.h"
+#include "restore/restorewindow.h"
 #include "restore/restoresettings.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
         return 0;
     plat::ui::installWidgetDialogs();
     const QString folder = plat::currentExecutableFolder();
-    restore::FrmRegion window(folder, restore::readAppName(folder));
-    QObject::connect(&window, &restore::FrmRegion::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    restore::RestoreWindow window(folder, restore::readAppName(folder));
+    QObject::connect(&window, &restore::RestoreWindow::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([&window] { window.close(); });
     window.show();
     return app.exec();

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
-#include "skintools/mend/frmregion.h"
+#include "skintools/mend/mendwindow.h"
 
 #include <QApplication>
 
@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinmend"));
 
-    FrmRegion *form = startSkinmend(plat::currentExecutableFolder());
-    QObject::connect(form, &FrmRegion::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    MendWindow *form = startSkinmend(plat::currentExecutableFolder());
+    QObject::connect(form, &MendWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([form] { form->close(); });
     const int rc = app.exec();
     delete form;

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
-#include "skintools/pick/frmpad.h"
+#include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinpick"));
 
-    skinpick::FrmPad *pad = skinpick::startPicker(plat::currentExecutableFolder());
+    skinpick::ChooserWindow *pad = skinpick::startPicker(plat::currentExecutableFolder());
     if (!pad)
         return 0;
     plat::onTerminateRequest([pad] { pad->close(); });

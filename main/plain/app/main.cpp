@@ -1,6 +1,6 @@
 // Tabplain: the main program of a database, without skins.
 
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/plain/plain.h"
 #include "platform/process.h"
 #include "platform/ui/widgetdialogs.h"
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     if (!start.running)
         return start.exitCode;
     plain::attach(start.window);
-    QObject::connect(start.window, &core::FrmPad::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(start.window, &core::RecordWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([w = start.window] { w->close(); });
     const int rc = app.exec();
     delete start.window;
