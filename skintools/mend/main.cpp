@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinmend"));
 
-    MendWindow *form = startSkinmend(plat::currentExecutableFolder());
-    QObject::connect(form, &MendWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    mend::MendWindow *form = mend::startSkinmend(plat::currentExecutableFolder());
+    QObject::connect(form, &mend::MendWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([form] { form->close(); });
     const int rc = app.exec();
     delete form;

@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace mend {
+
 namespace {
 
 const QString Settings = QStringLiteral("Settings");
@@ -248,3 +250,5 @@ MendWindow *startSkinmend(const QString &programFolder)
     form->show();
     return form;
 }
+
+} // namespace mend

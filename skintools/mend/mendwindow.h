@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace mend {
+
 class MendWindow : public QWidget {
     Q_OBJECT
 public:
@@ -58,3 +60,5 @@ private:
 // Start of the program: the window of the program in programFolder, shown.
 // The caller owns it.
 MendWindow *startSkinmend(const QString &programFolder);
+
+} // namespace mend

@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace skinzip {
+
 class FormZ : public QWidget {
     Q_OBJECT
 public:
@@ -77,3 +79,5 @@ private:
 // Start of the program: the status window of the program in programFolder,
 // sized and shown. The caller owns it.
 FormZ *startSkinzip(const QString &programFolder);
+
+} // namespace skinzip

@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinzip"));
 
-    FormZ *form = startSkinzip(plat::currentExecutableFolder());
-    QObject::connect(form, &FormZ::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    skinzip::FormZ *form = skinzip::startSkinzip(plat::currentExecutableFolder());
+    QObject::connect(form, &skinzip::FormZ::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     plat::onTerminateRequest([form] { form->requestEnd(); });
     const int rc = app.exec();
     delete form;

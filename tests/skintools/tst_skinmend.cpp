@@ -30,11 +30,11 @@ class TstSkinmend : public QObject {
     QString m_skins;
     QStringList m_opened;
 
-    std::unique_ptr<MendWindow> makeForm(const QString &errSkinn, const QString &kmsg)
+    std::unique_ptr<mend::MendWindow> makeForm(const QString &errSkinn, const QString &kmsg)
     {
         WriteIni(m_ini, S, "errSkinn", errSkinn);
         WriteIni(m_ini, S, "Kmsg", kmsg);
-        auto form = std::make_unique<MendWindow>(m_install, [this](const QString &f) {
+        auto form = std::make_unique<mend::MendWindow>(m_install, [this](const QString &f) {
             m_opened << f;
             return true;
         });
@@ -44,9 +44,9 @@ class TstSkinmend : public QObject {
         return form;
     }
     QString errSkinn() const { return ReadIni(m_ini, S, "errSkinn", "?"); }
-    QString status(MendWindow &f) const { return f.findChild<QLabel *>("Label1")->text(); }
-    QPushButton *openButton(MendWindow &f) const { return f.findChild<QPushButton *>("btn1"); }
-    QPushButton *stepsButton(MendWindow &f) const { return f.findChild<QPushButton *>("btn0"); }
+    QString status(mend::MendWindow &f) const { return f.findChild<QLabel *>("Label1")->text(); }
+    QPushButton *openButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn1"); }
+    QPushButton *stepsButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn0"); }
 
 private slots:
     void init()
