@@ -99,7 +99,14 @@ public:
     QPushButton *bFR = nullptr;
 
     // timers
-    QTimer Timer1, Timer2, Timer4, Timer5, Timer22, Timer33, Timer44, Tauto;
+    QTimer Timer1;  // once, after the load: pMirrorLayout
+    QTimer Timer2;  // once, after a record is shown: shows the picture browser's frame if it is on
+    QTimer Timer4;  // blinks the marked field (or group) red and blue eight times
+    QTimer Timer5;  // blinks the picture marker eight times
+    QTimer Timer22; // once, after "remove" is clicked: deletes the current record
+    QTimer Timer33; // once, after "save" is clicked while editing: saves the edited record
+    QTimer Timer44; // once, after "save" is clicked for a new record: saves the new record
+    QTimer Tauto;   // the automatic show: steps to the next record until the last
 
     // searchable field names (FT1..FT7)
     std::array<QString, 7> FieldTitles;

@@ -53,8 +53,8 @@ private:
     QPushButton *btnSteps; // "?"
     QPushButton *btnClose;
     QPushButton *btnMinimize;
-    QTimer *Timer1;
-    QTimer *Timer2;
+    QTimer *Timer1; // once, after the load: shows the repair steps
+    QTimer *Timer2; // watches the skin folder until it is gone
 };
 
 // Start of the program: the window of the program in programFolder, shown.

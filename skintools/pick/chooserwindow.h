@@ -33,7 +33,7 @@ public:
     QPushButton *Command3 = nullptr;
     QPushButton *cmbExit = nullptr;
     QPushButton *bMin = nullptr;
-    QTimer Timer1;
+    QTimer Timer1; // once, after the start: places the title buttons
 
     std::unique_ptr<skin::DockingHandler> Dock;
     skin::Edges EdgeBitmaps;
