@@ -109,7 +109,7 @@ bool RecordWindow::requiredFieldsMissing(bool checkGroups)
         if (requiredFlag(i) != 1)
             continue;
         const TextBox *box = i == 7 ? txtMain[1] : txt2[size_t(i)];
-        if (rec::trimBlanks(box->text()).isEmpty()) {
+        if (plat::trimSpaces(box->text()).isEmpty()) {
             pEmptyField(i);
             return true;
         }

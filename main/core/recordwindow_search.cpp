@@ -5,6 +5,7 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 
+#include "platform/convert.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -14,17 +15,6 @@
 namespace core {
 
 namespace {
-
-// Leading and trailing spaces only, as the search box has always trimmed.
-QString trimSpaces(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 const QString &fieldValue(const rec::Row &row, int field)
 {
@@ -88,7 +78,7 @@ void RecordWindow::cmdFind_Click()
 
 void RecordWindow::bFind_Click()
 {
-    const QString text = trimSpaces(txtFind->text());
+    const QString text = plat::trimSpaces(txtFind->text());
     txtFind->setText(text);
     if (text.isEmpty())
         return;

@@ -38,17 +38,6 @@ QString settingText(const QString &key)
     return ReadIni(core::app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
 }
 
-// Trims spaces only (not tabs or line breaks), as the find text is judged.
-QString trimSpaces(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h,
                     bool hand)
 {
@@ -422,7 +411,7 @@ void FrmFind::OverLimitMessage()
 bool FrmFind::LimitCheck(bool isReplace, qsizetype length)
 {
     core::AppState &a = core::app();
-    if (trimSpaces(txtFind->text()).isEmpty()) {
+    if (plat::trimSpaces(txtFind->text()).isEmpty()) {
         plat::msgBox(QStringLiteral("The find text box is empty!"), plat::vbInformation, QString(), this);
         if (a.findScope == 0 && a.matchScanActive)
             ResetAllMatches();
