@@ -18,11 +18,6 @@ config="${XDG_CONFIG_HOME:-$HOME/.config}"
 build/release/tools/inictl/inictl set "$config/Tabulon/VeltrikInfo.ini" ZKV1s App "$PWD/dist" 2>/dev/null ||
   { mkdir -p "$config/Tabulon" && build/release/tools/inictl/inictl set "$config/Tabulon/VeltrikInfo.ini" ZKV1s App "$PWD/dist"; }
 
-if [ ! -x dist/ZAV ]; then
-  echo "The main program is not part of this build yet; nothing to start."
-  exit 0
-fi
-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: start ./run.sh from a desktop session, or under xvfb-run." >&2
   exit 1

@@ -130,8 +130,8 @@ public:
     OutlineShape *Share1 = nullptr;
     std::array<OutlineShape *, 8> RBShape{};
     core::AutoLabel *ContrLabel = nullptr;
-    QTimer Timer1;
-    QTimer Timer2;
+    QTimer Timer1; // once, after the start: colours the buttons and shows the tool window
+    QTimer Timer2; // blinks the selection outlines red and yellow
 
     // Property panels.
     std::array<QScrollBar *, 11> Scroll{};

@@ -65,6 +65,15 @@ Q_COREAPP_STARTUP_FUNCTION(tabProgramLook)
   endif()
 endfunction()
 
+# A program that lies in both database templates (resource/ and resource2/);
+# takes the arguments of tab_program but its DESTINATION.
+function(tab_template_program target)
+  cmake_parse_arguments(A "" "OUTPUT" "" ${ARGN})
+  tab_program(${target} DESTINATION ${TAB_INSTALL_TEMPLATE} ${ARGN})
+  install(TARGETS ${target} RUNTIME DESTINATION ${TAB_INSTALL_TEMPLATE_PLAIN})
+  set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${TAB_INSTALL_TEMPLATE_PLAIN}/${A_OUTPUT}")
+endfunction()
+
 # tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,
 # registered with CTest. Every test runs with its own HOME, XDG folders and the
 # offscreen platform, so no test touches the user's files or needs a screen.

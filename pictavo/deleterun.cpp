@@ -1,7 +1,7 @@
 // Marking files for deletion and the run that takes the grid down file by
 // file, deleting the marked files when the user said so.
 
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/sounds.h"
 #include "pictavo/state.h"
@@ -44,12 +44,12 @@ QPixmap thumbnailFace(const QImage &picture, const QSize &size, bool marked)
 
 } // namespace
 
-bool Form1::deleteRunActive() const
+bool ThumbnailGridWindow::deleteRunActive() const
 {
     return Timer2 && Timer2->isActive();
 }
 
-void Form1::showMarkedPicture(int k, bool marked)
+void ThumbnailGridWindow::showMarkedPicture(int k, bool marked)
 {
     if (k < 1 || k > cellCount())
         return;
@@ -59,7 +59,7 @@ void Form1::showMarkedPicture(int k, bool marked)
     c.thumb->setPixmap(thumbnailFace(c.picture, c.thumb->size(), marked));
 }
 
-void Form1::pdelsel()
+void ThumbnailGridWindow::pdelsel()
 {
     const int i = File2->currentRow();
     // Marking needs a current file whose thumbnail is there.
@@ -72,27 +72,27 @@ void Form1::pdelsel()
         Beep();
 }
 
-void Form1::pFinddelsel()
+void ThumbnailGridWindow::pFinddelsel()
 {
     const int first = m_marks.first();
     if (first >= 0 && first < File2->count())
         Image1_Click(first + 1);
 }
 
-void Form1::UpdateDeleteCaption()
+void ThumbnailGridWindow::UpdateDeleteCaption()
 {
     const bool marked = m_marks.isMarked(File2->currentRow());
     frmMenu()->mDelselected->setText(marked ? QStringLiteral("Undo Delete Selected File")
                                             : QStringLiteral("Delete Selected File"));
 }
 
-void Form1::ClearMarks()
+void ThumbnailGridWindow::ClearMarks()
 {
     m_marks.clear();
     MarkCount = 0;
 }
 
-void Form1::AskDeleteMarked(std::uint8_t mode)
+void ThumbnailGridWindow::AskDeleteMarked(std::uint8_t mode)
 {
     pFinddelsel();
     const int answer = plat::msgBox(deleteQuestion(MarkCount), 35, QString(""), this);
@@ -112,7 +112,7 @@ void Form1::AskDeleteMarked(std::uint8_t mode)
     }
 }
 
-void Form1::StartDeleteRun()
+void ThumbnailGridWindow::StartDeleteRun()
 {
     m_runFolder = m_folder;
     m_runNames.clear();
@@ -123,7 +123,7 @@ void Form1::StartDeleteRun()
     Timer2->start(1);
 }
 
-void Form1::Timer2_Timer()
+void ThumbnailGridWindow::Timer2_Timer()
 {
     if (File2->count() > 0 && !LinkOpened && DeleteCursor > 0)
         File2->setCurrentRow(std::min(DeleteCursor, File2->count()) - 1);
@@ -174,7 +174,7 @@ void Form1::Timer2_Timer()
     unsetCursor();
 }
 
-void Form1::resetGridIdle()
+void ThumbnailGridWindow::resetGridIdle()
 {
     while (m_cells.size() > 1) {
         delete m_cells.back().hit;

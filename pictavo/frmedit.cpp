@@ -2,7 +2,7 @@
 
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
 #include "platform/convert.h"
 #include "platform/units.h"
@@ -36,7 +36,7 @@ constexpr double DialogWidth = 4260;
 
 } // namespace
 
-FrmEdit::FrmEdit(Form1 *main)
+FrmEdit::FrmEdit(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmEdit"));

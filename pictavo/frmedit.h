@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace pictavo {
 
-class Form1;
+class ThumbnailGridWindow;
 
 // The dialog's mode: "add", "edit", "find" or "find2".
 extern QString LinkDialogMode;
@@ -27,7 +27,7 @@ extern bool FindHit;
 class FrmEdit : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmEdit(Form1 *main);
+    explicit FrmEdit(ThumbnailGridWindow *main);
 
     // Sets the mode, caption of the first button, height and match list,
     // shows the dialog and disables the main window.
@@ -57,7 +57,7 @@ protected:
 
 private:
     void activate();
-    Form1 *m_main;
+    ThumbnailGridWindow *m_main;
     QPoint m_dragStart;
     bool m_dragging = false;
 };

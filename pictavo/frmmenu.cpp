@@ -2,7 +2,7 @@
 
 #include "common/openfile.h"
 #include "main/shell/about.h"
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
@@ -38,7 +38,7 @@ QMenu *menu(QWidget *owner, const char *name, const QString &caption)
 
 } // namespace
 
-FrmMenu::FrmMenu(Form1 *main) : QWidget(nullptr), m_main(main)
+FrmMenu::FrmMenu(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("frmMenu"));
 
@@ -85,25 +85,25 @@ FrmMenu::FrmMenu(Form1 *main) : QWidget(nullptr), m_main(main)
     mnuSaveimg2->addSeparator();
     mnuExit2 = item(mnuSaveimg2, "mnuExit2", QStringLiteral("Exit"));
 
-    Form1 *f = m_main;
-    connect(mnuAllist, &QAction::triggered, f, &Form1::btnADD_Click);
-    connect(mnuSllist, &QAction::triggered, f, &Form1::mnuSllist_Click);
+    ThumbnailGridWindow *f = m_main;
+    connect(mnuAllist, &QAction::triggered, f, &ThumbnailGridWindow::btnADD_Click);
+    connect(mnuSllist, &QAction::triggered, f, &ThumbnailGridWindow::mnuSllist_Click);
     connect(mnuSet, &QAction::triggered, this, &FrmMenu::mnuSet_Click);
     connect(mnuHelp, &QAction::triggered, this, &FrmMenu::mnuHelp_Click);
     connect(mnuAbout, &QAction::triggered, this, &FrmMenu::mnuAbout_Click);
     connect(mnuMinimize, &QAction::triggered, f, [f] { f->MinimiseProgram(); });
     connect(mnuExit, &QAction::triggered, f, [f] { f->close(); });
-    connect(mHllist, &QAction::triggered, f, &Form1::mnuSllist_Click);
-    connect(mnuEllist, &QAction::triggered, f, &Form1::btnEDIT_Click);
+    connect(mHllist, &QAction::triggered, f, &ThumbnailGridWindow::mnuSllist_Click);
+    connect(mnuEllist, &QAction::triggered, f, &ThumbnailGridWindow::btnEDIT_Click);
     connect(mnuRllist, &QAction::triggered, this, &FrmMenu::mnuRllist_Click);
-    connect(mnuFllist, &QAction::triggered, f, &Form1::btnFIND_Click);
-    connect(mnuAz, &QAction::triggered, f, &Form1::btnAz_Click);
-    connect(mnuZa, &QAction::triggered, f, &Form1::btnZa_Click);
+    connect(mnuFllist, &QAction::triggered, f, &ThumbnailGridWindow::btnFIND_Click);
+    connect(mnuAz, &QAction::triggered, f, &ThumbnailGridWindow::btnAz_Click);
+    connect(mnuZa, &QAction::triggered, f, &ThumbnailGridWindow::btnZa_Click);
     connect(mnuOfo2, &QAction::triggered, this, &FrmMenu::mnuOfo2_Click);
     connect(mnuFimg, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
     connect(mnuFimg00, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
     connect(mnuSaveimg00, &QAction::triggered, this, &FrmMenu::mnuSaveimg00_Click);
-    connect(mDelselected, &QAction::triggered, f, &Form1::pdelsel);
+    connect(mDelselected, &QAction::triggered, f, &ThumbnailGridWindow::pdelsel);
     connect(mnuImgI, &QAction::triggered, this, &FrmMenu::mnuImgI_Click);
     connect(mnuSaveimg22, &QAction::triggered, this, &FrmMenu::mnuSaveimg22_Click);
     connect(mOpentxt, &QAction::triggered, this, &FrmMenu::mOpentxt_Click);

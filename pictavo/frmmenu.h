@@ -12,7 +12,7 @@ class QAction;
 
 namespace pictavo {
 
-class Form1;
+class ThumbnailGridWindow;
 
 // The text file beside the last BMP file that pCheckTxt examined.
 extern QString CompanionTextPath;
@@ -20,7 +20,7 @@ extern QString CompanionTextPath;
 class FrmMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMenu(Form1 *main);
+    explicit FrmMenu(ThumbnailGridWindow *main);
 
     QMenu *mnumenu = nullptr;
     QAction *mnuAllist = nullptr, *mnuSllist = nullptr, *mnuSet = nullptr, *mnuHelp = nullptr, *mnuAbout = nullptr,
@@ -65,7 +65,7 @@ public:
     void mnuExit2_Click();
 
 private:
-    Form1 *m_main;
+    ThumbnailGridWindow *m_main;
     QPointer<QMenu> m_lastPopup;
     QPointer<QWidget> m_about;
 };

@@ -2,7 +2,7 @@
 
 #include "common/inifunctions.h"
 #include "common/ui/windowhelpers.h"
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -103,7 +103,7 @@ bool writeSavePoint(const QString &iniPath)
     return out.commit();
 }
 
-FrmSet::FrmSet(Form1 *main) : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+FrmSet::FrmSet(ThumbnailGridWindow *main) : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("Settings"));

@@ -13,7 +13,7 @@ class QTabBar;
 
 namespace pictavo {
 
-class Form1;
+class ThumbnailGridWindow;
 
 // The largest row count, not above `picked`, whose cells stay taller than
 // 1264 twips on a screen screenHeight twips high (`picked` when none does).
@@ -26,7 +26,7 @@ bool writeSavePoint(const QString &iniPath);
 class FrmSet : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSet(Form1 *main);
+    explicit FrmSet(ThumbnailGridWindow *main);
 
     QTabBar *TabStrip1 = nullptr;
     QWidget *FrameList1_0 = nullptr, *FrameList1_1 = nullptr, *FrameList1_2 = nullptr;
@@ -53,7 +53,7 @@ protected:
 
 private:
     void finish();
-    Form1 *m_main;
+    ThumbnailGridWindow *m_main;
     bool m_finished = false;
 };
 

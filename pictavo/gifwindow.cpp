@@ -1,6 +1,6 @@
 #include "pictavo/gifwindow.h"
 
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
@@ -20,7 +20,7 @@
 
 namespace pictavo {
 
-bool Form3::GifZoomed = false;
+bool GifWindow::GifZoomed = false;
 
 namespace {
 
@@ -39,7 +39,7 @@ qint32 bgr(const QColor &c)
 
 // ---- the drawing surface ----
 
-GifSurface::GifSurface(Form3 *window, QWidget *parent) : QWidget(parent), m_window(window)
+GifSurface::GifSurface(GifWindow *window, QWidget *parent) : QWidget(parent), m_window(window)
 {
     setObjectName(QStringLiteral("picBkg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,7 +86,7 @@ void GifSurface::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- the window ----
 
-Form3::Form3(Form2 *viewer) : QWidget(viewer), m_viewer(viewer)
+GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(GifWindowCaption);
@@ -131,18 +131,18 @@ Form3::Form3(Form2 *viewer) : QWidget(viewer), m_viewer(viewer)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(555);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &Form3::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &GifWindow::Timer1_Timer);
 
     for (QWidget *w : std::initializer_list<QWidget *>{this, picBkg, VScroll2, cboStretchMode})
         w->installEventFilter(this);
 }
 
-Form3::~Form3()
+GifWindow::~GifWindow()
 {
     unloadGif();
 }
 
-void Form3::load()
+void GifWindow::load()
 {
     const QColor back = m_viewer->main() ? m_viewer->main()->frameColour() : QColor(Qt::black);
     QPalette pal = palette();
@@ -158,7 +158,7 @@ void Form3::load()
     Framep->raise();
 }
 
-void Form3::unloadGif()
+void GifWindow::unloadGif()
 {
     if (m_player) {
         m_player->onPlay = nullptr;
@@ -168,7 +168,7 @@ void Form3::unloadGif()
     Timer1->stop();
 }
 
-void Form3::pLoad(const QString &sFileName)
+void GifWindow::pLoad(const QString &sFileName)
 {
     unloadGif();
     m_player = std::make_unique<cGifPlayer>();
@@ -193,7 +193,7 @@ void Form3::pLoad(const QString &sFileName)
     }
 }
 
-void Form3::pAnimate(int index)
+void GifWindow::pAnimate(int index)
 {
     VScroll2->setFocus();
     if (index == 2) {
@@ -216,12 +216,12 @@ void Form3::pAnimate(int index)
         m_player->setAnimationState(index);
 }
 
-void Form3::cmdAction_Click(int index)
+void GifWindow::cmdAction_Click(int index)
 {
     pAnimate(index);
 }
 
-void Form3::backgroundSetup(int mode)
+void GifWindow::backgroundSetup(int mode)
 {
     if (!m_player)
         return;
@@ -229,7 +229,7 @@ void Form3::backgroundSetup(int mode)
                               picBkg->width() - 2, picBkg->height() - 2, mode, -1, nullptr);
 }
 
-void Form3::pP()
+void GifWindow::pP()
 {
     GifZoomed = true;
     backgroundSetup(9);
@@ -239,7 +239,7 @@ void Form3::pP()
     VScroll2->setFocus();
 }
 
-void Form3::pM()
+void GifWindow::pM()
 {
     GifZoomed = false;
     cboStretchMode->setCurrentIndex(3);
@@ -252,14 +252,14 @@ void Form3::pM()
     VScroll2->setFocus();
 }
 
-void Form3::GetRenderDC(qint32, qint32, QPaintDevice *&destDC, QObject *&hwndRefresh, bool &bAutoRedraw, bool &)
+void GifWindow::GetRenderDC(qint32, qint32, QPaintDevice *&destDC, QObject *&hwndRefresh, bool &bAutoRedraw, bool &)
 {
     destDC = &picBkg->image();
     hwndRefresh = picBkg;
     bAutoRedraw = true;
 }
 
-void Form3::Rendered(qint32, qint32 FrameIndex, qint32 Message, qintptr MsgValue)
+void GifWindow::Rendered(qint32, qint32 FrameIndex, qint32 Message, qintptr MsgValue)
 {
     if (Message != GifLoadingProgress)
         return;
@@ -270,27 +270,27 @@ void Form3::Rendered(qint32, qint32 FrameIndex, qint32 Message, qintptr MsgValue
         backgroundSetup(cboStretchMode->currentIndex() | 8);
 }
 
-void Form3::picBkgClicked()
+void GifWindow::picBkgClicked()
 {
     unloadGif();
     hide();
     m_viewer->close();
 }
 
-void Form3::picBkgRightPressed(const QPoint &globalPos)
+void GifWindow::picBkgRightPressed(const QPoint &globalPos)
 {
     m_viewer->pCheckTxt();
     m_viewer->mnuSaveimg2->popup(globalPos);
 }
 
-void Form3::Timer1_Timer()
+void GifWindow::Timer1_Timer()
 {
     Timer1->stop();
     if (isVisible())
         VScroll2->setFocus();
 }
 
-void Form3::keyReleased(int key)
+void GifWindow::keyReleased(int key)
 {
     VScroll2->setFocus();
     QListWidget *list = m_viewer->fileList();
@@ -307,7 +307,7 @@ void Form3::keyReleased(int key)
         plat::msgBox(fastKeyText(), plat::vbInformation, QStringLiteral("Fast key:"), this);
         break;
     case Qt::Key_Escape: {
-        Form1 *main = m_viewer->main();
+        ThumbnailGridWindow *main = m_viewer->main();
         m_viewer->close();
         if (main) {
             main->show();
@@ -340,7 +340,7 @@ void Form3::keyReleased(int key)
     }
 }
 
-bool Form3::eventFilter(QObject *, QEvent *event)
+bool GifWindow::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress)
         return true;

@@ -18,15 +18,15 @@ class QTimer;
 
 namespace pictavo {
 
-class Form2;
-class Form3;
+class ViewerWindow;
+class GifWindow;
 
 // The drawing surface of the frames: the player draws into its picture, which
 // it shows.
 class GifSurface : public QWidget {
     Q_OBJECT
 public:
-    GifSurface(Form3 *window, QWidget *parent);
+    GifSurface(GifWindow *window, QWidget *parent);
     QImage &image() { return m_image; }
     void clearPicture();
 
@@ -37,16 +37,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    Form3 *m_window;
+    GifWindow *m_window;
     QImage m_image;
     bool m_leftPressed = false;
 };
 
-class Form3 : public QWidget, public IGifSink {
+class GifWindow : public QWidget, public IGifSink {
     Q_OBJECT
 public:
-    explicit Form3(Form2 *viewer);
-    ~Form3() override;
+    explicit GifWindow(ViewerWindow *viewer);
+    ~GifWindow() override;
 
     void load();
     void pLoad(const QString &sFileName);
@@ -86,7 +86,7 @@ private:
     void pAnimate(int index);
     void backgroundSetup(int mode);
 
-    Form2 *m_viewer;
+    ViewerWindow *m_viewer;
     std::unique_ptr<cGifPlayer> m_player;
 };
 

@@ -3,7 +3,7 @@
 // picture by part of its name.
 
 #include "common/inifunctions.h"
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/state.h"
 #include "platform/dialogs.h"
@@ -16,12 +16,12 @@
 
 namespace pictavo {
 
-QString Form1::linkListPath() const
+QString ThumbnailGridWindow::linkListPath() const
 {
     return QDir(QFileInfo(IniPath).absolutePath()).filePath(links::FileName);
 }
 
-QList<links::Link> Form1::linkList() const
+QList<links::Link> ThumbnailGridWindow::linkList() const
 {
     QList<links::Link> out;
     for (int i = 0; i < List0->count() && i < List1->count(); ++i)
@@ -29,7 +29,7 @@ QList<links::Link> Form1::linkList() const
     return out;
 }
 
-void Form1::setLinks(const QList<links::Link> &list, int select)
+void ThumbnailGridWindow::setLinks(const QList<links::Link> &list, int select)
 {
     const bool guard = m_listClickGuard;
     m_listClickGuard = true;
@@ -43,7 +43,7 @@ void Form1::setLinks(const QList<links::Link> &list, int select)
     m_listClickGuard = guard;
 }
 
-void Form1::selectLink(int index)
+void ThumbnailGridWindow::selectLink(int index)
 {
     // A selection the program makes asks no question about marked files.
     const bool guard = m_listClickGuard;
@@ -53,7 +53,7 @@ void Form1::selectLink(int index)
     m_listClickGuard = guard;
 }
 
-void Form1::showMessage(const links::Message &m)
+void ThumbnailGridWindow::showMessage(const links::Message &m)
 {
     if (m.programTitle)
         plat::msgBox(m.text, m.style);
@@ -61,7 +61,7 @@ void Form1::showMessage(const links::Message &m)
         plat::msgBox(m.text, m.style, m.title, this);
 }
 
-void Form1::LoadLinkList()
+void ThumbnailGridWindow::LoadLinkList()
 {
     QList<links::Link> list;
     QString error;
@@ -73,7 +73,7 @@ void Form1::LoadLinkList()
     setLinks(list, -1);
 }
 
-bool Form1::btnSAVE_Click()
+bool ThumbnailGridWindow::btnSAVE_Click()
 {
     QString error;
     if (links::writeFile(linkListPath(), linkList(), &error))
@@ -83,7 +83,7 @@ bool Form1::btnSAVE_Click()
     return false;
 }
 
-void Form1::btnADD_Click()
+void ThumbnailGridWindow::btnADD_Click()
 {
     if (const auto m = links::checkFolderFree(linkList(), m_folder)) {
         showMessage(*m);
@@ -97,7 +97,7 @@ void Form1::btnADD_Click()
     d->pSefocus();
 }
 
-void Form1::pAdd()
+void ThumbnailGridWindow::pAdd()
 {
     FrmEdit *d = frmEdit();
     QList<links::Link> list = linkList();
@@ -116,7 +116,7 @@ void Form1::pAdd()
     d->closeDialog();
 }
 
-void Form1::btnEDIT_Click()
+void ThumbnailGridWindow::btnEDIT_Click()
 {
     const int row = List0->currentRow();
     if (row < 0 || row >= List1->count()) {
@@ -130,7 +130,7 @@ void Form1::btnEDIT_Click()
     d->pSefocus();
 }
 
-void Form1::pEdit()
+void ThumbnailGridWindow::pEdit()
 {
     FrmEdit *d = frmEdit();
     const int s = List0->currentRow();
@@ -152,7 +152,7 @@ void Form1::pEdit()
     d->closeDialog();
 }
 
-void Form1::btnFIND_Click()
+void ThumbnailGridWindow::btnFIND_Click()
 {
     FrmEdit *d = frmEdit();
     d->open(QStringLiteral("find"), QStringLiteral("Find"), 3390, true);
@@ -173,7 +173,7 @@ void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
 
 } // namespace
 
-void Form1::pFind()
+void ThumbnailGridWindow::pFind()
 {
     FrmEdit *d = frmEdit();
     QStringList names;
@@ -195,7 +195,7 @@ void Form1::pFind()
     d->pSefocus();
 }
 
-void Form1::pFind2()
+void ThumbnailGridWindow::pFind2()
 {
     FrmEdit *d = frmEdit();
     QStringList files;
@@ -217,7 +217,7 @@ void Form1::pFind2()
     d->pSefocus();
 }
 
-void Form1::btnREMOVE_Click()
+void ThumbnailGridWindow::btnREMOVE_Click()
 {
     const int row = List0->currentRow();
     if (row < 0 || row >= List1->count()) {
@@ -232,7 +232,7 @@ void Form1::btnREMOVE_Click()
 
 namespace {
 
-void sortLinks(Form1 *f, bool ascending)
+void sortLinks(ThumbnailGridWindow *f, bool ascending)
 {
     SortAscending = ascending;
     FindHit = false;
@@ -248,17 +248,17 @@ void sortLinks(Form1 *f, bool ascending)
 
 } // namespace
 
-void Form1::setLinksPublic(const QList<links::Link> &list, int select)
+void ThumbnailGridWindow::setLinksPublic(const QList<links::Link> &list, int select)
 {
     setLinks(list, select);
 }
 
-void Form1::btnAz_Click()
+void ThumbnailGridWindow::btnAz_Click()
 {
     sortLinks(this, true);
 }
 
-void Form1::btnZa_Click()
+void ThumbnailGridWindow::btnZa_Click()
 {
     sortLinks(this, false);
 }

@@ -1,7 +1,7 @@
 // The side panel of the main window: its controls, sliding out and in, the
 // width toggle, the link list shown in it and the folder name in the taskbar.
 
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/state.h"
@@ -52,7 +52,7 @@ QPixmap panelPicture(const QString &name)
 
 } // namespace
 
-void Form1::buildSidePanel()
+void ThumbnailGridWindow::buildSidePanel()
 {
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -106,9 +106,9 @@ void Form1::buildSidePanel()
     connect(File2, &QListWidget::itemDoubleClicked, this, [this] { File2_DblClick(); });
     connect(List0, &QListWidget::currentRowChanged, this, [this] { List0_Click(); });
     connect(List0, &QListWidget::itemDoubleClicked, this, [this] { List0_DblClick(); });
-    connect(btn_0, &QPushButton::clicked, this, &Form1::btn0_Click);
-    connect(btn_1, &QPushButton::clicked, this, &Form1::btn1_Click);
-    connect(btnmenu, &QPushButton::clicked, this, &Form1::btnmenu_Click);
+    connect(btn_0, &QPushButton::clicked, this, &ThumbnailGridWindow::btn0_Click);
+    connect(btn_1, &QPushButton::clicked, this, &ThumbnailGridWindow::btn1_Click);
+    connect(btnmenu, &QPushButton::clicked, this, &ThumbnailGridWindow::btnmenu_Click);
 
     StripLabel = new QLabel(Frame1);
     StripLabel->setObjectName(QStringLiteral("Label"));
@@ -123,20 +123,20 @@ void Form1::buildSidePanel()
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer2, &QTimer::timeout, this, &ThumbnailGridWindow::Timer2_Timer);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(50);
-    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(Timer3, &QTimer::timeout, this, &ThumbnailGridWindow::Timer3_Timer);
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(50);
-    connect(Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
+    connect(Timer4, &QTimer::timeout, this, &ThumbnailGridWindow::Timer4_Timer);
 
     layoutPanel();
 }
 
-void Form1::layoutPanel()
+void ThumbnailGridWindow::layoutPanel()
 {
     place(Frame2, m_panelLeft, PanelTop, m_panelWidth, PanelHeight);
     const double listWidth = m_panelWidth - 120;
@@ -156,7 +156,7 @@ void Form1::layoutPanel()
     Frame2->raise();
 }
 
-void Form1::togglePanelWidth()
+void ThumbnailGridWindow::togglePanelWidth()
 {
     if (Label3->text() != QLatin1String("<")) {
         m_panelWidth = WideWidth;
@@ -168,7 +168,7 @@ void Form1::togglePanelWidth()
     layoutPanel();
 }
 
-void Form1::Timer3_Timer()
+void ThumbnailGridWindow::Timer3_Timer()
 {
     if (m_panelLeft <= -m_panelWidth) {
         Timer3->stop();
@@ -183,7 +183,7 @@ void Form1::Timer3_Timer()
     Frame2->move(px(m_panelLeft), px(PanelTop));
 }
 
-void Form1::Timer4_Timer()
+void ThumbnailGridWindow::Timer4_Timer()
 {
     if (m_panelLeft >= 0) {
         Timer4->stop();
@@ -196,12 +196,12 @@ void Form1::Timer4_Timer()
     Frame2->move(px(m_panelLeft), px(PanelTop));
 }
 
-bool Form1::linkListShown() const
+bool ThumbnailGridWindow::linkListShown() const
 {
     return List0 && !List0->isHidden();
 }
 
-void Form1::mnuSllist_Click()
+void ThumbnailGridWindow::mnuSllist_Click()
 {
     if (linkListShown()) {
         List0->hide();
@@ -214,7 +214,7 @@ void Form1::mnuSllist_Click()
     layoutPanel();
 }
 
-void Form1::ShowFolderName()
+void ThumbnailGridWindow::ShowFolderName()
 {
     m_listClickGuard = true; // a selection made here is no click of the user
     List0->setCurrentRow(-1);
@@ -237,13 +237,13 @@ void Form1::ShowFolderName()
     setOwnerCaption(name.isEmpty() ? QStringLiteral("Pictavo") : name);
 }
 
-void Form1::setOwnerCaption(const QString &caption)
+void ThumbnailGridWindow::setOwnerCaption(const QString &caption)
 {
     if (owner)
         owner->setWindowTitle(caption);
 }
 
-void Form1::List0_Click()
+void ThumbnailGridWindow::List0_Click()
 {
     if (MarkCount != 0 && !m_listClickGuard) {
         // Leaving a folder with marks: remember where to go, then ask.
@@ -259,7 +259,7 @@ void Form1::List0_Click()
     List1->setCurrentRow(List0->currentRow());
 }
 
-void Form1::List0_DblClick()
+void ThumbnailGridWindow::List0_DblClick()
 {
     const int row = List0->currentRow();
     if (row < 0 || row >= List1->count())
@@ -273,7 +273,7 @@ void Form1::List0_DblClick()
         OpenLinkFolder();
 }
 
-void Form1::OpenLinkFolder()
+void ThumbnailGridWindow::OpenLinkFolder()
 {
     SyncScrollPosition();
     const int row = List0->currentRow();
@@ -290,7 +290,7 @@ void Form1::OpenLinkFolder()
     VScroll1->hide();
 }
 
-void Form1::ResetShowButton()
+void ThumbnailGridWindow::ResetShowButton()
 {
     if (MarkCount != 0)
         ClearMarks();

@@ -8,7 +8,7 @@
 
 namespace pictavo {
 
-ViewerCanvas::ViewerCanvas(Form2 *viewer, QWidget *parent) : QWidget(parent), m_viewer(viewer)
+ViewerCanvas::ViewerCanvas(ViewerWindow *viewer, QWidget *parent) : QWidget(parent), m_viewer(viewer)
 {
     setObjectName(QStringLiteral("Image1"));
     setAttribute(Qt::WA_OpaquePaintEvent);

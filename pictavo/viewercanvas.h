@@ -8,12 +8,12 @@
 
 namespace pictavo {
 
-class Form2;
+class ViewerWindow;
 
 class ViewerCanvas : public QWidget {
     Q_OBJECT
 public:
-    ViewerCanvas(Form2 *viewer, QWidget *parent);
+    ViewerCanvas(ViewerWindow *viewer, QWidget *parent);
 
     void setPicture(const QImage *picture);
     // Paints (and keeps) the scaled picture of the current size when the box
@@ -28,7 +28,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    Form2 *m_viewer;
+    ViewerWindow *m_viewer;
     const QImage *m_picture = nullptr;
     QImage m_scaled; // the picture at the box's size, while that fits the screen
 };

@@ -4,7 +4,7 @@
 #include "pictavo/viewerwindow.h"
 
 #include "common/inifunctions.h"
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/state.h"
@@ -25,7 +25,7 @@
 
 namespace pictavo {
 
-std::function<void()> Form2::beep = [] { QApplication::beep(); };
+std::function<void()> ViewerWindow::beep = [] { QApplication::beep(); };
 
 double &keptZoomStepX()
 {
@@ -53,7 +53,7 @@ bool settingOn(const QString &key)
 
 } // namespace
 
-Form2::Form2(Form1 *main)
+ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
       m_zoom(screenTwips().width(), screenTwips().height())
 {
@@ -100,31 +100,31 @@ Form2::Form2(Form1 *main)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
-    connect(Timer1, &QTimer::timeout, this, &Form2::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &ViewerWindow::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(300);
-    connect(Timer2, &QTimer::timeout, this, &Form2::Timer2_Timer);
+    connect(Timer2, &QTimer::timeout, this, &ViewerWindow::Timer2_Timer);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(555);
     Timer3->setSingleShot(true);
-    connect(Timer3, &QTimer::timeout, this, &Form2::Timer3_Timer);
+    connect(Timer3, &QTimer::timeout, this, &ViewerWindow::Timer3_Timer);
 
     buildMenu();
 }
 
-Form2::~Form2()
+ViewerWindow::~ViewerWindow()
 {
     unload();
 }
 
-QListWidget *Form2::fileList() const
+QListWidget *ViewerWindow::fileList() const
 {
     return m_main ? m_main->File2 : nullptr;
 }
 
-QString Form2::currentPath() const
+QString ViewerWindow::currentPath() const
 {
     QListWidget *list = fileList();
     if (!list || !list->currentItem())
@@ -132,7 +132,7 @@ QString Form2::currentPath() const
     return QDir(m_main->folder()).filePath(list->currentItem()->text());
 }
 
-void Form2::load()
+void ViewerWindow::load()
 {
     const double sw = m_screen.width();
     const double sh = m_screen.height();
@@ -149,7 +149,7 @@ void Form2::load()
     Image1->setPalette(pal);
     m_decoder.setBackground(back);
 
-    m_gif = new Form3(this);
+    m_gif = new GifWindow(this);
     m_gif->setGeometry(0, 0, px(sw), px(sh));
     m_gif->load();
     m_gif->hide();
@@ -160,7 +160,7 @@ void Form2::load()
     StopAtEnd = settingOn(QStringLiteral("sautor"));
 }
 
-void Form2::pShowCurrent()
+void ViewerWindow::pShowCurrent()
 {
     const QString path = currentPath();
     QListWidget *list = fileList();
@@ -190,17 +190,17 @@ void Form2::pShowCurrent()
     }
 }
 
-bool Form2::renderPending() const
+bool ViewerWindow::renderPending() const
 {
     return Timer1->isActive();
 }
 
-void Form2::scheduleRender()
+void ViewerWindow::scheduleRender()
 {
     Timer1->start(1);
 }
 
-void Form2::Timer1_Timer()
+void ViewerWindow::Timer1_Timer()
 {
     Timer1->stop();
     if (!m_pictureTwips.isEmpty()) {
@@ -217,20 +217,20 @@ void Form2::Timer1_Timer()
     pRedraw();
 }
 
-void Form2::pPaintScaled()
+void ViewerWindow::pPaintScaled()
 {
     Image1->prepare();
     Image1->update();
 }
 
-void Form2::pRedraw()
+void ViewerWindow::pRedraw()
 {
     applyZoom();
     pPaintScaled();
     Image1->show();
 }
 
-void Form2::applyZoom()
+void ViewerWindow::applyZoom()
 {
     const view::Box &b = m_zoom.picture();
     Image1->setGeometry(px(b.left), px(b.top), std::max(1, px(b.width)), std::max(1, px(b.height)));
@@ -253,7 +253,7 @@ void Form2::applyZoom()
         m_gif->raise();
 }
 
-void Form2::Timer3_Timer()
+void ViewerWindow::Timer3_Timer()
 {
     Timer3->stop();
     if (isVisible())
@@ -262,7 +262,7 @@ void Form2::Timer3_Timer()
 
 // ---- the right-click menu ----
 
-void Form2::buildMenu()
+void ViewerWindow::buildMenu()
 {
     mnuSaveimg2 = new QMenu(this);
     mnuSaveimg2->setObjectName(QStringLiteral("mnuSaveimg2"));
@@ -278,13 +278,13 @@ void Form2::buildMenu()
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(CompanionTextPath)); });
     QAction *info = mnuSaveimg2->addAction(QStringLiteral("File Info"));
     info->setObjectName(QStringLiteral("mnuImgI22"));
-    connect(info, &QAction::triggered, this, &Form2::fileInfoRequested);
+    connect(info, &QAction::triggered, this, &ViewerWindow::fileInfoRequested);
     QAction *min = mnuSaveimg2->addAction(QStringLiteral("Minimize"));
     min->setObjectName(QStringLiteral("mnuMin"));
     connect(min, &QAction::triggered, this, [this] {
         int mode = 2;
         if (m_gif && m_gif->isVisible()) {
-            if (Form3::GifZoomed)
+            if (GifWindow::GifZoomed)
                 m_gif->pP();
             else
                 m_gif->pM();
@@ -296,14 +296,14 @@ void Form2::buildMenu()
     QAction *exit = mnuSaveimg2->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("mnuExit2"));
     connect(exit, &QAction::triggered, this, [this] {
-        QPointer<Form1> main = m_main;
+        QPointer<ThumbnailGridWindow> main = m_main;
         close();
         if (main)
             main->close();
     });
 }
 
-void Form2::pCheckTxt()
+void ViewerWindow::pCheckTxt()
 {
     QListWidget *list = fileList();
     const QString name = list && list->currentItem() ? list->currentItem()->text() : QString();
@@ -315,26 +315,26 @@ void Form2::pCheckTxt()
     }
 }
 
-void Form2::popupMenu(const QPoint &globalPos)
+void ViewerWindow::popupMenu(const QPoint &globalPos)
 {
     pCheckTxt();
     mnuSaveimg2->popup(globalPos);
 }
 
-void Form2::mousePressEvent(QMouseEvent *event)
+void ViewerWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         popupMenu(event->globalPosition().toPoint());
 }
 
-void Form2::mouseDoubleClickEvent(QMouseEvent *)
+void ViewerWindow::mouseDoubleClickEvent(QMouseEvent *)
 {
     close();
 }
 
 // ---- closing ----
 
-void Form2::unload()
+void ViewerWindow::unload()
 {
     if (m_unloaded)
         return;
@@ -349,7 +349,7 @@ void Form2::unload()
     ViewerMode = 0;
 }
 
-void Form2::closeEvent(QCloseEvent *event)
+void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     unload();
     event->accept();
@@ -357,18 +357,18 @@ void Form2::closeEvent(QCloseEvent *event)
 
 // ---- opening from the main window ----
 
-void Form1::openViewer()
+void ThumbnailGridWindow::openViewer()
 {
     if (File2->currentRow() < 0)
         return; // no current file: nothing to show
     if (m_viewer)
         m_viewer->close();
-    m_viewer = new Form2(this);
+    m_viewer = new ViewerWindow(this);
     // The viewer's menu saves, describes and minimises as the main window does.
-    Form2 *v = m_viewer;
-    connect(v, &Form2::saveImageRequested, this, [v] { SaveImageAs(v->currentPath(), v); });
-    connect(v, &Form2::fileInfoRequested, this, [v] { ShowFileInfo(v->currentPath(), v); });
-    connect(v, &Form2::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
+    ViewerWindow *v = m_viewer;
+    connect(v, &ViewerWindow::saveImageRequested, this, [v] { SaveImageAs(v->currentPath(), v); });
+    connect(v, &ViewerWindow::fileInfoRequested, this, [v] { ShowFileInfo(v->currentPath(), v); });
+    connect(v, &ViewerWindow::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
     m_viewer->load();
     m_viewer->show();
     m_viewer->activateWindow();
@@ -390,12 +390,12 @@ QString fastKeyText()
 
 namespace pictavo {
 
-Form1 *Form2::main() const
+ThumbnailGridWindow *ViewerWindow::main() const
 {
     return m_main.data();
 }
 
-Form2 *Form1::viewer() const
+ViewerWindow *ThumbnailGridWindow::viewer() const
 {
     return m_viewer.data();
 }

@@ -20,15 +20,15 @@ class QTimer;
 
 namespace pictavo {
 
-class Form1;
-class Form3;
+class ThumbnailGridWindow;
+class GifWindow;
 class ViewerCanvas;
 
-class Form2 : public QWidget {
+class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Form1 *main);
-    ~Form2() override;
+    explicit ViewerWindow(ThumbnailGridWindow *main);
+    ~ViewerWindow() override;
 
     // The load handling: bars, colours, the GIF window, the current picture.
     void load();
@@ -57,8 +57,8 @@ public:
     // Closing: stops the slide show, unloads the GIF window.
     void unload();
 
-    Form1 *main() const;
-    Form3 *gifWindow() const { return m_gif; }
+    ThumbnailGridWindow *main() const;
+    GifWindow *gifWindow() const { return m_gif; }
     const view::Zoom &zoom() const { return m_zoom; }
     const QImage &picture() const { return m_picture; }
     QString currentPath() const;
@@ -111,8 +111,8 @@ private:
     void canvasMove(QMouseEvent *e);
     void canvasRelease(QMouseEvent *e);
 
-    QPointer<Form1> m_main;
-    Form3 *m_gif = nullptr;
+    QPointer<ThumbnailGridWindow> m_main;
+    GifWindow *m_gif = nullptr;
     QSize m_screen; // twips
     view::Zoom m_zoom;
     ViewerDecoder m_decoder;

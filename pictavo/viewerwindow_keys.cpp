@@ -1,7 +1,7 @@
 // The full-screen viewer: zoom, scroll bars and drag; steps through the
 // folder, the slide show and the keys.
 
-#include "pictavo/form1.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
@@ -19,7 +19,7 @@ namespace pictavo {
 
 // ---- zoom ----
 
-void Form2::pZoomIn()
+void ViewerWindow::pZoomIn()
 {
     if (!m_zoom.zoomIn()) {
         beep();
@@ -30,7 +30,7 @@ void Form2::pZoomIn()
         VScroll2->setFocus();
 }
 
-void Form2::pZoomOut()
+void ViewerWindow::pZoomOut()
 {
     if (!m_zoom.zoomOut()) {
         beep();
@@ -43,7 +43,7 @@ void Form2::pZoomOut()
 
 // ---- drag ----
 
-void Form2::canvasPress(QMouseEvent *e)
+void ViewerWindow::canvasPress(QMouseEvent *e)
 {
     if (e->button() == Qt::RightButton) {
         popupMenu(e->globalPosition().toPoint());
@@ -68,7 +68,7 @@ void Form2::canvasPress(QMouseEvent *e)
     }
 }
 
-void Form2::canvasMove(QMouseEvent *e)
+void ViewerWindow::canvasMove(QMouseEvent *e)
 {
     if (!m_dragging || e->buttons() != Qt::LeftButton)
         return;
@@ -76,7 +76,7 @@ void Form2::canvasMove(QMouseEvent *e)
     applyZoom();
 }
 
-void Form2::canvasRelease(QMouseEvent *e)
+void ViewerWindow::canvasRelease(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton) {
         m_dragging = false;
@@ -86,7 +86,7 @@ void Form2::canvasRelease(QMouseEvent *e)
 
 // ---- steps ----
 
-void Form2::moveTo(int index)
+void ViewerWindow::moveTo(int index)
 {
     m_zoom.show(m_zoom.picture()); // both bars hidden, their memory cleared
     Image1->hide();
@@ -98,7 +98,7 @@ void Form2::moveTo(int index)
     pShowCurrent();
 }
 
-void Form2::pNextPicture()
+void ViewerWindow::pNextPicture()
 {
     QListWidget *list = fileList();
     if (!list || list->count() == 0)
@@ -107,7 +107,7 @@ void Form2::pNextPicture()
     moveTo(i >= list->count() - 1 ? 0 : i + 1);
 }
 
-void Form2::pPrevPicture()
+void ViewerWindow::pPrevPicture()
 {
     QListWidget *list = fileList();
     if (!list || list->count() == 0)
@@ -116,7 +116,7 @@ void Form2::pPrevPicture()
     moveTo(i < 0 ? list->count() - 1 : i);
 }
 
-void Form2::pbUp()
+void ViewerWindow::pbUp()
 {
     QListWidget *list = fileList();
     if (!list)
@@ -132,7 +132,7 @@ void Form2::pbUp()
     }
 }
 
-void Form2::pbDown()
+void ViewerWindow::pbDown()
 {
     QListWidget *list = fileList();
     if (!list)
@@ -146,7 +146,7 @@ void Form2::pbDown()
 
 // ---- slide show ----
 
-void Form2::startSlideShow()
+void ViewerWindow::startSlideShow()
 {
     if (m_slideRunning)
         return;
@@ -163,7 +163,7 @@ void Form2::startSlideShow()
         Timer2->start();
 }
 
-void Form2::stopSlideShow()
+void ViewerWindow::stopSlideShow()
 {
     if (m_gif && AnimatedGifSetting == QLatin1String("1"))
         m_gif->Framep->show();
@@ -174,7 +174,7 @@ void Form2::stopSlideShow()
     scheduleRender();
 }
 
-void Form2::toggleSlideShow()
+void ViewerWindow::toggleSlideShow()
 {
     if (m_slideRunning)
         stopSlideShow();
@@ -182,7 +182,7 @@ void Form2::toggleSlideShow()
         startSlideShow();
 }
 
-void Form2::Timer2_Timer()
+void ViewerWindow::Timer2_Timer()
 {
     if (!m_slideRunning) {
         Timer2->stop();
@@ -198,12 +198,12 @@ void Form2::Timer2_Timer()
 
 // ---- keys ----
 
-void Form2::helpMessage()
+void ViewerWindow::helpMessage()
 {
     plat::msgBox(fastKeyText(), plat::vbInformation, QStringLiteral("Fast key:"), this);
 }
 
-void Form2::keyReleased(int key)
+void ViewerWindow::keyReleased(int key)
 {
     QListWidget *list = fileList();
     const bool several = list && list->count() > 1;
@@ -240,7 +240,7 @@ void Form2::keyReleased(int key)
         helpMessage();
         break;
     case Qt::Key_Escape: {
-        QPointer<Form1> main = m_main;
+        QPointer<ThumbnailGridWindow> main = m_main;
         close();
         if (main) {
             main->show();
@@ -253,7 +253,7 @@ void Form2::keyReleased(int key)
     }
 }
 
-bool Form2::eventFilter(QObject *watched, QEvent *event)
+bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     Q_UNUSED(watched);
     if (event->type() == QEvent::KeyPress) {

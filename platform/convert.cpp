@@ -255,4 +255,14 @@ std::int32_t colorValue(const QColor &c)
     return std::int32_t(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
+QString trimSpaces(const QString &text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
+}
+
 } // namespace plat

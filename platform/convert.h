@@ -27,6 +27,9 @@ bool toBool(const QString &text);
 // never fails.
 double val(const QString &text);
 
+// The text without the spaces at its ends; tabs and line breaks stay.
+QString trimSpaces(const QString &text);
+
 // "True" / "False" as the system writes flags.
 QString boolText(bool v);
 

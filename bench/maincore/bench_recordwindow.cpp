@@ -12,7 +12,7 @@
 
 #include "main/core/appstate.h"
 #include "main/core/defaults.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "platform/dialogs.h"
@@ -107,7 +107,7 @@ double startUp(const QString &folder)
 double showRecord(const QString &folder, bool firstRowOnly = false)
 {
     core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
-    core::FrmPad *pad = r.window;
+    core::RecordWindow *pad = r.window;
     const int n = pad->List1->count();
     int row = 0;
     double best = 1e300;

@@ -17,7 +17,7 @@
 
 #include "main/core/appstate.h"
 #include "main/core/controls.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -117,7 +117,7 @@ double sqliteShell(const QString &store, const char *column, const QString &text
 }
 
 struct Window {
-    core::FrmPad *pad = nullptr;
+    core::RecordWindow *pad = nullptr;
     shell::FrmFind *find = nullptr;
     explicit Window(const QString &folder)
     {
@@ -132,7 +132,7 @@ struct Window {
 // The window's search from the click to the listed, painted results.
 double windowSearch(Window &w, int field, const QString &text, int *hits)
 {
-    core::FrmPad *pad = w.pad;
+    core::RecordWindow *pad = w.pad;
     if (pad->cmdClear->isVisible() || pad->List2->count() > 0)
         pad->cmdClear->click();
     pad->cmdFind->click();

@@ -12,8 +12,8 @@
 // how the grid's ticks place the cells over time.
 
 #include "common/inifunctions.h"
-#include "pictavo/form0.h"
-#include "pictavo/form1.h"
+#include "pictavo/ownerwindow.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
@@ -106,8 +106,8 @@ int grid(int n)
     const QString dir = photoFolder(n);
     Resource res(dir);
     QElapsedTimer t;
-    pictavo::Form0 *owner = pictavo::Main(res.root.path());
-    pictavo::Form1 *f = owner->form1();
+    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
+    pictavo::ThumbnailGridWindow *f = owner->form1();
     f->Timer6->stop();
     t.start();
     qint64 tickNs = 0;
@@ -199,8 +199,8 @@ int viewer(int n)
 {
     const QString dir = photoFolder(n);
     Resource res(dir);
-    pictavo::Form0 *owner = pictavo::Main(res.root.path());
-    pictavo::Form1 *f = owner->form1();
+    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
+    pictavo::ThumbnailGridWindow *f = owner->form1();
     f->Timer6->stop();
     f->Image2_Click();
     while (!f->GridLoaded)
@@ -209,7 +209,7 @@ int viewer(int n)
     QElapsedTimer t;
     t.start();
     f->openViewer();
-    pictavo::Form2 *v = f->viewer();
+    pictavo::ViewerWindow *v = f->viewer();
     v->Timer1_Timer();
     v->grab();
     std::printf("viewer open: %lld ms\n", t.elapsed());
@@ -268,8 +268,8 @@ int gif()
     out.write(g.bytes());
     out.close();
     Resource res(dir.path());
-    pictavo::Form0 *owner = pictavo::Main(res.root.path());
-    pictavo::Form1 *f = owner->form1();
+    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
+    pictavo::ThumbnailGridWindow *f = owner->form1();
     f->Timer6->stop();
     f->Image2_Click();
     while (!f->GridLoaded)
@@ -280,7 +280,7 @@ int gif()
     t.start();
     f->openViewer(); // loads and starts the GIF: its first frame is drawn in LoadGIF
     const qint64 first = t.elapsed();
-    pictavo::Form2 *v = f->viewer();
+    pictavo::ViewerWindow *v = f->viewer();
     cGifPlayer *p = v->gifWindow()->player();
     t.restart();
     for (int i = 0; i < 400 && p; ++i)

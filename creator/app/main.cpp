@@ -1,22 +1,15 @@
 // Tabulon Constructor JQ-01s: makes a new database folder.
 
-#include "creator/form1.h"
+#include "creator/creatorwindow.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
-
-#include <QApplication>
+#include "platform/ui/programstart.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    const plat::SingleInstance instance(plat::currentExecutableName());
-    if (!instance.acquired())
+    plat::ui::Program program(argc, argv);
+    if (!program.started())
         return 0;
-    plat::ui::installWidgetDialogs();
-    creator::Form1 form(plat::currentExecutableFolder());
-    QObject::connect(&form, &creator::Form1::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    plat::onTerminateRequest([&form] { form.close(); });
+    creator::CreatorWindow form(plat::currentExecutableFolder());
     form.show();
-    return app.exec();
+    return program.runUntil(&form, &creator::CreatorWindow::finished, [&form] { form.close(); });
 }

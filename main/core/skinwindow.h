@@ -9,7 +9,7 @@
 
 namespace core {
 
-class FrmPad;
+class RecordWindow;
 
 // Fills the edge bitmap names.
 void SetEdgeNames();
@@ -21,7 +21,7 @@ void ReadSkinPrefs();
 // Reads the chosen skin, creates and loads the record window, sizes it and
 // gives it its region. On any failure the failure path runs and nullptr
 // comes back (the program has been ended).
-FrmPad *ApplySkin();
+RecordWindow *ApplySkin();
 
 // The failure path: tells the user why, names the skin to the repair
 // program in the install folder's settings file, starts the repair program

@@ -1,7 +1,7 @@
 #include "main/core/startup.h"
 #include "main/core/appstate.h"
 #include "main/core/defaults.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 
 #include "common/inifunctions.h"
@@ -81,7 +81,7 @@ StartResult startMain(const QString &folder, const QString &exeName)
 
         // 11. The skin builds and loads the record window; a skin that
         // fails ends the program.
-        FrmPad *pad = ApplySkin();
+        RecordWindow *pad = ApplySkin();
         if (!pad)
             return {0, false, nullptr};
 

@@ -7,12 +7,12 @@
 
 namespace core {
 
-class FrmPad;
+class RecordWindow;
 
 struct StartResult {
     int exitCode = 0;
     bool running = false; // the record window is shown; run the event loop
-    FrmPad *window = nullptr;
+    RecordWindow *window = nullptr;
 };
 
 // Runs the start-up for the program in folder with file name exeName. The

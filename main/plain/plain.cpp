@@ -1,7 +1,7 @@
 #include "main/plain/plain.h"
 
 #include "main/core/appstate.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 #include "main/shell/capture.h"
 #include "main/shell/shell.h"
@@ -97,7 +97,7 @@ core::StartResult startPlain(const QString &folder, const QString &exeName)
 
     // The one window: its design size stays only when the load fails before
     // it sets the size; the load reports its own errors.
-    auto *pad = new core::FrmPad();
+    auto *pad = new core::RecordWindow();
     pad->setObjectName(QStringLiteral("Form1"));
     pad->resize(plat::twipsToPixels(10290), plat::twipsToPixels(8850));
     pad->picClientArea->setGeometry(pad->rect());
@@ -120,7 +120,7 @@ QRect plainCaptureRect(const QSize &outerPixels)
     return {2, 28, std::max(0, plat::twipsToPixels(widthTwips - 53)), std::max(0, plat::twipsToPixels(heightTwips - 443))};
 }
 
-QImage CapturePlainWindow(core::FrmPad *pad)
+QImage CapturePlainWindow(core::RecordWindow *pad)
 {
     const QRect outer = pad->frameGeometry();
     const QRect area = plainCaptureRect(outer.size());
@@ -139,7 +139,7 @@ QImage CapturePlainWindow(core::FrmPad *pad)
     return image;
 }
 
-void attach(core::FrmPad *pad)
+void attach(core::RecordWindow *pad)
 {
     shell::setCaptureArea(&CapturePlainWindow);
     shell::attach(pad);

@@ -30,9 +30,9 @@ core::StartResult startPlain(const QString &folder, const QString &exeName);
 // pixels right of and 28 below the window's outer top-left corner, the
 // outer size less 53 twips across and 443 down.
 QRect plainCaptureRect(const QSize &outerPixels);
-QImage CapturePlainWindow(core::FrmPad *pad);
+QImage CapturePlainWindow(core::RecordWindow *pad);
 
 // The shell's windows for the plain window, with the plain capture area.
-void attach(core::FrmPad *pad);
+void attach(core::RecordWindow *pad);
 
 } // namespace plain

@@ -2,6 +2,7 @@
 #include "main/records/recordfolder.h"
 
 #include "common/textfile.h"
+#include "platform/convert.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 
@@ -74,19 +75,9 @@ bool isInvisible(char32_t c)
 // ---------------------------------------------------------------------------
 // Titles
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QString cleanTitle(const QString &typed)
 {
-    return trimBlanks(ReplaceChars(typed, TitleCharSet));
+    return plat::trimSpaces(ReplaceChars(typed, TitleCharSet));
 }
 
 bool titleCountsAsEmpty(const QString &title)

@@ -28,9 +28,6 @@ namespace rec {
 
 // --- titles ---------------------------------------------------------------
 
-// Blanks removed from both ends, as the record window trims its fields.
-QString trimBlanks(const QString &text);
-
 // A typed title as the saves keep it (its line breaks already removed):
 // every character a file name cannot hold becomes a blank, then the blanks
 // at both ends go.

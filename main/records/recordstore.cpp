@@ -1,5 +1,6 @@
 #include "main/records/recordstore.h"
 #include "main/records/likematch.h"
+#include "platform/convert.h"
 
 #include <iterator>
 #include <QFile>
@@ -44,17 +45,6 @@ public:
 private:
     sqlite3_stmt *m_stmt = nullptr;
 };
-
-// Blanks removed from both ends, as the record window trims its fields.
-QString trimSpaces(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 QString valueText(sqlite3_value *v)
 {
@@ -381,17 +371,17 @@ qint64 RecordStore::add(const Row &row)
         setError(QStringLiteral("Adding the record failed"));
         return 0;
     }
-    st.bind(1, trimSpaces(row.name));
+    st.bind(1, plat::trimSpaces(row.name));
     for (int k = 0; k < 6; ++k)
-        st.bind(2 + k, trimSpaces(row.st[k]));
-    st.bind(8, trimSpaces(row.foto));
+        st.bind(2 + k, plat::trimSpaces(row.st[k]));
+    st.bind(8, plat::trimSpaces(row.foto));
     if (st.step() != SQLITE_DONE) {
         setError(QStringLiteral("Adding the record failed"));
         return 0;
     }
     const qint64 id = sqlite3_last_insert_rowid(m_db);
     if (m_indexValid) {
-        const QString key = titleKey(trimSpaces(row.name));
+        const QString key = titleKey(plat::trimSpaces(row.name));
         if (m_byTitle.contains(key))
             m_indexHasDuplicates = true;
         else
@@ -426,17 +416,17 @@ bool RecordStore::update(const Row &row)
         setError(QStringLiteral("Changing the record failed"));
         return false;
     }
-    st.bind(1, trimSpaces(row.name));
+    st.bind(1, plat::trimSpaces(row.name));
     for (int k = 0; k < 6; ++k)
-        st.bind(2 + k, trimSpaces(row.st[k]));
-    st.bind(8, trimSpaces(row.foto));
+        st.bind(2 + k, plat::trimSpaces(row.st[k]));
+    st.bind(8, plat::trimSpaces(row.foto));
     st.bind(9, row.id);
     if (st.step() != SQLITE_DONE) {
         setError(QStringLiteral("Changing the record failed"));
         return false;
     }
     if (m_indexValid) {
-        const QString oldKey = titleKey(oldName), newKey = titleKey(trimSpaces(row.name));
+        const QString oldKey = titleKey(oldName), newKey = titleKey(plat::trimSpaces(row.name));
         if (m_indexHasDuplicates) {
             m_indexValid = false; // rebuilt on the next look-up
         } else if (oldKey != newKey) {

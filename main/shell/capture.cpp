@@ -2,10 +2,10 @@
 // shown record's image folder, named by its last-edit stamp.
 
 #include "main/shell/capture.h"
-#include "main/shell/form1.h"
+#include "main/shell/menuwindow.h"
 
 #include "main/core/appstate.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 
 #include "common/inifunctions.h"
 #include "common/textfile.h"
@@ -21,7 +21,7 @@ namespace shell {
 
 using core::app;
 
-QImage CapturePad(core::FrmPad *pad)
+QImage CapturePad(core::RecordWindow *pad)
 {
     const QRect area = pad->picClientArea->geometry();
     QImage image = pad->grab(area).toImage();
@@ -30,19 +30,19 @@ QImage CapturePad(core::FrmPad *pad)
 }
 
 namespace {
-std::function<QImage(core::FrmPad *)> &captureArea()
+std::function<QImage(core::RecordWindow *)> &captureArea()
 {
-    static std::function<QImage(core::FrmPad *)> area;
+    static std::function<QImage(core::RecordWindow *)> area;
     return area;
 }
 } // namespace
 
-void setCaptureArea(std::function<QImage(core::FrmPad *)> area)
+void setCaptureArea(std::function<QImage(core::RecordWindow *)> area)
 {
     captureArea() = std::move(area);
 }
 
-SS::SS(core::FrmPad *pad) : QWidget(nullptr, Qt::Window)
+SS::SS(core::RecordWindow *pad) : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("SS"));
     setAttribute(Qt::WA_DontShowOnScreen);
@@ -50,13 +50,13 @@ SS::SS(core::FrmPad *pad) : QWidget(nullptr, Qt::Window)
     Picture = captureArea() ? captureArea()(pad) : CapturePad(pad);
 }
 
-QString Form1::captureStamp(const QDateTime &when)
+QString MenuWindow::captureStamp(const QDateTime &when)
 {
     return when.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('(') +
            when.toString(QStringLiteral("hh.mm ss")) + QLatin1Char(')');
 }
 
-std::optional<QString> Form1::stampPart(const QString &stamp, const QString &fcupmax)
+std::optional<QString> MenuWindow::stampPart(const QString &stamp, const QString &fcupmax)
 {
     if (fcupmax == QLatin1String("0"))
         return stamp.left(7);
@@ -69,7 +69,7 @@ std::optional<QString> Form1::stampPart(const QString &stamp, const QString &fcu
     return std::nullopt;
 }
 
-QString Form1::CaptureBaseName()
+QString MenuWindow::CaptureBaseName()
 {
     const QString fcupmax =
         ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("FCupmax"), QStringLiteral("?"));
@@ -86,11 +86,11 @@ QString Form1::CaptureBaseName()
     return folder + QLatin1Char('/') + *part;
 }
 
-void Form1::pHide()
+void MenuWindow::pHide()
 {
     if (find.isOpen && find.setShown && find.isOpen())
         find.setShown(false);
-    core::FrmPad *p = m_pad;
+    core::RecordWindow *p = m_pad;
     for (QWidget *w : {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]),
                        static_cast<QWidget *>(p->Frame[4]), static_cast<QWidget *>(p->bMin),
                        static_cast<QWidget *>(p->cmbExit)})
@@ -101,10 +101,10 @@ void Form1::pHide()
     Timer2.start();
 }
 
-void Form1::Timer2_Timer()
+void MenuWindow::Timer2_Timer()
 {
     Timer2.stop();
-    core::FrmPad *p = m_pad;
+    core::RecordWindow *p = m_pad;
     bool written = true;
     const QString base = CaptureBaseName();
     const QString bitmap = base + QLatin1String(".bmp");
@@ -136,7 +136,7 @@ void Form1::Timer2_Timer()
                          .unexpectedMessage());
 }
 
-void Form1::mSaveas2_Click()
+void MenuWindow::mSaveas2_Click()
 {
     const QString text = m_pad->txtMain[0]->text();
     const QString base = CaptureBaseName();

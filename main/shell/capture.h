@@ -7,24 +7,24 @@
 #include <QWidget>
 
 namespace core {
-class FrmPad;
+class RecordWindow;
 }
 
 namespace shell {
 
 // The record window's client area as it is drawn now.
-QImage CapturePad(core::FrmPad *pad);
+QImage CapturePad(core::RecordWindow *pad);
 
 // Replaces the area SS takes (the plain edition takes its own); nothing
 // puts CapturePad back.
-void setCaptureArea(std::function<QImage(core::FrmPad *)> area);
+void setCaptureArea(std::function<QImage(core::RecordWindow *)> area);
 
 // Lies left of the screen, as large as the record window, and holds the
 // capture as its picture for as long as it lives.
 class SS : public QWidget {
     Q_OBJECT
 public:
-    explicit SS(core::FrmPad *pad);
+    explicit SS(core::RecordWindow *pad);
     QImage Picture;
 };
 

@@ -38,17 +38,6 @@ QString settingText(const QString &key)
     return ReadIni(core::app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
 }
 
-// Trims spaces only (not tabs or line breaks), as the find text is judged.
-QString trimSpaces(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h,
                     bool hand)
 {
@@ -75,7 +64,7 @@ BusyWindow::~BusyWindow()
     QApplication::restoreOverrideCursor();
 }
 
-FrmFind::FrmFind(core::FrmPad *pad)
+FrmFind::FrmFind(core::RecordWindow *pad)
     : QWidget(pad, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint),
       m_pad(pad)
@@ -422,7 +411,7 @@ void FrmFind::OverLimitMessage()
 bool FrmFind::LimitCheck(bool isReplace, qsizetype length)
 {
     core::AppState &a = core::app();
-    if (trimSpaces(txtFind->text()).isEmpty()) {
+    if (plat::trimSpaces(txtFind->text()).isEmpty()) {
         plat::msgBox(QStringLiteral("The find text box is empty!"), plat::vbInformation, QString(), this);
         if (a.findScope == 0 && a.matchScanActive)
             ResetAllMatches();
@@ -638,14 +627,14 @@ void FrmFind::setListEnabled(bool enabled)
     Lbox->setEnabled(enabled);
 }
 
-FrmFind *attachFind(core::FrmPad *pad)
+FrmFind *attachFind(core::RecordWindow *pad)
 {
     auto *find = new FrmFind(pad);
     pad->setFindHost(find);
     QObject::connect(pad->bFR, &QPushButton::clicked, find, &FrmFind::bFR_Click);
     // Closing the record window keeps the options as they were last taken,
     // then closes the find window with it.
-    QObject::connect(pad, &core::FrmPad::closed, find, [find] {
+    QObject::connect(pad, &core::RecordWindow::closed, find, [find] {
         find->saveOptions();
         if (find->isLoaded())
             find->close();
@@ -653,7 +642,7 @@ FrmFind *attachFind(core::FrmPad *pad)
     return find;
 }
 
-FrmFind *findWindowOf(core::FrmPad *pad)
+FrmFind *findWindowOf(core::RecordWindow *pad)
 {
     return pad ? pad->findChild<FrmFind *>(QStringLiteral("frmFind"), Qt::FindDirectChildrenOnly) : nullptr;
 }

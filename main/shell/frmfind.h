@@ -6,7 +6,7 @@
 // holds the find text. Modeless and owned by the record window, which asks
 // it for its place, visibility, layout and match list through FindHost.
 
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -23,13 +23,13 @@ class TextBox;
 
 namespace shell {
 
-class FrmFind : public QWidget, public core::FrmPad::FindHost {
+class FrmFind : public QWidget, public core::RecordWindow::FindHost {
     Q_OBJECT
 public:
-    explicit FrmFind(core::FrmPad *pad);
+    explicit FrmFind(core::RecordWindow *pad);
     ~FrmFind() override;
 
-    core::FrmPad *pad() const { return m_pad; }
+    core::RecordWindow *pad() const { return m_pad; }
 
     // --- controls ---
     QLabel *lblFind = nullptr;
@@ -121,7 +121,7 @@ private:
     void countFinished(bool noInfo);
     void NextRecordScan(bool noInfo);
 
-    core::FrmPad *m_pad;
+    core::RecordWindow *m_pad;
     bool m_loaded = false;
 
     double MatchTotal = 0;
@@ -136,9 +136,9 @@ private:
 
 // Makes the find window of a record window and plugs it in: the window's
 // find host, the edit panel's Find button, the options saved at its close.
-FrmFind *attachFind(core::FrmPad *pad);
+FrmFind *attachFind(core::RecordWindow *pad);
 
 // The find window of a record window (made by attach), or null.
-FrmFind *findWindowOf(core::FrmPad *pad);
+FrmFind *findWindowOf(core::RecordWindow *pad);
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #include "main/shell/shell.h"
 #include "main/core/appstate.h"
-#include "main/core/frmpad.h"
-#include "main/shell/form1.h"
+#include "main/core/recordwindow.h"
+#include "main/shell/menuwindow.h"
 #include "main/shell/frmfind.h"
 
 #include <QPushButton>
@@ -12,7 +12,7 @@ namespace {
 
 // The find window hides while the record window is minimised and comes back
 // with it, when it is open.
-class FindWindowChrome final : public QObject, public core::FrmPad::ChromeHost {
+class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
     FindWindowChrome(FrmFind *find, QObject *parent) : QObject(parent), m_find(find) {}
     void setFindWindowShown(bool shown) override
@@ -27,17 +27,17 @@ private:
 
 } // namespace
 
-void attach(core::FrmPad *pad)
+void attach(core::RecordWindow *pad)
 {
     // Each part of the shell plugs itself in here.
 
     // The hidden menu window: the pop-up menus, the capture and the body
     // snapshot. The navigation state was set before it was there.
-    auto *menus = new Form1(pad);
+    auto *menus = new MenuWindow(pad);
     pad->setMenuHost(menus);
     pad->setCaptureHost(menus);
     menus->setNavItemsEnabled(pad->List1->count() > 0);
-    QObject::connect(pad->cmbFolder, &QPushButton::clicked, menus, &Form1::cmbFolder_Click);
+    QObject::connect(pad->cmbFolder, &QPushButton::clicked, menus, &MenuWindow::cmbFolder_Click);
 
     // The find and replace window; the body menu's Find item opens it.
     FrmFind *find = attachFind(pad);

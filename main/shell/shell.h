@@ -5,11 +5,11 @@
 // them into its hosts.
 
 namespace core {
-class FrmPad;
+class RecordWindow;
 }
 
 namespace shell {
 
-void attach(core::FrmPad *pad);
+void attach(core::RecordWindow *pad);
 
 } // namespace shell

@@ -1,26 +1,22 @@
 // Pictavo: the picture browser of a database's image folders.
 
-#include "pictavo/form0.h"
-#include "pictavo/form1.h"
+#include "pictavo/ownerwindow.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
-
-#include <QApplication>
+#include "platform/ui/programstart.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    plat::ui::installWidgetDialogs();
+    plat::ui::Program program(argc, argv, plat::ui::Program::Copies::Any);
     plat::setApplicationTitle(QStringLiteral("Main"));
-    app.setQuitOnLastWindowClosed(false);
-    pictavo::Form0 *owner = pictavo::Main(plat::currentExecutableFolder());
+    program.app().setQuitOnLastWindowClosed(false);
+    pictavo::OwnerWindow *owner = pictavo::Main(plat::currentExecutableFolder());
     // exit, not quit: the owner window refuses to close, which would cancel a quit.
     QObject::connect(
-        owner->form1(), &pictavo::Form1::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    plat::onTerminateRequest([owner] { owner->form1()->close(); });
-    const int rc = app.exec();
+        owner->form1(), &pictavo::ThumbnailGridWindow::programEnded, &program.app(), [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+    const int rc = program.run([owner] { owner->form1()->close(); });
     delete owner->form1();
     delete owner;
     return rc;

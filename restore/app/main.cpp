@@ -1,25 +1,18 @@
 // RESTORE: puts a database's settings back to a save point or the factory
 // defaults.
 
-#include "restore/frmregion.h"
-#include "restore/restoresettings.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
-
-#include <QApplication>
+#include "platform/ui/programstart.h"
+#include "restore/restoresettings.h"
+#include "restore/restorewindow.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    const plat::SingleInstance instance(plat::currentExecutableName());
-    if (!instance.acquired())
+    plat::ui::Program program(argc, argv);
+    if (!program.started())
         return 0;
-    plat::ui::installWidgetDialogs();
     const QString folder = plat::currentExecutableFolder();
-    restore::FrmRegion window(folder, restore::readAppName(folder));
-    QObject::connect(&window, &restore::FrmRegion::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    plat::onTerminateRequest([&window] { window.close(); });
+    restore::RestoreWindow window(folder, restore::readAppName(folder));
     window.show();
-    return app.exec();
+    return program.runUntil(&window, &restore::RestoreWindow::finished, [&window] { window.close(); });
 }

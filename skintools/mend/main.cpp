@@ -2,25 +2,18 @@
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
-#include "skintools/mend/frmregion.h"
-
-#include <QApplication>
+#include "platform/ui/programstart.h"
+#include "skintools/mend/mendwindow.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    const plat::SingleInstance instance(plat::currentExecutableName());
-    if (!instance.acquired())
+    plat::ui::Program program(argc, argv);
+    if (!program.started())
         return 0;
-    plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinmend"));
 
-    FrmRegion *form = startSkinmend(plat::currentExecutableFolder());
-    QObject::connect(form, &FrmRegion::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    plat::onTerminateRequest([form] { form->close(); });
-    const int rc = app.exec();
+    mend::MendWindow *form = mend::startSkinmend(plat::currentExecutableFolder());
+    const int rc = program.runUntil(form, &mend::MendWindow::closed, [form] { form->close(); });
     delete form;
     return rc;
 }

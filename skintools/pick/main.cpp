@@ -2,27 +2,21 @@
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
-#include "skintools/pick/frmpad.h"
+#include "platform/ui/programstart.h"
+#include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    const plat::SingleInstance instance(plat::currentExecutableName());
-    if (!instance.acquired())
+    plat::ui::Program program(argc, argv);
+    if (!program.started())
         return 0;
-    plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinpick"));
 
-    skinpick::FrmPad *pad = skinpick::startPicker(plat::currentExecutableFolder());
+    skinpick::ChooserWindow *pad = skinpick::startPicker(plat::currentExecutableFolder());
     if (!pad)
         return 0;
-    plat::onTerminateRequest([pad] { pad->close(); });
-    const int rc = app.exec();
+    const int rc = program.run([pad] { pad->close(); });
     delete pad;
     return rc;
 }

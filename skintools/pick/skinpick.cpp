@@ -1,5 +1,5 @@
 #include "skintools/pick/skinpick.h"
-#include "skintools/pick/frmpad.h"
+#include "skintools/pick/chooserwindow.h"
 
 #include "common/inifunctions.h"
 #include "platform/dialogs.h"
@@ -111,7 +111,7 @@ bool ApplyPickerSkin()
         ReadSkinPrefs();
         if (!s.pad) {
             // The window's first use loads it.
-            s.pad = new FrmPad();
+            s.pad = new ChooserWindow();
             s.pad->load();
             if (g_ended)
                 return false; // the load handler handed the skin over
@@ -145,7 +145,7 @@ void HandOverProtectedSkin(const QString &skinToDelete)
     startRepairAndEnd();
 }
 
-FrmPad *startPicker(const QString &programFolder)
+ChooserWindow *startPicker(const QString &programFolder)
 {
     State &s = state();
     s = State();
@@ -159,7 +159,7 @@ FrmPad *startPicker(const QString &programFolder)
         resolveSkinName(s.SkinsPath, ReadIni(s.SharedIniPath, Settings, QStringLiteral("Skinn"), QStringLiteral("?")));
     SetEdgeNames();
     if (!ApplyPickerSkin()) {
-        FrmPad *pad = s.pad;
+        ChooserWindow *pad = s.pad;
         s.pad = nullptr;
         delete pad;
         return nullptr;

@@ -15,7 +15,7 @@
 
 namespace skinpick {
 
-class FrmPad;
+class ChooserWindow;
 
 // The chooser's module-level state.
 struct State {
@@ -27,7 +27,7 @@ struct State {
     QString SkinFolderPath; // set by ReadSkinPrefs for SkinName
     QString SkinIniPath;
     std::int32_t SkinBackColor = 0;
-    FrmPad *pad = nullptr; // the window, once made
+    ChooserWindow *pad = nullptr; // the window, once made
 };
 State &state();
 
@@ -38,7 +38,7 @@ QStringList blockingPrograms();
 // that skin and shows it. Returns the window (owned by the caller), or
 // nullptr when the skin could not be loaded and was handed to the repair
 // program.
-FrmPad *startPicker(const QString &programFolder);
+ChooserWindow *startPicker(const QString &programFolder);
 
 // The names of the folders in the skins folder, in the listing's order.
 // Names that could reach outside the folder are left out.

@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/zip/unzip.h"
 
+namespace skinzip {
+
 int CGUnzipFiles::Unzip(const QString &zipFileName, const QString &extractDir)
 {
     if (!zipFileName.isEmpty())
@@ -42,3 +44,5 @@ int CGUnzipFiles::Unzip(const QString &zipFileName, const QString &extractDir)
     };
     return plat::zip::extractFlat(ZipFileName, ExtractDir, options, callbacks);
 }
+
+} // namespace skinzip

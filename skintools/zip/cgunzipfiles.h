@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+namespace skinzip {
+
 class CGUnzipFiles {
 public:
     bool PromptOverwrite = false;
@@ -27,3 +29,5 @@ public:
 private:
     QString m_lastMessage;
 };
+
+} // namespace skinzip

@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace skinzip {
+
 namespace {
 
 const QString Settings = QStringLiteral("Settings");
@@ -355,3 +357,5 @@ FormZ *startSkinzip(const QString &programFolder)
     form->show();
     return form;
 }
+
+} // namespace skinzip

@@ -11,6 +11,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace skinzip {
+
 class FormZ : public QWidget {
     Q_OBJECT
 public:
@@ -69,11 +71,13 @@ private:
 
     QLabel *Label1;
     QPushButton *bEnd;
-    QTimer *Timer1;
-    QTimer *Timer2;
-    QTimer *Timer3;
+    QTimer *Timer1; // once, after the start: topmost, then installs the skin zip
+    QTimer *Timer2; // once, as the install begins: sizes and centres the status window
+    QTimer *Timer3; // once, after the install: ends, or removes a rejected skin
 };
 
 // Start of the program: the status window of the program in programFolder,
 // sized and shown. The caller owns it.
 FormZ *startSkinzip(const QString &programFolder);
+
+} // namespace skinzip

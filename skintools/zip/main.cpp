@@ -2,25 +2,18 @@
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/ui/widgetdialogs.h"
+#include "platform/ui/programstart.h"
 #include "skintools/zip/formz.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    QApplication app(argc, argv);
-    const plat::SingleInstance instance(plat::currentExecutableName());
-    if (!instance.acquired())
+    plat::ui::Program program(argc, argv);
+    if (!program.started())
         return 0;
-    plat::ui::installWidgetDialogs();
     plat::setApplicationTitle(QStringLiteral("Skinzip"));
 
-    FormZ *form = startSkinzip(plat::currentExecutableFolder());
-    QObject::connect(form, &FormZ::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    plat::onTerminateRequest([form] { form->requestEnd(); });
-    const int rc = app.exec();
+    skinzip::FormZ *form = skinzip::startSkinzip(plat::currentExecutableFolder());
+    const int rc = program.runUntil(form, &skinzip::FormZ::ended, [form] { form->requestEnd(); });
     delete form;
     return rc;
 }

@@ -4,7 +4,7 @@
 
 #include "creator/createdatabase.h"
 #include "platform/process.h"
-#include "creator/form1.h"
+#include "creator/creatorwindow.h"
 #include "creator/pictureshape.h"
 #include "platform/usersettings.h"
 #include "tests/support/scripteddialogs.h"
@@ -269,7 +269,7 @@ private slots:
 
     void windowWritesAppAndCreates()
     {
-        Form1 form(m_install);
+        CreatorWindow form(m_install);
         form.setDesktopFolder(m_desktop);
         QCOMPARE(plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")),
                  m_install);
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!next->isEnabled());
         text->setText(QStringLiteral(" New db "));
         QVERIFY(next->isEnabled());
-        QSignalSpy done(&form, &Form1::finished);
+        QSignalSpy done(&form, &CreatorWindow::finished);
         QVERIFY(form.create());
         QCOMPARE(text->text(), QStringLiteral("New db"));
         QCOMPARE(done.count(), 1);

@@ -3,7 +3,7 @@
 // the install folder, and the record window started on it in-process.
 
 #include "main/core/appstate.h"
-#include "main/core/frmpad.h"
+#include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -50,14 +50,14 @@ struct Database {
 
 // Starts the record window on a database; deletes it at the end.
 struct Running {
-    std::unique_ptr<core::FrmPad> pad;
+    std::unique_ptr<core::RecordWindow> pad;
     core::StartResult result;
     explicit Running(const Database &db, const QString &exe = QStringLiteral("Demo"))
     {
         result = core::startMain(db.folder, exe);
         pad.reset(result.window);
     }
-    core::FrmPad *operator->() const { return pad.get(); }
+    core::RecordWindow *operator->() const { return pad.get(); }
 };
 
 // Appends a record with plain extras (check boxes "0", options "False") to

@@ -68,7 +68,7 @@ QStringList rowsOf(const QListWidget *l)
 // The panel's three states, by the controls' own visibility.
 enum class Panel { Closed, SearchText, Results };
 
-void checkState(core::FrmPad *pad, Panel state)
+void checkState(core::RecordWindow *pad, Panel state)
 {
     const bool closed = state == Panel::Closed, text = state == Panel::SearchText, results = state == Panel::Results;
     QCOMPARE(vb::visible(pad->Frame[1]), !text);
@@ -89,7 +89,7 @@ void checkState(core::FrmPad *pad, Panel state)
     QVERIFY(vb::visible(pad->cmdNext));
 }
 
-struct FindWindow : core::FrmPad::FindHost {
+struct FindWindow : core::RecordWindow::FindHost {
     bool shown = false;
     QList<bool> listEnabled;
     bool findWindowVisible() override { return shown; }
@@ -103,7 +103,7 @@ class TestRecordWindowSearch : public QObject {
 
     std::unique_ptr<Database> m_db;
 
-    static void search(core::FrmPad *pad, const QString &field, const QString &text)
+    static void search(core::RecordWindow *pad, const QString &field, const QString &text)
     {
         if (!vb::visible(pad->txtFind)) {
             if (vb::visible(pad->bFind2))
@@ -380,7 +380,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, body);
         QFETCH(QString, trimmed);
-        core::FrmPad pad;
+        core::RecordWindow pad;
         pad.txtMain[1]->setText(body);
         pad.pTrimMain2();
         QCOMPARE(pad.txtMain[1]->text(), trimmed);

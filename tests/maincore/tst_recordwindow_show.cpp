@@ -292,7 +292,7 @@ private Q_SLOTS:
 
     void fieldMenusAndDoubleClicks()
     {
-        struct Menus : core::FrmPad::MenuHost {
+        struct Menus : core::RecordWindow::MenuHost {
             QStringList calls;
             void popupField(const QPoint &) override { calls << QStringLiteral("field %1").arg(core::app().menuField); }
             void popupBody(const QPoint &, bool saveAs) override { calls << QStringLiteral("body %1").arg(saveAs); }
@@ -395,7 +395,7 @@ private Q_SLOTS:
         // A message box open (as when a record has an error) holds the show.
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         struct Nested : plat::DialogProvider {
-            core::FrmPad *pad;
+            core::RecordWindow *pad;
             int message(const plat::MessageRequest &) override
             {
                 pad->Tauto_Timer();

@@ -3,8 +3,8 @@
 // the picture browser's tests.
 
 #include "common/inifunctions.h"
-#include "pictavo/form0.h"
-#include "pictavo/form1.h"
+#include "pictavo/ownerwindow.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
 
 #include <memory>
@@ -70,15 +70,15 @@ struct PictavoFixture {
     }
 
     // Starts the browser; the caller deletes it.
-    std::unique_ptr<pictavo::Form0> start()
+    std::unique_ptr<pictavo::OwnerWindow> start()
     {
-        std::unique_ptr<pictavo::Form0> owner(pictavo::Main(resource));
+        std::unique_ptr<pictavo::OwnerWindow> owner(pictavo::Main(resource));
         return owner;
     }
 
     // Runs a build to its end by driving the loading timer's tick, waiting
     // for each next thumbnail the workers decode.
-    static void build(pictavo::Form1 *f)
+    static void build(pictavo::ThumbnailGridWindow *f)
     {
         f->Image2_Click();
         int guard = 100000;
@@ -90,7 +90,7 @@ struct PictavoFixture {
 };
 
 struct OwnerDeleter {
-    std::unique_ptr<pictavo::Form0> &owner;
+    std::unique_ptr<pictavo::OwnerWindow> &owner;
     ~OwnerDeleter()
     {
         if (owner) {

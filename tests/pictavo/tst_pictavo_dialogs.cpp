@@ -49,7 +49,7 @@ private slots:
         const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QFile::remove(ini);
         fx.setKeys({{"dest", fx.pictures}, {"gselfrc", "&H000080FF"}, {"gformc", "8421504"}, {"rows", "13"},
                     {"slsh", "7"}, {"showll", "2"}, {"lnvar", "0"}});
@@ -92,7 +92,7 @@ private slots:
         PictavoFixture fx;
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
         const QByteArray before = bytesOf(ini);
         pictavo::FrmSet set(f);

@@ -59,12 +59,12 @@ private slots:
         fx.addPicture(QStringLiteral("b.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         f->File2->setCurrentRow(0);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
-        pictavo::Form3 *g = v->gifWindow();
+        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::GifWindow *g = v->gifWindow();
         QVERIFY(g);
         QCOMPARE(g->objectName(), QStringLiteral("Form3"));
         QCOMPARE(g->parentWidget(), v);
@@ -112,10 +112,10 @@ private slots:
 
         // Keys: Down zooms ("Scale Up And Down"), Up back; both keep playing.
         g->keyReleased(Qt::Key_Down);
-        QVERIFY(pictavo::Form3::GifZoomed);
+        QVERIFY(pictavo::GifWindow::GifZoomed);
         QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
         g->keyReleased(Qt::Key_Up);
-        QVERIFY(!pictavo::Form3::GifZoomed);
+        QVERIFY(!pictavo::GifWindow::GifZoomed);
         QCOMPARE(p->AnimationState(), qint32(GifStatePlaying));
 
         // Right: next picture (a PNG), the GIF window hides.
@@ -148,12 +148,12 @@ private slots:
         fx.addBytes(QStringLiteral("a.gif"), animatedGif(3));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         f->File2->setCurrentRow(0);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
-        pictavo::Form3 *g = v->gifWindow();
+        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::GifWindow *g = v->gifWindow();
         CaptionWatch w;
         g->installEventFilter(&w);
         g->pLoad(v->currentPath());
@@ -176,11 +176,11 @@ private slots:
         fx.addBytes(QStringLiteral("a.gif"), animatedGif(1));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         f->File2->setCurrentRow(0);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
+        pictavo::ViewerWindow *v = f->viewer();
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(v->Timer3->isActive());
         v->Timer1_Timer();
@@ -194,11 +194,11 @@ private slots:
         fx.addBytes(QStringLiteral("a.gif"), "GIF89a broken");
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         f->File2->setCurrentRow(0);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
+        pictavo::ViewerWindow *v = f->viewer();
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(!v->gifWindow()->player());
         v->Timer1_Timer();

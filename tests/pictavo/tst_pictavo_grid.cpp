@@ -64,7 +64,7 @@ private slots:
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), files);
         QVERIFY(f->GridLoaded);
@@ -97,7 +97,7 @@ private slots:
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         const double lefts[] = {300, 3990, 7680, 11370};
         for (int k = 1; k <= 17; ++k)
@@ -134,7 +134,7 @@ private slots:
             fx.addPicture(QStringLiteral("p%1.png").arg(i));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->Image2_Click();
         QVERIFY(f->Timer1->isActive());
         QCOMPARE(f->Timer1->interval(), 12);
@@ -182,7 +182,7 @@ private slots:
         QDir(fx.pictures).mkdir(QStringLiteral("h.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(f->File2->count(), 6);
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), 6);
@@ -214,7 +214,7 @@ private slots:
         fx.addPicture(name, QSize(500, 100), format.constData());
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), 1);
         const auto &c = f->cell(1);

@@ -20,7 +20,7 @@ using testing::ScriptedDialogs;
 
 namespace {
 
-void runDeletion(pictavo::Form1 *f)
+void runDeletion(pictavo::ThumbnailGridWindow *f)
 {
     int guard = 100000;
     while (f->Timer2->isActive() && --guard > 0)
@@ -28,7 +28,7 @@ void runDeletion(pictavo::Form1 *f)
     QVERIFY(guard > 0);
 }
 
-void select(pictavo::Form1 *f, const QString &name)
+void select(pictavo::ThumbnailGridWindow *f, const QString &name)
 {
     const auto items = f->File2->findItems(name, Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
@@ -58,7 +58,7 @@ private slots:
         fx.addPicture(QStringLiteral("b.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QVERIFY(f->GridLoaded);
 
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(f->frmMenu()->mDelselected->text(), QStringLiteral("Delete Selected File"));
 
         // Closing without marks asks nothing.
-        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
         f->close();
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(QFile::link(target, QDir(fx.pictures).filePath(QStringLiteral("e.png"))));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), 5);
 
@@ -172,7 +172,7 @@ private slots:
         fx.addPicture(QStringLiteral("b.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
@@ -199,7 +199,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
@@ -222,7 +222,7 @@ private slots:
             fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QVERIFY(f->GridLoaded);
         QCOMPARE(f->cellCount(), files);
@@ -251,11 +251,11 @@ private slots:
         fx.addPicture(QStringLiteral("b.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
-        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
         ScriptedDialogs::instance().answerMessage(answer);
         f->close();
         const auto shown = ScriptedDialogs::instance().takeShown();
@@ -284,7 +284,7 @@ private slots:
                                           {{"Pics", fx.pictures}, {"Other", other}}));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(f->List0->count(), 2);
         PictavoFixture::build(f);
         QCOMPARE(f->List0->currentRow(), 0); // the link of the folder shown

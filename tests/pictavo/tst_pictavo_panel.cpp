@@ -74,7 +74,7 @@ private slots:
         fx.setKeys({{"Inw", inw}});
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(f->panelWidth(), width);
         QCOMPARE(f->Label3->text(), inw);
         QCOMPARE(f->Timer3->interval(), 50);
@@ -98,7 +98,7 @@ private slots:
         PictavoFixture fx;
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->keyReleased(Qt::Key_Shift);
         QVERIFY(f->Timer3->isActive());
         f->Timer3_Timer();
@@ -115,7 +115,7 @@ private slots:
         fx.setKeys({{"Inw", ">"}});
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(f->panelWidth(), 1935.0);
         QCOMPARE(f->File2->width(), 1815 / 15);
         f->TogglePanelWidth();
@@ -133,7 +133,7 @@ private slots:
             fx.addPicture(QLatin1String(n));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->File2->setCurrentRow(0);
         f->keyReleased(Qt::Key_Control);
         QCOMPARE(f->File2->currentRow(), 0);
@@ -156,7 +156,7 @@ private slots:
         QTest::keyRelease(f->File2, Qt::Key_Control);
         QCOMPARE(f->File2->currentRow(), 2);
         f->File2->setCurrentRow(1);
-        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
         f->keyReleased(Qt::Key_Escape);
         QCOMPARE(ended.size(), 1);
     }
@@ -168,7 +168,7 @@ private slots:
         fx.setKeys({{"lnvar", "1"}});
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
 
         f->btnADD_Click();
@@ -265,7 +265,7 @@ private slots:
         PictavoFixture fx; // a 1024 x 768 screen
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->btnFIND_Click();
         pictavo::FrmEdit *e = f->frmEdit();
         QCOMPARE(e->pos(), QPoint((1024 - e->width()) / 2, (768 - e->height()) / 2));
@@ -295,7 +295,7 @@ private slots:
         fx.setKeys({{"showll", "1"}});
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QVERIFY(f->List0->isHidden());
         f->Timer6_Timer();
         QVERIFY(f->GridLoaded || f->Timer1->isActive());
@@ -347,7 +347,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         pictavo::FrmMenu *m = f->frmMenu();
         QCOMPARE(captions(m->mnumenu), (QStringList{"-", "Add to Link List", "Show Link List", "-", "Settings",
                                                     "Help" + QString(18, ' '), "About", "-", "Minimize", "Exit"}));
@@ -405,7 +405,7 @@ private slots:
         fx.addBytes(QStringLiteral("other.txt"), "notes");
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         pictavo::FrmMenu *m = f->frmMenu();
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
         m->pCheckTxt();

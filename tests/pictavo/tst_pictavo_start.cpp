@@ -96,7 +96,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(pictavo::SlideInterval, interval);
         QCOMPARE(pictavo::AnimatedGifSetting, QStringLiteral("1"));
         QCOMPARE(pictavo::LinkIndex, std::int16_t(-1));
@@ -136,7 +136,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        QSignalSpy ended(owner->form1(), &pictavo::Form1::programEnded);
+        QSignalSpy ended(owner->form1(), &pictavo::ThumbnailGridWindow::programEnded);
         if (fromOwner)
             owner->close();
         else
@@ -153,7 +153,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         QVERIFY(f->isVisible());
         pictavo::ViewerMode = 0;
         owner->move(0, owner->y());
@@ -177,8 +177,8 @@ private slots:
         fx.addBytes(QStringLiteral("readme.txt"), "not a picture");
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
-        QSignalSpy ended(f, &pictavo::Form1::programEnded);
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
         ScriptedDialogs::instance().answerMessage(answer);
         f->Timer6_Timer();
         QVERIFY(!f->Timer6->isActive());

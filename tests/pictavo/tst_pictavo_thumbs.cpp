@@ -67,7 +67,7 @@ private slots:
             fx.addPicture(QStringLiteral("z%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(200 + 40 * i, 300), "JPEG");
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         QCOMPARE(f->cellCount(), f->File2->count());
         QVERIFY(f->GridLoaded);
@@ -119,7 +119,7 @@ private slots:
             QVERIFY(transparentPicture(QSize(80, 40)).save(QDir(fx.pictures).filePath(name), format.constData()));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         const QImage thumb = f->cell(1).picture;
         QVERIFY(!thumb.isNull());
@@ -134,7 +134,7 @@ private slots:
         fx.addPicture(QStringLiteral("b.png"), QSize(60, 40));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->Image2_Click();
         QVERIFY(f->waitForNextThumbnail(120000));
         f->Timer1_Timer();
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(big.save(QDir(fx.pictures).filePath(QStringLiteral("big.jpg")), "JPEG", 90));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         const auto &c = f->cell(1);
         QCOMPARE(c.ownTwips, QSize(60000, 45000));
@@ -173,7 +173,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             fx.addPicture(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(800, 600), "JPEG");
         auto owner = fx.start();
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         f->Image2_Click();
         // Closing the program in the middle of a build stops the workers.
         delete f;

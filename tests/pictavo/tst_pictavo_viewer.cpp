@@ -28,8 +28,8 @@ constexpr double SH = 14400;
 
 struct Viewer {
     PictavoFixture fx;
-    std::unique_ptr<pictavo::Form0> owner;
-    pictavo::Form1 *f = nullptr;
+    std::unique_ptr<pictavo::OwnerWindow> owner;
+    pictavo::ThumbnailGridWindow *f = nullptr;
     int beeps = 0;
 
     Viewer(int files, const QList<QPair<QString, QString>> &keys = {}, QSize size = QSize(200, 100))
@@ -40,18 +40,18 @@ struct Viewer {
         owner = fx.start();
         f = owner->form1();
         PictavoFixture::build(f);
-        pictavo::Form2::beep = [this] { ++beeps; };
+        pictavo::ViewerWindow::beep = [this] { ++beeps; };
     }
     ~Viewer()
     {
-        pictavo::Form2::beep = [] {};
+        pictavo::ViewerWindow::beep = [] {};
         delete f;
     }
-    pictavo::Form2 *open(int row)
+    pictavo::ViewerWindow *open(int row)
     {
         f->File2->setCurrentRow(row);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
+        pictavo::ViewerWindow *v = f->viewer();
         if (v && v->renderPending())
             v->Timer1_Timer();
         return v;
@@ -214,7 +214,7 @@ private slots:
         Viewer t(3, {{"beeps", "1"}, {"sautor", "0"}, {"gformc", "255"}}, QSize(1500, 600));
         // A double-click on cell 2 opens the viewer on its file.
         QTest::mouseDClick(t.f->cell(2).hit, Qt::LeftButton);
-        pictavo::Form2 *v = t.f->viewer();
+        pictavo::ViewerWindow *v = t.f->viewer();
         QVERIFY(v);
         QCOMPARE(t.row(), 1);
         QCOMPARE(v->objectName(), QStringLiteral("Form2"));
@@ -244,7 +244,7 @@ private slots:
     void keysWithSeveralFiles()
     {
         Viewer t(5, {{"beeps", "1"}, {"sautor", "0"}});
-        pictavo::Form2 *v = t.open(3);
+        pictavo::ViewerWindow *v = t.open(3);
         v->keyReleased(Qt::Key_Right);
         QCOMPARE(t.row(), 4);
         QCOMPARE(t.beeps, 1);
@@ -294,7 +294,7 @@ private slots:
     void stopAtTheEnds()
     {
         Viewer t(5, {{"beeps", "1"}, {"sautor", "1"}});
-        pictavo::Form2 *v = t.open(4);
+        pictavo::ViewerWindow *v = t.open(4);
         QVERIFY(v->StopAtEnd);
         v->pbUp();
         QCOMPARE(t.row(), 4);
@@ -309,7 +309,7 @@ private slots:
     void oneFileZoomsWithTheArrows()
     {
         Viewer t(1, {{"beeps", "1"}});
-        pictavo::Form2 *v = t.open(0);
+        pictavo::ViewerWindow *v = t.open(0);
         v->keyReleased(Qt::Key_Space);
         QVERIFY(!v->slideShowRunning());
         v->keyReleased(Qt::Key_Right);
@@ -324,7 +324,7 @@ private slots:
     void zoomOnTheWindowShowsBars()
     {
         Viewer t(1, {}, QSize(1000, 740));
-        pictavo::Form2 *v = t.open(0);
+        pictavo::ViewerWindow *v = t.open(0);
         // 15000 x 11100 on 15360 x 11520: natural size; one step makes it overflow both ways.
         v->pZoomIn();
         QVERIFY(v->VScroll1->isVisible());
@@ -345,7 +345,7 @@ private slots:
     void slideShowOverThreeFiles()
     {
         Viewer t(3, {{"beeps", "0"}, {"sautor", "1"}, {"slsh", "2"}});
-        pictavo::Form2 *v = t.open(0);
+        pictavo::ViewerWindow *v = t.open(0);
         v->keyReleased(Qt::Key_Space);
         QVERIFY(v->slideShowRunning());
         QVERIFY(v->Timer2->isActive());
@@ -384,7 +384,7 @@ private slots:
         QFETCH(int, interval);
         QFETCH(bool, ticking);
         Viewer t(3, {{"slsh", slsh}, {"sautor", "0"}});
-        pictavo::Form2 *v = t.open(0);
+        pictavo::ViewerWindow *v = t.open(0);
         v->keyReleased(Qt::Key_Space);
         QVERIFY(v->slideShowRunning());
         QCOMPARE(v->Timer2->isActive(), ticking);
@@ -407,11 +407,11 @@ private slots:
         fx.addBytes(QStringLiteral("shot.txt"), "text");
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::Form1 *f = owner->form1();
+        pictavo::ThumbnailGridWindow *f = owner->form1();
         PictavoFixture::build(f);
         f->File2->setCurrentRow(0);
         f->openViewer();
-        pictavo::Form2 *v = f->viewer();
+        pictavo::ViewerWindow *v = f->viewer();
         v->pCheckTxt();
         QVERIFY(v->mOpentxt->isVisible());
         QCOMPARE(v->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));

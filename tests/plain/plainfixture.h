@@ -15,19 +15,19 @@ struct PlainDatabase : Database {
 };
 
 struct Plain {
-    std::unique_ptr<core::FrmPad> pad;
+    std::unique_ptr<core::RecordWindow> pad;
     core::StartResult result;
-    shell::Form1 *form1 = nullptr;
+    shell::MenuWindow *form1 = nullptr;
     explicit Plain(const Database &db, bool attachShell = true, const QString &exe = QStringLiteral("Demo"))
     {
         result = plain::startPlain(db.folder, exe);
         pad.reset(result.window);
         if (pad && attachShell) {
             plain::attach(pad.get());
-            form1 = pad->findChild<shell::Form1 *>(QStringLiteral("Form1"));
+            form1 = pad->findChild<shell::MenuWindow *>(QStringLiteral("Form1"));
         }
     }
-    core::FrmPad *operator->() const { return pad.get(); }
+    core::RecordWindow *operator->() const { return pad.get(); }
 };
 
 inline QString iniValue(const Database &db, const char *key)

@@ -171,8 +171,8 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(QString, skinned);
         QFETCH(QString, plain);
-        QCOMPARE(shell::Form1::pictureFilter(ext), skinned);
-        QCOMPARE(shell::Form1::pictureFilter(ext, true), plain);
+        QCOMPARE(shell::MenuWindow::pictureFilter(ext), skinned);
+        QCOMPARE(shell::MenuWindow::pictureFilter(ext, true), plain);
     }
 
     void captureRect_data()

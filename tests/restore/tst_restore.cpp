@@ -7,8 +7,8 @@
 #include "main/plain/plain.h"
 #include "platform/profile.h"
 #include "restore/closeprograms.h"
-#include "restore/frmregion.h"
-#include "restore/openfile.h"
+#include "restore/restorewindow.h"
+#include "restore/openorplay.h"
 #include "restore/restoresettings.h"
 #include "common/ui/xpbutton.h"
 #include "tests/support/scripteddialogs.h"
@@ -129,7 +129,7 @@ private slots:
     // of the mouse over it, with no button held.
     void pulledBackOnTheScreen()
     {
-        FrmRegion w(m_res, QString());
+        RestoreWindow w(m_res, QString());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -201,7 +201,7 @@ private slots:
     {
         writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
         writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nImTop=0\r\n");
-        FrmRegion w(m_res, m_tmp.path() + QStringLiteral("/db/none"));
+        RestoreWindow w(m_res, m_tmp.path() + QStringLiteral("/db/none"));
         QVERIFY(w.button(1)->isEnabled());
         QCOMPARE(w.button(1)->caption(), QStringLiteral("Last"));
         QVERIFY(!w.button(0)->isEnabled());

@@ -5,7 +5,7 @@
 
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
-#include "main/shell/form1.h"
+#include "main/shell/menuwindow.h"
 #include "main/shell/shell.h"
 
 #include <QFile>
@@ -14,15 +14,15 @@ namespace testing {
 
 struct Shell {
     Running run;
-    shell::Form1 *form1 = nullptr;
+    shell::MenuWindow *form1 = nullptr;
     explicit Shell(const Database &db) : run(db)
     {
         if (run.pad) {
             shell::attach(run.pad.get());
-            form1 = run.pad->findChild<shell::Form1 *>(QStringLiteral("Form1"));
+            form1 = run.pad->findChild<shell::MenuWindow *>(QStringLiteral("Form1"));
         }
     }
-    core::FrmPad *operator->() const { return run.pad.get(); }
+    core::RecordWindow *operator->() const { return run.pad.get(); }
 };
 
 // Adds a record with plain files (and a picture file of the given bytes when

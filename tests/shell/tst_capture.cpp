@@ -54,7 +54,7 @@ private Q_SLOTS:
     void stampCaption()
     {
         const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
-        QCOMPARE(shell::Form1::captureStamp(when), QStringLiteral("05.03.2024(14.07 09)"));
+        QCOMPARE(shell::MenuWindow::captureStamp(when), QStringLiteral("05.03.2024(14.07 09)"));
     }
 
     void baseName_data()
@@ -141,7 +141,7 @@ private Q_SLOTS:
         Shell s(db);
         // the first start writes the default settings
         setSetting(db, "FCupmax", QStringLiteral("1"));
-        core::FrmPad *pad = s.run.pad.get();
+        core::RecordWindow *pad = s.run.pad.get();
         core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
         core::app().recordExtras[rec::ExtraPictavoFlag] = QStringLiteral("1");
 
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(file), QByteArray("first\r\nsecond\r\n"));
 
         s->txtMain[0]->setText(QStringLiteral("changed"));
-        static_cast<core::FrmPad::CaptureHost *>(s.form1)->saveBodySnapshot();
+        static_cast<core::RecordWindow::CaptureHost *>(s.form1)->saveBodySnapshot();
         QCOMPARE(fileBytes(file), QByteArray("changed\r\n"));
 
         s->txtMain[0]->setText(QString());

@@ -79,7 +79,7 @@ struct Window {
         shell::attach(run.pad.get());
         find = shell::findWindowOf(run.pad.get());
     }
-    core::FrmPad *operator->() const { return run.pad.get(); }
+    core::RecordWindow *operator->() const { return run.pad.get(); }
 };
 
 QPair<qsizetype, qsizetype> sel(core::TextBox *box)

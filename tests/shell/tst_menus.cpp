@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, ext);
         QFETCH(QString, filter);
-        QCOMPARE(shell::Form1::pictureFilter(ext), filter);
+        QCOMPARE(shell::MenuWindow::pictureFilter(ext), filter);
     }
 
     void savePicture()
@@ -303,7 +303,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stamp);
         QFETCH(QString, text);
-        QCOMPARE(shell::Form1::lastEditionText(stamp), text);
+        QCOMPARE(shell::MenuWindow::lastEditionText(stamp), text);
     }
 
     void lastEditionMessage()
@@ -327,7 +327,7 @@ private Q_SLOTS:
         const QString resource = db.folder + QLatin1String("/resource");
         QVERIFY(testing::writeStandIn(resource + QLatin1String("/Vuduzor")));
         Shell s(db);
-        QSignalSpy closed(s.run.pad.get(), &core::FrmPad::closed);
+        QSignalSpy closed(s.run.pad.get(), &core::RecordWindow::closed);
         s.form1->mArrange->trigger();
         QCOMPARE(setting(db, "LO"), QStringLiteral("68"));
         QCOMPARE(closed.size(), 1);
@@ -340,7 +340,7 @@ private Q_SLOTS:
     {
         Database db(1);
         Shell s(db);
-        QSignalSpy closed(s.run.pad.get(), &core::FrmPad::closed);
+        QSignalSpy closed(s.run.pad.get(), &core::RecordWindow::closed);
         core::app().padTop = 1234;
         core::app().padLeft = 567;
         auto &d = ScriptedDialogs::instance();
@@ -375,7 +375,7 @@ private Q_SLOTS:
     {
         Database db(1);
         Shell s(db);
-        QSignalSpy closed(s.run.pad.get(), &core::FrmPad::closed);
+        QSignalSpy closed(s.run.pad.get(), &core::RecordWindow::closed);
         s.form1->mnuExit->trigger();
         QCOMPARE(closed.size(), 1);
     }

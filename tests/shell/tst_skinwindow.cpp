@@ -268,7 +268,7 @@ private Q_SLOTS:
         Running run(db);
         run->move(120, 90);
         core::app().findMatchCase = 1;
-        QSignalSpy closed(run.pad.get(), &core::FrmPad::closed);
+        QSignalSpy closed(run.pad.get(), &core::RecordWindow::closed);
         QVERIFY(run->close());
         QCOMPARE(closed.size(), 1);
         QCOMPARE(setting(db.ini(), "FTop"), QStringLiteral("1350"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         run->cmdAdd_Click();
         QVERIFY(vb::visible(run->Frame[3]));
         run->showMinimized();
-        QSignalSpy closed(run.pad.get(), &core::FrmPad::closed);
+        QSignalSpy closed(run.pad.get(), &core::RecordWindow::closed);
         QVERIFY(!run->close());
         QVERIFY(!vb::visible(run->Frame[3]));
         QVERIFY(!run->isMinimized());

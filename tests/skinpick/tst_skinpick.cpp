@@ -6,7 +6,7 @@
 #include "common/inifunctions.h"
 #include "platform/convert.h"
 #include "platform/picture/picture.h"
-#include "skintools/pick/frmpad.h"
+#include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
@@ -25,7 +25,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-using skinpick::FrmPad;
+using skinpick::ChooserWindow;
 using testing::ScriptedDialogs;
 
 namespace {
@@ -89,7 +89,7 @@ QStringList entries(const QComboBox *box)
 }
 
 // Chooses an entry of the list as the user does.
-void choose(FrmPad *pad, const QString &name)
+void choose(ChooserWindow *pad, const QString &name)
 {
     const int i = pad->lstSkins->findText(name);
     QVERIFY(i >= 0);
@@ -158,9 +158,9 @@ class TestSkinpick : public QObject {
     Q_OBJECT
 
     int m_ends = 0;
-    std::unique_ptr<FrmPad> m_pad;
+    std::unique_ptr<ChooserWindow> m_pad;
 
-    FrmPad *start(const Install &install)
+    ChooserWindow *start(const Install &install)
     {
         m_pad.reset(skinpick::startPicker(install.folder));
         return m_pad.get();
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Install install;
         install.addSkin(QStringLiteral("Plain file skin"));
         QFile(install.folder + QLatin1String("/Skins/not a skin.txt")).open(QIODevice::WriteOnly);
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         QCOMPARE(m_ends, 0);
         QCOMPARE(pad->objectName(), QStringLiteral("frmPad"));
@@ -230,7 +230,7 @@ private Q_SLOTS:
     void theChoiceIsKeptWhenTheWindowCloses()
     {
         Install install;
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         const QSize before = pad->size();
         choose(pad, Graphite);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void aNameThatDiffersInCaseIsTheFolderAsSpelt()
     {
         Install install(QStringLiteral("oCEAN"));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         QCOMPARE(pad->lstSkins->currentText(), Ocean);
         QCOMPARE(skinpick::state().SkinFolderPath, install.skin(Ocean) + QLatin1Char('/'));
@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         Install install;
         QVERIFY(QFile::remove(install.skin(Graphite) + QLatin1String("/skin.ini")));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         choose(pad, Graphite);
@@ -317,7 +317,7 @@ private Q_SLOTS:
     {
         Install install;
         QVERIFY(QFile::remove(install.skin(Graphite) + QLatin1String("/min.gif")));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         QVERIFY(!pad->cmbExit->isVisibleTo(pad));
         QTRY_VERIFY_WITH_TIMEOUT(pad->cmbExit->isVisibleTo(pad), 3000);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         Install install;
         install.addSkin(QStringLiteral("Extra"));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, current);
         if (goneBefore)
@@ -401,7 +401,7 @@ private Q_SLOTS:
     {
         Install install;
         install.addSkin(QStringLiteral("Extra"));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, QStringLiteral("Extra"));
         auto &dialogs = ScriptedDialogs::instance();
@@ -441,7 +441,7 @@ private Q_SLOTS:
             install.addSkin(QStringLiteral("Extra"));
             QVERIFY(QFile::link(target, install.skin(QStringLiteral("Extra")) + QLatin1String("/elsewhere")));
         }
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, QStringLiteral("Extra"));
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
@@ -477,7 +477,7 @@ private Q_SLOTS:
             if (!stuck->works())
                 QSKIP("cannot make a file undeletable here");
         }
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, name);
         if (undeletable)
@@ -504,7 +504,7 @@ private Q_SLOTS:
         QProcess running;
         running.start(fake, {QStringLiteral("60")});
         QVERIFY(running.waitForStarted());
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, QStringLiteral("Extra"));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -527,7 +527,7 @@ private Q_SLOTS:
         Install install;
         install.addSkin(QStringLiteral("5"));
         QVERIFY(QFile::remove(install.folder + QLatin1String("/Skinmend")));
-        FrmPad *pad = start(install);
+        ChooserWindow *pad = start(install);
         QVERIFY(pad);
         choose(pad, QStringLiteral("5"));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);

@@ -3,7 +3,7 @@
 
 #include "common/inifunctions.h"
 #include "platform/dialogs.h"
-#include "skintools/mend/frmregion.h"
+#include "skintools/mend/mendwindow.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
@@ -30,11 +30,11 @@ class TstSkinmend : public QObject {
     QString m_skins;
     QStringList m_opened;
 
-    std::unique_ptr<FrmRegion> makeForm(const QString &errSkinn, const QString &kmsg)
+    std::unique_ptr<mend::MendWindow> makeForm(const QString &errSkinn, const QString &kmsg)
     {
         WriteIni(m_ini, S, "errSkinn", errSkinn);
         WriteIni(m_ini, S, "Kmsg", kmsg);
-        auto form = std::make_unique<FrmRegion>(m_install, [this](const QString &f) {
+        auto form = std::make_unique<mend::MendWindow>(m_install, [this](const QString &f) {
             m_opened << f;
             return true;
         });
@@ -44,9 +44,9 @@ class TstSkinmend : public QObject {
         return form;
     }
     QString errSkinn() const { return ReadIni(m_ini, S, "errSkinn", "?"); }
-    QString status(FrmRegion &f) const { return f.findChild<QLabel *>("Label1")->text(); }
-    QPushButton *openButton(FrmRegion &f) const { return f.findChild<QPushButton *>("btn1"); }
-    QPushButton *stepsButton(FrmRegion &f) const { return f.findChild<QPushButton *>("btn0"); }
+    QString status(mend::MendWindow &f) const { return f.findChild<QLabel *>("Label1")->text(); }
+    QPushButton *openButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn1"); }
+    QPushButton *stepsButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn0"); }
 
 private slots:
     void init()

@@ -70,9 +70,9 @@ class TstSkinzip : public QObject {
 
     QString setting(const char *key) const { return ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?")); }
 
-    std::unique_ptr<FormZ> makeForm(bool fastTimers = true)
+    std::unique_ptr<skinzip::FormZ> makeForm(bool fastTimers = true)
     {
-        auto form = std::make_unique<FormZ>(m_install, [this](const QString &f) {
+        auto form = std::make_unique<skinzip::FormZ>(m_install, [this](const QString &f) {
             m_opened << f;
             return true;
         });
@@ -90,7 +90,7 @@ class TstSkinzip : public QObject {
     }
 
     // Runs the program until it ends by itself.
-    void runToEnd(FormZ &form)
+    void runToEnd(skinzip::FormZ &form)
     {
         QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs);
     }

@@ -10,7 +10,7 @@
 #include "platform/profile.h"
 #include "tools/mkassets/browserart.h"
 #include "tools/mkassets/imagefiles.h"
-#include "tools/mkassets/recordstore.h"
+#include "tools/mkassets/emptystore.h"
 #include "tools/mkassets/skinart.h"
 #include "tools/mkassets/uiart.h"
 

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTextStream>
 
+namespace pictool {
+
 namespace {
 
 int gifInfo(const QString &file)
@@ -91,3 +93,5 @@ int gifCommand(const QStringList &args)
     QTextStream(stderr) << "usage: pictool gifinfo FILE | gifframes FILE OUTDIR\n";
     return 2;
 }
+
+} // namespace pictool

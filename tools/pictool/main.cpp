@@ -14,9 +14,9 @@ int main(int argc, char *argv[])
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("load") || cmd == QLatin1String("render") || cmd == QLatin1String("ext") ||
         cmd == QLatin1String("save"))
-        return pictureCommand(args);
+        return pictool::pictureCommand(args);
     if (cmd == QLatin1String("gifinfo") || cmd == QLatin1String("gifframes"))
-        return gifCommand(args);
+        return pictool::gifCommand(args);
     QTextStream(stderr) << "usage: pictool load FILE | render FILE OUT.png [WIDTH HEIGHT] [--back #RRGGBB]\n"
                            "       pictool ext FILE [options] | save FILE OUT [options]\n"
                            "       pictool gifinfo FILE | gifframes FILE OUTDIR\n";

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+namespace pictool {
+
 namespace {
 
 int usage()
@@ -219,3 +221,5 @@ int pictureCommand(const QStringList &args)
         return save(args);
     return usage();
 }
+
+} // namespace pictool

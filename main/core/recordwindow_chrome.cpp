@@ -1,0 +1,210 @@
+// The skinned record window's chrome: the close and minimise buttons drawn
+// with the skin's pictures, F1, dragging the window by the
+// top band with docking, and the rules for closing the window.
+
+#include "main/core/appstate.h"
+#include "main/core/recordwindow.h"
+#include "main/core/skinwindow.h"
+
+#include "common/inifunctions.h"
+#include "common/launchhelp.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
+#include "platform/process.h"
+#include "platform/units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+
+namespace core {
+
+// The record window sees F1 before its controls, whichever has the focus,
+// and follows its own minimising.
+class ChromeKeys final : public QObject {
+public:
+    explicit ChromeKeys(RecordWindow *pad) : QObject(pad), m_pad(pad) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_pad) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
+                m_pad->pHelp();
+                return true;
+            }
+        } else if (event->type() == QEvent::WindowStateChange && watched == m_pad) {
+            m_pad->padStateChanged();
+        }
+        return false;
+    }
+
+private:
+    RecordWindow *m_pad;
+};
+
+namespace {
+
+QPixmap skinPicture(const QString &name)
+{
+    const QString path = skin::findFile(app().skinFolderPath, name);
+    if (path.isEmpty())
+        throw plat::RuntimeError(plat::ErrFileNotFound);
+    return QPixmap::fromImage(plat::pic::loadPlatformPictureFile(path).image);
+}
+
+void setButtonPicture(QPushButton *b, const QPixmap &picture, const QColor &back)
+{
+    b->setText(QString());
+    b->setIcon(QIcon(picture));
+    b->setIconSize(b->size());
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; background-color: %1; }")
+                         .arg(back.name()));
+}
+
+} // namespace
+
+void RecordWindow::connectChrome()
+{
+    for (QPushButton *b : {cmbExit, bMin}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        vb::move(b, 0, 0, 255, 195);
+    }
+    connect(cmbExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(bMin, &QPushButton::clicked, this, &RecordWindow::bMin_Click);
+    auto *keys = new ChromeKeys(this);
+    qApp->installEventFilter(keys);
+    installEventFilter(keys);
+}
+
+void RecordWindow::setChromeHost(ChromeHost *host)
+{
+    m_chrome = host ? host : &m_noChrome;
+}
+
+void RecordWindow::pTitleButtons()
+{
+    cmbExit->move(cmbExit->x(), picClientArea->y());
+    bMin->move(bMin->x(), cmbExit->y());
+    cmbExit->move(picClientArea->width() + cmbExit->width(), cmbExit->y());
+    bMin->move(cmbExit->x() - 20, bMin->y());
+    const QColor back = picClientArea->palette().color(QPalette::Window);
+    setButtonPicture(cmbExit, skinPicture(QStringLiteral("clo.gif")), back);
+    setButtonPicture(bMin, skinPicture(QStringLiteral("min.gif")), back);
+    for (QPushButton *b : {cmbExit, bMin}) {
+        b->show();
+        b->raise();
+    }
+}
+
+void RecordWindow::bMin_Click()
+{
+    m_chrome->setFindWindowShown(false);
+    showMinimized();
+}
+
+void RecordWindow::pHelp()
+{
+    if (app().plain) { // the plain window stays as it is
+        if (!LaunchHelp())
+            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound,
+                                            plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") +
+                                                HelpProgramPath())
+                             .unexpectedMessage());
+        return;
+    }
+    bMin_Click();
+    plat::startProgram(app().productFolder + QLatin1String("/Helpview"));
+}
+
+void RecordWindow::padStateChanged()
+{
+    m_chrome->setFindWindowShown(!isMinimized());
+}
+
+void RecordWindow::closeEvent(QCloseEvent *event)
+{
+    AppState &a = app();
+    // While a record is added or edited, a close only cancels that.
+    if (vb::visible(Frame[3])) {
+        if (isMinimized())
+            showNormal();
+        cmdCancel_Click();
+        event->ignore();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    a.padTop = plat::pixelsToTwips(y());
+    a.padLeft = plat::pixelsToTwips(x());
+    SavePadPosition();
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB1"), QString::number(a.findMatchCase));
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB2"), QString::number(a.findOneClick));
+    event->accept();
+    // Every other window of the program closes with its own close handling.
+    const QWidgetList others = QApplication::topLevelWidgets();
+    for (QWidget *w : others)
+        if (w != this && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            w->close();
+    Q_EMIT closed();
+}
+
+void RecordWindow::mousePressEvent(QMouseEvent *event)
+{
+    // Only a press on the frame itself, not on one of the controls.
+    m_framePress = childAt(event->position().toPoint()) == nullptr;
+    if (!m_framePress)
+        return QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && Dock && !EdgeBitmaps.isNull() &&
+        event->position().y() <= EdgeBitmaps.height(skin::TopSegment)) {
+        const QRect work = screen() ? screen()->availableGeometry() : QRect();
+        Dock->startDockDrag(float(event->position().x() * plat::TwipsPerPixel),
+                            float(event->position().y() * plat::TwipsPerPixel), work);
+        DockDragging = true;
+    }
+    event->accept();
+}
+
+void RecordWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!DockDragging || !Dock)
+        return QWidget::mouseMoveEvent(event);
+    // The pointer relative to where the window was last put, so that a move
+    // the window system has not yet confirmed does not count twice.
+    const QPointF local = event->globalPosition() - QPointF(pos());
+    const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
+                             plat::pixelsToTwips(height())};
+    if (const auto to = Dock->updateDockDrag(float(local.x() * plat::TwipsPerPixel),
+                                             float(local.y() * plat::TwipsPerPixel), box))
+        move(*to);
+}
+
+void RecordWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_framePress)
+        return QWidget::mouseReleaseEvent(event);
+    m_framePress = false;
+    if (app().plain) // the platform's frame moves the plain window
+        return QWidget::mouseReleaseEvent(event);
+    DockDragging = false;
+    if (const QScreen *s = screen()) {
+        const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
+                                 plat::pixelsToTwips(height())};
+        const QSize screenTwips(plat::pixelsToTwips(s->geometry().width()), plat::pixelsToTwips(s->geometry().height()));
+        const QPoint kept = skin::keepOnScreen(box, screenTwips);
+        if (kept != QPoint(box.left, box.top))
+            move(plat::twipsToPixels(kept.x()), plat::twipsToPixels(kept.y()));
+        app().padTop = kept.y();
+        app().padLeft = kept.x();
+    }
+    event->accept();
+}
+
+} // namespace core

@@ -1,0 +1,86 @@
+// The shown record's image folder and the hand-overs of its folder and
+// picture to the file browser, the picture browser and the picture opener.
+
+#include "main/core/appstate.h"
+#include "main/core/recordwindow.h"
+
+#include "common/inifunctions.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/safepath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace core {
+
+namespace {
+
+// The marker the picture opener expects beside PicDir1.
+const QString PictureOpenerMarker = QStringLiteral("P101");
+
+void writeSetting(const QString &key, const QString &value)
+{
+    WriteIni(app().iniPath, QStringLiteral("Settings"), key, value);
+}
+
+} // namespace
+
+QString RecordWindow::fFol()
+{
+    const QString title = txt[0]->text();
+    if (title.isEmpty())
+        return {};
+    const rec::RecordPaths paths(app().appFolder);
+    const QString folder = paths.imageFolder(title);
+    if (folder.isEmpty())
+        return {};
+    if (!QFileInfo(paths.historyRoot()).isDir() && !QDir().mkdir(paths.historyRoot()))
+        return {};
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return {};
+    return folder;
+}
+
+void RecordWindow::pKillFolder2()
+{
+    // Only a direct child of history, named by a usable title, is deleted;
+    // links are removed, never followed.
+    if (!rec::deleteImageFolder(rec::RecordPaths(app().appFolder), txt[0]->text()))
+        throw plat::RuntimeError(plat::ErrPathFileAccess);
+}
+
+void RecordWindow::Image1_Click()
+{
+    AppState &a = app();
+    if (a.photoExt.isEmpty())
+        return;
+    const rec::RecordPaths paths(a.appFolder);
+    const QString picture = paths.pictureFile(txt[0]->text(), a.photoExt);
+    writeSetting(QStringLiteral("PicDir1"), picture);
+    writeSetting(QStringLiteral("Pic1"), PictureOpenerMarker);
+    if (picture.isEmpty() || !plat::startProgram(a.resourcePath + QLatin1String("/Picopen"))) {
+        writeSetting(QStringLiteral("PicDir1"), QString());
+        writeSetting(QStringLiteral("Pic1"), QString());
+    }
+}
+
+void RecordWindow::Image3_Click()
+{
+    if (txt[0]->text().isEmpty())
+        return;
+    const QString folder = fFol();
+    if (!folder.isEmpty())
+        plat::openWithDesktop(folder);
+}
+
+void RecordWindow::Image4_Click()
+{
+    AppState &a = app();
+    writeSetting(QStringLiteral("dest"), fFol());
+    if (!plat::startProgram(a.resourcePath + QLatin1String("/Pictavo")))
+        plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical, QString(), this);
+}
+
+} // namespace core

@@ -1,0 +1,355 @@
+// Saving the edit panel: the Save click, the save of a new record and the
+// save of an edited record, which moves the record to a new title.
+
+#include "main/core/appstate.h"
+#include "main/core/bodytext.h"
+#include "main/core/recordwindow.h"
+
+#include "common/inifunctions.h"
+#include "main/records/recordlife.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QSignalBlocker>
+
+namespace core {
+
+namespace {
+
+QString setting(const QString &key)
+{
+    return ReadIni(app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
+}
+
+// A required flag: the whole number 0 to 255 the key holds; a key that holds
+// none makes nothing required.
+int requiredFlag(int i)
+{
+    try {
+        return plat::toByte(setting(QStringLiteral("tFull%1").arg(i)));
+    } catch (const plat::RuntimeError &) {
+        return 0;
+    }
+}
+
+bool pictureRequired()
+{
+    try {
+        return plat::toDouble(setting(QStringLiteral("pFull"))) != 0.0;
+    } catch (const plat::RuntimeError &) {
+        return false;
+    }
+}
+
+bool optionOn(const char *key)
+{
+    return setting(QLatin1String(key)) != QLatin1String("0");
+}
+
+// Line breaks typed into a field: CR LF pairs twice (a pair the first pass
+// joins goes in the second), then the text box's own line feeds.
+QString withoutBreaks(QString s)
+{
+    s.remove(QLatin1String("\r\n"));
+    s.remove(QLatin1String("\r\n"));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+} // namespace
+
+void RecordWindow::cmdSave_Click()
+{
+    AppState &a = app();
+    pFp();
+    a.saveRow = List1->currentRow();
+    if (a.addMode == -1)
+        Timer44.start();
+    else
+        Timer33.start();
+}
+
+// Steps shared by both saves: the edited texts cleaned of line breaks, the
+// title of the characters file names cannot hold, the body of its trailing
+// blanks and breaks. The boxes show the cleaned texts; the title is returned.
+QString RecordWindow::prepareEditTexts()
+{
+    for (int i = 0; i <= 16; ++i)
+        if (i != 7)
+            txt2[i]->setText(withoutBreaks(txt2[i]->text()));
+    const QString title = rec::cleanTitle(txt2[0]->text());
+    txt2[0]->setText(title);
+    txtMain[1]->setText(trimBody(txtMain[1]->text()));
+    return title;
+}
+
+bool RecordWindow::requiredFieldsMissing(bool checkGroups)
+{
+    AppState &a = app();
+    if (checkGroups) {
+        for (int g = 1; g <= 8; ++g) {
+            if (a.radioRequired[size_t(g)] != 1 || !vb::visible(Rfield2[size_t(g - 1)]))
+                continue;
+            bool selected = false;
+            for (int k = 6 * (g - 1); k < 6 * g; ++k)
+                selected = selected || (vb::visible(rbtn2[size_t(k)]) && rbtn2[size_t(k)]->value());
+            if (!selected) {
+                startGroupMarker(g - 1);
+                plat::msgBox(QStringLiteral("RadioField: ") + QString::number(g) +
+                                 QStringLiteral(" must be with selection!"),
+                             plat::vbInformation, QString(), this);
+                return true;
+            }
+        }
+    }
+    for (int i = 1; i <= 16; ++i) {
+        if (requiredFlag(i) != 1)
+            continue;
+        const TextBox *box = i == 7 ? txtMain[1] : txt2[size_t(i)];
+        if (plat::trimSpaces(box->text()).isEmpty()) {
+            pEmptyField(i);
+            return true;
+        }
+    }
+    if (Image2123->pixmap().isNull() && pictureRequired()) {
+        startPictureMarker();
+        plat::msgBox(QStringLiteral("The Image field must not be empty!"), plat::vbInformation, QString(), this);
+        return true;
+    }
+    return false;
+}
+
+rec::Extras RecordWindow::editExtras() const
+{
+    rec::Extras e = app().recordExtras; // entry 39 keeps what it holds
+    for (int i = 0; i < 9; ++i)
+        e[size_t(rec::ExtraTextFirst + i)] = txt2[size_t(i + 8)]->text();
+    for (int i = 0; i < 30; ++i)
+        e[size_t(rec::ExtraCheckFirst + i)] = QString::number(Chbox2[size_t(i)]->value());
+    for (int i = 0; i < 48; ++i)
+        e[size_t(rec::ExtraOptionFirst + i)] =
+            rbtn2[size_t(i)]->value() ? QStringLiteral("True") : QStringLiteral("False");
+    e[rec::ExtraPictavoFlag] = QString::number(Chbox2[30]->value());
+    e[rec::ExtraLastEdit] = rec::lastEditStamp(QDateTime::currentDateTime());
+    return e;
+}
+
+void RecordWindow::finishSave()
+{
+    pFR(true);
+    vb::setVisible(Frame[3], false);
+    m_find->layoutFind(true);
+    try {
+        pLoad();
+    } catch (const plat::RuntimeError &e) {
+        plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
+    }
+}
+
+namespace {
+
+void refuseDuplicate(TextBox *title, QWidget *parent)
+{
+    plat::msgBox(QStringLiteral("A record with this title already exists. Please enter a different title"),
+                 plat::vbInformation, QStringLiteral("HMS"), parent);
+    title->setText(QString());
+    title->setFocus();
+}
+
+// The resized picture as the t_ file holds it: bitmap data.
+QByteArray bitmapBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(&buf, "BMP"))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+void RecordWindow::showNotices(const QList<rec::Notice> &notices)
+{
+    for (const rec::Notice &n : notices) {
+        switch (n.kind) {
+        case rec::Notice::SaveFailed:
+            plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
+            break;
+        case rec::Notice::SourceMissing:
+            plat::msgBox(n.detail + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                         QStringLiteral("Source File Missing"), this);
+            break;
+        case rec::Notice::DestinationExists:
+            plat::msgBox(n.detail + QStringLiteral(" already exists!"), plat::vbExclamation,
+                         QStringLiteral("Destination File Exists"), this);
+            break;
+        case rec::Notice::FileAccess:
+            reportEditError(plat::ErrPathFileAccess);
+            break;
+        case rec::Notice::StoreFailed:
+            reportEditError(3343, n.detail);
+            break;
+        case rec::Notice::FolderIsLink:
+            plat::msgBox(QStringLiteral("The folder of this record is a link to another place:\n") + n.detail +
+                             QStringLiteral("\nThe record was not saved."),
+                         plat::vbExclamation, QStringLiteral("Save"), this);
+            break;
+        }
+    }
+}
+
+rec::NewPicture RecordWindow::chosenPicture(const QString &ext) const
+{
+    return {PicSourceDir, PicSourceTitle, PicTitle, ext, bitmapBytes(picResizedImage)};
+}
+
+void RecordWindow::pSaveNew()
+{
+    AppState &a = app();
+    const QString title = prepareEditTexts();
+    const rec::RecordPaths paths(a.appFolder);
+
+    QString error;
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
+    if (!db) {
+        reportEditError(3343, error);
+        return;
+    }
+    const bool noTitle = rec::titleCountsAsEmpty(title);
+    if (!noTitle && db->titleExists(title)) {
+        refuseDuplicate(txt2[0], this);
+        return;
+    }
+    // A title no folder can be named by, or one that shows nothing or
+    // reads backwards, counts as no title.
+    if (noTitle || !rec::isUsableTitle(title)) {
+        pEmptyField(0);
+        return;
+    }
+    if (requiredFieldsMissing(true))
+        return;
+
+    if (optionOn("FCupauto"))
+        m_capture->captureAfterSave();
+    if (optionOn("Tsaveauto"))
+        m_capture->saveBodySnapshot();
+
+    rec::NewRecord record;
+    record.title = title;
+    for (int i = 0; i < 6; ++i)
+        record.st[i] = txt2[size_t(i + 1)]->text();
+    record.body = txtMain[1]->text();
+    if (!Image2123->pixmap().isNull() && PicChosen == 1)
+        record.picture = chosenPicture(PicExt);
+    record.extras = editExtras();
+
+    const rec::Outcome outcome = rec::createRecord(*db, paths, record);
+    showNotices(outcome.notices);
+    if (!outcome.done)
+        return;
+    a.photoExt = outcome.photoExt;
+    a.recordExtras = record.extras;
+
+    {
+        const QSignalBlocker block(List1);
+        List1->addItem(title);
+    }
+    finishSave();
+    activate();
+    m_find->syncFind();
+}
+
+void RecordWindow::pSaveEdit()
+{
+    AppState &a = app();
+    const QString newTitle = prepareEditTexts();
+    const QString oldTitle = txt[0]->text();
+    if (rec::titleCountsAsEmpty(newTitle) || !rec::isUsableTitle(newTitle)) {
+        pEmptyField(0);
+        return;
+    }
+    const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
+    const rec::RecordPaths paths(a.appFolder);
+
+    QString error;
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
+    if (!db) {
+        reportEditError(3343, error);
+        return;
+    }
+    const QListWidgetItem *item = List1->currentItem();
+    const std::optional<rec::Row> oldRow = item ? db->find(item->text()) : std::nullopt;
+
+    // The new title is taken when any of the record's places already
+    // carries it: a record folder, an image folder or a row.
+    if (changed && rec::titleTaken(*db, paths, newTitle, oldRow ? oldRow->id : 0)) {
+        refuseDuplicate(txt2[0], this);
+        return;
+    }
+    if (requiredFieldsMissing(false))
+        return;
+    if (!oldRow) {
+        reportEditError(3021, QStringLiteral("No current record."));
+        return;
+    }
+
+    if (optionOn("FCupauto"))
+        m_capture->captureAfterSave();
+    if (optionOn("Tsaveauto"))
+        m_capture->saveBodySnapshot();
+
+    QString newFoto = a.photoExt;
+    if (PictureChange == 1)
+        newFoto = PicExtSaved;
+    else if (PictureChange == 2)
+        newFoto.clear();
+
+    // The record moves to its new title (files first, then the row); a
+    // failing step puts everything back.
+    rec::Row row = *oldRow;
+    row.name = newTitle;
+    for (int i = 0; i < 6; ++i)
+        row.st[i] = txt2[size_t(i + 1)]->text();
+    row.foto = newFoto;
+    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, a.photoExt);
+    showNotices(moved.notices);
+    if (!moved.done)
+        return;
+
+    if (!rec::writeBodyText(paths, newTitle, txtMain[1]->text()))
+        plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
+
+    if (PictureChange == 1) {
+        pKillPhoto2();
+        a.photoExt = PicExtSaved;
+        QList<rec::Notice> notices;
+        rec::storePicture(paths, newTitle, chosenPicture(a.photoExt), notices);
+        showNotices(notices);
+    } else if (PictureChange == 2) {
+        pKillPhoto2();
+        a.photoExt.clear();
+    }
+    Image2123->clear();
+
+    {
+        const QSignalBlocker block(List1);
+        delete List1->takeItem(List1->currentRow());
+        List1->addItem(newTitle);
+        List1->setCurrentRow(-1);
+    }
+
+    a.recordExtras = editExtras();
+    if (!rec::writeRecordExtras(paths, newTitle, a.recordExtras))
+        reportEditError(plat::ErrPathFileAccess);
+
+    finishSave();
+    Label9->setText(QString::number(List1->count()) + QLatin1String(" from ") + QString::number(List1->count()));
+    Label9->adjustSize();
+    m_find->syncFind();
+}
+
+} // namespace core

@@ -1,0 +1,305 @@
+// The search panel: choosing a field, asking the store for the records whose
+// field holds the search text, listing the found values, and showing the
+// record of a listed value.
+
+#include "main/core/appstate.h"
+#include "main/core/recordwindow.h"
+
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <numeric>
+#include <QCollator>
+
+namespace core {
+
+namespace {
+
+const QString &fieldValue(const rec::Row &row, int field)
+{
+    return field == 0 ? row.name : row.st[field - 1];
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void RecordWindow::connectSearch()
+{
+    // The panel starts closed: its own controls are hidden until it opens.
+    for (QWidget *w : std::initializer_list<QWidget *>{List2, cboFind, txtFind, bFind, bCancel, bFind2, cmdClear})
+        vb::setVisible(w, false);
+    connect(cmdFind, &QPushButton::clicked, this, &RecordWindow::cmdFind_Click);
+    connect(bFind, &QPushButton::clicked, this, &RecordWindow::bFind_Click);
+    connect(bFind2, &QPushButton::clicked, this, &RecordWindow::bFind2_Click);
+    connect(bCancel, &QPushButton::clicked, this, &RecordWindow::bCancel_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &RecordWindow::cmdClear_Click);
+    // Emptying the list or clearing its selection shows nothing.
+    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            List2_Click();
+    });
+}
+
+// The first searchable field whose name is the chooser's text, or -1.
+int RecordWindow::searchField() const
+{
+    const QString chosen = cboFind->currentText();
+    for (int k = 0; k < 7; ++k)
+        if (sameText(FieldTitles[size_t(k)], chosen))
+            return k;
+    return -1;
+}
+
+void RecordWindow::cmdFind_Click()
+{
+    if (LCount->text() == QLatin1String("0"))
+        return;
+    vb::setVisible(cmdFind, false);
+    vb::setVisible(cmdBack, true);
+    vb::setVisible(cmdNext, true);
+    vb::setVisible(cmdRemove, false);
+    vb::setVisible(cmdAdd, false);
+    vb::setVisible(bEdit, false);
+    m_find->setListEnabled(false);
+    vb::setVisible(Frame[1], false);
+    vb::setVisible(cmbFolder, false);
+    vb::setVisible(bFind, true);
+    vb::setVisible(bCancel, true);
+    vb::setVisible(txtFind, true);
+    txtFind->setFocus();
+    vb::setVisible(cboFind, true);
+    vb::setVisible(Image2, false);
+}
+
+void RecordWindow::bFind_Click()
+{
+    const QString text = plat::trimSpaces(txtFind->text());
+    txtFind->setText(text);
+    if (text.isEmpty())
+        return;
+    const int field = searchField();
+    if (field < 0)
+        return; // no field of that name: nothing to ask for
+    if (!PadDb) {
+        PadDb = rec::RecordStore::open(rec::RecordPaths(app().appFolder).storeFile());
+        if (!PadDb)
+            return;
+    }
+
+    List2->clear();
+    m_hitIds.clear();
+    m_hitField = field;
+
+    // The search text goes to the store as a bound pattern: its apostrophes
+    // and its SQL words are plain text, its *, ?, # and [ ] are wildcards.
+    // The store's Like ignores case, so the text is not upper-cased (that
+    // would turn a German sharp s into "SS").
+    const QList<rec::Hit> found = PadDb->likeValues(rec::Field(field), QLatin1Char('*') + text + QLatin1Char('*'));
+    selectWhole(txt[field]);
+
+    if (found.isEmpty()) {
+        plat::msgBox(QLatin1String("No records:[ ") + txtFind->text() + QLatin1String(" ]"), plat::vbInformation,
+                     QString(), this);
+        txtFind->selectAll();
+        txtFind->setFocus();
+        return;
+    }
+
+    vb::setVisible(cboFind, false);
+    // Sorted ascending without regard to case; equal values keep the order
+    // of the table. Each value's sort key is made once.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(found.size()));
+    for (const rec::Hit &h : found)
+        keys.push_back(collator.sortKey(h.value));
+    std::vector<qsizetype> order(size_t(found.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+    QStringList values;
+    values.reserve(found.size());
+    for (qsizetype i : order) {
+        const rec::Hit &h = found[i];
+        values.append(h.value);
+        m_hitIds[h.value].append(h.id);
+    }
+    List2->addItems(values); // one insertion for the whole list
+
+    if (!vb::visible(List2)) {
+        vb::setVisible(List2, true);
+        vb::setVisible(List1, false);
+        vb::setVisible(Frame[1], true);
+        vb::setVisible(cmdClear, true);
+        vb::setVisible(bFind, false);
+        vb::setVisible(bCancel, false);
+        vb::setVisible(txtFind, false);
+        vb::setVisible(bFind2, true);
+    }
+    List2->setCurrentRow(-1);
+    List2->setCurrentRow(0); // shows the first hit with its body
+    vb::setVisible(Label9, false);
+}
+
+void RecordWindow::bFind2_Click()
+{
+    vb::setVisible(List2, false);
+    vb::setVisible(Frame[1], false);
+    vb::setVisible(cmdClear, false);
+    vb::setVisible(bFind2, false);
+    vb::setVisible(bFind, true);
+    vb::setVisible(bCancel, true);
+    vb::setVisible(txtFind, true);
+    vb::setVisible(cboFind, true);
+    txtFind->selectAll();
+    txtFind->setFocus();
+}
+
+void RecordWindow::bCancel_Click()
+{
+    vb::setVisible(cboFind, false);
+    vb::setVisible(bFind, false);
+    vb::setVisible(bCancel, false);
+    vb::setVisible(txtFind, false);
+    showRecordCommands();
+}
+
+void RecordWindow::cmdClear_Click()
+{
+    vb::setVisible(cboFind, false);
+    List2->clear();
+    m_hitIds.clear();
+    vb::setVisible(List2, false);
+    vb::setVisible(cmdClear, false);
+    txtFind->setText(QString());
+    vb::setVisible(bFind2, false);
+    showRecordCommands();
+}
+
+// Back from the search panel: the list panel and the record commands come
+// back, the find window's list is usable again, the shown record is selected.
+void RecordWindow::showRecordCommands()
+{
+    vb::setVisible(cmbFolder, true);
+    vb::setVisible(Frame[1], true);
+    vb::setVisible(List1, true);
+    m_find->setListEnabled(true);
+    vb::setVisible(cmdFind, true);
+    vb::setVisible(cmdBack, true);
+    vb::setVisible(cmdNext, true);
+    vb::setVisible(cmdAdd, true);
+    vb::setVisible(bEdit, true);
+    vb::setVisible(Image2, true);
+    vb::setVisible(cmdRemove, true);
+    pExitFind();
+}
+
+void RecordWindow::pExitFind()
+{
+    const QString title = txt[0]->text();
+    for (int i = 0; i < List1->count(); ++i) {
+        if (sameText(List1->item(i)->text(), title)) {
+            if (List1->currentRow() != i)
+                List1->setCurrentRow(i);
+            break;
+        }
+    }
+    // The title box may not have changed: the counter follows the record
+    // list again all the same.
+    txt_Change(0);
+}
+
+// The record a row of the result list came from. Each row keeps its own
+// record, also where two records hold the same value; rows of equal text
+// are told apart by their order, so sorting the list keeps them right.
+std::optional<rec::Row> RecordWindow::hitRecord(int row) const
+{
+    const QListWidgetItem *item = List2->item(row);
+    if (!item || !PadDb || m_hitField < 0)
+        return std::nullopt;
+    const QString value = item->text();
+    qsizetype nth = 0;
+    for (int i = 0; i < row; ++i)
+        if (List2->item(i)->text() == value)
+            ++nth;
+    const QList<qint64> ids = m_hitIds.value(value);
+    const qint64 id = nth < ids.size() ? ids[nth] : 0;
+
+    // Read by its key; the table's size does not matter.
+    if (id != 0) {
+        const std::optional<rec::Row> r = PadDb->byId(id);
+        if (r && sameText(fieldValue(*r, m_hitField), value))
+            return r;
+    }
+    // The store changed since the query: the last record holding the value.
+    std::optional<rec::Row> last;
+    for (const rec::Row &r : PadDb->rows())
+        if (sameText(fieldValue(r, m_hitField), value))
+            last = r;
+    return last;
+}
+
+void RecordWindow::List2_Click()
+{
+    AppState &a = app();
+    if (!PadDb)
+        PadDb = rec::RecordStore::open(rec::RecordPaths(a.appFolder).storeFile());
+    if (m_hitField >= 0) {
+        if (const std::optional<rec::Row> row = hitRecord(List2->currentRow())) {
+            txt[0]->setText(row->name);
+            for (int i = 0; i < 6; ++i)
+                txt[i + 1]->setText(row->st[i]);
+            a.photoExt = row->foto;
+            m_shownFound = true;
+        }
+        selectWhole(txt[m_hitField]);
+    }
+
+    Image123->clear();
+    Image123->hide();
+    if (!a.photoExt.isEmpty())
+        pShowPhoto();
+
+    if (m_find->findWindowVisible() && a.matchLines != 0) {
+        // The record list shows it, and the find window's list follows.
+        const QString title = txt[0]->text();
+        for (int i = 0; i < List1->count(); ++i) {
+            if (sameText(List1->item(i)->text(), title)) {
+                if (List1->currentRow() != i)
+                    List1->setCurrentRow(i);
+                else
+                    List1_Click();
+                break;
+            }
+        }
+    } else {
+        pOpenTXT();
+    }
+    // A hit with the title already shown leaves the title box unchanged.
+    txt_Change(0);
+}
+
+void RecordWindow::pTrimMain2()
+{
+    // The box keeps a line break as a line feed; a pasted text may still
+    // end with a carriage return before it. Only a line break is dropped.
+    QString s = txtMain[1]->text();
+    if (s.endsWith(QLatin1String("\r\n")))
+        s.chop(2);
+    else if (s.endsWith(QLatin1Char('\n')))
+        s.chop(1);
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    txtMain[1]->setText(s);
+}
+
+} // namespace core

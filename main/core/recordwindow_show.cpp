@@ -1,0 +1,211 @@
+// Showing a record: its row, body, extras file and picture; the view
+// guards that keep the shown values; the position counter.
+
+#include "main/core/appstate.h"
+#include "main/core/bodytext.h"
+#include "main/core/recordwindow.h"
+#include "main/core/recordpicture.h"
+
+#include "common/inifunctions.h"
+#include "common/textfile.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFile>
+#include <QPixmap>
+
+namespace core {
+
+
+bool RecordWindow::recordShown() const
+{
+    return List1->currentRow() != -1 && m_shownFound;
+}
+
+void RecordWindow::List1_Click()
+{
+    AppState &a = app();
+    txtMain[0]->setText(QString());
+    const QListWidgetItem *item = List1->currentItem();
+    const QString title = item ? item->text() : QString();
+
+    // The row through the store's title index.
+    m_shownFound = false;
+    if (PadDb) {
+        if (const std::optional<rec::Row> row = PadDb->find(title)) {
+            txt[0]->setText(row->name);
+            for (int i = 0; i < 6; ++i)
+                txt[i + 1]->setText(row->st[i]);
+            a.photoExt = row->foto;
+            m_shownFound = true;
+        }
+    }
+
+    Image123->clear();
+    Image123->hide();
+    if (!a.photoExt.isEmpty())
+        pShowPhoto();
+    pOpenTXT();
+    m_find->recordDisplayed();
+}
+
+void RecordWindow::pOpenTXT()
+{
+    AppState &a = app();
+    const rec::RecordPaths paths(a.appFolder);
+    const QString title = txt[0]->text();
+    try {
+        // The record's files are read only as the regular files they claim
+        // to be: a link (or anything else) in their place is damage.
+        const QString body = paths.bodyFile(title);
+        const rec::Place bodyPlace = rec::recordFilePlace(paths, title, body);
+        if (body.isEmpty() || bodyPlace == rec::Place::Link || bodyPlace == rec::Place::Foreign)
+            throw plat::RuntimeError(plat::ErrPathFileAccess);
+        if (bodyPlace == rec::Place::Missing) {
+            txtMain[0]->setText(QString());
+            SaveText(body, QString());
+        } else {
+            txtMain[0]->setText(trimBody(OpenText(body)));
+        }
+
+        const QString extrasPath = paths.extrasFile(title);
+        const rec::Place extrasPlace = rec::recordFilePlace(paths, title, extrasPath);
+        if (extrasPath.isEmpty() || extrasPlace == rec::Place::Link || extrasPlace == rec::Place::Foreign)
+            throw plat::RuntimeError(plat::ErrPathFileAccess);
+        if (extrasPlace == rec::Place::Missing) {
+            // Opening the file for reading makes an empty one, as before.
+            QFile f(extrasPath);
+            if (!f.open(QIODevice::WriteOnly))
+                throw plat::RuntimeError(plat::ErrPathNotFound);
+        }
+        rec::Extras extras;
+        const rec::ExtrasStatus status = rec::readExtras(extrasPath, extras);
+        a.recordExtras = extras;
+        if (status != rec::ExtrasStatus::Ok)
+            throw plat::RuntimeError(62); // Input past end of file
+
+        for (int i = 0; i < 9; ++i)
+            txt[i + 8]->setText(extras[size_t(i)]);
+        for (int i = 0; i < 30; ++i)
+            Chbox[i]->setValue(plat::toInt(extras[size_t(rec::ExtraCheckFirst + i)]));
+        for (int i = 0; i < 48; ++i)
+            rbtn[i]->setValue(plat::toBool(extras[size_t(rec::ExtraOptionFirst + i)]));
+        Timer2.start();
+    } catch (const plat::RuntimeError &) {
+        plat::msgBox(QStringLiteral("This record has an error! You must edit or delete it."), plat::vbInformation,
+                     QStringLiteral("Error"), this);
+    }
+}
+
+void RecordWindow::pShowPhoto()
+{
+    AppState &a = app();
+    if (!a.pictureBoxVisible)
+        return;
+    Image123->hide();
+    const rec::RecordPaths paths(a.appFolder);
+    const QString title = txt[0]->text();
+    const QString ext = a.photoExt.toLower();
+    const QString path = (ext == QLatin1String(".wmf") || ext == QLatin1String(".gif"))
+                             ? paths.pictureFile(title, a.photoExt)
+                             : paths.resizedPictureFile(title, a.photoExt);
+    if (path.isEmpty())
+        return;
+    const std::optional<RecordPicture> pic = loadRecordPicture(path);
+    if (!pic)
+        return;
+    const PictureFit fit = fitPicture(vb::left(Image1), vb::top(Image1), vb::width(Image1), vb::height(Image1),
+                                      pic->twips.width(), pic->twips.height());
+    vb::move(Image123, fit.left, fit.top, fit.width, fit.height);
+    Image123->setScaledContents(fit.stretch);
+    Image123->setPixmap(QPixmap::fromImage(pic->drawn(Image123->size())));
+    Image123->show();
+    Image123->raise();
+}
+
+void RecordWindow::Timer2_Timer()
+{
+    Timer2.stop();
+    bool on = false;
+    try {
+        on = plat::toDouble(app().recordExtras[rec::ExtraPictavoFlag]) == 1.0;
+    } catch (const plat::RuntimeError &) {
+        on = false; // only a damaged extras file holds no number here
+    }
+    vb::setVisible(Frame[4], on);
+}
+
+void RecordWindow::pCopy(bool zz)
+{
+    const int field = app().menuField;
+    TextBox *box = zz ? txtMain[0] : (field >= 0 && field <= 16 && field != 7 ? txt[field] : nullptr);
+    QApplication::clipboard()->clear();
+    if (box)
+        QApplication::clipboard()->setText(box->selText());
+}
+
+void RecordWindow::Chbox_Click(int i)
+{
+    int v = 0;
+    if (recordShown()) {
+        try {
+            v = plat::toDouble(app().recordExtras[size_t(rec::ExtraCheckFirst + i)]) == 1.0 ? 1 : 0;
+        } catch (const plat::RuntimeError &) {
+            v = 0;
+        }
+    }
+    Chbox[i]->setValue(v);
+}
+
+void RecordWindow::rbtn_Click(int i)
+{
+    if (!recordShown()) {
+        rbtn[i]->setValue(false);
+        return;
+    }
+    for (int k = 0; k < 48; ++k) {
+        bool v = false;
+        try {
+            v = plat::toBool(app().recordExtras[size_t(rec::ExtraOptionFirst + k)]);
+        } catch (const plat::RuntimeError &) {
+            v = false;
+        }
+        rbtn[k]->setValue(v);
+    }
+}
+
+void RecordWindow::txt_Change(int i)
+{
+    if (i != 0)
+        return;
+    if (vb::visible(List1)) {
+        Label8->setText(QString::number(List1->currentRow() + 1));
+        vb::setVisible(Label9, true);
+    } else {
+        Label8->setText(QString::number(List2->currentRow() + 1));
+        vb::setVisible(Label9, false);
+    }
+    Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
+    Label9->adjustSize();
+}
+
+void RecordWindow::selectWhole(TextBox *box)
+{
+    box->selectAll();
+    box->setFocus();
+}
+
+void RecordWindow::showPaste()
+{
+    // The view body takes no paste.
+    const QString before = txtMain[0]->text();
+    plat::msgBox(QStringLiteral("Can't change from here!"), plat::vbOKOnly);
+    txtMain[0]->setText(before);
+    QApplication::beep();
+}
+
+} // namespace core

@@ -1,0 +1,184 @@
+// The skin of the record window: reading the chosen skin, building the
+// window from it (size, client area, region, painted frame), and the failure
+// path that hands a broken skin to the repair program.
+
+#include "main/core/appstate.h"
+#include "main/core/recordwindow.h"
+#include "main/core/skinwindow.h"
+
+#include "common/inifunctions.h"
+#include "common/ui/windowhelpers.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstdlib>
+
+namespace core {
+
+namespace {
+
+std::function<void()> &programEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+bool g_ended = false;
+
+void endProgram()
+{
+    g_ended = true;
+    if (programEnd())
+        programEnd()();
+    else
+        std::_Exit(0); // at once: no window's close handling runs
+}
+
+} // namespace
+
+void setProgramEnd(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}
+
+bool programEnded()
+{
+    return g_ended;
+}
+
+void resetProgramEnded()
+{
+    g_ended = false;
+}
+
+void endProgramNow()
+{
+    endProgram();
+}
+
+void SetEdgeNames()
+{
+    app().edgeNames = skin::edgeFileNames();
+}
+
+void ReadSkinPrefs()
+{
+    AppState &a = app();
+    a.skinFolderPath = a.skinsPath + a.skinName + QLatin1Char('/');
+    a.skinIniPath = a.skinFolderPath + QLatin1String("skin.ini");
+    const skin::Prefs p = skin::readPrefs(a.skinsPath, a.skinName);
+    a.skinIniPath = p.iniPath; // the file as it is spelt on disk
+    a.skinBackColor = p.backColor;
+}
+
+RecordWindow *ApplySkin()
+{
+    RecordWindow *pad = nullptr;
+    try {
+        ReadSkinPrefs();
+        // The window's first use creates it and runs its load handler.
+        pad = new RecordWindow();
+        pad->load();
+        pad->LoadSkin();
+        pad->SetPadSize();
+        return pad;
+    } catch (const plat::RuntimeError &e) {
+        SkinLoadFailed(e.description());
+        delete pad;
+        return nullptr;
+    }
+}
+
+void SkinLoadFailed(const QString &reason)
+{
+    const AppState &a = app();
+    plat::msgBox(QStringLiteral("Unable to load skin. \r\nReason: ") + reason +
+                     QStringLiteral("\r\n\r\nWhen close this message will appear a repair tool,\r\nby it can decide the problem."),
+                 plat::vbCritical, QString());
+    // Without an install folder there is no settings file to name the skin
+    // in and no repair program to start.
+    if (!a.productFolder.isEmpty()) {
+        WriteIni(a.sharedIniPath, QStringLiteral("Settings"), QStringLiteral("errSkinn"), a.skinName);
+        WriteIni(a.sharedIniPath, QStringLiteral("Settings"), QStringLiteral("Kmsg"), QStringLiteral("d"));
+        plat::startProgram(a.productFolder + QLatin1String("/Skinmend"));
+    }
+    endProgram();
+}
+
+void SavePadPosition()
+{
+    const AppState &a = app();
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FTop"), QString::number(a.padTop));
+    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FLeft"), QString::number(a.padLeft));
+}
+
+void RecordWindow::LoadSkin()
+{
+    const AppState &a = app();
+    // A skin loaded before (a preview) keeps the window about its size.
+    const bool hadSkin = !EdgeBitmaps.isNull();
+    const int oldTopWidth = hadSkin ? EdgeBitmaps.width(skin::TopSegment) : 0;
+    const int oldLeftHeight = hadSkin ? EdgeBitmaps.height(skin::LeftSegment) : 0;
+
+    skin::Edges edges = skin::loadEdgeBitmaps(a.skinFolderPath, a.edgeNames);
+
+    // The window and its client area take the skin's back colour. Only the
+    // area's own background: its controls keep their colours.
+    m_skinBack = plat::colorFromValue(a.skinBackColor);
+    QPalette p = picClientArea->palette();
+    p.setColor(QPalette::Window, m_skinBack);
+    picClientArea->setPalette(p);
+    picClientArea->setAutoFillBackground(true);
+    // The window's own back colour too, which the edit panel takes.
+    QPalette own = palette();
+    own.setColor(QPalette::Window, m_skinBack);
+    setPalette(own);
+
+    const skin::Tiles tiles = hadSkin && oldTopWidth != 0
+                                  ? skin::tilesKept({TilesAcross, TilesDown}, oldTopWidth, oldLeftHeight, edges)
+                                  : skin::tilesFor(edges, a.padWidth, a.padHeight);
+
+    picClientArea->move(edges.width(skin::LeftSegment), edges.height(skin::TopLeft));
+    skin::buildRegions(edges);
+
+    EdgeBitmaps = std::move(edges);
+    TilesAcross = tiles.across;
+    TilesDown = tiles.down;
+}
+
+void RecordWindow::SetPadSize()
+{
+    PadSizing = true;
+    const skin::Geometry g = skin::geometry(EdgeBitmaps, {TilesAcross, TilesDown});
+    setGuardedSize(this, g.window.width(), g.window.height());
+    picClientArea->setGeometry(g.client);
+    PadSizing = false;
+    pSetRegion();
+    update();
+}
+
+void RecordWindow::pSetRegion()
+{
+    WindowRegion = skin::windowRegion(EdgeBitmaps, {TilesAcross, TilesDown}, picClientArea->geometry());
+    SetWindowShape(this, WindowRegion);
+}
+
+void RecordWindow::paintEvent(QPaintEvent *event)
+{
+    if (PadSizing || EdgeBitmaps.isNull())
+        return;
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.fillRect(area, m_skinBack);
+    try {
+        p.drawImage(area.topLeft(), skin::paintFrame(EdgeBitmaps, {TilesAcross, TilesDown}, width(), area));
+    } catch (const plat::RuntimeError &) {
+        // The size was checked when the window was built; nothing to paint.
+    }
+}
+
+} // namespace core

@@ -1,0 +1,79 @@
+#include "pictavo/ownerwindow.h"
+
+#include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/state.h"
+#include "platform/units.h"
+#include "platform/usersettings.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QEvent>
+
+namespace pictavo {
+
+OwnerWindow *Main(const QString &ownFolder)
+{
+    IniPath = QDir(ownFolder).filePath(QStringLiteral("Morvane.INI"));
+    ProductFolder = plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    auto *owner = new OwnerWindow;
+    owner->setAttribute(Qt::WA_DeleteOnClose, false);
+    owner->load();
+    return owner;
+}
+
+// The owner window carries only the taskbar entry: a one-pixel window without
+// a frame below every other window, left of the screen. Window managers that
+// pull windows back onto the screen leave at most that pixel, under the main
+// window.
+OwnerWindow::OwnerWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
+{
+    setObjectName(QStringLiteral("Form0"));
+    setWindowTitle(QStringLiteral("Pictavo JQ"));
+}
+
+void OwnerWindow::load()
+{
+    resize(1, 1);
+    move(-width(), 0);
+    show();
+    m_form1 = new ThumbnailGridWindow;
+    m_form1->owner = this;
+    m_form1->load();
+    m_form1->show();
+}
+
+void OwnerWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        resizeHandler();
+}
+
+void OwnerWindow::resizeHandler()
+{
+    if (!m_form1)
+        return;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        m_form1->hide();
+        // The full-screen viewer is hidden here too once it exists.
+        return;
+    }
+    move(-width(), y());
+    m_form1->show();
+    // With a viewer in front (ViewerMode 2 or 3) the viewer is shown again
+    // and its focus timer started once the viewer exists.
+}
+
+void OwnerWindow::closeEvent(QCloseEvent *event)
+{
+    setWindowState(Qt::WindowNoState);
+    // The viewer and the GIF window are unloaded here once they exist.
+    ViewerMode = 0;
+    resizeHandler();
+    event->ignore();
+    if (m_form1)
+        m_form1->close();
+}
+
+} // namespace pictavo

@@ -1,0 +1,32 @@
+#pragma once
+// The owner window: never seen, carries the taskbar entry and hides and shows
+// the other windows when the program is minimised and restored.
+
+#include <QWidget>
+
+namespace pictavo {
+
+class ThumbnailGridWindow;
+
+class OwnerWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OwnerWindow(QWidget *parent = nullptr);
+
+    void load();
+    ThumbnailGridWindow *form1() const { return m_form1; }
+    void resizeHandler();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    ThumbnailGridWindow *m_form1 = nullptr;
+};
+
+// Start-up: the settings file of the folder, the install folder from the
+// per-user store, then the owner window (which shows the main window).
+OwnerWindow *Main(const QString &ownFolder);
+
+} // namespace pictavo

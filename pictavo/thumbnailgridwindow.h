@@ -1,0 +1,251 @@
+#pragma once
+// The main window: the full-screen thumbnail grid of the current folder.
+
+#include "pictavo/grid.h"
+#include "pictavo/links.h"
+#include "pictavo/marks.h"
+#include "pictavo/thumbload.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace pictavo {
+
+class ViewerWindow;
+class ThumbBuild;
+class FrmEdit;
+class FrmMenu;
+
+class ThumbnailGridWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ThumbnailGridWindow(QWidget *parent = nullptr);
+    ~ThumbnailGridWindow() override;
+
+    // The load handler: lays the window out from the screen and the settings
+    // and starts the first build half a second later.
+    void load();
+
+    void pAct();
+    static std::int32_t ConvertTwipsToPixels(std::int32_t twips, std::uint8_t direction);
+    void pres(int k);
+    void pFoldername();
+    void Image2_Click();
+    void Timer1_Timer();
+    void Timer5_Timer();
+    void Timer6_Timer();
+
+    // Controls, named as the window's design names them.
+    QFrame *Frame1 = nullptr;
+    QFrame *Frame3_0 = nullptr;   // the selection marker
+    QLabel *Label1 = nullptr;     // the scroll position
+    QLabel *Label3 = nullptr;     // the panel-width toggle caption
+    QLabel *Image2 = nullptr;     // active face of the show button
+    QLabel *Image3 = nullptr;     // idle face of the show button
+    QListWidget *File2 = nullptr; // the folder's picture files
+    QScrollBar *VScroll1 = nullptr;
+    QPushButton *btn_1 = nullptr; // minimise
+    QPushButton *btnmenu = nullptr;
+    QTimer *Timer1 = nullptr; // progressive loading, 12 ms
+    QTimer *Timer5 = nullptr; // one-shot focus to the Menu button
+    QTimer *Timer6 = nullptr; // one-shot first build
+
+    // Cell k (from 1) of the grid: its hit area Image1(k) and thumbnail Image123(k).
+    struct Cell {
+        QLabel *hit = nullptr;   // Image1(k)
+        QLabel *thumb = nullptr; // Image123(k)
+        grid::Rect rect;         // cell, twips
+        grid::Rect thumbRect;    // thumbnail, twips
+        QImage picture;          // the thumbnail, reduced to its cell (null: none)
+        QSize ownTwips;          // the picture's own size, twips (empty: not loaded)
+    };
+    int cellCount() const { return int(m_cells.size()) - 1; }
+    const Cell &cell(int k) const { return m_cells.at(size_t(k)); }
+    grid::Rect templateCell() const { return m_cells.front().rect; }
+
+    // Grid state.
+    bool GridLoaded = false;
+    std::int16_t ColsPerRow = 0;
+    std::int16_t CellsPerScreen = 0;
+    std::int16_t ShownOffset = 0;
+    std::int16_t ShownEnd = 0;
+    std::int16_t CurrentCell = 0;
+    std::int16_t LoadCursor = 1;
+    std::int16_t BuildFileCount = 0;
+    std::int16_t LoadScrollOffset = 0;
+    bool LinkOpened = false;
+    QString CurrentFileName;
+
+    // Folder shown in the file list.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &path);
+
+    QColor frameColour() const { return m_frameColour; }
+    QColor markerColour() const { return m_markerColour; }
+
+    // The full-screen viewer of the current file (created on first use).
+    void openViewer();
+    ViewerWindow *viewer() const;
+
+    // Tests: waits (at most ms) until the next cell's thumbnail is decoded;
+    // true when it is, or when no build runs.
+    bool waitForNextThumbnail(int ms) const;
+
+    void setLabel1Caption(const QString &caption);
+    void ScrollToSelected();
+    void MarkSelectedCell();
+
+    // ---- side panel, link list, marks, keys and mouse ----
+    // The owner window, whose caption is the program's taskbar entry.
+    QWidget *owner = nullptr;
+
+    QFrame *Frame2 = nullptr;     // the side panel
+    QLabel *StripLabel = nullptr; // the strip shown while the panel is out
+    QListWidget *List0 = nullptr; // link names
+    QListWidget *List1 = nullptr; // link folders (never visible)
+    QPushButton *btn_0 = nullptr; // "< Hide"
+    QLabel *Image4 = nullptr;     // exit image
+    QTimer *Timer2 = nullptr;     // delete run
+    QTimer *Timer3 = nullptr;     // panel slides out
+    QTimer *Timer4 = nullptr;     // panel slides in
+    double panelLeft() const { return m_panelLeft; }
+    double panelWidth() const { return m_panelWidth; }
+
+    // Link list (names and folders in list order).
+    QList<links::Link> linkList() const;
+    QString linkListPath() const;
+    void LoadLinkList();
+    bool btnSAVE_Click();
+    void btnADD_Click();
+    void pAdd();
+    void btnEDIT_Click();
+    void pEdit();
+    void btnFIND_Click();
+    void pFind();
+    void pFind2();
+    void btnREMOVE_Click();
+    void btnAz_Click();
+    void btnZa_Click();
+    void setLinksPublic(const QList<links::Link> &list, int select);
+    void List0_Click();
+    void List0_DblClick();
+    void mnuSllist_Click();
+    bool linkListShown() const;
+    FrmEdit *frmEdit();
+    FrmMenu *frmMenu();
+
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void TogglePanelWidth() { togglePanelWidth(); }
+    void OpenLinkFolder();
+    void ShowFolderName();
+    void ResetShowButton();
+
+    // Marks and deletion.
+    const MarkSet &marks() const { return m_marks; }
+    void pdelsel();
+    void pFinddelsel();
+    void UpdateDeleteCaption();
+    void ClearMarks();
+    void AskDeleteMarked(std::uint8_t mode);
+    void StartDeleteRun();
+    void Timer2_Timer();
+    std::uint8_t DeleteMode = 0;
+    int DeleteCursor = 0;
+    bool deleteRunActive() const;
+
+    // Keys and mouse.
+    void keyReleased(int key);
+    void Image4_Click();
+    void btn0_Click();
+    void btn1_Click();
+    void btnmenu_Click();
+    void Frame1_RightDown(const QPoint &globalPos);
+    void File2_Click();
+    void File2_DblClick();
+    void File2_RightDown(const QPoint &globalPos);
+    void Image1_Click(int k);
+    void Image1_DblClick(int k);
+    void Image1_RightDown(int k, const QPoint &globalPos);
+    void pShowViewer();
+    void MinimiseProgram(std::uint8_t viewerMode = 0);
+    // The current file's full path ("" when none).
+    QString currentFilePath() const;
+
+signals:
+    // The program ends; main() quits the event loop.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void CloseProgram();
+    void MeasureGrid();
+    void LayoutVisibleRows();
+    void SyncScrollPosition();
+    void ScrollUpWhileLoading();
+    void positionChanged();
+    void scrollBarChanged();
+    void createCell(int k);
+    void placeCell(int k, const grid::Placement &p);
+    void applyGeometry(QWidget *w, const grid::Rect &r) const;
+    grid::Placement placementFor(int k) const;
+    void togglePanelWidth();
+    void placeNextCell();
+    void startThumbnailDecoding();
+    ThumbFit thumbnailFit() const;
+    void buildSidePanel();
+    void layoutPanel();
+    void setLinks(const QList<links::Link> &list, int select);
+    void selectLink(int index);
+    void showMessage(const links::Message &m);
+    void resetGridIdle();
+    void showMarkedPicture(int k, bool marked);
+    void setOwnerCaption(const QString &caption);
+
+    std::vector<Cell> m_cells; // element 0: the template
+    std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
+    QPointer<ViewerWindow> m_viewer;
+    QString m_folder;
+    QSize m_screen;
+    QColor m_frameColour;
+    QColor m_markerColour;
+    bool m_closing = false;
+    bool m_ended = false;
+    double m_panelLeft = 0;
+    double m_panelWidth = 1935;
+    bool m_listClickGuard = false;
+    QString m_pendingFolder; // the link clicked while files were marked
+    QString m_runFolder;     // the folder and files a delete run works on
+    QStringList m_runNames;
+    struct KeySeen {
+        int type = 0;
+        int key = 0;
+        quint64 stamp = 0;
+        const void *event = nullptr;
+        bool operator==(const KeySeen &) const = default;
+    };
+    KeySeen m_lastKey; // the key event last handled
+    QSet<int> m_keysDown;
+    MarkSet m_marks;
+    FrmEdit *m_frmEdit = nullptr;
+    FrmMenu *m_frmMenu = nullptr;
+};
+
+} // namespace pictavo

@@ -1,0 +1,292 @@
+// Keys, mouse and pop-up menus of the main window.
+
+#include "pictavo/screencapture.h"
+#include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/frmedit.h"
+#include "pictavo/frmmenu.h"
+#include "pictavo/state.h"
+#include "platform/process.h"
+#include "platform/units.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace pictavo {
+
+namespace {
+
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
+
+} // namespace
+
+FrmEdit *ThumbnailGridWindow::frmEdit()
+{
+    if (!m_frmEdit)
+        m_frmEdit = new FrmEdit(this);
+    return m_frmEdit;
+}
+
+FrmMenu *ThumbnailGridWindow::frmMenu()
+{
+    if (!m_frmMenu)
+        m_frmMenu = new FrmMenu(this);
+    return m_frmMenu;
+}
+
+QString ThumbnailGridWindow::currentFilePath() const
+{
+    QListWidgetItem *it = File2->currentItem();
+    return it ? QDir(m_folder).filePath(it->text()) : QString();
+}
+
+void ThumbnailGridWindow::keyReleased(int key)
+{
+    switch (key) {
+    case Qt::Key_F1:
+        MinimiseProgram(0);
+        if (!ProductFolder.isEmpty())
+            plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+        break;
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_Control:
+        if (File2->currentRow() > 0)
+            File2->setCurrentRow(File2->currentRow() - 1);
+        break;
+    case Qt::Key_Alt:
+        if (File2->currentRow() + 1 < File2->count())
+            File2->setCurrentRow(File2->currentRow() + 1);
+        break;
+    case Qt::Key_Shift:
+        if (Timer3->isActive()) {
+            Timer3->stop();
+            Timer4->start();
+        } else if (m_panelLeft > -1) {
+            Timer3->start();
+        } else {
+            Timer4->start();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ThumbnailGridWindow::MinimiseProgram(std::uint8_t viewerMode)
+{
+    if (owner)
+        captureScreenInto(owner);
+    ViewerMode = viewerMode;
+    if (owner)
+        owner->setWindowState(owner->windowState() | Qt::WindowMinimized);
+}
+
+void ThumbnailGridWindow::Image4_Click()
+{
+    close();
+}
+
+void ThumbnailGridWindow::btn0_Click()
+{
+    Timer3->start();
+}
+
+void ThumbnailGridWindow::btn1_Click()
+{
+    MinimiseProgram(0);
+}
+
+void ThumbnailGridWindow::btnmenu_Click()
+{
+    FrmMenu *m = frmMenu();
+    if (List0->count() > 0) {
+        m->mnuSllist->setEnabled(true);
+        LinkIndex = std::int16_t(List0->currentRow());
+    } else {
+        m->mnuSllist->setEnabled(false);
+    }
+    const QPoint at = btnmenu->mapToGlobal(QPoint(btnmenu->width(), 0));
+    m->popup(m->mnumenu, at);
+}
+
+void ThumbnailGridWindow::Frame1_RightDown(const QPoint &globalPos)
+{
+    FrmMenu *m = frmMenu();
+    m->mnuSllist->setEnabled(List0->count() > 0);
+    m->popup(m->mnumenu, globalPos);
+}
+
+void ThumbnailGridWindow::File2_Click()
+{
+    if (deleteRunActive())
+        return;
+    if (GridLoaded)
+        ScrollToSelected();
+}
+
+void ThumbnailGridWindow::File2_DblClick()
+{
+    if (!GridLoaded)
+        return;
+    MarkSelectedCell();
+    pShowViewer();
+}
+
+void ThumbnailGridWindow::File2_RightDown(const QPoint &globalPos)
+{
+    FrmMenu *m = frmMenu();
+    if (!GridLoaded) {
+        m->popup(m->mnuFimg0, globalPos);
+        return;
+    }
+    UpdateDeleteCaption();
+    m->mDelselected->setEnabled(File2->currentRow() >= 0);
+    m->popup(m->mnuSaveimg0, globalPos);
+}
+
+void ThumbnailGridWindow::Image1_Click(int k)
+{
+    if (k < 1 || k > File2->count())
+        return;
+    CurrentCell = std::int16_t(k);
+    File2->setFocus();
+    File2->setCurrentRow(k - 1);
+    MarkSelectedCell();
+}
+
+void ThumbnailGridWindow::Image1_DblClick(int k)
+{
+    if (k < 1 || k > File2->count())
+        return;
+    CurrentCell = std::int16_t(k);
+    File2->setCurrentRow(k - 1);
+    pShowViewer();
+}
+
+void ThumbnailGridWindow::Image1_RightDown(int k, const QPoint &globalPos)
+{
+    if (k < 1 || k > File2->count())
+        return;
+    File2->setCurrentRow(k - 1);
+    if (!GridLoaded)
+        return;
+    FrmMenu *m = frmMenu();
+    UpdateDeleteCaption();
+    m->mDelselected->setEnabled(true);
+    m->popup(m->mnuSaveimg0, globalPos);
+}
+
+void ThumbnailGridWindow::pShowViewer()
+{
+    openViewer();
+}
+
+void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The window's own background (outside every control): a close request.
+    if (childAt(event->position().toPoint()) == nullptr)
+        close();
+}
+
+bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        // The application filter sees the event once for each widget it
+        // travels through; act on its first delivery only. A release acts
+        // only when its key went down in this window too, so the Esc that
+        // closed a message box does not close the program.
+        const KeySeen seen{int(type), ke->key(), ke->timestamp(), ke};
+        if (!ke->isAutoRepeat() && !(seen == m_lastKey)) {
+            m_lastKey = seen;
+            if (type == QEvent::KeyPress)
+                m_keysDown.insert(ke->key());
+            else if (m_keysDown.remove(ke->key()) && isEnabled())
+                keyReleased(ke->key());
+        }
+        return false;
+    }
+    if (watched == StripLabel && type == QEvent::MouseMove) {
+        Timer4->start();
+        return false;
+    }
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool release = type == QEvent::MouseButtonRelease;
+    const bool dbl = type == QEvent::MouseButtonDblClick;
+    auto *me = (press || release || dbl || type == QEvent::MouseMove) ? static_cast<QMouseEvent *>(event) : nullptr;
+    if (watched == Frame1 && press && me->button() == Qt::RightButton) {
+        Frame1_RightDown(me->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == Frame1 && dbl)
+        return true; // a double click on the grid's background does nothing
+    if (watched == File2->viewport() && press && me->button() == Qt::RightButton) {
+        File2_RightDown(me->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == List0->viewport() && press && me->button() == Qt::RightButton) {
+        FrmMenu *m = frmMenu();
+        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + px(55)));
+        m->popup(m->mnuLinkList, at);
+        return true;
+    }
+    if (watched == Label3 && release && me->button() == Qt::LeftButton) {
+        togglePanelWidth();
+        return true;
+    }
+    if ((watched == Image2 || watched == Image3) && release && me->button() == Qt::LeftButton) {
+        Image2_Click();
+        return true;
+    }
+    if (watched == Image4 && release && me->button() == Qt::LeftButton) {
+        Image4_Click();
+        return true;
+    }
+    if (watched == Image3 && type == QEvent::MouseMove) {
+        if (File2->count() == 0) {
+            Image3->setEnabled(false);
+            Image2->hide();
+        } else {
+            Image2->show();
+            Image3->hide();
+        }
+        return false;
+    }
+    if (watched == Frame2 && type == QEvent::MouseMove && !GridLoaded) {
+        Image2->hide();
+        Image3->setVisible(File2->count() > 0);
+        return false;
+    }
+    if (!me || watched->parent() != Frame1)
+        return QWidget::eventFilter(watched, event);
+    const QVariant cell = watched->property("pictavoCell");
+    if (cell.isValid()) {
+        const int k = cell.toInt();
+        if (release && me->button() == Qt::LeftButton)
+            Image1_Click(k);
+        else if (dbl && me->button() == Qt::LeftButton)
+            Image1_DblClick(k);
+        else if (press && me->button() == Qt::RightButton)
+            Image1_RightDown(k, me->globalPosition().toPoint());
+        return press || release || dbl;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pictavo

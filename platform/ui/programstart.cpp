@@ -1,0 +1,32 @@
+#include "platform/ui/programstart.h"
+
+#include "platform/ui/widgetdialogs.h"
+
+namespace plat::ui {
+
+int &Program::use96Dpi(int &argc)
+{
+    // Must be set before the application is made.
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    return argc;
+}
+
+Program::Program(int &argc, char **argv, Copies copies) : m_app(use96Dpi(argc), argv)
+{
+    if (copies == Copies::One) {
+        m_instance = std::make_unique<SingleInstance>(currentExecutableName());
+        m_started = m_instance->acquired();
+    }
+    if (m_started)
+        installWidgetDialogs();
+}
+
+Program::~Program() = default;
+
+int Program::run(std::function<void()> onTerminate)
+{
+    onTerminateRequest(std::move(onTerminate));
+    return QApplication::exec();
+}
+
+} // namespace plat::ui

@@ -1,0 +1,31 @@
+#include "restore/openorplay.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+
+#include <QFileInfo>
+
+namespace restore {
+
+void OpenOrPlayFile(const QString &path, const QString &folder)
+{
+    QString target = path;
+    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+        plat::writeFileAtomic(folder + QLatin1String("/e.txt"), (target + QLatin1String("\r\n")).toUtf8());
+        target = folder + QLatin1String("/e");
+        // A missing fallback opener is not reported.
+        if (!QFileInfo(target).isFile())
+            return;
+    }
+    const QFileInfo fi(target);
+    if (fi.isExecutable()) {
+        plat::startProgram(target);
+        return;
+    }
+    // There is no Open With dialog here: when no program takes the file the
+    // user is told.
+    if (!plat::openWithDesktop(target))
+        plat::msgBox(QStringLiteral("Unkwown filetype."), plat::vbInformation, QStringLiteral("Info"));
+}
+
+} // namespace restore

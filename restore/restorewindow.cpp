@@ -1,0 +1,196 @@
+#include "restore/restorewindow.h"
+#include "common/ui/dragwindow.h"
+#include "common/ui/windowhelpers.h"
+#include "common/ui/xpbutton.h"
+#include "restore/closeprograms.h"
+#include "restore/openorplay.h"
+#include "restore/restoresettings.h"
+#include "platform/units.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace restore {
+
+namespace {
+
+int px(double twips) { return plat::twipsToPixels(twips); }
+
+QRect twipsRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
+
+} // namespace
+
+RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint), m_folder(folder), m_appName(appName)
+{
+    setObjectName(QStringLiteral("frmRegion"));
+    setWindowTitle(QStringLiteral("Restore tool"));
+    setFixedSize(px(9045), px(3105));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+    SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    // Every move of the mouse over the window, not only with a button held,
+    // pulls a window dragged partly off the screen back.
+    setMouseTracking(true);
+
+    m_label1 = new QLabel(QStringLiteral("Through this application you can change\r\nthe program settings to a previous restore point")
+                              .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                          this);
+    m_label1->setObjectName(QStringLiteral("Label1_0"));
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setGeometry(twipsRect(1200, 480, 6735, 600));
+
+    const char *captions[3] = {"Before Last", "Last", "First"};
+    const int lefts[3] = {3960, 1200, 6840};
+    for (int i = 0; i < 3; ++i) {
+        m_btn[i] = new XPButton(this);
+        m_btn[i]->setObjectName(QStringLiteral("btn%1").arg(i));
+        m_btn[i]->setCaption(QLatin1String(captions[i]));
+        m_btn[i]->setGeometry(twipsRect(lefts[i], 1440, 1095, 375));
+        connect(m_btn[i], &XPButton::clicked, this, [this, i] { startRestore(i); });
+    }
+    // A save point that is missing leaves its button disabled and blank.
+    if (!QFileInfo(folder + QLatin1String("/2.INI")).isFile()) {
+        m_btn[1]->setEnabled(false);
+        m_btn[1]->setCaption(QString());
+    }
+    if (!QFileInfo(folder + QLatin1String("/1.INI")).isFile()) {
+        m_btn[0]->setEnabled(false);
+        m_btn[0]->setCaption(QString());
+    }
+    setTabOrder(m_btn[1], m_btn[0]);
+    setTabOrder(m_btn[0], m_btn[2]);
+
+    m_frame1 = new QGroupBox(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(twipsRect(1040, 1080, 7050, 800));
+    m_progress = new QProgressBar(m_frame1);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(twipsRect(120, 240, 6800, 375));
+    m_frame1->hide();
+
+    const char *tips[2] = {" Minimize ", " Close "};
+    const char *texts[2] = {"_", "x"};
+    for (int i = 0; i < 2; ++i) {
+        m_imgBtn[i] = new QToolButton(this);
+        m_imgBtn[i]->setObjectName(QStringLiteral("ImgBtn%1").arg(i));
+        m_imgBtn[i]->setText(QLatin1String(texts[i]));
+        m_imgBtn[i]->setToolTip(QLatin1String(tips[i]));
+        m_imgBtn[i]->setAutoRaise(true);
+        m_imgBtn[i]->setGeometry(px(6900) + i * 20, px(600), 18, 18);
+    }
+    connect(m_imgBtn[0], &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(m_imgBtn[1], &QToolButton::clicked, this, &QWidget::close);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setInterval(200);
+    connect(m_timer1, &QTimer::timeout, this, &RestoreWindow::timer1Tick);
+    m_timer2 = new QTimer(this);
+    m_timer2->setInterval(1500);
+    connect(m_timer2, &QTimer::timeout, this, &RestoreWindow::timer2Tick);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + px(plat::pixelsToTwips(s.width()) / 2 - 4522), s.y() + px(plat::pixelsToTwips(s.height()) / 2 - 1552));
+    }
+    MakeTopmost(this);
+}
+
+bool RestoreWindow::running() const { return m_timer1->isActive() || m_timer2->isActive(); }
+
+void RestoreWindow::startRestore(int mode)
+{
+    m_mode = mode;
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_progress->setValue(0);
+    m_step = 0;
+    m_timer2->stop();
+    m_timer1->start();
+    m_frame1->show();
+    m_imgBtn[0]->setEnabled(false);
+    m_imgBtn[1]->setEnabled(false);
+}
+
+void RestoreWindow::timer1Tick()
+{
+    if (m_step == 10) {
+        // Closing may wait for each program; no step runs meanwhile.
+        m_timer1->stop();
+        closeRunningPrograms(m_appName, m_closeTimeout);
+        m_timer1->start();
+    }
+    if (m_step == 50)
+        restoreSettings(m_folder, m_mode, m_appName);
+    if (m_step == 80)
+        OpenOrPlayFile(m_appName == QLatin1String("?") ? QString() : m_appName, m_folder);
+    m_step += 10;
+    if (m_progress->maximum() < m_step) {
+        m_timer1->stop();
+        m_step = m_progress->maximum();
+    }
+    m_progress->setValue(m_step);
+    m_frame1->setTitle(QString::number(m_step) + QLatin1Char('%'));
+    if (m_step == 100 && !m_timer2->isActive())
+        m_timer2->start();
+}
+
+void RestoreWindow::timer2Tick()
+{
+    if (m_frame1->title() != QLatin1String("Process Complete")) {
+        m_frame1->setTitle(QStringLiteral("Process Complete"));
+        return;
+    }
+    m_timer2->stop();
+    m_frame1->setTitle(QString());
+    m_frame1->hide();
+    m_imgBtn[0]->setEnabled(true);
+    m_imgBtn[1]->setEnabled(true);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void RestoreWindow::mousePressEvent(QMouseEvent *event)
+{
+    DragWindow(this, event->button());
+    event->accept();
+}
+
+void RestoreWindow::mouseMoveEvent(QMouseEvent *)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    QPoint p = pos();
+    p.setX(std::max(p.x(), s.x()));
+    p.setX(std::min(p.x(), s.x() + s.width() - width()));
+    p.setY(std::max(p.y(), s.y()));
+    p.setY(std::min(p.y(), s.y() + s.height() - height() - px(450)));
+    if (p != pos())
+        move(p);
+}
+
+void RestoreWindow::closeEvent(QCloseEvent *event)
+{
+    if (running()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit finished();
+}
+
+} // namespace restore
