@@ -8,6 +8,7 @@
 //    same LIKE on the same file and collecting the values, and beside the
 //    sqlite3 shell printing them. Rounds alternate; median and minimum of the
 //    ratio window / C API.
+//    Also a broad search's time by step: query, sort, list.
 // 2. Showing the n-th hit of a broad search, n = 1, 100, 10,000, at 10,000,
 //    50,000 and 100,000 records (median of alternating rounds).
 // 3. The find window's all-records scan with its timer at 0 over 1,000 and
@@ -28,7 +29,9 @@
 #include "tools/mkdb/makedatabase.h"
 
 #include <algorithm>
+#include <numeric>
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,6 +187,59 @@ void searchTable(const QString &assets, const QString &home)
     }
 }
 
+// Where a broad search's time goes: the store's query, the sort, the list.
+void breakdownTable(const QString &assets, const QString &home)
+{
+    out << "\nbroad search at 100,000 records, by step (median ms of 7)\n";
+    out << "text\thits\tquery\tsort keys + sort\tlist filled\tC API\n";
+    const QString folder = home + QStringLiteral("/Search100000");
+    if (!QDir(folder).exists())
+        makeDb(home, assets, 100000);
+    const QString store = folder + QLatin1String("/resource/Container.mdb");
+    auto db = rec::RecordStore::open(store);
+    for (const char *text : {"er", "garden"}) {
+        std::vector<double> q, so, li, api;
+        qsizetype hits = 0;
+        for (int round = 0; round < 7; ++round) {
+            QElapsedTimer t;
+            t.start();
+            const QList<rec::Hit> found =
+                db->likeValues(rec::Field::Name, QLatin1Char('*') + QLatin1String(text) + QLatin1Char('*'));
+            q.push_back(ms(t));
+            hits = found.size();
+            t.restart();
+            QCollator collator;
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(size_t(found.size()));
+            for (const rec::Hit &h : found)
+                keys.push_back(collator.sortKey(h.value));
+            std::vector<qsizetype> order(size_t(found.size()));
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(),
+                             [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+            so.push_back(ms(t));
+            t.restart();
+            QStringList values;
+            for (qsizetype i : order)
+                values.append(found[i].value);
+            QListWidget list;
+            list.setUniformItemSizes(true);
+            list.addItems(values);
+            list.show();
+            QCoreApplication::processEvents();
+            li.push_back(ms(t));
+            double a = 0;
+            sqliteLike(store, "Name", QString::fromLatin1(text), &a);
+            api.push_back(a);
+        }
+        out << text << '\t' << hits << '\t' << QString::number(median(q), 'f', 1) << '\t'
+            << QString::number(median(so), 'f', 1) << '\t' << QString::number(median(li), 'f', 1) << '\t'
+            << QString::number(median(api), 'f', 1) << '\n';
+        out.flush();
+    }
+}
+
 void hitTable(const QString &assets, const QString &home)
 {
     out << "\nshowing the n-th hit of a broad search (median ms)\n";
@@ -306,6 +362,8 @@ int main(int argc, char *argv[])
     const QStringList what = app.arguments().mid(2);
     if (what.isEmpty() || what.contains(QLatin1String("search")))
         searchTable(assets, home.path());
+    if (what.isEmpty() || what.contains(QLatin1String("breakdown")))
+        breakdownTable(assets, home.path());
     if (what.isEmpty() || what.contains(QLatin1String("hits")))
         hitTable(assets, home.path());
     if (what.isEmpty() || what.contains(QLatin1String("scan")))
