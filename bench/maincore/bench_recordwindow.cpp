@@ -5,7 +5,7 @@
 //
 // Start-up: from the program's start-up call to the filled record list, for
 // 100, 10,000 and 50,000 records, beside a bare Qt program that lists the
-// same titles from SQLite into a QListWidget. First-run settings: the 823
+// same titles from SQLite into a QListWidget, the two in turn. First-run settings: the 823
 // keys in one replacement of the file beside one write of the same file.
 // Showing a record: select to picture painted, with 100 and 50,000 records,
 // and a 12-megapixel JPEG beside its small t_ copy.
@@ -20,6 +20,8 @@
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
 
+#include <algorithm>
+#include <vector>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,23 +61,25 @@ double bestOf(int runs, F &&f)
     return best;
 }
 
-double bareListing(const QString &store)
+// The bare reference: the same titles from SQLite into a shown QListWidget.
+double bareListingOnce(const QString &store)
 {
-    return bestOf(3, [&] {
-        QListWidget list;
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Name FROM Stars ORDER BY ID", -1, &st, nullptr);
-        QStringList titles;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            titles << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        list.addItems(titles);
-        list.show();
-        QCoreApplication::processEvents();
-    });
+    QElapsedTimer t;
+    t.start();
+    QListWidget list;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Name FROM Stars ORDER BY ID", -1, &st, nullptr);
+    QStringList titles;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        titles << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    list.addItems(titles);
+    list.show();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
 }
 
 QString makeDb(const QString &parent, const QString &assets, int records, bool pictures)
@@ -91,15 +95,36 @@ QString makeDb(const QString &parent, const QString &assets, int records, bool p
     return o.folder;
 }
 
-double startUp(const QString &folder)
+double startUpOnce(const QString &folder)
 {
-    // A first run once, then the start-up as every later start does it.
-    delete core::startMain(folder, QStringLiteral("Bench")).window;
-    return bestOf(3, [&] {
-        core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
-        QCoreApplication::processEvents();
-        delete r.window;
-    });
+    QElapsedTimer t;
+    t.start();
+    core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
+    QCoreApplication::processEvents();
+    const double e = t.nsecsElapsed() / 1e6;
+    delete r.window;
+    return e;
+}
+
+struct Alternating {
+    double a = 0, b = 0, ratio = 0, minRatio = 0;
+};
+
+// The two arms in turn, seven rounds: medians and the ratio's median and minimum.
+Alternating startUpBesideBare(const QString &folder)
+{
+    delete core::startMain(folder, QStringLiteral("Bench")).window; // the first run, untimed
+    std::vector<double> a, b, r;
+    for (int round = 0; round < 7; ++round) {
+        a.push_back(startUpOnce(folder));
+        b.push_back(bareListingOnce(folder + QLatin1String("/resource/Container.mdb")));
+        r.push_back(a.back() / b.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(a), median(b), median(r), *std::min_element(r.begin(), r.end())};
 }
 
 // Best time to select a row and paint the window; rows spread over the
@@ -141,15 +166,16 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assets);
 
-    out << "start-up to the filled record list (best of 3, ms)\n";
-    out << "records\tZAV start-up\tbare Qt + SQLite list\n";
+    out << "start-up to the filled record list (alternating rounds, median ms)\n";
+    out << "records\tZAV start-up\tbare Qt + SQLite list\tratio median (min)\n";
     QString big;
     for (int n : {100, 10000, 50000}) {
         const QString folder = makeDb(home.path(), assets, n, false);
         if (n == 50000)
             big = folder;
-        out << n << '\t' << QString::number(startUp(folder), 'f', 1) << '\t'
-            << QString::number(bareListing(folder + QLatin1String("/resource/Container.mdb")), 'f', 1) << '\n';
+        const Alternating s = startUpBesideBare(folder);
+        out << n << '\t' << QString::number(s.a, 'f', 1) << '\t' << QString::number(s.b, 'f', 1) << '\t'
+            << QString::number(s.ratio, 'f', 2) << " (" << QString::number(s.minRatio, 'f', 2) << ")\n";
         out.flush();
     }
 
