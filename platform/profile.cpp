@@ -290,12 +290,16 @@ void removeStaleTemporaries(const QString &file)
 
 bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument &)> &change)
 {
-    // Only a lock whose holder has died is stale: a live holder that is slow
-    // (a busy machine) keeps it, or two writers would each write their own
-    // change over the other's. The wait is long, as another program may take
-    // the lock again and again while it writes many keys; each hold is short.
+    // A lock whose holder has died is stale at once. A live holder that is
+    // slow (a busy machine) keeps it, or two writers would each write their
+    // own change over the other's; each hold is one read and write of the
+    // file, far below a minute. A lock file that names no holder (its writer
+    // was killed between making it and filling it in) is stale after that
+    // minute, so it never blocks every later write. The wait is long, as
+    // another program may take the lock again and again while it writes
+    // many keys.
     QLockFile lock(file + QLatin1String(".lock"));
-    lock.setStaleLockTime(0);
+    lock.setStaleLockTime(60000);
     if (!lock.tryLock(120000))
         return false;
     removeStaleTemporaries(file);
