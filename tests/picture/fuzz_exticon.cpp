@@ -2,6 +2,8 @@
 
 #include "platform/picture/extpicture.h"
 
+#include "tests/support/fuzzapp.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -10,16 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_exticon";
-        static char *argv[] = {name, nullptr};
-        auto *created = new QGuiApplication(argc, argv);
-        std::atexit([] { delete QGuiApplication::instance(); });
-        return created;
-    }();
-    Q_UNUSED(app);
+    testing::ensureFuzzApplication();
     if (size < 2)
         return 0;
     const int options = data[0];

@@ -2,6 +2,8 @@
 
 #include "platform/picture/metafile.h"
 
+#include "tests/support/fuzzapp.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -11,16 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_wmf";
-        static char *argv[] = {name, nullptr};
-        auto *created = new QGuiApplication(argc, argv);
-        std::atexit([] { delete QGuiApplication::instance(); }); // fonts are released with it
-        return created;
-    }();
-    Q_UNUSED(app);
+    testing::ensureFuzzApplication();
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     plat::pic::MetafileInfo info;
     plat::pic::readWmfInfo(bytes, &info);
