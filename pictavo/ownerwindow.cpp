@@ -1,7 +1,9 @@
 #include "pictavo/ownerwindow.h"
 
-#include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/viewerwindow.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
@@ -54,21 +56,34 @@ void OwnerWindow::resizeHandler()
 {
     if (!m_form1)
         return;
+    // The viewer counts only when a minimise command said it was in front.
+    ViewerWindow *viewer = (ViewerMode == 2 || ViewerMode == 3) ? m_form1->viewer() : nullptr;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         m_form1->hide();
-        // The full-screen viewer is hidden here too once it exists.
+        if (viewer)
+            viewer->hide();
         return;
     }
     move(-width(), y());
     m_form1->show();
-    // With a viewer in front (ViewerMode 2 or 3) the viewer is shown again
-    // and its focus timer started once the viewer exists.
+    if (!viewer)
+        return;
+    viewer->show();
+    // The window in front takes the focus back once it is on the screen.
+    if (ViewerMode == 3 && viewer->gifWindow())
+        viewer->gifWindow()->Timer1->start();
+    else
+        viewer->Timer3->start();
 }
 
 void OwnerWindow::closeEvent(QCloseEvent *event)
 {
     setWindowState(Qt::WindowNoState);
-    // The viewer and the GIF window are unloaded here once they exist.
+    if (ViewerMode != 0 && m_form1 && m_form1->viewer()) {
+        if (GifWindow *gif = m_form1->viewer()->gifWindow())
+            gif->close();
+        m_form1->viewer()->close();
+    }
     ViewerMode = 0;
     resizeHandler();
     event->ignore();

@@ -4,6 +4,7 @@
 // window opened from a grid cell with the picture it decodes itself.
 
 #include "pictavo/gifwindow.h"
+#include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerfigures.h"
 #include "pictavo/viewerwindow.h"
@@ -396,6 +397,41 @@ private slots:
         v->Timer1_Timer();
         QVERIFY(v->Image1->isVisible());
         QCOMPARE(t.row(), 0);
+    }
+
+    // Minimising from the viewer hides it with the main window; restoring the
+    // owner window brings both back and gives the window in front its focus.
+    void minimiseAndRestoreWithTheViewerInFront_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("viewer") << 2;
+        QTest::newRow("viewer with the GIF window") << 3;
+    }
+    void minimiseAndRestoreWithTheViewerInFront()
+    {
+        QFETCH(int, mode);
+        Viewer t(2);
+        pictavo::ViewerWindow *v = t.open(0);
+        QVERIFY(v);
+        QVERIFY(v->isVisible());
+        QVERIFY(!v->Timer3->isActive());
+        t.f->MinimiseProgram(std::uint8_t(mode));
+        QVERIFY(t.owner->windowState() & Qt::WindowMinimized);
+        QVERIFY(!t.f->isVisible());
+        QVERIFY(!v->isVisible());
+
+        t.owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(t.f->isVisible());
+        QVERIFY(v->isVisible());
+        QCOMPARE(t.owner->x(), -t.owner->width());
+        QCOMPARE(v->Timer3->isActive(), mode == 2);
+        QCOMPARE(v->gifWindow()->Timer1->isActive(), mode == 3);
+
+        // Closing the program from its taskbar entry unloads the viewer first.
+        QPointer<pictavo::ViewerWindow> viewer = v;
+        t.owner->close();
+        QTRY_VERIFY(!viewer);
+        QCOMPARE(int(pictavo::ViewerMode), 0);
     }
 
     void companionTextInTheMenu()
