@@ -150,7 +150,7 @@ bool MockupWindow::event(QEvent *e)
     if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
         takeWindowGeometry();
     if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1)
-        LaunchHelp();
+        common::LaunchHelp();
     return QWidget::event(e);
 }
 

@@ -307,7 +307,7 @@ void ToolWindow::build()
     connect(bForm, &QPushButton::clicked, this, &ToolWindow::bFormClick);
     connect(bStandUp, &QPushButton::clicked, this, &ToolWindow::standUp);
     connect(bCancel, &QPushButton::clicked, this, &ToolWindow::cancel);
-    connect(bHelp, &QPushButton::clicked, this, [] { LaunchHelp(); });
+    connect(bHelp, &QPushButton::clicked, this, [] { common::LaunchHelp(); });
     resize(plat::twipsToPixels(3495), plat::twipsToPixels(4740));
 }
 

@@ -29,7 +29,7 @@ bool ToolWindow::event(QEvent *e)
 void ToolWindow::keyReleaseEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F1)
-        LaunchHelp();
+        common::LaunchHelp();
     QWidget::keyReleaseEvent(e);
 }
 

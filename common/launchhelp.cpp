@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace common {
+
 QString HelpProgramPath()
 {
     return plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")) +
@@ -20,3 +22,5 @@ bool LaunchHelp()
         return false;
     return plat::startProgram(program);
 }
+
+} // namespace common

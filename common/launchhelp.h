@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace common {
+
 // Starts Helpview from the install folder that the creator recorded
 // (per-user value VeltrikInfo/ZKV1s/App, read at every call), with no
 // arguments and without waiting. Every call starts another instance. False
@@ -12,3 +14,5 @@ bool LaunchHelp();
 
 // The help program LaunchHelp starts now, for messages that name it.
 QString HelpProgramPath();
+
+} // namespace common

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+namespace common {
+
 namespace {
 
 std::function<bool(const QString &)> g_handler;
@@ -58,3 +60,5 @@ void setOpenWithHandler(std::function<bool(const QString &)> handler)
 {
     g_handler = std::move(handler);
 }
+
+} // namespace common

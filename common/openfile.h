@@ -5,6 +5,8 @@
 #include <functional>
 #include <QString>
 
+namespace common {
+
 // True when the file's length can be read (an empty file too); false for a
 // missing file, a folder or a bad path.
 bool FileIsPresent(const QString &path);
@@ -17,3 +19,5 @@ void OpenWithAssociation(const QString &path);
 // Tests replace how the file is handed to the desktop: the function gets the
 // path and answers whether a program took it.
 void setOpenWithHandler(std::function<bool(const QString &)> handler);
+
+} // namespace common

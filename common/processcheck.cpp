@@ -1,6 +1,8 @@
 #include "common/processcheck.h"
 #include "platform/process.h"
 
+namespace common {
+
 namespace {
 
 ProcessFinder &finder()
@@ -36,3 +38,5 @@ void CloseProcessByName(const QString &exeName, int timeoutMs)
     for (const pid_t pid : pids)
         plat::closeProcess(pid, timeoutMs);
 }
+
+} // namespace common

@@ -6,6 +6,8 @@
 #include <functional>
 #include <sys/types.h>
 
+namespace common {
+
 // True when a program of that executable name runs (name compared without
 // regard to case, exactly: no wildcards).
 bool IsProcessRunning(const QString &exeName);
@@ -20,3 +22,5 @@ void CloseProcessByName(const QString &exeName, int timeoutMs = 5000);
 // default.
 using ProcessFinder = std::function<QList<pid_t>(const QString &exeName)>;
 void SetProcessFinder(ProcessFinder finder);
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace common {
+
 QString ReplaceChars(const QString &text, const QString &set)
 {
     QString out = text;
@@ -36,3 +38,5 @@ void SaveText(const QString &path, const QString &text)
     if (!plat::writeFileAtomic(path, TextFileBytes(text)))
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
 }
+
+} // namespace common

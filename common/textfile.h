@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace common {
+
 // The titles' forbidden characters: the double quote and <,>,:,/,\,|,?,*,
 // (the commas are part of the set).
 inline const QString TitleCharSet = QStringLiteral("\"<,>,:,/,\\,|,?,*,");
@@ -21,3 +23,5 @@ QByteArray TextFileBytes(const QString &text);
 // Writes text and a CR LF as the whole file (replacing it at once), every
 // line break as CR LF; on failure "Error in save process!".
 void SaveText(const QString &path, const QString &text);
+
+} // namespace common

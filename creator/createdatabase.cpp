@@ -49,7 +49,7 @@ QString escapeString(const QString &value)
 
 QString cleanDatabaseName(const QString &typed)
 {
-    return ReplaceChars(typed, TitleCharSet).trimmed();
+    return common::ReplaceChars(typed, common::TitleCharSet).trimmed();
 }
 
 int maxDatabaseNameBytes(bool shortcut)

@@ -209,13 +209,13 @@ void CreatorWindow::showEvent(QShowEvent *event)
 {
     const QRegion region = regionFromPicture(m_picture);
     if (!region.isEmpty())
-        SetWindowShape(this, region);
+        common::ui::SetWindowShape(this, region);
     QWidget::showEvent(event);
 }
 
 void CreatorWindow::mousePressEvent(QMouseEvent *event)
 {
-    DragWindow(this, event->button());
+    common::ui::DragWindow(this, event->button());
     event->accept();
 }
 

@@ -106,8 +106,8 @@ void FrmEdit::activate()
     const QSize screen = screenTwips();
     move(px((screen.width() - plat::pixelsToTwips(width())) / 2.0),
          px((screen.height() - plat::pixelsToTwips(height())) / 2.0));
-    MakeTopmost(this);
-    RoundCorners(this);
+    common::ui::MakeTopmost(this);
+    common::ui::RoundCorners(this);
     List2->clear();
     List3.clear();
     if (!Text1->text().isEmpty())

@@ -129,7 +129,7 @@ void FrmMenu::pCheckTxt()
     const QString name = it ? it->text() : QString();
     if (name.endsWith(QLatin1String("bmp"), Qt::CaseSensitive)) {
         CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
-        mOpentxt->setVisible(FileIsPresent(CompanionTextPath));
+        mOpentxt->setVisible(common::FileIsPresent(CompanionTextPath));
     } else {
         mOpentxt->setVisible(false);
     }
@@ -182,7 +182,7 @@ void FrmMenu::mnuOfo2_Click()
         return;
     }
     m_main->MinimiseProgram();
-    OpenWithAssociation(dir);
+    common::OpenWithAssociation(dir);
 }
 
 void FrmMenu::mnuFimg_Click()
@@ -212,7 +212,7 @@ void FrmMenu::mnuSaveimg22_Click()
 
 void FrmMenu::mOpentxt_Click()
 {
-    OpenWithAssociation(CompanionTextPath);
+    common::OpenWithAssociation(CompanionTextPath);
 }
 
 void FrmMenu::mnuMin_Click()

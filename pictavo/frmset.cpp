@@ -203,7 +203,7 @@ FrmSet::FrmSet(ThumbnailGridWindow *main) : QWidget(nullptr, Qt::Dialog | Qt::Cu
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
     connect(btn0, &QPushButton::clicked, this, &FrmSet::btn0_Click);
     connect(btn1, &QPushButton::clicked, this, &FrmSet::btn1_Click);
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
 }
 
 QColor FrmSet::buttonColour(QPushButton *b) const

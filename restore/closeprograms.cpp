@@ -17,11 +17,11 @@ void closeRunningPrograms(const QString &appName, int timeoutMs)
     if (appName.isEmpty())
         return;
     const QString designer = QStringLiteral("Vuduzor");
-    if (IsProcessRunning(designer))
-        CloseProcessByName(designer, timeoutMs);
+    if (common::IsProcessRunning(designer))
+        common::CloseProcessByName(designer, timeoutMs);
     const QString program = databaseProgramName(appName);
-    if (!program.isEmpty() && IsProcessRunning(program))
-        CloseProcessByName(program, timeoutMs);
+    if (!program.isEmpty() && common::IsProcessRunning(program))
+        common::CloseProcessByName(program, timeoutMs);
 }
 
 } // namespace restore

@@ -38,7 +38,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
-    SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    common::ui::SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
     // Every move of the mouse over the window, not only with a button held,
     // pulls a window dragged partly off the screen back.
     setMouseTracking(true);
@@ -53,11 +53,11 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
     const char *captions[3] = {"Before Last", "Last", "First"};
     const int lefts[3] = {3960, 1200, 6840};
     for (int i = 0; i < 3; ++i) {
-        m_btn[i] = new XPButton(this);
+        m_btn[i] = new common::ui::XPButton(this);
         m_btn[i]->setObjectName(QStringLiteral("btn%1").arg(i));
         m_btn[i]->setCaption(QLatin1String(captions[i]));
         m_btn[i]->setGeometry(twipsRect(lefts[i], 1440, 1095, 375));
-        connect(m_btn[i], &XPButton::clicked, this, [this, i] { startRestore(i); });
+        connect(m_btn[i], &common::ui::XPButton::clicked, this, [this, i] { startRestore(i); });
     }
     // A save point that is missing leaves its button disabled and blank.
     if (!QFileInfo(folder + QLatin1String("/2.INI")).isFile()) {
@@ -105,7 +105,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
         const QRect s = screen->geometry();
         move(s.x() + px(plat::pixelsToTwips(s.width()) / 2 - 4522), s.y() + px(plat::pixelsToTwips(s.height()) / 2 - 1552));
     }
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
 }
 
 bool RestoreWindow::running() const { return m_timer1->isActive() || m_timer2->isActive(); }
@@ -164,7 +164,7 @@ void RestoreWindow::timer2Tick()
 
 void RestoreWindow::mousePressEvent(QMouseEvent *event)
 {
-    DragWindow(this, event->button());
+    common::ui::DragWindow(this, event->button());
     event->accept();
 }
 

@@ -9,7 +9,10 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 class QToolButton;
+
+namespace common::ui {
 class XPButton;
+}
 
 namespace restore {
 
@@ -19,7 +22,7 @@ public:
     // folder: RESTORE's own folder (the database's resource folder).
     RestoreWindow(const QString &folder, const QString &appName, QWidget *parent = nullptr);
 
-    XPButton *button(int index) const { return m_btn[index]; }
+    common::ui::XPButton *button(int index) const { return m_btn[index]; }
     int restoreStep() const { return m_step; }
     bool running() const;
     // Time allowed to a program to close before it is ended.
@@ -44,7 +47,7 @@ private:
     int m_mode = 0;
     int m_step = 0;
     int m_closeTimeout = 5000;
-    XPButton *m_btn[3] = {};
+    common::ui::XPButton *m_btn[3] = {};
     QLabel *m_label1;
     QGroupBox *m_frame1;
     QProgressBar *m_progress;

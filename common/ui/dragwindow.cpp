@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace common::ui {
+
 namespace {
 
 // Follows the mouse while the button that started the move is held, then
@@ -100,3 +102,5 @@ void DragWindow(QWidget *window, Qt::MouseButton button)
         return; // already moving
     new MouseFollower(top, button);
 }
+
+} // namespace common::ui

@@ -6,6 +6,8 @@
 #include <QRegion>
 #include <QWidget>
 
+namespace common::ui {
+
 void RoundCorners(QWidget *window)
 {
     if (!window)
@@ -25,3 +27,5 @@ void RoundCorners(QWidget *window)
     // survives the window being made topmost.
     SetWindowShape(window, QRegion(mask));
 }
+
+} // namespace common::ui

@@ -4,4 +4,8 @@
 
 class QWidget;
 
+namespace common::ui {
+
 void RoundCorners(QWidget *window);
+
+} // namespace common::ui

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace common::ui {
+
 namespace {
 
 // Sends what waits in the connection to the window system.
@@ -141,3 +143,5 @@ void setGuardedSize(QWidget *window, int width, int height)
     else
         window->resize(width, height);
 }
+
+} // namespace common::ui

@@ -4,6 +4,8 @@
 class QRegion;
 class QWidget;
 
+namespace common::ui {
+
 // Gives a window its shape and hands it to the window system at once: a
 // shape otherwise waits in the connection until something else is sent, so
 // the screen can show the old shape for as long as nothing else happens.
@@ -23,3 +25,5 @@ void ToggleCaption(QWidget *window);
 // setGuardedSize().
 bool StopSizing(QWidget *window);
 void setGuardedSize(QWidget *window, int width, int height);
+
+} // namespace common::ui

@@ -6,6 +6,8 @@
 #include <QShortcutEvent>
 #include <cmath>
 
+namespace common::ui {
+
 namespace {
 
 using Rgb = QRgb;
@@ -436,3 +438,5 @@ void XPButton::focusOutEvent(QFocusEvent *)
     m_hasFocus = false;
     redraw(0);
 }
+
+} // namespace common::ui

@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 
+namespace common::ui {
+
 class XPButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -91,3 +93,5 @@ private:
     int m_lastKeyDown = 0;
     int m_shortcutId = 0;
 };
+
+} // namespace common::ui

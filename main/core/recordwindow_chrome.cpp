@@ -113,10 +113,10 @@ void RecordWindow::bMin_Click()
 void RecordWindow::pHelp()
 {
     if (app().plain) { // the plain window stays as it is
-        if (!LaunchHelp())
+        if (!common::LaunchHelp())
             plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound,
                                             plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") +
-                                                HelpProgramPath())
+                                                common::HelpProgramPath())
                              .unexpectedMessage());
         return;
     }

@@ -175,7 +175,7 @@ void RecordWindow::bEdit_Click()
         plat::msgBox(QStringLiteral("Error opening process!"), plat::vbInformation, QString());
         txtMain[1]->setText(QString());
     } else {
-        txtMain[1]->setText(OpenText(body));
+        txtMain[1]->setText(common::OpenText(body));
     }
     for (int i = 8; i <= 16; ++i)
         txt2[i]->setText(txt[i]->text());

@@ -114,7 +114,7 @@ void RecordWindow::runLoad()
 {
     AppState &a = app();
     // 1. Guard the window against sizing.
-    StopSizing(this);
+    common::ui::StopSizing(this);
     // Plain edition: the outer size from the settings file, the place from
     // the start-up.
     if (a.plain)
@@ -265,7 +265,7 @@ void RecordWindow::runLoad()
     if (a.plain)
         return;
     Dock = std::make_unique<skin::DockingHandler>();
-    ToggleCaption(this);
+    common::ui::ToggleCaption(this);
 }
 
 RecordWindow::~RecordWindow() = default;

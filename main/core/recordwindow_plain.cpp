@@ -98,7 +98,7 @@ void RecordWindow::fitPlainOuterSize()
     const QSize want(std::max(1, PlainOuterSize.width() - frameWidth),
                      std::max(1, PlainOuterSize.height() - frameHeight));
     if (want != size())
-        setGuardedSize(this, want.width(), want.height());
+        common::ui::setGuardedSize(this, want.width(), want.height());
     picClientArea->setGeometry(rect());
 }
 

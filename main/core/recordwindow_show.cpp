@@ -67,9 +67,9 @@ void RecordWindow::pOpenTXT()
             throw plat::RuntimeError(plat::ErrPathFileAccess);
         if (bodyPlace == rec::Place::Missing) {
             txtMain[0]->setText(QString());
-            SaveText(body, QString());
+            common::SaveText(body, QString());
         } else {
-            txtMain[0]->setText(trimBody(OpenText(body)));
+            txtMain[0]->setText(trimBody(common::OpenText(body)));
         }
 
         const QString extrasPath = paths.extrasFile(title);

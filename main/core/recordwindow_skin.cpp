@@ -154,7 +154,7 @@ void RecordWindow::SetPadSize()
 {
     PadSizing = true;
     const skin::Geometry g = skin::geometry(EdgeBitmaps, {TilesAcross, TilesDown});
-    setGuardedSize(this, g.window.width(), g.window.height());
+    common::ui::setGuardedSize(this, g.window.width(), g.window.height());
     picClientArea->setGeometry(g.client);
     PadSizing = false;
     pSetRegion();
@@ -164,7 +164,7 @@ void RecordWindow::SetPadSize()
 void RecordWindow::pSetRegion()
 {
     WindowRegion = skin::windowRegion(EdgeBitmaps, {TilesAcross, TilesDown}, picClientArea->geometry());
-    SetWindowShape(this, WindowRegion);
+    common::ui::SetWindowShape(this, WindowRegion);
 }
 
 void RecordWindow::paintEvent(QPaintEvent *event)

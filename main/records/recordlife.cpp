@@ -77,7 +77,7 @@ bool isInvisible(char32_t c)
 
 QString cleanTitle(const QString &typed)
 {
-    return plat::trimSpaces(ReplaceChars(typed, TitleCharSet));
+    return plat::trimSpaces(common::ReplaceChars(typed, common::TitleCharSet));
 }
 
 bool titleCountsAsEmpty(const QString &title)
@@ -149,7 +149,7 @@ bool writeRecordFile(const RecordPaths &paths, const QString &title, const QStri
 
 bool writeBodyText(const RecordPaths &paths, const QString &title, const QString &text)
 {
-    return writeRecordFile(paths, title, paths.bodyFile(title), TextFileBytes(text));
+    return writeRecordFile(paths, title, paths.bodyFile(title), common::TextFileBytes(text));
 }
 
 bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Extras &extras)

@@ -65,7 +65,7 @@ About::About(QWidget *parent, QSize screenTwips)
     connect(Command1, &QPushButton::clicked, this, &About::Command1_Click);
 
     // Just below the lower edge of the screen, flush with its right edge.
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     m_top = m_screen.height();
     m_left = m_screen.width() - WidthTwips;
     place();

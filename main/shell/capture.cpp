@@ -148,7 +148,7 @@ void MenuWindow::mSaveas2_Click()
         if (existing.exists() || existing.isSymLink())
             plat::removeFile(name, existing.absolutePath());
     } else {
-        SaveText(name, textFileContent(text));
+        common::SaveText(name, textFileContent(text));
     }
 }
 

@@ -253,7 +253,7 @@ void MenuWindow::mSaveas_Click()
             if (QFileInfo(name).suffix().isEmpty())
                 name += QLatin1String(".txt");
             m_cdFileName = name;
-            SaveText(name, textFileContent(m_pad->txtMain[0]->text()));
+            common::SaveText(name, textFileContent(m_pad->txtMain[0]->text()));
         }
     } catch (const plat::RuntimeError &e) {
         if (e.number() != plat::ErrCancel)
@@ -353,9 +353,9 @@ void MenuWindow::mArrange_Click()
 void MenuWindow::mHelp_Click()
 {
     if (app().plain) { // the install folder as it is recorded now
-        if (!LaunchHelp())
+        if (!common::LaunchHelp())
             reportUnexpected(plat::ErrFileNotFound,
-                             plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") + HelpProgramPath());
+                             plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") + common::HelpProgramPath());
         return;
     }
     startOrReport(app().productFolder + QLatin1String("/Helpview"));

@@ -145,10 +145,10 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     m_repairSkinFolder = m_repairSkinName.isEmpty() ? QString() : plat::childPath(m_skinsFolder, m_repairSkinName);
     m_repairMode = ReadIni(m_sharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("?"));
 
-    SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
+    common::ui::SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
     setMouseTracking(true);
     move(px(plat::pixelsToTwips(screenRect().width()) / 2 - 4522), y());
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     if (!m_repairSkinName.isEmpty()) {
         m_problemMode = true;
         Label1->setText(ProblemText);
@@ -157,7 +157,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
         m_problemMode = false;
         Label1->setText(QStringLiteral("No problems with sklns."));
     }
-    ToggleCaption(this);
+    common::ui::ToggleCaption(this);
 }
 
 void MendWindow::onTimer1()
@@ -222,7 +222,7 @@ void MendWindow::closeEvent(QCloseEvent *event)
 
 void MendWindow::mousePressEvent(QMouseEvent *event)
 {
-    DragWindow(this, event->button());
+    common::ui::DragWindow(this, event->button());
     event->accept();
 }
 

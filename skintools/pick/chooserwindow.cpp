@@ -137,12 +137,12 @@ void ChooserWindow::load()
     if (!Dock)
         Dock = std::make_unique<skin::DockingHandler>();
     FillSkinList();
-    ToggleCaption(this);
+    common::ui::ToggleCaption(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     Timer1.start();
 }
 
@@ -182,7 +182,7 @@ void ChooserWindow::SetPadSize()
     picClientArea->setGeometry(g.client);
     m_sizing = false;
     m_region = skin::windowRegion(EdgeBitmaps, {TilesX, TilesY}, picClientArea->geometry());
-    SetWindowShape(this, m_region);
+    common::ui::SetWindowShape(this, m_region);
     update();
 }
 
@@ -264,7 +264,7 @@ void ChooserWindow::Command3_Click()
     SkinToDelete.clear();
     try {
         for (const QString &program : blockingPrograms()) {
-            if (IsProcessRunning(program)) {
+            if (common::IsProcessRunning(program)) {
                 plat::msgBox(
                     QStringLiteral("Please close all open copies of: 'Tabulon Constuctor JQ-01s'  before start  "
                                    "deletion process."),
@@ -399,7 +399,7 @@ void ChooserWindow::mouseReleaseEvent(QMouseEvent *event)
     m_bottomEdge = false;
     // A move keeps the window on top here; only put it back when it is not.
     if (!(windowFlags() & Qt::WindowStaysOnTopHint))
-        MakeTopmost(this);
+        common::ui::MakeTopmost(this);
     event->accept();
 }
 

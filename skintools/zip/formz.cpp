@@ -98,7 +98,7 @@ FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> 
     Timer2 = makeTimer("Timer2", 300, &FormZ::onTimer2);
     Timer3 = makeTimer("Timer3", 5500, &FormZ::onTimer3);
 
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     roundCorners();
     Timer1->start();
 }
@@ -158,7 +158,7 @@ void FormZ::resizeEvent(QResizeEvent *event)
 
 void FormZ::roundCorners()
 {
-    RoundCorners(this);
+    common::ui::RoundCorners(this);
 }
 
 void FormZ::SizeStatusWindow()
@@ -171,7 +171,7 @@ void FormZ::SizeStatusWindow()
 void FormZ::onTimer1()
 {
     Timer1->stop();
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     Timer2->start();
     InstallSkinZip();
 }
@@ -179,7 +179,7 @@ void FormZ::onTimer1()
 void FormZ::onTimer2()
 {
     Timer2->stop();
-    MakeTopmost(this);
+    common::ui::MakeTopmost(this);
     SizeStatusWindow();
     roundCorners();
     Label1->move((width() - Label1->width()) / 2, Label1->y());

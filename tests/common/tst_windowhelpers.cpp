@@ -11,6 +11,12 @@
 #include <QTest>
 #include <QWidget>
 
+using common::ui::DragWindow;
+using common::ui::MakeTopmost;
+using common::ui::StopSizing;
+using common::ui::ToggleCaption;
+using common::ui::setGuardedSize;
+
 namespace {
 
 // A borderless window moved by a press on its background.

@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QWidget>
 
+using common::ui::MakeTopmost;
+using common::ui::SetWindowShape;
+
 namespace {
 
 QRegion rounded(QSize size)

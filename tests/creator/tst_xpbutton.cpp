@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QtTest>
 
+using common::ui::XPButton;
+
 class TestXPButton : public QObject {
     Q_OBJECT
 private slots:

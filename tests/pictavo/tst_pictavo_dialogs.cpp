@@ -14,6 +14,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+using common::FileIsPresent;
+using common::OpenWithAssociation;
+using common::setOpenWithHandler;
+using common::ui::RoundCorners;
+
 using testing::ScriptedDialogs;
 
 namespace {

@@ -122,7 +122,7 @@ private Q_SLOTS:
         HelpInstall install(false);
         if (!recorded)
             plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), QString());
-        QVERIFY(!LaunchHelp());
+        QVERIFY(!common::LaunchHelp());
         PlainDatabase db(1);
         // (The database fixture records its own install folder.)
         const QString app = recorded ? install.dir.path() : QString();

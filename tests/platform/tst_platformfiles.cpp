@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using common::OpenText;
+using common::ReplaceChars;
+using common::SaveText;
+using common::TitleCharSet;
+
 class TestPlatformFiles : public QObject {
     Q_OBJECT
 

@@ -168,11 +168,11 @@ private slots:
         QProcess running;
         running.start(program, {QStringLiteral("60")});
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(name), testing::ProgramWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(common::IsProcessRunning(name), testing::ProgramWaitMs);
 
         closeRunningPrograms(dbFolder + QLatin1Char('/') + name, 2000);
         QVERIFY(running.waitForFinished(5000));
-        QVERIFY(!IsProcessRunning(name));
+        QVERIFY(!common::IsProcessRunning(name));
 
         // Reopening starts the program itself (a script that leaves a mark).
         const QString script = dbFolder + QStringLiteral("/again");

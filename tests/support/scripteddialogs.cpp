@@ -99,7 +99,7 @@ void prepareTestEnvironment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     plat::setDialogProvider(&ScriptedDialogs::instance());
     // Checks for running programs see only the ones this test started.
-    SetProcessFinder(ownChildProcesses);
+    common::SetProcessFinder(ownChildProcesses);
 }
 
 } // namespace testing
