@@ -171,7 +171,7 @@ void GifWindow::unloadGif()
 void GifWindow::pLoad(const QString &sFileName)
 {
     unloadGif();
-    m_player = std::make_unique<cGifPlayer>();
+    m_player = std::make_unique<gif::cGifPlayer>();
     m_player->onPlay = [this](bool severalFrames) {
         if (severalFrames) {
             show();
@@ -186,7 +186,7 @@ void GifWindow::pLoad(const QString &sFileName)
     if (!m_player)
         return; // released from a callback
     if (n >= 1) {
-        m_player->setAnimationState(GifActionPlay);
+        m_player->setAnimationState(gif::GifActionPlay);
     } else {
         m_player->UnloadGIF();
         m_player.reset();
@@ -261,7 +261,7 @@ void GifWindow::GetRenderDC(qint32, qint32, QPaintDevice *&destDC, QObject *&hwn
 
 void GifWindow::Rendered(qint32, qint32 FrameIndex, qint32 Message, qintptr MsgValue)
 {
-    if (Message != GifLoadingProgress)
+    if (Message != gif::GifLoadingProgress)
         return;
     setWindowTitle(QStringLiteral("Loading... %1, %2% complete").arg(FrameIndex).arg(qint64(MsgValue)));
     if (MsgValue == 100)

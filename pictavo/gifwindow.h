@@ -42,7 +42,7 @@ private:
     bool m_leftPressed = false;
 };
 
-class GifWindow : public QWidget, public IGifSink {
+class GifWindow : public QWidget, public gif::IGifSink {
     Q_OBJECT
 public:
     explicit GifWindow(ViewerWindow *viewer);
@@ -61,7 +61,7 @@ public:
     void picBkgClicked();
     void picBkgRightPressed(const QPoint &globalPos);
 
-    cGifPlayer *player() const { return m_player.get(); }
+    gif::cGifPlayer *player() const { return m_player.get(); }
     bool IsPaused = false;
     bool IsStopped = false;
     static bool GifZoomed;
@@ -87,7 +87,7 @@ private:
     void backgroundSetup(int mode);
 
     ViewerWindow *m_viewer;
-    std::unique_ptr<cGifPlayer> m_player;
+    std::unique_ptr<gif::cGifPlayer> m_player;
 };
 
 inline const QString GifWindowCaption = QStringLiteral("Sample Multi-GIF Viewer");

@@ -82,10 +82,10 @@ int runIdle(const QString &)
 
 int runOurs(const QString &path)
 {
-    GifFile gif;
-    const int n = ReadGifFile(path, gif);
-    FrameStrip strip;
-    if (n <= 0 || !LoadFrames(gif, strip))
+    gif::GifFile gif;
+    const int n = gif::ReadGifFile(path, gif);
+    gif::FrameStrip strip;
+    if (n <= 0 || !gif::LoadFrames(gif, strip))
         return -1;
     return strip.frameCount();
 }

@@ -244,7 +244,7 @@ int viewer(int n)
     return 0;
 }
 
-int gif()
+int gifWindow()
 {
     QTemporaryDir dir;
     giftest::GifWriter g(640, 480, [] {
@@ -281,7 +281,7 @@ int gif()
     f->openViewer(); // loads and starts the GIF: its first frame is drawn in LoadGIF
     const qint64 first = t.elapsed();
     pictavo::ViewerWindow *v = f->viewer();
-    cGifPlayer *p = v->gifWindow()->player();
+    gif::cGifPlayer *p = v->gifWindow()->player();
     t.restart();
     for (int i = 0; i < 400 && p; ++i)
         p->TimerTick();
@@ -314,7 +314,7 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("viewer"))
         return viewer(n);
     if (mode == QLatin1String("gif"))
-        return gif();
+        return gifWindow();
     std::fprintf(stderr, "usage: bench_pictavo grid|reference|viewer|gif [N]\n");
     return 2;
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+namespace gif {
+
 QList<QRgb> IndexRamp()
 {
     QList<QRgb> ramp(256);
@@ -289,3 +291,5 @@ bool LoadFrames(GifFile &gif, FrameStrip &strip, IGifSink *sink, qint32 ViewerID
     }
     return true;
 }
+
+} // namespace gif

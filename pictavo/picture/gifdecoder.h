@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace gif {
+
 // 256 entries, entry i = red 0, green 0, blue i: the colour table the frames
 // carry while they hold raw indexes.
 QList<QRgb> IndexRamp();
@@ -77,3 +79,5 @@ enum class GifDecodeResult {
 // must be zero-filled; pixels that are not decoded stay 0.
 GifDecodeResult GifDecodeImage(const uchar *span, qsizetype spanLength, uchar *out, int width, int height,
                                qsizetype bytesPerLine);
+
+} // namespace gif

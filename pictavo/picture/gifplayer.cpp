@@ -15,6 +15,8 @@
 #include <limits>
 #include <new>
 
+namespace gif {
+
 namespace {
 
 qint32 clamp32(qint64 v)
@@ -899,3 +901,5 @@ QByteArray cGifPlayer::EncodeFrameGif(qint32 Index) const
         return {};
     }
 }
+
+} // namespace gif

@@ -26,6 +26,8 @@
 class QPaintDevice;
 class QPainter;
 
+namespace gif {
+
 enum GifAnimationState : qint32 {
     GifStateStopped = 0,
     GifStatePlaying = 1, // a timer is pending
@@ -200,3 +202,5 @@ private:
     bool m_loading = false;
     bool m_unloadRequested = false;
 };
+
+} // namespace gif

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace gif {
+
 quint32 GifPaletteTable::entry(int column, int index) const
 {
     if (column < 0 || column >= columnCount() || index < 0 || index > 255)
@@ -283,3 +285,5 @@ int ReadGifFile(const QString &fileName, GifFile &gif)
         return 0;
     return ReadGifData(bytes, gif);
 }
+
+} // namespace gif

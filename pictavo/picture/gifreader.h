@@ -13,6 +13,8 @@
 #include <array>
 #include <vector>
 
+namespace gif {
+
 // One image of the file.
 struct GifFrame {
     qint32 left = 0;
@@ -95,3 +97,5 @@ int ReadGifFile(const QString &fileName, GifFile &gif);
 
 // The same on bytes already in memory (the whole file).
 int ReadGifData(const QByteArray &bytes, GifFile &gif);
+
+} // namespace gif

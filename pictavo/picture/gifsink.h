@@ -8,6 +8,8 @@
 class QObject;
 class QPaintDevice;
 
+namespace gif {
+
 // Message of IGifSink::Rendered.
 enum GifRenderMessage : qint32 {
     GifFrameDrawn = 0,      // a frame was drawn and the host asked for it (PostNotify); value = the device drawn on
@@ -30,3 +32,5 @@ public:
 
     virtual void Rendered(qint32 ViewerID, qint32 FrameIndex, qint32 Message, qintptr MsgValue) = 0;
 };
+
+} // namespace gif

@@ -11,6 +11,15 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+using gif::FrameStrip;
+using gif::GifDecodeImage;
+using gif::GifDecodeResult;
+using gif::GifFile;
+using gif::IGifSink;
+using gif::IndexRamp;
+using gif::LoadFrames;
+using gif::ReadGifData;
+
 using giftest::GifWriter;
 using giftest::LzwOptions;
 using giftest::randomPixels;

@@ -105,15 +105,15 @@ void TestGifGiflib::sameAsGiflib()
 
     const GiflibResult theirs = giflibDecode(fixture.bytes);
     QVERIFY2(theirs.error.isEmpty(), qPrintable(theirs.error));
-    GifFile gif;
-    const int n = ReadGifData(fixture.bytes, gif);
-    FrameStrip strip;
-    QVERIFY(LoadFrames(gif, strip));
+    gif::GifFile gif;
+    const int n = gif::ReadGifData(fixture.bytes, gif);
+    gif::FrameStrip strip;
+    QVERIFY(gif::LoadFrames(gif, strip));
     QCOMPARE(n, fixture.frames.size());
     QCOMPARE(theirs.frames.size(), n);
 
     for (int i = 0; i < n; ++i) {
-        const GifFrame &ours = gif.frames[std::size_t(i)];
+        const gif::GifFrame &ours = gif.frames[std::size_t(i)];
         const GiflibFrame &g = theirs.frames[i];
         const giftest::FixtureFrame &written = fixture.frames[i];
         const QByteArray decoded = indexesOf(strip.frameImage(i));

@@ -18,6 +18,28 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using gif::cGifPlayer;
+using gif::FrameStrip;
+using gif::GifActionPause;
+using gif::GifActionPlay;
+using gif::GifActionRedraw;
+using gif::GifActionStep;
+using gif::GifActionStop;
+using gif::GifFile;
+using gif::GifFrameDrawn;
+using gif::GifLoadingProgress;
+using gif::GifPropDelay;
+using gif::GifPropFrameCount;
+using gif::GifStatePaused;
+using gif::GifStatePlaying;
+using gif::GifStateStepped;
+using gif::GifStateStopped;
+using gif::GifStretchFill;
+using gif::IGifSink;
+using gif::kGifCanvasMemoryLimit;
+using gif::LoadFrames;
+using gif::ReadGifData;
+
 using giftest::GifWriter;
 
 namespace {

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using gif::GifFile;
+using gif::GifFrame;
+using gif::kGifMaxFrames;
+using gif::ReadGifData;
+using gif::ReadGifFile;
+
 using giftest::GifWriter;
 
 namespace {

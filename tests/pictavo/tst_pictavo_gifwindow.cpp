@@ -16,6 +16,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using gif::cGifPlayer;
+using gif::GifStatePaused;
+using gif::GifStatePlaying;
+using gif::GifStateStepped;
+using gif::GifStateStopped;
+
 using testing::ScriptedDialogs;
 
 namespace {

@@ -19,8 +19,8 @@ namespace {
 
 int gifInfo(const QString &file)
 {
-    GifFile gif;
-    const int n = ReadGifFile(file, gif);
+    gif::GifFile gif;
+    const int n = gif::ReadGifFile(file, gif);
     if (n <= 0) {
         QTextStream(stderr) << "pictool: cannot read " << file << " as a GIF\n";
         return 1;
@@ -30,7 +30,7 @@ int gifInfo(const QString &file)
     out << "LoopCount " << gif.LoopCount << "\n";
     out << "frames " << n << "\n";
     for (int i = 0; i < n; ++i) {
-        const GifFrame &f = gif.frames[std::size_t(i)];
+        const gif::GifFrame &f = gif.frames[std::size_t(i)];
         out << "frame " << (i + 1) << " left " << f.left << " top " << f.top << " width " << f.width << " height "
             << f.height << " delay " << f.delay << " disposal " << f.disposal << " transparent "
             << (f.transparentFlag ? int(f.transparentIndex) : -1) << " palette " << f.palette << "\n";
@@ -40,14 +40,14 @@ int gifInfo(const QString &file)
 
 int gifFrames(const QString &file, const QString &outDir)
 {
-    GifFile gif;
-    const int n = ReadGifFile(file, gif);
+    gif::GifFile gif;
+    const int n = gif::ReadGifFile(file, gif);
     if (n <= 0) {
         QTextStream(stderr) << "pictool: cannot read " << file << " as a GIF\n";
         return 1;
     }
-    FrameStrip strip;
-    if (!LoadFrames(gif, strip)) {
+    gif::FrameStrip strip;
+    if (!gif::LoadFrames(gif, strip)) {
         QTextStream(stderr) << "pictool: cannot decode the frames of " << file << "\n";
         return 1;
     }
@@ -58,7 +58,7 @@ int gifFrames(const QString &file, const QString &outDir)
     const QDir dir(outDir);
     int status = 0;
     for (int i = 0; i < n; ++i) {
-        const GifFrame &f = gif.frames[std::size_t(i)];
+        const gif::GifFrame &f = gif.frames[std::size_t(i)];
         const QString name = dir.filePath(QStringLiteral("frame-%1.png").arg(i, 3, 10, QLatin1Char('0')));
         if (strip.frameImage(i).isNull()) {
             QTextStream(stderr) << "pictool: frame " << (i + 1) << " has no pixels, " << name << " not written\n";

@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    GifFile gif;
+    gif::GifFile gif;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (ReadGifData(bytes, gif) <= 0)
+    if (gif::ReadGifData(bytes, gif) <= 0)
         return 0;
     // A small memory bound keeps huge declared frames from slowing the run.
-    FrameStrip strip;
-    if (!LoadFrames(gif, strip, nullptr, 0, {}, qint64(16) << 20))
+    gif::FrameStrip strip;
+    if (!gif::LoadFrames(gif, strip, nullptr, 0, {}, qint64(16) << 20))
         return 0;
     // Touch every frame through the strip.
     volatile unsigned sum = 0;
