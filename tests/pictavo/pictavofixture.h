@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+namespace testing {
+
 struct PictavoFixture {
     QTemporaryDir root;
     QString resource;
@@ -98,3 +100,5 @@ struct OwnerDeleter {
         }
     }
 };
+
+} // namespace testing

@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using common::FileIsPresent;
 using common::OpenWithAssociation;
 using common::setOpenWithHandler;

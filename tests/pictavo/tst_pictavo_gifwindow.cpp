@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using gif::cGifPlayer;
 using gif::GifStatePaused;
 using gif::GifStatePlaying;

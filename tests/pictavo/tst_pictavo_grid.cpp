@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 
 class TestPictavoGrid : public QObject {

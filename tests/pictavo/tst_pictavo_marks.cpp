@@ -16,6 +16,9 @@
 #include <QtTest>
 #include <unistd.h>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 
 namespace {

@@ -20,6 +20,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 
 namespace {

@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 
 class TestPictavoStart : public QObject {

@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 
 namespace {

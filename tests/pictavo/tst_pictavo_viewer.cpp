@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using testing::OwnerDeleter;
+using testing::PictavoFixture;
+
 using testing::ScriptedDialogs;
 using pictavo::view::Box;
 using pictavo::view::Zoom;

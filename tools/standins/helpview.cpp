@@ -11,9 +11,12 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-int main(int argc, char *argv[])
+namespace standins {
+
+// Hands the help document beside this program to the desktop's viewer and
+// returns the program's exit status.
+int showHelp()
 {
-    QGuiApplication app(argc, argv);
     const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.chm");
     QFile help(source);
     if (!help.open(QIODevice::ReadOnly)) {
@@ -29,4 +32,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     return plat::openWithDesktop(page) ? 0 : 1;
+}
+
+} // namespace standins
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    return standins::showHelp();
 }

@@ -10,9 +10,12 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-int main(int argc, char *argv[])
+namespace standins {
+
+// Opens the picture named in the settings file beside this program and
+// returns the program's exit status.
+int openHandedPicture()
 {
-    QGuiApplication app(argc, argv);
     const QString ini = QCoreApplication::applicationDirPath() + QStringLiteral("/Morvane.INI");
     // A full path may be longer than the usual 254 characters of a read.
     const QString picture =
@@ -25,4 +28,12 @@ int main(int argc, char *argv[])
     // As a file: address, so that no part of the name is taken for anything else.
     const QString url = QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded);
     return plat::openWithDesktop(url) ? 0 : 1;
+}
+
+} // namespace standins
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    return standins::openHandedPicture();
 }
