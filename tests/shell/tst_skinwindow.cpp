@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "main/core/skinwindow.h"
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/installfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testing::copyTree;
 using testing::Database;
 using testing::Running;
 using testing::ScriptedDialogs;
@@ -28,36 +30,16 @@ QString setting(const QString &file, const char *key)
     return ReadIni(file, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
-    }
-}
-
 // An install folder of our own: the build's skins, and stand-ins for the
 // repair program and the help program that note that they were started.
-struct Install {
+struct SkinInstall {
     QTemporaryDir tmp;
     QString folder = tmp.path();
-    Install()
+    SkinInstall()
     {
         copyTree(testing::assetsFolder() + QLatin1String("/Skins"), folder + QLatin1String("/Skins"));
-        for (const char *program : {"Skinmend", "Helpview"}) {
-            const QString path = folder + QLatin1Char('/') + QLatin1String(program);
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write(QByteArrayLiteral("#!/bin/sh\ntouch \"$(basename \"$0\").ran\"\n"));
-            f.close();
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        }
+        for (const char *program : {"Skinmend", "Helpview"})
+            testing::writeStandInProgram(folder + QLatin1Char('/') + QLatin1String(program));
         use();
     }
     void use() const { plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), folder); }
@@ -133,7 +115,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, skinn);
         QFETCH(QString, chosen);
-        Install install;
+        SkinInstall install;
         Database db(1);
         install.use();
         Running first(db); // the first start writes the defaults
@@ -165,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, remove);
         QFETCH(bool, windowBuilt);
         QFETCH(QString, reason);
-        Install install;
+        SkinInstall install;
         QVERIFY(QFile::remove(install.skin(QStringLiteral("Default")) + remove));
         Database db(2);
         install.use();
@@ -191,7 +173,7 @@ private Q_SLOTS:
 
     void noSkinFolderAtAll()
     {
-        Install install;
+        SkinInstall install;
         QVERIFY(QDir(install.folder + QLatin1String("/Skins")).removeRecursively());
         Database db(1);
         install.use();
@@ -252,7 +234,7 @@ private Q_SLOTS:
 
     void f1MinimisesAndStartsHelp()
     {
-        Install install;
+        SkinInstall install;
         Database db(1);
         install.use();
         Running run(db);

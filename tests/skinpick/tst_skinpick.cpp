@@ -8,6 +8,7 @@
 #include "platform/picture/picture.h"
 #include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
+#include "tests/support/installfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 using skinpick::ChooserWindow;
+using testing::copyTree;
 using testing::ScriptedDialogs;
 
 namespace {
@@ -35,40 +37,21 @@ QString assetsFolder()
     return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
 }
 
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
-    }
-}
-
 const QString Default = QStringLiteral("Default");
 const QString Graphite = QStringLiteral("Graphite");
 const QString Ocean = QStringLiteral("Ocean");
 
 // An install folder: the build's three skins, Morvane.INI with Skinn, and a
 // stand-in repair program that notes it was started.
-struct Install {
+struct ChooserInstall {
     QTemporaryDir tmp;
     QString folder = tmp.path();
-    explicit Install(const QString &skinn = Ocean)
+    explicit ChooserInstall(const QString &skinn = Ocean)
     {
         copyTree(assetsFolder() + QLatin1String("/Skins"), folder + QLatin1String("/Skins"));
         if (!skinn.isNull())
             WriteIni(ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
-        const QString mend = folder + QLatin1String("/Skinmend");
-        QFile f(mend);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArrayLiteral("#!/bin/sh\ntouch \"$(basename \"$0\").ran\"\n"));
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        testing::writeStandInProgram(folder + QLatin1String("/Skinmend"));
     }
     QString ini() const { return folder + QLatin1String("/Morvane.INI"); }
     QString skin(const QString &name) const { return folder + QLatin1String("/Skins/") + name; }
@@ -160,7 +143,7 @@ class TestSkinpick : public QObject {
     int m_ends = 0;
     std::unique_ptr<ChooserWindow> m_pad;
 
-    ChooserWindow *start(const Install &install)
+    ChooserWindow *start(const ChooserInstall &install)
     {
         m_pad.reset(skinpick::startPicker(install.folder));
         return m_pad.get();
@@ -184,7 +167,7 @@ private Q_SLOTS:
 
     void listsTheSkinsAndPreviewsTheCurrentOne()
     {
-        Install install;
+        ChooserInstall install;
         install.addSkin(QStringLiteral("Plain file skin"));
         QFile(install.folder + QLatin1String("/Skins/not a skin.txt")).open(QIODevice::WriteOnly);
         ChooserWindow *pad = start(install);
@@ -229,7 +212,7 @@ private Q_SLOTS:
 
     void theChoiceIsKeptWhenTheWindowCloses()
     {
-        Install install;
+        ChooserInstall install;
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
         const QSize before = pad->size();
@@ -251,7 +234,7 @@ private Q_SLOTS:
 
     void aNameThatDiffersInCaseIsTheFolderAsSpelt()
     {
-        Install install(QStringLiteral("oCEAN"));
+        ChooserInstall install(QStringLiteral("oCEAN"));
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
         QCOMPARE(pad->lstSkins->currentText(), Ocean);
@@ -278,7 +261,7 @@ private Q_SLOTS:
         QFETCH(QString, skinn);
         QFETCH(QString, remove);
         QFETCH(QString, reason);
-        Install install(skinn);
+        ChooserInstall install(skinn);
         if (!remove.isEmpty())
             QVERIFY(QFile::remove(install.skin(Ocean) + QLatin1Char('/') + remove));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -297,7 +280,7 @@ private Q_SLOTS:
 
     void aChosenSkinThatWillNotLoadKeepsSkinn()
     {
-        Install install;
+        ChooserInstall install;
         QVERIFY(QFile::remove(install.skin(Graphite) + QLatin1String("/skin.ini")));
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
@@ -315,7 +298,7 @@ private Q_SLOTS:
 
     void titleButtonsTakeTheSkinsPicturesOnlyWhenItHasBoth()
     {
-        Install install;
+        ChooserInstall install;
         QVERIFY(QFile::remove(install.skin(Graphite) + QLatin1String("/min.gif")));
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
@@ -363,7 +346,7 @@ private Q_SLOTS:
         QFETCH(bool, goneBefore);
         QFETCH(QString, afterwards);
         QFETCH(QStringList, left);
-        Install install;
+        ChooserInstall install;
         install.addSkin(QStringLiteral("Extra"));
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
@@ -399,7 +382,7 @@ private Q_SLOTS:
 
     void threeSkinsAreTheMinimum()
     {
-        Install install;
+        ChooserInstall install;
         install.addSkin(QStringLiteral("Extra"));
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
@@ -431,7 +414,7 @@ private Q_SLOTS:
     void linksAreRemovedNeverFollowed()
     {
         QFETCH(bool, skinIsLink);
-        Install install;
+        ChooserInstall install;
         QTemporaryDir outside;
         const QString target = outside.filePath(QStringLiteral("kept"));
         copyTree(install.skin(Graphite), target);
@@ -467,7 +450,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, undeletable);
-        Install install;
+        ChooserInstall install;
         install.addSkin(name);
         std::unique_ptr<Undeletable> stuck;
         if (undeletable) {
@@ -496,7 +479,7 @@ private Q_SLOTS:
 
     void aRunningProgramOfTheSystemBlocksDeletion()
     {
-        Install install;
+        ChooserInstall install;
         install.addSkin(QStringLiteral("Extra"));
         QTemporaryDir bin;
         const QString fake = bin.filePath(QStringLiteral("Vuduzor"));
@@ -524,7 +507,7 @@ private Q_SLOTS:
 
     void aMissingRepairProgramIsReported()
     {
-        Install install;
+        ChooserInstall install;
         install.addSkin(QStringLiteral("5"));
         QVERIFY(QFile::remove(install.folder + QLatin1String("/Skinmend")));
         ChooserWindow *pad = start(install);
