@@ -16,9 +16,9 @@ ViewerDecoder::~ViewerDecoder()
     m_pool.waitForDone();
 }
 
-std::shared_ptr<ViewerDecoder::Entry> ViewerDecoder::start(const QString &path)
+std::shared_ptr<ViewerDecoder::DecodeJob> ViewerDecoder::start(const QString &path)
 {
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_shared<DecodeJob>();
     const QColor back = m_back;
     m_pool.start([e, path, back] {
         std::optional<ThumbPicture> r = loadThumbPicture(path, loaderFor(QFileInfo(path).fileName()), back);
@@ -50,7 +50,7 @@ void ViewerDecoder::keep(const QStringList &paths)
 
 ThumbPicture ViewerDecoder::picture(const QString &path)
 {
-    std::shared_ptr<Entry> e;
+    std::shared_ptr<DecodeJob> e;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_entries.find(path);

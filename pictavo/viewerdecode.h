@@ -31,18 +31,18 @@ public:
     int kept() const;
 
 private:
-    struct Entry {
+    struct DecodeJob {
         std::mutex mutex;
         std::condition_variable cond;
         bool ready = false;
         ThumbPicture result;
     };
-    std::shared_ptr<Entry> start(const QString &path);
+    std::shared_ptr<DecodeJob> start(const QString &path);
 
     QColor m_back;
     QThreadPool m_pool;
     mutable std::mutex m_mutex;
-    std::map<QString, std::shared_ptr<Entry>> m_entries;
+    std::map<QString, std::shared_ptr<DecodeJob>> m_entries;
 };
 
 } // namespace pictavo

@@ -69,7 +69,7 @@ bool writeAnimation(const QString &path, int w, int h, int frames)
     return f.open(QIODevice::WriteOnly) && f.write(out.bytes()) == out.size();
 }
 
-struct Run {
+struct Measurement {
     double ms = -1;
     long peakKb = 0;
     int frames = 0;
@@ -154,11 +154,11 @@ int childRun(const QString &which, const QString &path)
 }
 
 // Runs one case in a fresh process.
-Run measure(const QString &which, const QString &path)
+Measurement measure(const QString &which, const QString &path)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), which, path});
-    Run r;
+    Measurement r;
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return r;
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
@@ -170,18 +170,18 @@ Run measure(const QString &which, const QString &path)
     return r;
 }
 
-Run best(const QString &which, const QString &path, int repeats)
+Measurement best(const QString &which, const QString &path, int repeats)
 {
-    Run b;
+    Measurement b;
     for (int i = 0; i < repeats; ++i) {
-        const Run r = measure(which, path);
+        const Measurement r = measure(which, path);
         if (b.ms < 0 || (r.ms >= 0 && r.ms < b.ms))
             b = r;
     }
     return b;
 }
 
-QString cell(const Run &r)
+QString cell(const Measurement &r)
 {
     if (r.ms < 0)
         return QStringLiteral("%1").arg(QStringLiteral("-"), 18);
@@ -200,11 +200,11 @@ int main(int argc, char *argv[])
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
 
-    struct Case {
+    struct AnimationCase {
         const char *name;
         int w, h, frames;
     };
-    const Case cases[] = {
+    const AnimationCase cases[] = {
         {"500 frames 320x240", 320, 240, 500},
         {"300 frames 640x480", 640, 480, 300},
         {"1 frame 4000x4000", 4000, 4000, 1},
@@ -216,19 +216,19 @@ int main(int argc, char *argv[])
 #endif
     // A process that starts, reads nothing and ends: the part of every peak
     // that is the program itself.
-    const Run idle = measure(QStringLiteral("idle"), QString());
+    const Measurement idle = measure(QStringLiteral("idle"), QString());
     out << QString::asprintf("baseline peak of a run that reads nothing: %.1f MiB\n", double(idle.peakKb) / 1024.0);
     out << "best of 3 runs; peak = VmHWM of the run's own process\n";
     out << "case                 file MiB |  ours ms  peak MiB | giflib ms peak MiB |    Qt ms  peak MiB | frames\n";
-    for (const Case &c : cases) {
+    for (const AnimationCase &c : cases) {
         const QString path = dir + QStringLiteral("/bench-%1x%2x%3.gif").arg(c.w).arg(c.h).arg(c.frames);
         if (!QFile::exists(path) && !writeAnimation(path, c.w, c.h, c.frames)) {
             out << "cannot write " << path << "\n";
             return 1;
         }
-        const Run ours = best(QStringLiteral("ours"), path, 3);
-        const Run gl = giflib ? best(QStringLiteral("giflib"), path, 3) : Run();
-        const Run qt = best(QStringLiteral("qt"), path, 3);
+        const Measurement ours = best(QStringLiteral("ours"), path, 3);
+        const Measurement gl = giflib ? best(QStringLiteral("giflib"), path, 3) : Measurement();
+        const Measurement qt = best(QStringLiteral("qt"), path, 3);
         out << QString::asprintf("%-20s %8.1f | ", c.name, double(QFileInfo(path).size()) / 1048576.0) << cell(ours)
             << " | " << cell(gl) << " | " << cell(qt)
             << QString::asprintf(" | %d / %d / %d\n", ours.frames, gl.frames, qt.frames);

@@ -15,6 +15,7 @@
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"
@@ -35,18 +36,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-struct NoDialogs : plat::DialogProvider {
-    int message(const plat::MessageRequest &r) override
-    {
-        qWarning("message: %s", qPrintable(r.text));
-        return plat::vbOK;
-    }
-    std::optional<QString> input(const plat::InputRequest &) override { return {}; }
-    std::optional<QString> file(const plat::FileRequest &) override { return {}; }
-    std::optional<QFont> font(const plat::FontRequest &) override { return {}; }
-    std::optional<QColor> color(const plat::ColorRequest &) override { return {}; }
-};
 
 template <typename F>
 double bestOf(int runs, F &&f)
@@ -84,12 +73,12 @@ double bareListingOnce(const QString &store)
 
 QString makeDb(const QString &parent, const QString &assets, int records, bool pictures)
 {
-    mkdb::Options o;
+    mkdb::MakeOptions o;
     o.folder = parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : "");
     o.records = records;
     o.pictures = pictures;
     o.install = assets;
-    const mkdb::Result r = mkdb::makeDatabase(o);
+    const mkdb::MakeResult r = mkdb::makeDatabase(o);
     if (!r.ok)
         qFatal("mkdb: %s", qPrintable(r.error));
     return o.folder;
@@ -159,7 +148,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    NoDialogs dialogs;
+    bench::FixedAnswerDialogs dialogs(plat::vbOK, true);
     plat::setDialogProvider(&dialogs);
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;

@@ -24,6 +24,7 @@
 #include "main/records/recordstore.h"
 #include "main/shell/frmfind.h"
 #include "main/shell/shell.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
@@ -49,14 +50,6 @@ namespace {
 
 QTextStream out(stdout);
 
-struct NoDialogs : plat::DialogProvider {
-    int message(const plat::MessageRequest &) override { return plat::vbOK; }
-    std::optional<QString> input(const plat::InputRequest &) override { return {}; }
-    std::optional<QString> file(const plat::FileRequest &) override { return {}; }
-    std::optional<QFont> font(const plat::FontRequest &) override { return {}; }
-    std::optional<QColor> color(const plat::ColorRequest &) override { return {}; }
-};
-
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
@@ -75,11 +68,11 @@ double minimum(const std::vector<double> &v)
 
 QString makeDb(const QString &parent, const QString &assets, int records)
 {
-    mkdb::Options o;
+    mkdb::MakeOptions o;
     o.folder = parent + QStringLiteral("/Search%1").arg(records);
     o.records = records;
     o.install = assets;
-    const mkdb::Result r = mkdb::makeDatabase(o);
+    const mkdb::MakeResult r = mkdb::makeDatabase(o);
     if (!r.ok)
         qFatal("mkdb: %s", qPrintable(r.error));
     return o.folder;
@@ -119,21 +112,21 @@ double sqliteShell(const QString &store, const char *column, const QString &text
     return ms(t);
 }
 
-struct Window {
+struct SearchWindows {
     core::RecordWindow *pad = nullptr;
     shell::FrmFind *find = nullptr;
-    explicit Window(const QString &folder)
+    explicit SearchWindows(const QString &folder)
     {
         pad = core::startMain(folder, QStringLiteral("Bench")).window;
         shell::attach(pad);
         find = shell::findWindowOf(pad);
         QCoreApplication::processEvents();
     }
-    ~Window() { delete pad; }
+    ~SearchWindows() { delete pad; }
 };
 
 // The window's search from the click to the listed, painted results.
-double windowSearch(Window &w, int field, const QString &text, int *hits)
+double windowSearch(SearchWindows &w, int field, const QString &text, int *hits)
 {
     core::RecordWindow *pad = w.pad;
     if (pad->cmdClear->isVisible() || pad->List2->count() > 0)
@@ -155,18 +148,18 @@ void searchTable(const QString &assets, const QString &home)
 {
     out << "search panel: window / SQLite C API (same LIKE), alternating rounds\n";
     out << "records\tfield\ttext\thits\twindow ms (median)\tC API ms\tshell ms\tratio median (min)\n";
-    struct Case {
+    struct SearchCase {
         int field;
         const char *column;
         const char *text;
     };
     // Narrow: one word of 32 in one title position; broad: a common letter pair.
-    const Case cases[] = {{0, "Name", "garden"}, {0, "Name", "er"}, {1, "St1", "oto"}, {1, "St1", "o"}};
+    const SearchCase cases[] = {{0, "Name", "garden"}, {0, "Name", "er"}, {1, "St1", "oto"}, {1, "St1", "o"}};
     for (int n : {50000, 100000}) {
         const QString folder = makeDb(home, assets, n);
         const QString store = folder + QLatin1String("/resource/Container.mdb");
-        Window w(folder);
-        for (const Case &c : cases) {
+        SearchWindows w(folder);
+        for (const SearchCase &c : cases) {
             std::vector<double> win, api, ratio;
             int hits = 0, refHits = 0;
             for (int round = 0; round < 7; ++round) {
@@ -248,7 +241,7 @@ void hitTable(const QString &assets, const QString &home)
         const QString folder = home + QStringLiteral("/Search%1").arg(n);
         if (!QDir(folder).exists())
             makeDb(home, assets, n);
-        Window w(folder);
+        SearchWindows w(folder);
         int hits = 0;
         windowSearch(w, 1, QStringLiteral("o"), &hits);
         out << n;
@@ -276,11 +269,11 @@ void hitTable(const QString &assets, const QString &home)
 // A database whose bodies hold the pattern in every record or in one of ten.
 QString scanDb(const QString &home, const QString &assets, int records, bool everyRecord, QStringList *bodies)
 {
-    mkdb::Options o;
+    mkdb::MakeOptions o;
     o.folder = home + QStringLiteral("/Scan%1%2").arg(records).arg(everyRecord ? "all" : "tenth");
     o.records = records;
     o.install = assets;
-    const mkdb::Result r = mkdb::makeDatabase(o);
+    const mkdb::MakeResult r = mkdb::makeDatabase(o);
     if (!r.ok)
         qFatal("mkdb: %s", qPrintable(r.error));
     auto store = rec::RecordStore::open(o.folder + QLatin1String("/resource/Container.mdb"));
@@ -308,7 +301,7 @@ void scanTable(const QString &assets, const QString &home)
         for (bool every : {true, false}) {
             QStringList bodies;
             const QString folder = scanDb(home, assets, n, every, &bodies);
-            Window w(folder);
+            SearchWindows w(folder);
             // Showing every record, as the scan does, without counting.
             QElapsedTimer t;
             t.start();
@@ -353,7 +346,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    NoDialogs dialogs;
+    bench::FixedAnswerDialogs dialogs;
     plat::setDialogProvider(&dialogs);
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;

@@ -18,6 +18,7 @@
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/viewerwindow.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "tests/gif/gifwriter.h"
 
@@ -90,15 +91,6 @@ struct Resource {
         for (const auto &kv : keys)
             WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
     }
-};
-
-class NoDialogs : public plat::DialogProvider {
-public:
-    int message(const plat::MessageRequest &) override { return plat::vbNo; }
-    std::optional<QString> input(const plat::InputRequest &) override { return std::nullopt; }
-    std::optional<QString> file(const plat::FileRequest &) override { return std::nullopt; }
-    std::optional<QFont> font(const plat::FontRequest &) override { return std::nullopt; }
-    std::optional<QColor> color(const plat::ColorRequest &) override { return std::nullopt; }
 };
 
 int grid(int n)
@@ -300,7 +292,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     QApplication app(argc, argv);
-    NoDialogs dialogs;
+    bench::FixedAnswerDialogs dialogs(plat::vbNo);
     plat::setDialogProvider(&dialogs);
     pictavo::setScreenTwipsOverride(QSize(19200, 15360));
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("grid");

@@ -170,14 +170,14 @@ QImage qtBox(const QString &path, const QSize &box, const QColor &back)
     return outImg;
 }
 
-struct Size {
+struct PictureSize {
     const char *name;
     int w, h;
 };
 
 void rasterBench(const QString &dir, bool quick)
 {
-    QList<Size> sizes = {{"1 MP", 1152, 864}, {"4 MP", 2304, 1728}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
+    QList<PictureSize> sizes = {{"1 MP", 1152, 864}, {"4 MP", 2304, 1728}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
     if (quick)
         sizes = sizes.mid(0, 2);
     const QList<QByteArray> formats = {"bmp", "jpeg", "png", "gif", "tiff"};
@@ -195,7 +195,7 @@ void rasterBench(const QString &dir, bool quick)
     out << QString(90, QLatin1Char('-')) << "\n";
     out.flush();
 
-    for (const Size &s : sizes) {
+    for (const PictureSize &s : sizes) {
         const QImage img = photo(s.w, s.h);
         const double mp = double(s.w) * s.h / 1e6;
         const int runs = quick ? 3 : (mp <= 4.5 ? 9 : 5);
@@ -959,18 +959,18 @@ void extBench(const QString &dir, bool quick)
     const int side = quick ? 2000 : 8000;
     const qint64 n = qint64(side) * side;
     std::vector<std::uint32_t> px(static_cast<size_t>(n));
-    struct Outcome {
+    struct AlphaCase {
         const char *name;
         std::function<std::uint32_t(qint64)> pixel;
     };
-    const QList<Outcome> outcomes = {
+    const QList<AlphaCase> outcomes = {
         {"none (opaque)", [](qint64 i) { return 0xFF000000u | std::uint32_t(i * 2654435761u & 0xFFFFFF); }},
         {"premultiplied", [](qint64 i) { const std::uint32_t a = 64 + std::uint32_t(i % 128);
                                           return (a << 24) | ((a / 2) << 16) | ((i & 1) ? a / 3 : 0); }},
         {"mask", [](qint64 i) { return (i % 3) ? 0xFF000000u | std::uint32_t(i & 0xFFFF) : 0u; }},
         {"straight", [n](qint64 i) { return i == n - 1 ? 0x10FFFFFFu : 0xFF000000u | std::uint32_t(i & 0xFFFFF); }},
     };
-    for (const Outcome &o : outcomes) {
+    for (const AlphaCase &o : outcomes) {
         for (qint64 i = 0; i < n; ++i)
             px[size_t(i)] = o.pixel(i);
         AlphaKind kind = AlphaKind::None;

@@ -95,13 +95,13 @@ int main(int argc, char *argv[])
     std::printf("%8s %10s %12s %12s %12s %12s %12s %12s\n", "records", "mkdb s", "store ms", "bare ms", "index ms",
                 "find us", "scan us", "like ms");
     for (int n : {100, 10000, 50000}) {
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = dir.filePath(QStringLiteral("db%1").arg(n));
         o.records = n;
         o.install = install;
         QElapsedTimer made;
         made.start();
-        const mkdb::Result r = mkdb::makeDatabase(o);
+        const mkdb::MakeResult r = mkdb::makeDatabase(o);
         const double mkdbSeconds = double(made.elapsed()) / 1000.0;
         if (!r.ok) {
             std::fprintf(stderr, "bench_records: %s\n", qPrintable(r.error));

@@ -15,10 +15,10 @@ namespace core {
 void RecordWindow::pInterfLeft()
 {
     const QString v = ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("InterfLeft"), QStringLiteral("?"));
-    struct Size {
+    struct PanelLayout {
         double barLeft, panelWidth, listWidth, buttonsLeft;
     };
-    Size s{0, 3375, 2655, 2920};
+    PanelLayout s{0, 3375, 2655, 2920};
     if (v.compare(QLatin1String("L"), Qt::CaseInsensitive) == 0)
         s = {2160, 5535, 4695, 5000};
     else if (v.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)

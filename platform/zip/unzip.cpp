@@ -28,9 +28,9 @@ struct FileCloser {
 };
 using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
 
-class Run {
+class Extraction {
 public:
-    Run(const QString &folder, const Options &options, const Callbacks &callbacks)
+    Extraction(const QString &folder, const ExtractOptions &options, const Callbacks &callbacks)
         : m_folder(QDir::cleanPath(QDir(folder).absolutePath())), m_options(options), m_callbacks(callbacks)
     {
     }
@@ -54,7 +54,7 @@ private:
     bool mayReplace(const QString &path);
 
     QString m_folder;
-    Options m_options;
+    ExtractOptions m_options;
     Callbacks m_callbacks;
     int m_result = Ok;
     qint64 m_total = 0;
@@ -63,7 +63,7 @@ private:
     bool m_noToAll = false;
 };
 
-Run::Kind Run::entryKind(zip_t *archive, zip_uint64_t index, const QString &rawName) const
+Extraction::Kind Extraction::entryKind(zip_t *archive, zip_uint64_t index, const QString &rawName) const
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
@@ -79,7 +79,7 @@ Run::Kind Run::entryKind(zip_t *archive, zip_uint64_t index, const QString &rawN
     return Kind::File;
 }
 
-bool Run::prepareFolder()
+bool Extraction::prepareFolder()
 {
     std::error_code ec;
     const fs::path p(m_folder.toStdString());
@@ -101,7 +101,7 @@ bool Run::prepareFolder()
     return true;
 }
 
-EntryFile Run::openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name)
+EntryFile Extraction::openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name)
 {
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     if (!encrypted)
@@ -127,7 +127,7 @@ EntryFile Run::openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &s
     return nullptr;
 }
 
-bool Run::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out)
+bool Extraction::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out)
 {
     EntryFile file = openEntry(archive, index, st, name);
     if (!file) {
@@ -162,7 +162,7 @@ bool Run::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, co
     }
 }
 
-bool Run::mayReplace(const QString &path)
+bool Extraction::mayReplace(const QString &path)
 {
     if (m_options.promptOverwrite && m_callbacks.replace) {
         if (m_noToAll)
@@ -175,7 +175,7 @@ bool Run::mayReplace(const QString &path)
     return m_options.overwrite;
 }
 
-bool Run::writeWhole(const QString &path, const QByteArray &bytes)
+bool Extraction::writeWhole(const QString &path, const QByteArray &bytes)
 {
     QTemporaryFile temp(m_folder + QLatin1String("/.unzip-XXXXXX"));
     if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
@@ -193,7 +193,7 @@ bool Run::writeWhole(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-int Run::extract(zip_t *archive)
+int Extraction::extract(zip_t *archive)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0 || count > m_options.maxEntries) {
@@ -270,7 +270,7 @@ int Run::extract(zip_t *archive)
     return m_result;
 }
 
-int openFailure(const Run &run, int zipError, const QString &what)
+int openFailure(const Extraction &run, int zipError, const QString &what)
 {
     if (zipError == ZIP_ER_NOENT || zipError == ZIP_ER_OPEN || zipError == ZIP_ER_READ) {
         run.print(QStringLiteral("error:  cannot find or open zip file %1").arg(what));
@@ -295,9 +295,9 @@ QString flatName(const QString &entryName)
     return entryName.mid(cut + 1);
 }
 
-int extractFlat(const QString &zipPath, const QString &folder, const Options &options, const Callbacks &callbacks)
+int extractFlat(const QString &zipPath, const QString &folder, const ExtractOptions &options, const Callbacks &callbacks)
 {
-    Run run(folder, options, callbacks);
+    Extraction run(folder, options, callbacks);
     int error = 0;
     Archive archive(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive)
@@ -305,9 +305,9 @@ int extractFlat(const QString &zipPath, const QString &folder, const Options &op
     return run.extract(archive.get());
 }
 
-int extractFlat(const QByteArray &zipBytes, const QString &folder, const Options &options, const Callbacks &callbacks)
+int extractFlat(const QByteArray &zipBytes, const QString &folder, const ExtractOptions &options, const Callbacks &callbacks)
 {
-    Run run(folder, options, callbacks);
+    Extraction run(folder, options, callbacks);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(zipBytes.constData(), static_cast<zip_uint64_t>(zipBytes.size()), 0, &error);

@@ -28,7 +28,7 @@ enum Result : int {
 // Answer to the question whether an existing file may be replaced.
 enum class Replace { No, Yes, NoToAll };
 
-struct Options {
+struct ExtractOptions {
     bool overwrite = true;        // replace existing files without asking
     bool promptOverwrite = false; // ask through Callbacks::replace instead
     qint64 maxEntryBytes = 32 * 1024 * 1024;
@@ -46,11 +46,11 @@ struct Callbacks {
 };
 
 // Extracts the zip file at zipPath into folder (created when missing).
-int extractFlat(const QString &zipPath, const QString &folder, const Options &options = {},
+int extractFlat(const QString &zipPath, const QString &folder, const ExtractOptions &options = {},
                 const Callbacks &callbacks = {});
 
 // The same from a zip held in memory.
-int extractFlat(const QByteArray &zipBytes, const QString &folder, const Options &options = {},
+int extractFlat(const QByteArray &zipBytes, const QString &folder, const ExtractOptions &options = {},
                 const Callbacks &callbacks = {});
 
 // The file name an entry name is reduced to: the text after its last "/" or

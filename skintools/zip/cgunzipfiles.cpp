@@ -13,7 +13,7 @@ int CGUnzipFiles::Unzip(const QString &zipFileName, const QString &extractDir)
         ExtractDir = extractDir;
     m_lastMessage.clear();
 
-    plat::zip::Options options;
+    plat::zip::ExtractOptions options;
     options.overwrite = OverWriteFiles;
     options.promptOverwrite = PromptOverwrite;
 

@@ -7,7 +7,7 @@ namespace giftest {
 
 namespace {
 
-class BitWriter {
+class CodePacker {
 public:
     void write(int code, int size)
     {
@@ -82,7 +82,7 @@ QByteArray lzwEncode(const QByteArray &indexes, int minCodeSize, bool clearWhenF
 {
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
-    BitWriter out;
+    CodePacker out;
     StringTable table;
     int codeSize = minCodeSize + 1;
     int next = endCode + 1;

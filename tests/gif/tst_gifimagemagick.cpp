@@ -17,12 +17,12 @@ using giftest::Fixture;
 
 namespace {
 
-struct Run {
+struct ProcessRun {
     int code = -1;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &args)
+ProcessRun run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
@@ -92,9 +92,9 @@ void TestGifImageMagick::sameAsImageMagick()
     const QDir imDir(dir.filePath(QStringLiteral("im"))), ourDir(dir.filePath(QStringLiteral("ours")));
     QVERIFY(QDir().mkpath(imDir.path()));
 
-    const Run im = run(convert, {file, imDir.filePath(QStringLiteral("im-%03d.png"))});
+    const ProcessRun im = run(convert, {file, imDir.filePath(QStringLiteral("im-%03d.png"))});
     QVERIFY2(im.code == 0, qPrintable(im.err));
-    const Run ours = run(qEnvironmentVariable("TAB_BUILD_DIR") + QStringLiteral("/tools/pictool/pictool"),
+    const ProcessRun ours = run(qEnvironmentVariable("TAB_BUILD_DIR") + QStringLiteral("/tools/pictool/pictool"),
                          {QStringLiteral("gifframes"), file, ourDir.path()});
     QVERIFY2(ours.code == 0, qPrintable(ours.err));
 

@@ -21,12 +21,12 @@ QString pictool()
     return qEnvironmentVariable("TAB_BUILD_DIR") + QStringLiteral("/tools/pictool/pictool");
 }
 
-struct Result {
+struct PictoolRun {
     int code = -1;
     QString out;
 };
 
-Result run(const QStringList &args)
+PictoolRun run(const QStringList &args)
 {
     QProcess p;
     p.start(pictool(), args);
@@ -96,7 +96,7 @@ void TestGifPictool::info()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    const Result r = run({"gifinfo", f.fileName()});
+    const PictoolRun r = run({"gifinfo", f.fileName()});
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, expected);
 }

@@ -33,14 +33,14 @@ struct Database {
     {
         plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assetsFolder());
         folder = tmp.filePath(QStringLiteral("Demo"));
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = folder;
         o.records = records;
         o.pictures = pictures;
         o.seed = seed;
         o.install = assetsFolder();
         o.edition = edition;
-        const mkdb::Result r = mkdb::makeDatabase(o);
+        const mkdb::MakeResult r = mkdb::makeDatabase(o);
         if (!r.ok)
             qFatal("mkdb failed: %s", qPrintable(r.error));
         titles = r.titles;

@@ -66,11 +66,11 @@ QStringList rowsOf(const QListWidget *l)
 }
 
 // The panel's three states, by the controls' own visibility.
-enum class Panel { Closed, SearchText, Results };
+enum class PanelState { Closed, SearchText, Results };
 
-void checkState(core::RecordWindow *pad, Panel state)
+void checkState(core::RecordWindow *pad, PanelState state)
 {
-    const bool closed = state == Panel::Closed, text = state == Panel::SearchText, results = state == Panel::Results;
+    const bool closed = state == PanelState::Closed, text = state == PanelState::SearchText, results = state == PanelState::Results;
     QCOMPARE(vb::visible(pad->Frame[1]), !text);
     // In the search text state the record list keeps whatever its own flag
     // was: on after opening, off after "Another search".
@@ -160,7 +160,7 @@ private Q_SLOTS:
         Running run(*m_db);
         search(run.pad.get(), field, text);
         QCOMPARE(rowsOf(run->List2), rows);
-        checkState(run.pad.get(), Panel::Results);
+        checkState(run.pad.get(), PanelState::Results);
         QCOMPARE(run->txtFind->text(), text.trimmed());
         QCOMPARE(run->List2->currentRow(), 0);
         QVERIFY(!vb::visible(run->Label9));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(msgs[0].text, QLatin1String("No records:[ ") + text + QLatin1String(" ]"));
         QCOMPARE(msgs[0].style, int(plat::vbInformation));
         QCOMPARE(msgs[0].title, QString());
-        checkState(run.pad.get(), Panel::SearchText);
+        checkState(run.pad.get(), PanelState::SearchText);
         QCOMPARE(run->txtFind->selText(), text);
         QCOMPARE(run->List2->count(), 0);
         QCOMPARE(run->txt[0]->text(), shown);
@@ -206,18 +206,18 @@ private Q_SLOTS:
             QVERIFY(vb::visible(run->Frame[1]));
         }
         Running run(*m_db);
-        checkState(run.pad.get(), Panel::Closed);
+        checkState(run.pad.get(), PanelState::Closed);
         FindWindow fw;
         run->setFindHost(&fw);
         run->cmdFind->click();
-        checkState(run.pad.get(), Panel::SearchText);
+        checkState(run.pad.get(), PanelState::SearchText);
         QCOMPARE(fw.listEnabled, QList<bool>{false});
         run->txtFind->setText(QStringLiteral("   "));
         run->bFind->click(); // no message: the scripted dialogs would fail the test
         QCOMPARE(run->txtFind->text(), QString());
-        checkState(run.pad.get(), Panel::SearchText);
+        checkState(run.pad.get(), PanelState::SearchText);
         run->bCancel->click();
-        checkState(run.pad.get(), Panel::Closed);
+        checkState(run.pad.get(), PanelState::Closed);
         QCOMPARE(fw.listEnabled, (QList<bool>{false, true}));
         run->setFindHost(nullptr);
     }
@@ -300,11 +300,11 @@ private Q_SLOTS:
 
         // Another search, then closing: the old hits stay in the hidden list.
         run->bFind2->click();
-        checkState(run.pad.get(), Panel::SearchText);
+        checkState(run.pad.get(), PanelState::SearchText);
         QCOMPARE(run->txtFind->selText(), QStringLiteral("e"));
         QCOMPARE(run->List2->count(), 6);
         run->bCancel->click();
-        checkState(run.pad.get(), Panel::Closed);
+        checkState(run.pad.get(), PanelState::Closed);
         QCOMPARE(run->List2->count(), 6);
         QCOMPARE(run->txtFind->text(), QStringLiteral("e"));
         QCOMPARE(run->List1->currentItem()->text(), QStringLiteral("Cherry"));
@@ -317,7 +317,7 @@ private Q_SLOTS:
         search(run.pad.get(), QStringLiteral("Name"), QStringLiteral("cher"));
         QVERIFY(!vb::visible(run->Label9));
         run->cmdClear->click();
-        checkState(run.pad.get(), Panel::Closed);
+        checkState(run.pad.get(), PanelState::Closed);
         QCOMPARE(run->List2->count(), 0);
         QCOMPARE(run->txtFind->text(), QString());
         QCOMPARE(run->List1->currentRow(), 2);

@@ -11,12 +11,12 @@ class TestInictl : public QObject {
 
     QTemporaryDir m_dir;
 
-    struct Result {
+    struct InictlRun {
         int status;
         QByteArray out;
         QByteArray err;
     };
-    static Result inictl(const QStringList &args)
+    static InictlRun inictl(const QStringList &args)
     {
         QProcess p;
         p.start(qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/tools/inictl/inictl"), args);
@@ -46,14 +46,14 @@ private Q_SLOTS:
     void badArguments()
     {
         QFETCH(QStringList, args);
-        const Result r = inictl(args);
+        const InictlRun r = inictl(args);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.count('\n'), 1);
     }
 
     void unwritableFileIsReported()
     {
-        const Result r = inictl({QStringLiteral("set"), m_dir.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")});
+        const InictlRun r = inictl({QStringLiteral("set"), m_dir.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")});
         QCOMPARE(r.status, 1);
     }
 };

@@ -46,13 +46,13 @@ private Q_SLOTS:
 
     void threeRecordsListedInOrder()
     {
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("Three"));
         o.records = 3;
         o.pictures = true;
         o.seed = 7;
         o.install = m_install;
-        const mkdb::Result r = mkdb::makeDatabase(o);
+        const mkdb::MakeResult r = mkdb::makeDatabase(o);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.titles.size(), 3);
         QVERIFY(r.notes.isEmpty());
@@ -127,11 +127,11 @@ private Q_SLOTS:
         const QString assets = qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
         if (!QFileInfo::exists(assets + QLatin1String("/resource/Container.mdb")))
             QSKIP("the build's template is not made yet");
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("Built"));
         o.records = 3;
         o.install = assets;
-        const mkdb::Result r = mkdb::makeDatabase(o);
+        const mkdb::MakeResult r = mkdb::makeDatabase(o);
         QVERIFY2(r.ok, qPrintable(r.error));
         auto store = rec::RecordStore::open(o.folder + QLatin1String("/resource/Container.mdb"));
         QVERIFY(store);
@@ -168,12 +168,12 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_install + QLatin1String("/resource2")));
         QVERIFY(QFile::copy(m_install + QLatin1String("/resource/Container.mdb"),
                             m_install + QLatin1String("/resource2/Container.mdb")));
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("Plain"));
         o.records = 2;
         o.install = m_install;
         o.edition = QStringLiteral("Tabplain");
-        const mkdb::Result r = mkdb::makeDatabase(o);
+        const mkdb::MakeResult r = mkdb::makeDatabase(o);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.notes.size(), 1);
         QVERIFY(r.notes[0].contains(QLatin1String("Tabplain")));
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void refusals()
     {
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("Three")); // exists from above
         o.records = 1;
         o.install = m_install;
@@ -200,7 +200,7 @@ private Q_SLOTS:
     {
         QVERIFY(plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"),
                                   m_install));
-        mkdb::Options o;
+        mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("FromSetting"));
         o.records = 1;
         const auto r = mkdb::makeDatabase(o);

@@ -71,10 +71,10 @@ void addRecord(const Database &db, const QString &title, const QString &body)
 }
 
 // The record window with the shell attached.
-struct Window {
+struct ShellWindow {
     Running run;
     shell::FrmFind *find = nullptr;
-    explicit Window(const Database &db) : run(db)
+    explicit ShellWindow(const Database &db) : run(db)
     {
         shell::attach(run.pad.get());
         find = shell::findWindowOf(run.pad.get());
@@ -124,7 +124,7 @@ class TestFindWindow : public QObject {
         addRecord(db, QStringLiteral("Gamma"), QStringLiteral("foofoo foo\nfoo foo"));
     }
 
-    static void openAllRecords(Window &w, const QString &findText)
+    static void openAllRecords(ShellWindow &w, const QString &findText)
     {
         w.find->showFind(true);
         w.find->txtFind->setText(findText);
@@ -133,7 +133,7 @@ class TestFindWindow : public QObject {
         QVERIFY(vb::visible(w.find->Lbox));
     }
 
-    static void scan(Window &w, const QString &summary)
+    static void scan(ShellWindow &w, const QString &summary)
     {
         dialogs().answerMessage(plat::vbOK);
         w.find->bAllmaches->click();
@@ -145,7 +145,7 @@ class TestFindWindow : public QObject {
         QCOMPARE(shown[0].style, int(plat::vbOKOnly));
     }
 
-    static void startEdit(Window &w)
+    static void startEdit(ShellWindow &w)
     {
         if (w->Timer1.isActive())
             fire(w->Timer1);
@@ -153,7 +153,7 @@ class TestFindWindow : public QObject {
         QVERIFY(vb::visible(w->Frame[3]));
     }
 
-    static void save(Window &w)
+    static void save(ShellWindow &w)
     {
         w->cmdSave->click();
         fire(core::app().addMode == -1 ? w->Timer44 : w->Timer33);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, starts);
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("abc ABC abc"));
-        Window w(db);
+        ShellWindow w(db);
         if (edit)
             startEdit(w);
         core::TextBox *body = w->txtMain[edit ? 1 : 0];
@@ -224,7 +224,7 @@ private Q_SLOTS:
     {
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("a  b"));
-        Window w(db);
+        ShellWindow w(db);
         w.find->showFind(true);
         w.find->txtFind->setText(QStringLiteral("   "));
         dialogs().answerMessage(plat::vbOK);
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QStringList, bodies);
         Database db(0);
         addRecord(db, QStringLiteral("Pets"), QStringLiteral("one Cat cat"));
-        Window w(db);
+        ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
         QVERIFY(vb::visible(w.find->bReplace));
@@ -284,7 +284,7 @@ private Q_SLOTS:
     {
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("abc"));
-        Window w(db);
+        ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
         w->txtMain[1]->setText(QStringLiteral("abc"));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("x"));
-        Window w(db);
+        ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
         core::TextBox *edit = w->txtMain[1];
@@ -371,7 +371,7 @@ private Q_SLOTS:
         // The view body is read-only; replacing never changes it.
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("aaa"));
-        Window w(db);
+        ShellWindow w(db);
         w.find->showFind(true);
         w.find->txtFind->setText(QStringLiteral("a"));
         w.find->txtReplace->setText(QStringLiteral("b"));
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         Database db(0);
         addRecord(db, QStringLiteral("Long"), QStringLiteral("x"));
-        Window w(db);
+        ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
         core::TextBox *edit = w->txtMain[1];
@@ -450,7 +450,7 @@ private Q_SLOTS:
     {
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("aaaa"));
-        Window w(db);
+        ShellWindow w(db);
         w.find->showFind(true);
         QCOMPARE(core::app().findScope, -1);
         w.find->txtFind->setText(QStringLiteral("aa"));
@@ -469,7 +469,7 @@ private Q_SLOTS:
     {
         Database db(0);
         addRecord(db, QStringLiteral("One"), QStringLiteral("x"));
-        Window w(db);
+        ShellWindow w(db);
         // One record: the all-records option is not offered.
         w.find->showFind(true);
         QVERIFY(!vb::visible(w.find->chkFR[2]));
@@ -487,7 +487,7 @@ private Q_SLOTS:
     {
         Database db(0);
         scanDatabase(db);
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral("foo"));
         w->List1->setCurrentRow(1);
         scan(w, QStringLiteral("2 records with matches was found."));
@@ -532,7 +532,7 @@ private Q_SLOTS:
         Database db(0);
         scanDatabase(db);
         addRecord(db, QStringLiteral("Huge"), QString(65534, QLatin1Char('a')));
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral("zebra"));
         scan(w, QStringLiteral("No records with matches was found\r\n\r\nFrom 1 record can't get info\r\n"
                                "becouse The limit of find and replace tool is: 65533 digits!!"));
@@ -556,7 +556,7 @@ private Q_SLOTS:
     {
         Database db(0);
         scanDatabase(db);
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral("foo"));
         scan(w, QStringLiteral("2 records with matches was found."));
         QTest::mouseClick(w.find->chkFR[0], Qt::LeftButton, {}, QPoint(5, 5));
@@ -568,7 +568,7 @@ private Q_SLOTS:
     {
         Database db(0);
         scanDatabase(db);
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral("foo"));
         w.find->bAllmaches->click();
         QVERIFY(w.find->Timer1.isActive());
@@ -586,7 +586,7 @@ private Q_SLOTS:
     {
         Database db(0);
         scanDatabase(db);
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral(" "));
         w->List1->setCurrentRow(2);
         dialogs().answerMessage(plat::vbOK);
@@ -610,7 +610,7 @@ private Q_SLOTS:
                 addRecord(*store, db, QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')),
                           i == 1002 ? QStringLiteral("q q") : QStringLiteral("p"));
         }
-        Window w(db);
+        ShellWindow w(db);
         QCOMPARE(w->List1->count(), 1003);
         w.find->showFind(true);
         w.find->txtFind->setText(QStringLiteral("q"));
@@ -639,7 +639,7 @@ private Q_SLOTS:
         addRecord(db, QStringLiteral("Epsilon"), QStringLiteral("foo foo foo"));
         plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
                           QStringLiteral("0"));
-        Window w(db);
+        ShellWindow w(db);
         openAllRecords(w, QStringLiteral("foo"));
         scan(w, QStringLiteral("4 records with matches was found."));
         QCOMPARE(lines(w.find->Lbox), (QStringList{"2", "5", "1", "3"}));
@@ -690,7 +690,7 @@ private Q_SLOTS:
         Database db(0);
         addRecord(db, QStringLiteral("Note"), QStringLiteral("x"));
         {
-            Window w(db);
+            ShellWindow w(db);
             w.find->showFind(true);
             w.find->txtFind->setText(QStringLiteral("needle"));
             w.find->txtReplace->setText(QStringLiteral("pin"));
@@ -729,7 +729,7 @@ private Q_SLOTS:
         }
         // A new run takes the options from the settings file.
         core::app().lastFindText.clear();
-        Window w(db);
+        ShellWindow w(db);
         w.find->showFind(true);
         QCOMPARE(w.find->chkFR[0]->value(), 1);
         QCOMPARE(w.find->txtFind->text(), QString());

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!root.isValid())
         return 0;
     const QString folder = root.path() + QLatin1String("/skin");
-    plat::zip::Options options;
+    plat::zip::ExtractOptions options;
     options.maxEntryBytes = 1 << 20;
     options.maxTotalBytes = 4 << 20;
     options.maxEntries = 256;

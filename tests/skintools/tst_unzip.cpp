@@ -39,7 +39,7 @@ class TstUnzip : public QObject {
     QString m_out;
     QStringList m_printed;
 
-    int extract(const uz::Options &options = {}, uz::Callbacks callbacks = {})
+    int extract(const uz::ExtractOptions &options = {}, uz::Callbacks callbacks = {})
     {
         m_printed.clear();
         if (!callbacks.print)
@@ -144,7 +144,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("old");
         }
-        uz::Options keep;
+        uz::ExtractOptions keep;
         keep.overwrite = false;
         QCOMPARE(extract(keep), int(uz::Ok));
         QCOMPARE(readAll(m_out + "/x.bmp"), QByteArray("old"));
@@ -152,7 +152,7 @@ private slots:
 
         // Asked: "No to all" keeps every existing file from then on.
         QVERIFY(writeZip(m_zip, {file("x.bmp", "newer"), file("y.bmp", "newer"), file("z.bmp", "newer")}));
-        uz::Options ask;
+        uz::ExtractOptions ask;
         ask.promptOverwrite = true;
         QStringList asked;
         uz::Callbacks cb;
@@ -216,7 +216,7 @@ private slots:
             v.push_back({QByteArray("zeros") + QByteArray::number(i), QByteArray(entrySize, '\0'), 0, {}});
         QVERIFY(writeZip(m_zip, v));
         QVERIFY(QFileInfo(m_zip).size() < 100000);
-        uz::Options caps;
+        uz::ExtractOptions caps;
         caps.maxEntryBytes = 1 << 20;
         caps.maxTotalBytes = 4 << 20;
         QCOMPARE(extract(caps), int(uz::TooLarge));
@@ -230,7 +230,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             v.push_back({QByteArray("f") + QByteArray::number(i), "x", 0, {}});
         QVERIFY(writeZip(m_zip, v));
-        uz::Options caps;
+        uz::ExtractOptions caps;
         caps.maxEntries = 10;
         QCOMPARE(extract(caps), int(uz::TooLarge));
     }

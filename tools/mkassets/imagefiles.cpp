@@ -24,10 +24,10 @@ int channel(QRgb c, int ch)
 // until there are maxColors boxes or no box can be split.
 std::vector<QRgb> medianCut(std::vector<ColorCount> colors, size_t maxColors)
 {
-    struct Box {
+    struct ColorBox {
         size_t begin, end;
     };
-    auto widest = [&](const Box &b, int &bestChannel) {
+    auto widest = [&](const ColorBox &b, int &bestChannel) {
         int best = -1;
         for (int ch = 0; ch < 3; ++ch) {
             int lo = 255, hi = 0;
@@ -43,7 +43,7 @@ std::vector<QRgb> medianCut(std::vector<ColorCount> colors, size_t maxColors)
         return best;
     };
 
-    std::vector<Box> boxes{{0, colors.size()}};
+    std::vector<ColorBox> boxes{{0, colors.size()}};
     while (boxes.size() < maxColors) {
         size_t pick = boxes.size();
         int pickChannel = 0, pickRange = 0;
@@ -60,7 +60,7 @@ std::vector<QRgb> medianCut(std::vector<ColorCount> colors, size_t maxColors)
         }
         if (pick == boxes.size())
             break;
-        Box box = boxes[pick];
+        ColorBox box = boxes[pick];
         std::stable_sort(colors.begin() + qsizetype(box.begin), colors.begin() + qsizetype(box.end),
                          [&](const ColorCount &a, const ColorCount &b) {
                              return channel(a.rgb, pickChannel) < channel(b.rgb, pickChannel);
@@ -81,7 +81,7 @@ std::vector<QRgb> medianCut(std::vector<ColorCount> colors, size_t maxColors)
     }
 
     std::vector<QRgb> palette;
-    for (const Box &b : boxes) {
+    for (const ColorBox &b : boxes) {
         std::uint64_t r = 0, g = 0, bl = 0, n = 0;
         for (size_t i = b.begin; i < b.end; ++i) {
             r += std::uint64_t(qRed(colors[i].rgb)) * colors[i].count;

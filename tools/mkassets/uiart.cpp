@@ -174,12 +174,12 @@ QImage programIcon(const QString &program)
 {
     // A rounded card of the program's colour with its initial letter; the
     // record programs share the card's look, each with its own colour.
-    struct Look {
+    struct ProgramCard {
         const char *program;
         QRgb colour;
         const char *letter;
     };
-    static const Look looks[] = {
+    static const ProgramCard looks[] = {
         {"ZAV", 0x2F6DB5, "Z"},      {"Tabplain", 0x5A7184, "T"}, {"Vuduzor", 0x7B4FA8, "V"},
         {"Tabulon Constructor JQ-01s", 0x2E8B57, "C"},           {"RESTORE", 0xB5552F, "R"},
         {"Pictavo", 0xC7871F, "P"},  {"Skinmend", 0x1F8A8A, "M"}, {"Skinpick", 0xA83F6B, "K"},
@@ -187,7 +187,7 @@ QImage programIcon(const QString &program)
     };
     QColor colour(0x606060);
     QString letter = program.left(1).toUpper();
-    for (const Look &l : looks)
+    for (const ProgramCard &l : looks)
         if (program == QLatin1String(l.program)) {
             colour = QColor(l.colour);
             letter = QLatin1String(l.letter);

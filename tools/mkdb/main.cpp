@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    mkdb::Options o;
+    mkdb::MakeOptions o;
     bool haveRecords = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    const mkdb::Result r = mkdb::makeDatabase(o);
+    const mkdb::MakeResult r = mkdb::makeDatabase(o);
     if (!r.ok) {
         std::fprintf(stderr, "mkdb: %s\n", qPrintable(r.error));
         return 1;

@@ -270,9 +270,9 @@ QByteArray minimalGif(int width, int height, quint32 seed)
     return assets::encodeGif(image);
 }
 
-Result makeDatabase(const Options &o)
+MakeResult makeDatabase(const MakeOptions &o)
 {
-    Result r;
+    MakeResult r;
     auto fail = [&](const QString &why) {
         r.ok = false;
         r.error = why;

@@ -7,7 +7,7 @@
 
 namespace mkdb {
 
-struct Options {
+struct MakeOptions {
     QString folder; // the database folder to make; must not exist
     int records = 0;
     bool pictures = false; // a picture (.bmp, .jpg, .gif in turn) and its t_ copy per record,
@@ -18,14 +18,14 @@ struct Options {
     QString edition = QStringLiteral("ZAV"); // or "Tabplain"
 };
 
-struct Result {
+struct MakeResult {
     bool ok = false;
     QString error;      // why it failed
     QStringList notes;  // things left out (a missing program), one line each
     QStringList titles; // the titles made, in table order
 };
 
-Result makeDatabase(const Options &options);
+MakeResult makeDatabase(const MakeOptions &options);
 
 // The title of record i (0-based) for a seed; unique without regard to case.
 QString syntheticTitle(quint64 seed, int index);
