@@ -37,7 +37,7 @@ void place(QWidget *w, double left, double top, double width, double height)
 
 QString key(const QString &name)
 {
-    return ReadIni(IniPath, SettingsSection, name, QStringLiteral("?"));
+    return common::ReadIni(IniPath, SettingsSection, name, QStringLiteral("?"));
 }
 
 QColor keyColour(const QString &name, const QString &firstRun)
@@ -250,7 +250,7 @@ void FrmSet::TabStrip1_Click(int index)
 void FrmSet::btn0_Click()
 {
     const auto write = [](const char *k, const QString &v) {
-        WriteIni(IniPath, SettingsSection, QLatin1String(k), v);
+        common::WriteIni(IniPath, SettingsSection, QLatin1String(k), v);
     };
     write("rows", CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
     write("showll", flag(Check[2]));

@@ -92,7 +92,7 @@ void ThumbnailGridWindow::btnADD_Click()
     FrmEdit *d = frmEdit();
     d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
     d->Label1 = m_folder;
-    d->Text1->setText(links::proposedName(m_folder, ReadIni(IniPath, SettingsSection, QStringLiteral("lnvar"),
+    d->Text1->setText(links::proposedName(m_folder, common::ReadIni(IniPath, SettingsSection, QStringLiteral("lnvar"),
                                                              QStringLiteral("?"))));
     d->pSefocus();
 }

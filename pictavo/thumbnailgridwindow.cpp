@@ -31,7 +31,7 @@ namespace {
 
 QString readKey(const QString &key)
 {
-    return ReadIni(IniPath, SettingsSection, key, QStringLiteral("?"));
+    return common::ReadIni(IniPath, SettingsSection, key, QStringLiteral("?"));
 }
 
 // A 16-bit number from a settings value; the first-run value when the value
@@ -253,7 +253,7 @@ void ThumbnailGridWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    WriteIni(IniPath, SettingsSection, QStringLiteral("Inw"), Label3->text());
+    common::WriteIni(IniPath, SettingsSection, QStringLiteral("Inw"), Label3->text());
     if (MarkCount != 0) {
         event->ignore();
         AskDeleteMarked(1);
@@ -268,7 +268,7 @@ void ThumbnailGridWindow::CloseProgram()
     if (m_ended)
         return;
     m_ended = true;
-    WriteIni(IniPath, SettingsSection, QStringLiteral("dest"), QString());
+    common::WriteIni(IniPath, SettingsSection, QStringLiteral("dest"), QString());
     emit programEnded();
 }
 

@@ -48,7 +48,7 @@ int px(double twips)
 
 bool settingOn(const QString &key)
 {
-    return ReadIni(IniPath, SettingsSection, key, QStringLiteral("?")) != QLatin1String("0");
+    return common::ReadIni(IniPath, SettingsSection, key, QStringLiteral("?")) != QLatin1String("0");
 }
 
 } // namespace
