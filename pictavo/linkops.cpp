@@ -2,7 +2,8 @@
 // adding, renaming, finding, removing and sorting links, and finding a
 // picture by part of its name.
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/state.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+
+namespace keys = common::keys;
 
 namespace pictavo {
 
@@ -92,8 +95,7 @@ void ThumbnailGridWindow::btnADD_Click()
     FrmEdit *d = frmEdit();
     d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
     d->Label1 = m_folder;
-    d->Text1->setText(links::proposedName(m_folder, ReadIni(IniPath, SettingsSection, QStringLiteral("lnvar"),
-                                                             QStringLiteral("?"))));
+    d->Text1->setText(links::proposedName(m_folder, common::readSetting(IniPath, keys::lnvar)));
     d->pSefocus();
 }
 

@@ -11,7 +11,7 @@
 // and a 12-megapixel JPEG beside its small t_ copy.
 
 #include "main/core/appstate.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
     const QString ini = home.path() + QLatin1String("/first.INI");
     const double bulk = bestOf(5, [&] {
         QFile::remove(ini);
-        core::ensureFirstRunDefaults(ini);
+        common::ensureFirstRunDefaults(ini);
     });
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
     const double once = bestOf(5, [&] { plat::writeFileAtomic(ini, bytes); });
     const double single = bestOf(1, [&] {
         QFile::remove(ini);
-        for (const auto &kv : core::firstRunDefaults())
+        for (const auto &kv : common::firstRunDefaults())
             plat::writeProfileString(ini, QStringLiteral("Settings"), kv.first, kv.second);
     });
     out << "823 keys in one replacement\t" << QString::number(bulk, 'f', 2) << "\n"

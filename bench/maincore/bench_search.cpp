@@ -17,7 +17,7 @@
 //    shown without counting), beside grep -oi PATTERN FILES | wc -l.
 
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"

@@ -88,7 +88,7 @@ struct Resource {
                                                      {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},
                                                      {"sautor", "0"}};
         for (const auto &kv : keys)
-            WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
+            common::WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
     }
 };
 

@@ -3,7 +3,7 @@
 // lists the record titles and holds the hidden edit set. Its layout comes
 // from the database settings file when it loads.
 
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
@@ -30,6 +30,13 @@ class RecordStore;
 }
 
 namespace core {
+
+// The controls the window is built of (common/controls).
+using common::AutoLabel;
+using common::CheckBox;
+using common::OptionButton;
+using common::Panel;
+using common::TextBox;
 
 class RecordWindow : public QWidget {
     Q_OBJECT

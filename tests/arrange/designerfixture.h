@@ -3,7 +3,7 @@
 // stand-in database program in APP that leaves a mark when it is started.
 
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "tests/maincore/dbfixture.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ struct DesignerDb {
     QString mark = db.folder + QLatin1String("/started");
     DesignerDb()
     {
-        core::ensureFirstRunDefaults(db.ini());
+        common::ensureFirstRunDefaults(db.ini());
         const QString script = db.folder + QLatin1String("/Demo");
         QFile f(script);
         if (!f.open(QIODevice::WriteOnly))
@@ -35,10 +35,10 @@ struct DesignerDb {
         set(QStringLiteral("APP"), script);
         set(QStringLiteral("LO"), QStringLiteral("68"));
     }
-    void set(const QString &k, const QString &v) const { WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
+    void set(const QString &k, const QString &v) const { common::WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
     QString get(const QString &k) const
     {
-        return ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
+        return common::ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
     }
     bool started() const { return QFile::exists(mark); }
 };

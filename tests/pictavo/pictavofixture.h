@@ -45,13 +45,13 @@ struct PictavoFixture {
     void setKeys(const QList<QPair<QString, QString>> &keys)
     {
         for (const auto &kv : keys)
-            WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
+            common::WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
                      kv.second);
     }
 
     QString key(const QString &k) const
     {
-        return ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
+        return common::ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
                        QStringLiteral("?"));
     }
 

@@ -39,12 +39,12 @@ QByteArray fileBytes(const QString &path)
 
 void setSetting(const Database &db, const char *key, const QString &value)
 {
-    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+    common::WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
 }
 
 QString setting(const Database &db, const char *key)
 {
-    return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+    return common::ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
 }
 
 } // namespace
@@ -103,7 +103,7 @@ private Q_SLOTS:
         Database db(0);
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
         Shell s(db);
-        core::TextBox *title = s->txt[0];
+        common::TextBox *title = s->txt[0];
         QCOMPARE(title->text(), QStringLiteral("Alpha"));
 
         // A right click on the title field with nothing selected.

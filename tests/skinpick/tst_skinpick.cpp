@@ -62,7 +62,7 @@ struct Install {
     {
         copyTree(assetsFolder() + QLatin1String("/Skins"), folder + QLatin1String("/Skins"));
         if (!skinn.isNull())
-            WriteIni(ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
+            common::WriteIni(ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
         const QString mend = folder + QLatin1String("/Skinmend");
         QFile f(mend);
         f.open(QIODevice::WriteOnly);
@@ -75,7 +75,7 @@ struct Install {
     void addSkin(const QString &name, const QString &like = Graphite) const { copyTree(skin(like), skin(name)); }
     QString setting(const char *key) const
     {
-        return ReadIni(ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+        return common::ReadIni(ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
     }
     bool mendRan() const { return QFile::exists(folder + QLatin1String("/Skinmend.ran")); }
 };
@@ -216,7 +216,7 @@ private Q_SLOTS:
         // Painted from the skin: the frame's pixels, the back colour inside,
         // and the magenta corner left out of the region.
         const QColor back =
-            plat::colorFromValue(plat::toLong(ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
+            plat::colorFromValue(plat::toLong(common::ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
                                                       QStringLiteral("BackColor"), QStringLiteral("?"))));
         QCOMPARE(pad->picClientArea->palette().color(QPalette::Window), back);
         const QImage shot = pad->grab().toImage();

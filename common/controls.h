@@ -13,6 +13,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace common {
+
 namespace vb {
 
 // Geometry in twips, kept exactly as set (the widget itself is placed at the
@@ -52,7 +54,6 @@ void setCaption(QWidget *w, const QString &text);
 
 } // namespace vb
 
-namespace core {
 
 // A text box: single-line (at most maxLength characters) or multi-line, with
 // or without a vertical scroll bar.
@@ -141,4 +142,4 @@ public:
     explicit Panel(QWidget *parent = nullptr, bool bordered = false);
 };
 
-} // namespace core
+} // namespace common
