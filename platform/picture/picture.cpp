@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metarecords_p.h"
 #include "platform/profile.h"
 
 #include <QBuffer>
@@ -308,7 +309,7 @@ PictureFormat sniffFormat(QByteArrayView data)
         return PictureFormat::Wmf;
     if ((b.u16(0) == 1 || b.u16(0) == 2) && b.u16(2) == 9 && (b.u16(4) == 0x0100 || b.u16(4) == 0x0300))
         return PictureFormat::Wmf;
-    if (b.u32(0) == 1 && b.u32(40) == 0x464D4520)
+    if (detail::EmfRecord(b.u32(0)) == detail::EmfRecord::Header && b.u32(40) == 0x464D4520)
         return PictureFormat::Emf;
     return PictureFormat::Unknown;
 }
