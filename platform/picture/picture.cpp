@@ -261,31 +261,6 @@ QString formatName(PictureFormat format)
     }
 }
 
-int pictureKind(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Bmp:
-        return 1;
-    case PictureFormat::Wmf:
-        return 2;
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
-        return 3;
-    case PictureFormat::Emf:
-        return 4;
-    case PictureFormat::Jpeg:
-        return 5;
-    case PictureFormat::Png:
-        return 6;
-    case PictureFormat::Gif:
-        return 7;
-    case PictureFormat::Tiff:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 PictureFormat sniffFormat(QByteArrayView data)
 {
     const Bytes b(data);
