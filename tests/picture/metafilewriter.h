@@ -207,7 +207,6 @@ public:
     void setWindowExt(int x, int y) { record(EmfRecord::SetWindowExtEx, {x, y}); }
     void setWindowOrg(int x, int y) { record(EmfRecord::SetWindowOrgEx, {x, y}); }
     void setViewportExt(int x, int y) { record(EmfRecord::SetViewportExtEx, {x, y}); }
-    void setViewportOrg(int x, int y) { record(EmfRecord::SetViewportOrgEx, {x, y}); }
     void setBkMode(int m) { record(EmfRecord::SetBkMode, {m}); }
     void setTextAlign(int a) { record(EmfRecord::SetTextAlign, {a}); }
     void setTextColor(const QColor &c) { record(EmfRecord::SetTextColor, {colorRef(c)}); }
