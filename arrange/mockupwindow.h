@@ -48,7 +48,6 @@ public:
     explicit OutlineShape(QWidget *parent);
     QColor borderColor() const { return m_border; }
     void setBorderColor(const QColor &c);
-    QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor &c);
 
 private:

@@ -236,8 +236,6 @@ void MockupWindow::buildPanels()
         return h;
     };
     auto helpPos = [](QWidget *p, double l) { label(QStringLiteral("Help-position"), p, l, 0, 1095, 255); };
-    QFont visibleFont = common::vb::font(Frame[0]).name.isEmpty() ? QFont() : QFont();
-    Q_UNUSED(visibleFont);
 
     // Picture box.
     bar(0, Frame[0], 600, 360, 3255, 375, 1215, 3855);

@@ -101,6 +101,5 @@ private:
 };
 
 ToolWindow &toolWindow();
-bool toolWindowLoaded();
 
 } // namespace arrange

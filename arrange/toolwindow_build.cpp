@@ -50,11 +50,6 @@ ToolWindow &toolWindow()
     return *g_tools;
 }
 
-bool toolWindowLoaded()
-{
-    return !g_tools.isNull();
-}
-
 ToolWindowLink &toolWindowLink()
 {
     return toolWindow();

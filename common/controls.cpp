@@ -272,18 +272,6 @@ void TextBox::selectAll()
         m_multi->selectAll();
 }
 
-int TextBox::selStart() const
-{
-    if (m_line)
-        return m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
-    return m_multi->textCursor().selectionStart();
-}
-
-int TextBox::selLength() const
-{
-    return int(selText().size());
-}
-
 QString TextBox::selText() const
 {
     if (m_line)

@@ -72,8 +72,6 @@ public:
     QWidget *editor() const;
 
     void selectAll();
-    int selStart() const;
-    int selLength() const;
     QString selText() const;
 
 Q_SIGNALS:

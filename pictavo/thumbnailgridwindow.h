@@ -94,7 +94,6 @@ public:
     void setFolder(const QString &path);
 
     QColor frameColour() const { return m_frameColour; }
-    QColor markerColour() const { return m_markerColour; }
 
     // The full-screen viewer of the current file (created on first use).
     void openViewer();
@@ -226,7 +225,6 @@ private:
     QSize m_screen;
     QColor m_frameColour;
     QColor m_markerColour;
-    bool m_closing = false;
     bool m_ended = false;
     double m_panelLeft = 0;
     double m_panelWidth = 1935;

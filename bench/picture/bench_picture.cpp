@@ -439,7 +439,7 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
                 testing::putU16(tail, unsigned(p.x()));
                 testing::putU16(tail, unsigned(p.y()));
             }
-            w.record(0x0325, {int(pts.size())}, tail);
+            w.record(testing::WmfRecord::Polyline, {int(pts.size())}, tail);
             count("polylines");
             break;
         }
@@ -461,13 +461,14 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
         }
         case Element::RoundRect: {
             const QRect r = randomRect(rng, span, 20 * u, 120 * u);
-            w.record(0x061C, {8 * u, 8 * u, r.bottom(), r.right(), r.top(), r.left()});
+            w.record(testing::WmfRecord::RoundRect, {8 * u, 8 * u, r.bottom(), r.right(), r.top(), r.left()});
             count("ellipses, round rects, arcs");
             break;
         }
         case Element::ArcPieChord: {
             const QRect r = randomRect(rng, span, 20 * u, 100 * u);
-            const unsigned funcs[] = {0x0817, 0x081A, 0x0830};
+            const testing::WmfRecord funcs[] = {testing::WmfRecord::Arc, testing::WmfRecord::Pie,
+                                                testing::WmfRecord::Chord};
             w.record(funcs[rng.bounded(3)], {r.top(), r.center().x() + r.width(), r.bottom(), r.left(), r.bottom(),
                                              r.right(), r.top(), r.left()});
             count("ellipses, round rects, arcs");
@@ -580,7 +581,7 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
             w.createFont(ih, -height, QString::fromLatin1(face), rng.bounded(3) ? 400 : 700);
         });
     };
-    auto points16 = [&](std::uint32_t type, const QList<QPoint> &pts) {
+    auto points16 = [&](testing::EmfRecord type, const QList<QPoint> &pts) {
         QByteArray tail;
         for (const QPoint &p : pts) {
             testing::putU16(tail, unsigned(p.x()));
@@ -600,11 +601,11 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
     while (n < target) {
         switch (pickElement(rng)) {
         case Element::Polyline:
-            points16(87, randomPoints(rng, rng.bounded(4, 13), span, 60));
+            points16(testing::EmfRecord::Polyline16, randomPoints(rng, rng.bounded(4, 13), span, 60));
             count("polylines");
             break;
         case Element::Polygon:
-            points16(86, randomPoints(rng, rng.bounded(3, 11), span, 50));
+            points16(testing::EmfRecord::Polygon16, randomPoints(rng, rng.bounded(3, 11), span, 50));
             count("polygons");
             break;
         case Element::Rectangle: {
@@ -621,13 +622,14 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
         }
         case Element::RoundRect: {
             const QRect r = randomRect(rng, span, 20, 120);
-            w.record(44, {r.left(), r.top(), r.right(), r.bottom(), 8, 8});
+            w.record(testing::EmfRecord::RoundRect, {r.left(), r.top(), r.right(), r.bottom(), 8, 8});
             count("ellipses, round rects, arcs");
             break;
         }
         case Element::ArcPieChord: {
             const QRect r = randomRect(rng, span, 20, 100);
-            const std::uint32_t types[] = {45, 46, 47};
+            const testing::EmfRecord types[] = {testing::EmfRecord::Arc, testing::EmfRecord::Chord,
+                                                testing::EmfRecord::Pie};
             w.record(types[rng.bounded(3)], {r.left(), r.top(), r.right(), r.bottom(), r.left(), r.bottom(),
                                              r.center().x() + r.width(), r.top()});
             count("ellipses, round rects, arcs");

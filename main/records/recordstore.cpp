@@ -24,7 +24,6 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     explicit operator bool() const { return m_stmt != nullptr; }
-    sqlite3_stmt *get() const { return m_stmt; }
 
     void bind(int index, const QString &value)
     {

@@ -31,7 +31,7 @@ struct DibHeader {
     qint64 paletteCount = 0; // entries stored in the colour table
 };
 
-bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
+bool readHeader(const Bytes &info, DibHeader &h)
 {
     h.headerSize = info.u32(0);
     if (h.headerSize == 12) {
@@ -79,7 +79,6 @@ bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
         h.paletteCount = h.clrUsed ? h.clrUsed : (1u << h.bitCount);
     else
         h.paletteCount = h.clrUsed;
-    Q_UNUSED(paletteIndexes);
     return true;
 }
 
@@ -178,7 +177,7 @@ void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
 qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
 {
     DibHeader h;
-    if (!readHeader(info, paletteIndexes, h))
+    if (!readHeader(info, h))
         return -1;
     return qint64(h.headerSize) + h.maskBytes + h.paletteCount * entrySize(h, paletteIndexes);
 }
@@ -186,7 +185,7 @@ qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
 QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
 {
     DibHeader h;
-    if (!readHeader(info, opt.paletteIndexes, h))
+    if (!readHeader(info, h))
         return {};
     const qint64 w = h.width, absH = h.height < 0 ? -h.height : h.height;
     if (w > 65535 || absH > 65535 || w * absH > opt.maxPixels)

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metarecords_p.h"
 #include "platform/profile.h"
 
 #include <QBuffer>
@@ -260,31 +261,6 @@ QString formatName(PictureFormat format)
     }
 }
 
-int pictureKind(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Bmp:
-        return 1;
-    case PictureFormat::Wmf:
-        return 2;
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
-        return 3;
-    case PictureFormat::Emf:
-        return 4;
-    case PictureFormat::Jpeg:
-        return 5;
-    case PictureFormat::Png:
-        return 6;
-    case PictureFormat::Gif:
-        return 7;
-    case PictureFormat::Tiff:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 PictureFormat sniffFormat(QByteArrayView data)
 {
     const Bytes b(data);
@@ -308,7 +284,7 @@ PictureFormat sniffFormat(QByteArrayView data)
         return PictureFormat::Wmf;
     if ((b.u16(0) == 1 || b.u16(0) == 2) && b.u16(2) == 9 && (b.u16(4) == 0x0100 || b.u16(4) == 0x0300))
         return PictureFormat::Wmf;
-    if (b.u32(0) == 1 && b.u32(40) == 0x464D4520)
+    if (detail::EmfRecord(b.u32(0)) == detail::EmfRecord::Header && b.u32(40) == 0x464D4520)
         return PictureFormat::Emf;
     return PictureFormat::Unknown;
 }
