@@ -190,6 +190,8 @@ StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, in
     if ((type != 1 && type != 2) || count < 1 || 6 + 16LL * count > size)
         return {};
     count &= 2047;
+    if (count < 1) // 2048, 4096, ... entries claimed leave none
+        return {};
 
     std::vector<IconImage> sorted;
     sorted.reserve(size_t(count));
