@@ -33,6 +33,23 @@ void setReaderLimit()
     throw RuntimeError(481);
 }
 
+[[noreturn]] void fileTooLarge(qint64 bytes)
+{
+    throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
+                                           .arg(bytes)
+                                           .arg(MaxPictureFileBytes / (1024 * 1024)));
+}
+
+// A picture of one frame and one page, as every format but GIF and TIFF has.
+Picture onePicture(PictureFormat format)
+{
+    Picture pic;
+    pic.format = format;
+    pic.frames = 1;
+    pic.pages = 1;
+    return pic;
+}
+
 void checkSize(const QSize &size)
 {
     if (size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
@@ -45,25 +62,13 @@ void checkSize(const QSize &size)
                                                .arg(MaxPictureSide));
 }
 
-const char *qtFormat(PictureFormat f)
+// Qt's reader for the raster formats: its own names, but icons and cursors
+// share one reader.
+QByteArray qtFormat(PictureFormat f)
 {
-    switch (f) {
-    case PictureFormat::Bmp:
-        return "bmp";
-    case PictureFormat::Jpeg:
-        return "jpeg";
-    case PictureFormat::Gif:
-        return "gif";
-    case PictureFormat::Png:
-        return "png";
-    case PictureFormat::Tiff:
-        return "tiff";
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
+    if (f == PictureFormat::Ico || f == PictureFormat::Cur)
         return "ico";
-    default:
-        return "";
-    }
+    return formatName(f).toLatin1();
 }
 
 // Icon and cursor directory: the image to show and, for a cursor, its hot spot.
@@ -149,10 +154,7 @@ void completeColorTable(QImage &img)
 Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
 {
     setReaderLimit();
-    Picture pic;
-    pic.format = format;
-    pic.frames = 1;
-    pic.pages = 1;
+    Picture pic = onePicture(format);
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
@@ -202,10 +204,7 @@ Picture loadMetafile(const QByteArray &data, PictureFormat format)
     if (!ok)
         invalidPicture();
     checkSize(info.pixels);
-    Picture pic;
-    pic.format = format;
-    pic.frames = 1;
-    pic.pages = 1;
+    Picture pic = onePicture(format);
     pic.metafile = data;
     pic.pixelSize = info.pixels;
     pic.twips = info.twips;
@@ -223,9 +222,7 @@ QByteArray readWholeFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(ErrPermissionDenied);
     if (f.size() > MaxPictureFileBytes)
-        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
-                                               .arg(f.size())
-                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+        fileTooLarge(f.size());
     QByteArray bytes = f.readAll();
     if (bytes.size() != f.size())
         throw RuntimeError(ErrPathFileAccess);
@@ -340,9 +337,7 @@ QImage Picture::render(const QSize &size, const QColor &back) const
 Picture loadPicture(const QByteArray &data, int page)
 {
     if (data.size() > MaxPictureFileBytes)
-        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
-                                               .arg(data.size())
-                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+        fileTooLarge(data.size());
     const PictureFormat f = sniffFormat(data);
     switch (f) {
     case PictureFormat::Unknown:
