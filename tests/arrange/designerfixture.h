@@ -2,9 +2,11 @@
 // A database for the layout designer's tests: first-run settings, and a
 // stand-in database program in APP that leaves a mark when it is started.
 
+#include "arrange/mockupwindow.h"
 #include "common/inifunctions.h"
 #include "main/core/defaults.h"
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QFile>
 
@@ -42,5 +44,12 @@ struct DesignerDb {
     }
     bool started() const { return QFile::exists(mark); }
 };
+
+// After each test: the mock-up window unloaded, the scripted answers cleared.
+inline void cleanUpDesigner()
+{
+    arrange::unloadMockupWindow();
+    ScriptedDialogs::instance().reset();
+}
 
 } // namespace testing

@@ -5,6 +5,7 @@
 #include "common/inifunctions.h"
 #include "pictavo/ownerwindow.h"
 #include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/viewerwindow.h"
 #include "pictavo/state.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -86,6 +88,15 @@ struct PictavoFixture {
             QVERIFY(f->waitForNextThumbnail(120000));
             f->Timer1_Timer();
         }
+    }
+
+    // Builds the grid and opens the viewer on the picture in the row.
+    static pictavo::ViewerWindow *buildAndOpen(pictavo::ThumbnailGridWindow *f, int row = 0)
+    {
+        build(f);
+        f->File2->setCurrentRow(row);
+        f->openViewer();
+        return f->viewer();
     }
 };
 

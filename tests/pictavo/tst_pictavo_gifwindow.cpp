@@ -60,10 +60,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::buildAndOpen(f);
         pictavo::GifWindow *g = v->gifWindow();
         QVERIFY(g);
         QCOMPARE(g->objectName(), QStringLiteral("Form3"));
@@ -149,10 +146,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::buildAndOpen(f);
         pictavo::GifWindow *g = v->gifWindow();
         CaptionWatch w;
         g->installEventFilter(&w);
@@ -177,10 +171,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::buildAndOpen(f);
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(v->Timer3->isActive());
         v->Timer1_Timer();
@@ -195,10 +186,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::buildAndOpen(f);
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(!v->gifWindow()->player());
         v->Timer1_Timer();

@@ -44,6 +44,15 @@ bool redAtCentre(const QLabel *thumb)
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
+// The three answers to a Yes/No/Cancel question, one row each.
+void yesNoCancelRows()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(plat::vbYes);
+    QTest::newRow("No") << int(plat::vbNo);
+    QTest::newRow("Cancel") << int(plat::vbCancel);
+}
+
 } // namespace
 
 class TestPictavoMarks : public QObject {
@@ -93,10 +102,7 @@ private slots:
 
     void showButtonWithMarks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void showButtonWithMarks()
     {
@@ -238,10 +244,7 @@ private slots:
 
     void closingWithMarksAsks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void closingWithMarksAsks()
     {

@@ -408,10 +408,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::buildAndOpen(f);
         v->pCheckTxt();
         QVERIFY(v->mOpentxt->isVisible());
         QCOMPARE(v->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
