@@ -90,10 +90,9 @@ struct PictavoFixture {
         }
     }
 
-    // Builds the grid and opens the viewer on the picture in the row.
-    static pictavo::ViewerWindow *buildAndOpen(pictavo::ThumbnailGridWindow *f, int row = 0)
+    // Opens the viewer on the picture in the row of a built grid.
+    static pictavo::ViewerWindow *openViewer(pictavo::ThumbnailGridWindow *f, int row = 0)
     {
-        build(f);
         f->File2->setCurrentRow(row);
         f->openViewer();
         return f->viewer();
@@ -108,4 +107,14 @@ struct OwnerDeleter {
             delete owner->form1();
         }
     }
+};
+
+// The browser started on the fixture's folders with its grid built; the grid
+// window and the owner go with it.
+struct BuiltBrowser {
+    std::unique_ptr<pictavo::OwnerWindow> owner;
+    OwnerDeleter deleter{owner};
+    pictavo::ThumbnailGridWindow *f;
+
+    explicit BuiltBrowser(PictavoFixture &fx) : owner(fx.start()), f(owner->form1()) { PictavoFixture::build(f); }
 };

@@ -65,10 +65,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
 
         // No current file: nothing to mark.
@@ -176,10 +174,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         select(f, QStringLiteral("b.png"));
@@ -203,10 +199,8 @@ private slots:
             QSKIP("root may remove files from a folder without write rights");
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
@@ -226,10 +220,8 @@ private slots:
         const int files = 1500;
         for (int i = 0; i < files; ++i)
             fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
         QCOMPARE(f->cellCount(), files);
         select(f, QStringLiteral("p1234.png"));
@@ -252,10 +244,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
