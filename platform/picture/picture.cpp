@@ -28,6 +28,26 @@ void setReaderLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024))); });
 }
 
+// Each format's name and its picture type number.
+struct FormatInfo {
+    PictureFormat format;
+    const char *name;
+    int kind;
+};
+
+const FormatInfo *formatInfo(PictureFormat format)
+{
+    static constexpr FormatInfo formats[] = {
+        {PictureFormat::Bmp, "bmp", 1},  {PictureFormat::Wmf, "wmf", 2},  {PictureFormat::Ico, "ico", 3},
+        {PictureFormat::Cur, "cur", 3},  {PictureFormat::Emf, "emf", 4},  {PictureFormat::Jpeg, "jpeg", 5},
+        {PictureFormat::Png, "png", 6},  {PictureFormat::Gif, "gif", 7},  {PictureFormat::Tiff, "tiff", 8},
+    };
+    for (const FormatInfo &f : formats)
+        if (f.format == format)
+            return &f;
+    return nullptr;
+}
+
 [[noreturn]] void invalidPicture()
 {
     throw RuntimeError(481);
@@ -233,53 +253,14 @@ QByteArray readWholeFile(const QString &path)
 
 QString formatName(PictureFormat format)
 {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return QStringLiteral("bmp");
-    case PictureFormat::Jpeg:
-        return QStringLiteral("jpeg");
-    case PictureFormat::Gif:
-        return QStringLiteral("gif");
-    case PictureFormat::Png:
-        return QStringLiteral("png");
-    case PictureFormat::Tiff:
-        return QStringLiteral("tiff");
-    case PictureFormat::Ico:
-        return QStringLiteral("ico");
-    case PictureFormat::Cur:
-        return QStringLiteral("cur");
-    case PictureFormat::Wmf:
-        return QStringLiteral("wmf");
-    case PictureFormat::Emf:
-        return QStringLiteral("emf");
-    default:
-        return QStringLiteral("unknown");
-    }
+    const FormatInfo *info = formatInfo(format);
+    return info ? QString::fromLatin1(info->name) : QStringLiteral("unknown");
 }
 
 int pictureKind(PictureFormat format)
 {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return 1;
-    case PictureFormat::Wmf:
-        return 2;
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
-        return 3;
-    case PictureFormat::Emf:
-        return 4;
-    case PictureFormat::Jpeg:
-        return 5;
-    case PictureFormat::Png:
-        return 6;
-    case PictureFormat::Gif:
-        return 7;
-    case PictureFormat::Tiff:
-        return 8;
-    default:
-        return 0;
-    }
+    const FormatInfo *info = formatInfo(format);
+    return info ? info->kind : 0;
 }
 
 PictureFormat sniffFormat(QByteArrayView data)
