@@ -14,8 +14,7 @@ namespace testing {
 
 inline QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(path);
 }
 
 // A database with its first-run settings and a stand-in program in APP that

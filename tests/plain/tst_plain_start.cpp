@@ -4,6 +4,7 @@
 
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include "main/core/appstate.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 using testing::Database;
+using testing::fileBytes;
 using testing::iniValue;
 using testing::Plain;
 using testing::PlainDatabase;
@@ -19,12 +21,6 @@ using testing::ScriptedDialogs;
 using testing::setIni;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const char *const SkinOnlyKeys[] = {"Skinn", "Colordif", "frameprop", "beeps", "sautor"};
 

@@ -14,6 +14,13 @@ inline QString assetsFolder()
     return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
 }
 
+// The file's bytes; `missing` where it cannot be read.
+inline QByteArray fileBytes(const QString &path, const QByteArray &missing = QByteArray())
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
+}
+
 // Copies the folder with everything below it.
 inline void copyTree(const QString &from, const QString &to)
 {
