@@ -231,16 +231,23 @@ Picture loadMetafile(const QByteArray &data, PictureFormat format)
     return pic;
 }
 
-QByteArray readWholeFile(const QString &path)
+// Opens the file for reading, with the error a missing file, a folder or a
+// file without the right to read gives.
+void openPictureFile(QFile &f, const QString &path)
 {
-    QFileInfo fi(path);
+    const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists())
         throw RuntimeError(ErrFileNotFound);
     if (fi.isDir())
         throw RuntimeError(ErrPathFileAccess);
-    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(ErrPermissionDenied);
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile f(path);
+    openPictureFile(f, path);
     if (f.size() > MaxPictureFileBytes)
         fileTooLarge(f.size());
     QByteArray bytes = f.readAll();
@@ -338,14 +345,8 @@ Picture loadPictureFile(const QString &path, int page)
     // Raster pictures other than icons are decoded as the reader streams the
     // file, once the header checks on its first bytes have passed: no copy of
     // the whole file first. Icons, cursors and metafiles are read whole.
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists())
-        throw RuntimeError(ErrFileNotFound);
-    if (fi.isDir())
-        throw RuntimeError(ErrPathFileAccess);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(ErrPermissionDenied);
+    openPictureFile(f, path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         return loadPicture(readWholeFile(path), page); // refused there with the size
