@@ -175,21 +175,22 @@ void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
 
 } // namespace
 
-void ThumbnailGridWindow::pFind()
+// The find panel's text looked for in the link names or the file names.
+void ThumbnailGridWindow::findInList(const QListWidget *list, links::FindKind kind)
 {
     FrmEdit *d = frmEdit();
-    QStringList names;
-    for (int i = 0; i < List0->count(); ++i)
-        names.append(List0->item(i)->text());
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
     QList<int> hits;
-    const auto m = links::find(names, d->Text1->text(), links::FindKind::Links, hits);
+    const auto m = links::find(texts, d->Text1->text(), kind, hits);
     if (m && d->Text1->text().trimmed().isEmpty()) {
         showMessage(*m);
         d->Text1->clear();
         d->Text1->setFocus();
         return;
     }
-    listHits(d, names, hits);
+    listHits(d, texts, hits);
     if (m)
         showMessage(*m);
     else
@@ -197,26 +198,14 @@ void ThumbnailGridWindow::pFind()
     d->pSefocus();
 }
 
+void ThumbnailGridWindow::pFind()
+{
+    findInList(List0, links::FindKind::Links);
+}
+
 void ThumbnailGridWindow::pFind2()
 {
-    FrmEdit *d = frmEdit();
-    QStringList files;
-    for (int i = 0; i < File2->count(); ++i)
-        files.append(File2->item(i)->text());
-    QList<int> hits;
-    const auto m = links::find(files, d->Text1->text(), links::FindKind::Images, hits);
-    if (m && d->Text1->text().trimmed().isEmpty()) {
-        showMessage(*m);
-        d->Text1->clear();
-        d->Text1->setFocus();
-        return;
-    }
-    listHits(d, files, hits);
-    if (m)
-        showMessage(*m);
-    else
-        FindHit = true;
-    d->pSefocus();
+    findInList(File2, links::FindKind::Images);
 }
 
 void ThumbnailGridWindow::btnREMOVE_Click()

@@ -214,6 +214,7 @@ private:
     void setLinks(const QList<links::Link> &list, int select);
     void selectLink(int index);
     void showMessage(const links::Message &m);
+    void findInList(const QListWidget *list, links::FindKind kind);
     void resetGridIdle();
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);

@@ -10,6 +10,7 @@
 // Showing a record: select to picture painted, with 100 and 50,000 records,
 // and a 12-megapixel JPEG beside its small t_ copy.
 
+#include "bench/maincore/benchdb.h"
 #include "main/core/appstate.h"
 #include "common/dbsettings.h"
 #include "main/core/recordwindow.h"
@@ -84,15 +85,8 @@ double bareListingOnce(const QString &store)
 
 QString makeDb(const QString &parent, const QString &assets, int records, bool pictures)
 {
-    mkdb::Options o;
-    o.folder = parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : "");
-    o.records = records;
-    o.pictures = pictures;
-    o.install = assets;
-    const mkdb::Result r = mkdb::makeDatabase(o);
-    if (!r.ok)
-        qFatal("mkdb: %s", qPrintable(r.error));
-    return o.folder;
+    return benchdb::make(parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : ""), assets, records,
+                         pictures);
 }
 
 double startUpOnce(const QString &folder)
@@ -163,8 +157,7 @@ int main(int argc, char *argv[])
     plat::setDialogProvider(&dialogs);
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assets);
+    benchdb::useHome(home.path(), assets);
 
     out << "start-up to the filled record list (alternating rounds, median ms)\n";
     out << "records\tZAV start-up\tbare Qt + SQLite list\tratio median (min)\n";

@@ -26,6 +26,7 @@ class QMoveEvent;
 #include <QPoint>
 
 namespace rec {
+class RecordPaths;
 class RecordStore;
 }
 
@@ -311,6 +312,8 @@ private:
     void showEditPicture(const QImage &image, double twipsWidth, double twipsHeight);
     void pDeleteRecord();
     void reportEditError(int number, const QString &description = QString());
+    // The record store, opened for a change; null, reported, when it cannot be.
+    std::unique_ptr<rec::RecordStore> openStoreForEdit(const rec::RecordPaths &paths);
     FindHost m_noFind;
     FindHost *m_find = &m_noFind;
     CaptureHost m_noCapture;

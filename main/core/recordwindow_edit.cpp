@@ -5,6 +5,8 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
@@ -145,12 +147,7 @@ void RecordWindow::bEdit_Click()
         common::vb::setVisible(bDelPicture, true);
         // The picture the view shows, taken again from its file so that a
         // metafile keeps its own size.
-        const rec::RecordPaths paths(a.appFolder);
-        const QString title = txt[0]->text();
-        const QString ext = a.photoExt.toLower();
-        const QString path = (ext == QLatin1String(".wmf") || ext == QLatin1String(".gif"))
-                                 ? paths.pictureFile(title, a.photoExt)
-                                 : paths.resizedPictureFile(title, a.photoExt);
+        const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
         const std::optional<RecordPicture> pic = path.isEmpty() ? std::nullopt : loadRecordPicture(path);
         if (pic) {
             showEditPicture(pic->image, pic->twips.width(), pic->twips.height());
@@ -216,6 +213,15 @@ void RecordWindow::reportEditError(int number, const QString &description)
     const plat::RuntimeError e = description.isEmpty() ? plat::RuntimeError(number)
                                                        : plat::RuntimeError(number, description);
     plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
+}
+
+std::unique_ptr<rec::RecordStore> RecordWindow::openStoreForEdit(const rec::RecordPaths &paths)
+{
+    QString error;
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
+    if (!db)
+        reportEditError(3343, error);
+    return db;
 }
 
 } // namespace core

@@ -210,12 +210,9 @@ void RecordWindow::pSaveNew()
     const QString title = prepareEditTexts();
     const rec::RecordPaths paths(a.appFolder);
 
-    QString error;
-    auto db = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!db) {
-        reportEditError(3343, error);
+    auto db = openStoreForEdit(paths);
+    if (!db)
         return;
-    }
     const bool noTitle = rec::titleCountsAsEmpty(title);
     if (!noTitle && db->titleExists(title)) {
         refuseDuplicate(txt2[0], this);
@@ -272,12 +269,9 @@ void RecordWindow::pSaveEdit()
     const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
     const rec::RecordPaths paths(a.appFolder);
 
-    QString error;
-    auto db = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!db) {
-        reportEditError(3343, error);
+    auto db = openStoreForEdit(paths);
+    if (!db)
         return;
-    }
     const QListWidgetItem *item = List1->currentItem();
     const std::optional<rec::Row> oldRow = item ? db->find(item->text()) : std::nullopt;
 

@@ -8,10 +8,6 @@
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 
-#include <algorithm>
-#include <numeric>
-#include <QCollator>
-
 namespace core {
 
 namespace {
@@ -112,21 +108,10 @@ void RecordWindow::bFind_Click()
 
     common::vb::setVisible(cboFind, false);
     // Sorted ascending without regard to case; equal values keep the order
-    // of the table. Each value's sort key is made once.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(found.size()));
-    for (const rec::Hit &h : found)
-        keys.push_back(collator.sortKey(h.value));
-    std::vector<qsizetype> order(size_t(found.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+    // of the table.
     QStringList values;
     values.reserve(found.size());
-    for (qsizetype i : order) {
+    for (qsizetype i : rec::orderByValue(found)) {
         const rec::Hit &h = found[i];
         values.append(h.value);
         m_hitIds[h.value].append(h.id);

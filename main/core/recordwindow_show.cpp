@@ -106,12 +106,7 @@ void RecordWindow::pShowPhoto()
     if (!a.pictureBoxVisible)
         return;
     Image123->hide();
-    const rec::RecordPaths paths(a.appFolder);
-    const QString title = txt[0]->text();
-    const QString ext = a.photoExt.toLower();
-    const QString path = (ext == QLatin1String(".wmf") || ext == QLatin1String(".gif"))
-                             ? paths.pictureFile(title, a.photoExt)
-                             : paths.resizedPictureFile(title, a.photoExt);
+    const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
     if (path.isEmpty())
         return;
     const std::optional<RecordPicture> pic = loadRecordPicture(path);

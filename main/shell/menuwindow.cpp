@@ -54,6 +54,21 @@ QString dialogFilter(const QString &filter)
     return description + QLatin1String(" (") + pattern + QLatin1Char(')');
 }
 
+// The Save As dialog; a cancel is thrown as ErrCancel.
+QString askSaveAs(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
+{
+    plat::FileRequest request;
+    request.mode = plat::FileRequest::Save;
+    request.title = title;
+    request.filters = {dialogFilter(filter)};
+    request.initialPath = initialPath;
+    request.parent = parent;
+    const std::optional<QString> chosen = plat::dialogs().file(request);
+    if (!chosen)
+        throw plat::RuntimeError(plat::ErrCancel);
+    return *chosen;
+}
+
 } // namespace
 
 // Text files keep CR LF line breaks; the text boxes hand out LF.
@@ -236,17 +251,9 @@ void MenuWindow::reportUnexpected(int number, const QString &description)
 
 void MenuWindow::mSaveas_Click()
 {
-    plat::FileRequest request;
-    request.mode = plat::FileRequest::Save;
-    request.title = QStringLiteral("Save File As");
-    request.filters = {dialogFilter(QStringLiteral("Files (*.txt) |*.txt"))};
-    request.initialPath = m_cdFileName;
-    request.parent = m_pad;
     try {
-        const std::optional<QString> chosen = plat::dialogs().file(request);
-        if (!chosen)
-            throw plat::RuntimeError(plat::ErrCancel);
-        QString name = *chosen;
+        QString name = askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"), m_cdFileName,
+                                 m_pad);
         if (!name.isEmpty()) {
             if (QFileInfo(name).suffix().isEmpty())
                 name += QLatin1String(".txt");
@@ -275,17 +282,9 @@ QString MenuWindow::pictureFilter(const QString &photoExt, bool ignoreCase)
 void MenuWindow::mnuCpicture_Click()
 {
     const core::AppState &a = app();
-    plat::FileRequest request;
-    request.mode = plat::FileRequest::Save;
-    request.title = QStringLiteral("SAVE THE PICTURE AS");
-    request.filters = {dialogFilter(pictureFilter(a.photoExt, a.plain))};
-    request.initialPath = m_cdFileName;
-    request.parent = m_pad;
     try {
-        const std::optional<QString> chosen = plat::dialogs().file(request);
-        if (!chosen)
-            throw plat::RuntimeError(plat::ErrCancel);
-        const QString name = *chosen;
+        const QString name =
+            askSaveAs(QStringLiteral("SAVE THE PICTURE AS"), pictureFilter(a.photoExt, a.plain), m_cdFileName, m_pad);
         if (name.isEmpty())
             return;
         m_cdFileName = name;

@@ -2,9 +2,11 @@
 // A database for the layout designer's tests: first-run settings, and a
 // stand-in database program in APP that leaves a mark when it is started.
 
+#include "arrange/mockupwindow.h"
 #include "common/inifunctions.h"
 #include "common/dbsettings.h"
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QFile>
 
@@ -12,8 +14,7 @@ namespace testing {
 
 inline QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(path);
 }
 
 // A database with its first-run settings and a stand-in program in APP that
@@ -42,5 +43,12 @@ struct DesignerDb {
     }
     bool started() const { return QFile::exists(mark); }
 };
+
+// After each test: the mock-up window unloaded, the scripted answers cleared.
+inline void cleanUpDesigner()
+{
+    arrange::unloadMockupWindow();
+    ScriptedDialogs::instance().reset();
+}
 
 } // namespace testing

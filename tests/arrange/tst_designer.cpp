@@ -28,11 +28,7 @@ using namespace testing;
 class TestDesigner : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     void endsWithoutStarting_data()
     {

@@ -39,11 +39,7 @@ testing::ScriptedDialogs &dialogs()
 class TestDesignerEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        dialogs().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     void listsAndPanels()
     {

@@ -29,11 +29,7 @@ testing::ScriptedDialogs &dialogs()
 class TestDesignerPanels : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        dialogs().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     // An option of a hidden radio field is refused; the panel that stays
     // open keeps acting on its own object, also through "Stand up".

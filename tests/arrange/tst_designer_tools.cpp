@@ -52,8 +52,7 @@ private Q_SLOTS:
     void cleanup()
     {
         plat::setDialogProvider(&testing::ScriptedDialogs::instance());
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
+        testing::cleanUpDesigner();
     }
 
     void fontDialogOpensOnTheGroup_data()

@@ -42,7 +42,7 @@ class TestRecordWindowEdit : public QObject {
 
     static std::unique_ptr<rec::RecordStore> store(const Database &db)
     {
-        return rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+        return testing::openStore(db);
     }
 
     // A record with a body, plain extras and, given an extension, a picture
@@ -650,12 +650,7 @@ private Q_SLOTS:
             QFile f(secret);
             QVERIFY(f.open(QIODevice::WriteOnly));
             // Well-formed extras, so that only the link can make them damaged.
-            rec::Extras e;
-            for (int i = 0; i < 30; ++i)
-                e[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-            for (int i = 0; i < 48; ++i)
-                e[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-            e[rec::ExtraPictavoFlag] = QStringLiteral("0");
+            rec::Extras e = testing::plainExtras();
             e[rec::ExtraTextFirst] = QStringLiteral("SECRET");
             f.write(body ? QByteArray("SECRET\r\n") : rec::serializeExtras(e));
         }

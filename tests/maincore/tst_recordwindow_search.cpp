@@ -41,20 +41,9 @@ void addRecord(const Database &db, const QString &title, const QString &st1, con
     row.st[0] = st1;
     row.st[1] = title.toUpper();
     row.foto = ext;
-    QVERIFY(s->add(row));
-    const rec::RecordPaths paths(db.folder);
-    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-    rec::Extras extras;
-    for (int i = 0; i < 30; ++i)
-        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-    for (int i = 0; i < 48; ++i)
-        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+    rec::Extras extras = testing::plainExtras();
     extras[0] = title + QLatin1String(" extra");
-    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    QFile body(paths.bodyFile(title));
-    QVERIFY(body.open(QIODevice::WriteOnly));
-    body.write(("Body of " + title + "\r\n").toUtf8());
+    QVERIFY(testing::addRecordTo(*s, db, row, extras, ("Body of " + title + "\r\n").toUtf8()));
 }
 
 QStringList rowsOf(const QListWidget *l)

@@ -44,6 +44,15 @@ bool redAtCentre(const QLabel *thumb)
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
+// The three answers to a Yes/No/Cancel question, one row each.
+void yesNoCancelRows()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(plat::vbYes);
+    QTest::newRow("No") << int(plat::vbNo);
+    QTest::newRow("Cancel") << int(plat::vbCancel);
+}
+
 } // namespace
 
 class TestPictavoMarks : public QObject {
@@ -56,10 +65,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
 
         // No current file: nothing to mark.
@@ -93,10 +100,7 @@ private slots:
 
     void showButtonWithMarks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void showButtonWithMarks()
     {
@@ -170,10 +174,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         select(f, QStringLiteral("b.png"));
@@ -197,10 +199,8 @@ private slots:
             QSKIP("root may remove files from a folder without write rights");
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
@@ -220,10 +220,8 @@ private slots:
         const int files = 1500;
         for (int i = 0; i < files; ++i)
             fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
         QCOMPARE(f->cellCount(), files);
         select(f, QStringLiteral("p1234.png"));
@@ -238,10 +236,7 @@ private slots:
 
     void closingWithMarksAsks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void closingWithMarksAsks()
     {
@@ -249,10 +244,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);

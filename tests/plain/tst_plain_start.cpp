@@ -4,6 +4,7 @@
 
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
 #include "main/core/appstate.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 using testing::Database;
+using testing::fileBytes;
 using testing::iniValue;
 using testing::Plain;
 using testing::PlainDatabase;
@@ -20,12 +22,6 @@ using testing::ScriptedDialogs;
 using testing::setIni;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const char *const SkinOnlyKeys[] = {"Skinn", "Colordif", "frameprop", "beeps", "sautor"};
 

@@ -11,6 +11,7 @@
 #include "restore/restoresettings.h"
 #include "common/ui/xpbutton.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -34,8 +35,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path, "<missing>");
 }
 
 // A program that waits, with the given executable name (a copy of sleep).

@@ -3,6 +3,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
@@ -17,6 +18,7 @@
 using testing::Database;
 using testing::ScriptedDialogs;
 using testing::Shell;
+using testing::fileBytes;
 
 namespace {
 
@@ -32,12 +34,6 @@ QStringList filesUnder(const QString &folder, const QString &pattern)
     while (it.hasNext())
         out << it.next();
     return out;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QString Stamp = QStringLiteral("2024.03.05 14.07 09");

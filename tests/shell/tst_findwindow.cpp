@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 using testing::Database;
+using testing::openStore;
 using testing::Running;
 using testing::ScriptedDialogs;
 
@@ -43,24 +44,7 @@ void addRecord(rec::RecordStore &store, const Database &db, const QString &title
 {
     rec::Row row;
     row.name = title;
-    QVERIFY(store.add(row));
-    const rec::RecordPaths paths(db.folder);
-    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-    rec::Extras extras;
-    for (int i = 0; i < 30; ++i)
-        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-    for (int i = 0; i < 48; ++i)
-        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    QFile f(paths.bodyFile(title));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(body.toLatin1() + "\r\n");
-}
-
-std::unique_ptr<rec::RecordStore> openStore(const Database &db)
-{
-    return rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    QVERIFY(testing::addRecordTo(store, db, row, testing::plainExtras(), body.toLatin1() + "\r\n"));
 }
 
 void addRecord(const Database &db, const QString &title, const QString &body)

@@ -4,6 +4,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
@@ -20,6 +21,7 @@
 using testing::Database;
 using testing::ScriptedDialogs;
 using testing::Shell;
+using testing::fileBytes;
 
 namespace {
 
@@ -29,12 +31,6 @@ QStringList captions(const QMenu *menu)
     for (const QAction *a : menu->actions())
         out << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void setSetting(const Database &db, const char *key, const QString &value)

@@ -8,6 +8,7 @@
 #include "main/core/skinwindow.h"
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -20,26 +21,13 @@
 using testing::Database;
 using testing::Running;
 using testing::ScriptedDialogs;
+using testing::copyTree;
 
 namespace {
 
 QString setting(const QString &file, const char *key)
 {
     return common::ReadIni(file, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
-}
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
-    }
 }
 
 // An install folder of our own: the build's skins, and stand-ins for the

@@ -9,6 +9,7 @@
 #include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -27,27 +28,10 @@
 
 using skinpick::ChooserWindow;
 using testing::ScriptedDialogs;
+using testing::assetsFolder;
+using testing::copyTree;
 
 namespace {
-
-QString assetsFolder()
-{
-    return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
-}
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
-    }
-}
 
 const QString Default = QStringLiteral("Default");
 const QString Graphite = QStringLiteral("Graphite");
