@@ -2,9 +2,12 @@
 
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
+#include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -18,9 +21,9 @@ DesignerStart Main(const QString &folder, const QString &exeName)
     DesignerState &s = state();
     s.ownFolder = folder;
     s.iniPath = ownSettingsFile();
-    if (readKey(QStringLiteral("ImTop")) == QLatin1String("?"))
+    if (readKey(keys::ImTop) == QLatin1String("?"))
         return r;
-    s.appExe = readKey(QStringLiteral("APP"));
+    s.appExe = readKey(keys::APP);
     try {
         mockupWindow().pLoad();
     } catch (const plat::RuntimeError &e) {

@@ -1,9 +1,12 @@
 #include "arrange/designerstate.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/units.h"
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -20,12 +23,7 @@ void resetState()
 
 QString readKey(const QString &k)
 {
-    return ReadIni(state().iniPath, QStringLiteral("Settings"), k, QStringLiteral("?"));
-}
-
-QString key(const char *family, int index)
-{
-    return QLatin1String(family) + QString::number(index);
+    return common::readSetting(state().iniPath, k);
 }
 
 double twipsValue(const QString &text)
@@ -76,8 +74,7 @@ int selectedOf(PanelKind kind, int count)
 
 bool sizeInPixels(const QString &settingsFile)
 {
-    return ReadIni(settingsFile, QStringLiteral("Settings"), QStringLiteral("ver"), QStringLiteral("?")) !=
-           QLatin1String("zkv1s_");
+    return common::readSetting(settingsFile, common::keys::ver) != QLatin1String("zkv1s_");
 }
 
 double windowSizeToTwips(double stored, bool pixels)

@@ -32,9 +32,9 @@ struct DesignerState {
 DesignerState &state();
 void resetState();
 
-// ReadIni of IniPath, section "Settings", default "?".
+// A key of the layout's settings file (iniPath): common::readSetting, "?"
+// when missing. Key names are in common/settingskeys.h.
 QString readKey(const QString &key);
-QString key(const char *family, int index);
 
 // Conversions as loading applies them; each throws plat::RuntimeError.
 double twipsValue(const QString &text); // single precision

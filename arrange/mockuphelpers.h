@@ -3,7 +3,7 @@
 
 #include "arrange/buttonback.h"
 #include "arrange/designerstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -36,10 +36,10 @@ inline int rounded(double v)
     return int(plat::roundHalfEven(v));
 }
 
-inline vb::FontSpec fontOf(int g)
+inline common::vb::FontSpec fontOf(int g)
 {
     const DesignerState &s = state();
-    vb::FontSpec f;
+    common::vb::FontSpec f;
     f.size = double(float(plat::toDouble(s.fontSize[size_t(g)])));
     f.name = s.fontName[size_t(g)];
     f.bold = plat::toBool(s.fontBold[size_t(g)]);
@@ -74,7 +74,7 @@ inline QLabel *label(const QString &text, QWidget *parent, double l, double t, d
 {
     auto *lb = new QLabel(text, parent);
     lb->setTextFormat(Qt::PlainText);
-    vb::move(lb, l, t, w, h);
+    common::vb::move(lb, l, t, w, h);
     return lb;
 }
 

@@ -4,7 +4,7 @@
 // selected object along the top, and the markers of the selection.
 
 #include "arrange/designerstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/errors.h"
 
 #include <array>
@@ -48,7 +48,6 @@ public:
     explicit OutlineShape(QWidget *parent);
     QColor borderColor() const { return m_border; }
     void setBorderColor(const QColor &c);
-    QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor &c);
 
 private:
@@ -114,14 +113,14 @@ public:
     }
 
     // Mock-up objects.
-    std::array<core::TextBox *, 17> Text1{};
-    std::array<core::AutoLabel *, 18> Label1{};
-    std::array<core::CheckBox *, 30> Check{};
-    std::array<core::OptionButton *, 48> rbtn{};
-    std::array<core::Panel *, 8> Rfield{};
+    std::array<common::TextBox *, 17> Text1{};
+    std::array<common::AutoLabel *, 18> Label1{};
+    std::array<common::CheckBox *, 30> Check{};
+    std::array<common::OptionButton *, 48> rbtn{};
+    std::array<common::Panel *, 8> Rfield{};
     QFrame *Image1 = nullptr;
     // Auxiliary objects.
-    std::array<core::Panel *, 8> Frame{};
+    std::array<common::Panel *, 8> Frame{};
     QLabel *Picture1 = nullptr;
     std::array<OutlineShape *, 3> Shape2{};
     std::array<OutlineShape *, 8> Shape1{};
@@ -129,16 +128,16 @@ public:
     std::array<QFrame *, 8> T2{};
     OutlineShape *Share1 = nullptr;
     std::array<OutlineShape *, 8> RBShape{};
-    core::AutoLabel *ContrLabel = nullptr;
+    common::AutoLabel *ContrLabel = nullptr;
     QTimer Timer1; // once, after the start: colours the buttons and shows the tool window
     QTimer Timer2; // blinks the selection outlines red and yellow
 
     // Property panels.
     std::array<QScrollBar *, 11> Scroll{};
-    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr, *Check5 = nullptr,
+    common::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr, *Check5 = nullptr,
                    *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr, *Check14 = nullptr, *Checked = nullptr,
                    *Checked2 = nullptr;
-    core::TextBox *Text0 = nullptr, *titlecheck = nullptr, *titlecheck2 = nullptr;
+    common::TextBox *Text0 = nullptr, *titlecheck = nullptr, *titlecheck2 = nullptr;
     QFrame *FrametxtName = nullptr;
     std::array<QLabel *, 16> Label906{};
     std::array<QPushButton *, 4> b1{}, b1i{}, b1t{}, bch{}, brb{}, brf{};

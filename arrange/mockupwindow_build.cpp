@@ -104,36 +104,36 @@ void MockupWindow::build()
 {
     // The strip across the top with the interface picture.
     for (int f = 0; f < 8; ++f) {
-        Frame[size_t(f)] = new core::Panel(this);
+        Frame[size_t(f)] = new common::Panel(this);
         Frame[size_t(f)]->setObjectName(QStringLiteral("Frame_%1").arg(f));
-        vb::move(Frame[size_t(f)], 0, 0, f == 7 ? 8055 : 7455, 1090);
+        common::vb::move(Frame[size_t(f)], 0, 0, f == 7 ? 8055 : 7455, 1090);
         Frame[size_t(f)]->setAutoFillBackground(true);
-        vb::setVisible(Frame[size_t(f)], f == 7);
+        common::vb::setVisible(Frame[size_t(f)], f == 7);
     }
     Picture1 = new QLabel(Frame[7]);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAutoFillBackground(true);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    vb::move(Picture1, 0, 0, 8055, 1090);
-    Label1[17] = new core::AutoLabel(QStringLiteral("0 from 0"), Picture1);
+    common::vb::move(Picture1, 0, 0, 8055, 1090);
+    Label1[17] = new common::AutoLabel(QStringLiteral("0 from 0"), Picture1);
     Label1[17]->setTextFormat(Qt::PlainText);
     Label1[17]->setObjectName(QStringLiteral("Label1_17"));
-    vb::move(Label1[17], 120, 780, 1000, 255);
+    common::vb::move(Label1[17], 120, 780, 1000, 255);
     for (int i = 0; i < 3; ++i) {
         Shape2[size_t(i)] = new OutlineShape(Picture1);
         Shape2[size_t(i)]->setObjectName(QStringLiteral("Shape2_%1").arg(i));
-        vb::move(Shape2[size_t(i)], i == 0 ? 3380 : (i == 1 ? 2500 : 5900), 0, 120, 1090);
+        common::vb::move(Shape2[size_t(i)], i == 0 ? 3380 : (i == 1 ? 2500 : 5900), 0, 120, 1090);
     }
 
     for (int i = 0; i < 17; ++i) {
-        Text1[size_t(i)] = new core::TextBox(i == 7 ? core::TextBox::MultiLine : core::TextBox::SingleLine, this);
+        Text1[size_t(i)] = new common::TextBox(i == 7 ? common::TextBox::MultiLine : common::TextBox::SingleLine, this);
         Text1[size_t(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[size_t(i)]->setText(QStringLiteral("Text1"));
         Text1[size_t(i)]->setLocked(true);
         watch(Text1[size_t(i)], PanelKind::Text, i);
         watch(Text1[size_t(i)]->editor(), PanelKind::Text, i);
         // Captions are plain text, whatever they hold.
-        Label1[size_t(i)] = new core::AutoLabel(QStringLiteral("Label1"), this);
+        Label1[size_t(i)] = new common::AutoLabel(QStringLiteral("Label1"), this);
         Label1[size_t(i)]->setTextFormat(Qt::PlainText);
         Label1[size_t(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         watch(Label1[size_t(i)], PanelKind::Label, i);
@@ -143,13 +143,13 @@ void MockupWindow::build()
     Image1->setFrameShape(QFrame::Box);
     watch(Image1, PanelKind::Image, 0);
     for (int i = 0; i < 30; ++i) {
-        Check[size_t(i)] = new core::CheckBox(QStringLiteral("Check"), this);
+        Check[size_t(i)] = new common::CheckBox(QStringLiteral("Check"), this);
         Check[size_t(i)]->setObjectName(QStringLiteral("Check_%1").arg(i));
         Check[size_t(i)]->setAutoFillBackground(true);
         watch(Check[size_t(i)], PanelKind::Check, i);
     }
     for (int g = 0; g < 8; ++g) {
-        Rfield[size_t(g)] = new core::Panel(this, true);
+        Rfield[size_t(g)] = new common::Panel(this, true);
         Rfield[size_t(g)]->setObjectName(QStringLiteral("Rfield_%1").arg(g));
         Rfield[size_t(g)]->setAutoFillBackground(true);
         Rfield[size_t(g)]->setToolTip(QStringLiteral("Radiofield %1").arg(g + 1));
@@ -161,10 +161,10 @@ void MockupWindow::build()
         T2[size_t(g)]->setObjectName(QStringLiteral("T2_%1").arg(g));
         T2[size_t(g)]->setAttribute(Qt::WA_TransparentForMouseEvents);
         T2[size_t(g)]->setAutoFillBackground(true);
-        vb::setVisible(T2[size_t(g)], false);
+        common::vb::setVisible(T2[size_t(g)], false);
         for (int k = 0; k < 6; ++k) {
             const int i = 6 * g + k;
-            rbtn[size_t(i)] = new core::OptionButton(QStringLiteral("Option"), Rfield[size_t(g)]);
+            rbtn[size_t(i)] = new common::OptionButton(QStringLiteral("Option"), Rfield[size_t(g)]);
             rbtn[size_t(i)]->setObjectName(QStringLiteral("rbtn_%1").arg(i));
             rbtn[size_t(i)]->setAutoFillBackground(true);
             watch(rbtn[size_t(i)], PanelKind::Option, i);
@@ -172,22 +172,22 @@ void MockupWindow::build()
         RBShape[size_t(g)] = new OutlineShape(Rfield[size_t(g)]);
         RBShape[size_t(g)]->setObjectName(QStringLiteral("RBShape_%1").arg(g));
         RBShape[size_t(g)]->setBorderColor(BlinkRed);
-        vb::move(RBShape[size_t(g)], 0, 0, 735, 255);
-        vb::setVisible(RBShape[size_t(g)], false);
+        common::vb::move(RBShape[size_t(g)], 0, 0, 735, 255);
+        common::vb::setVisible(RBShape[size_t(g)], false);
     }
     T = new QFrame(this);
     T->setObjectName(QStringLiteral("T"));
     T->setAttribute(Qt::WA_TransparentForMouseEvents);
     T->setAutoFillBackground(true);
-    vb::setVisible(T, false);
+    common::vb::setVisible(T, false);
     Share1 = new OutlineShape(this);
     Share1->setObjectName(QStringLiteral("Share1"));
     Share1->setBorderColor(BlinkRed);
-    vb::setVisible(Share1, false);
-    ContrLabel = new core::AutoLabel(QStringLiteral("ContrLabel"), this);
+    common::vb::setVisible(Share1, false);
+    ContrLabel = new common::AutoLabel(QStringLiteral("ContrLabel"), this);
     ContrLabel->setTextFormat(Qt::PlainText);
     ContrLabel->setObjectName(QStringLiteral("ContrLabel"));
-    vb::setVisible(ContrLabel, false);
+    common::vb::setVisible(ContrLabel, false);
     ContrLabel->refit();
     for (QFrame *f : Frame)
         f->raise();
@@ -211,15 +211,15 @@ void MockupWindow::buildPanels()
         s->setRange(min, max);
         s->setSingleStep(25);
         s->setPageStep(25);
-        vb::move(s, l, t, w, h);
+        common::vb::move(s, l, t, w, h);
         Scroll[size_t(i)] = s;
     };
     auto box = [](const QString &name, const QString &caption, QWidget *parent, double l, double t, double w,
                   double h) {
-        auto *c = new core::CheckBox(caption, parent);
+        auto *c = new common::CheckBox(caption, parent);
         c->setObjectName(name);
         c->setTristate(false);
-        vb::move(c, l, t, w, h);
+        common::vb::move(c, l, t, w, h);
         return c;
     };
     auto corners = [](std::array<QPushButton *, 4> &arr, const QString &name, QWidget *parent, double col1,
@@ -227,7 +227,7 @@ void MockupWindow::buildPanels()
         for (int k = 0; k < 4; ++k) {
             arr[size_t(k)] = smallButton(QString::number(k + 1), parent, (k == 0 || k == 3) ? 0x0080FF80 : 0x0080FFFF);
             arr[size_t(k)]->setObjectName(QStringLiteral("%1_%2").arg(name).arg(k));
-            vb::move(arr[size_t(k)], (k % 2) ? col2 : col1, k < 2 ? 360 : 720, 255, 255);
+            common::vb::move(arr[size_t(k)], (k % 2) ? col2 : col1, k < 2 ? 360 : 720, 255, 255);
         }
     };
     auto heightWidth = [](QWidget *p) {
@@ -236,8 +236,6 @@ void MockupWindow::buildPanels()
         return h;
     };
     auto helpPos = [](QWidget *p, double l) { label(QStringLiteral("Help-position"), p, l, 0, 1095, 255); };
-    QFont visibleFont = vb::font(Frame[0]).name.isEmpty() ? QFont() : QFont();
-    Q_UNUSED(visibleFont);
 
     // Picture box.
     bar(0, Frame[0], 600, 360, 3255, 375, 1215, 3855);
@@ -252,9 +250,9 @@ void MockupWindow::buildPanels()
     heightWidth(Frame[1]);
     // Field labels.
     Label906[11] = label(QStringLiteral("Label -Text  (type below)"), Frame[2], 1200, 120, 1935, 255);
-    Text0 = new core::TextBox(core::TextBox::SingleLine, Frame[2]);
+    Text0 = new common::TextBox(common::TextBox::SingleLine, Frame[2]);
     Text0->setObjectName(QStringLiteral("Text0"));
-    vb::move(Text0, 600, 360, 3135, 375);
+    common::vb::move(Text0, 600, 360, 3135, 375);
     Check14 = box(QStringLiteral("Check14"), QStringLiteral("Visible"), Frame[2], 4440, 360, 1455, 375);
     helpPos(Frame[2], 6240);
     corners(b1, QStringLiteral("b1"), Frame[2], 6360, 6840);
@@ -267,8 +265,8 @@ void MockupWindow::buildPanels()
     FrametxtName = new QFrame(Frame[3]);
     FrametxtName->setObjectName(QStringLiteral("FrametxtName"));
     FrametxtName->setAutoFillBackground(true);
-    vb::move(FrametxtName, 3120, 0, 3135, 1095);
-    vb::setVisible(FrametxtName, false);
+    common::vb::move(FrametxtName, 3120, 0, 3135, 1095);
+    common::vb::setVisible(FrametxtName, false);
     helpPos(Frame[3], 6360);
     corners(b1t, QStringLiteral("b1t"), Frame[3], 6480, 6960);
     // Check boxes.
@@ -278,9 +276,9 @@ void MockupWindow::buildPanels()
     Check1 = box(QStringLiteral("Check1"), QStringLiteral("Visible"), Frame[4], 3600, 0, 1335, 375);
     Checked = box(QStringLiteral("Checked"), QStringLiteral("Checked"), Frame[4], 5160, 120, 975, 255);
     Label906[12] = label(QStringLiteral("Label:"), Frame[4], 3240, 720, 495, 255);
-    titlecheck = new core::TextBox(core::TextBox::SingleLine, Frame[4]);
+    titlecheck = new common::TextBox(common::TextBox::SingleLine, Frame[4]);
     titlecheck->setObjectName(QStringLiteral("titlecheck"));
-    vb::move(titlecheck, 3720, 600, 2535, 375);
+    common::vb::move(titlecheck, 3720, 600, 2535, 375);
     helpPos(Frame[4], 6360);
     corners(bch, QStringLiteral("bch"), Frame[4], 6480, 6960);
     // Options.
@@ -290,9 +288,9 @@ void MockupWindow::buildPanels()
     Check6 = box(QStringLiteral("Check6"), QStringLiteral("Visible"), Frame[5], 3600, 0, 1335, 375);
     Checked2 = box(QStringLiteral("Checked2"), QStringLiteral("Checked"), Frame[5], 5160, 120, 975, 255);
     Label906[15] = label(QStringLiteral("Label:"), Frame[5], 3240, 720, 495, 255);
-    titlecheck2 = new core::TextBox(core::TextBox::SingleLine, Frame[5]);
+    titlecheck2 = new common::TextBox(common::TextBox::SingleLine, Frame[5]);
     titlecheck2->setObjectName(QStringLiteral("titlecheck2"));
-    vb::move(titlecheck2, 3720, 600, 2535, 375);
+    common::vb::move(titlecheck2, 3720, 600, 2535, 375);
     helpPos(Frame[5], 6360);
     corners(brb, QStringLiteral("brb"), Frame[5], 6480, 6960);
     // Radio fields.
@@ -304,12 +302,12 @@ void MockupWindow::buildPanels()
     helpPos(Frame[6], 6360);
     corners(brf, QStringLiteral("brf"), Frame[6], 6360, 6840);
 
-    vb::FontSpec bold;
+    common::vb::FontSpec bold;
     bold.name = QStringLiteral("Arial");
     bold.size = 13.5;
     bold.bold = true;
-    for (core::CheckBox *c : {Check14, Check2, Check1, Check6, Check5})
-        vb::setFont(c, bold);
+    for (common::CheckBox *c : {Check14, Check2, Check1, Check6, Check5})
+        common::vb::setFont(c, bold);
 }
 
 } // namespace arrange

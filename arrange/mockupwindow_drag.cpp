@@ -4,11 +4,14 @@
 #include "arrange/mockupwindow.h"
 
 #include "arrange/mockuphelpers.h"
+#include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -16,9 +19,9 @@ using namespace mockup;
 
 void MockupWindow::poClear()
 {
-    vb::setVisible(Share1, false);
+    common::vb::setVisible(Share1, false);
     for (OutlineShape *r : RBShape)
-        vb::setVisible(r, false);
+        common::vb::setVisible(r, false);
 }
 
 void MockupWindow::timer2Tick()
@@ -54,8 +57,8 @@ void MockupWindow::press(const ObjectRef &o, int button, double x, double y)
     if (o.kind == PanelKind::Option)
         s.selectedGroup = o.index / 6;
     QFrame *m = markerFor(o);
-    vb::move(m, vb::left(o.widget), vb::top(o.widget), vb::width(o.widget), vb::height(o.widget));
-    vb::setVisible(m, true);
+    common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(o.widget), common::vb::height(o.widget));
+    common::vb::setVisible(m, true);
     m->raise();
 }
 
@@ -66,20 +69,20 @@ void MockupWindow::moveOver(const ObjectRef &o, int buttons, double x, double y)
     if (!DragArmed)
         return;
     if (buttons == 1) {
-        vb::move(o.widget, double(float(vb::left(o.widget) - GrabX + x)), double(float(vb::top(o.widget) - GrabY + y)),
-                 vb::width(o.widget), vb::height(o.widget));
+        common::vb::move(o.widget, double(float(common::vb::left(o.widget) - GrabX + x)), double(float(common::vb::top(o.widget) - GrabY + y)),
+                 common::vb::width(o.widget), common::vb::height(o.widget));
     } else if (buttons == 2) {
         // A size below zero is refused: the object keeps its last size.
         if (x < 0)
             return;
-        vb::setWidth(o.widget, x);
+        common::vb::setWidth(o.widget, x);
         if (y < 0)
             return;
-        vb::setHeight(o.widget, y);
+        common::vb::setHeight(o.widget, y);
     }
     if (m_pressed) {
         QFrame *m = markerFor(o);
-        vb::move(m, vb::left(o.widget), vb::top(o.widget), vb::width(m), vb::height(m));
+        common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(m), common::vb::height(m));
     }
 }
 
@@ -90,15 +93,15 @@ void MockupWindow::release(const ObjectRef &o)
     if (!m_pressed)
         return;
     m_pressed = false;
-    vb::setVisible(markerFor(o), false);
+    common::vb::setVisible(markerFor(o), false);
     if (o.kind == PanelKind::Check) {
-        const bool one = readsAsOne(readKey(key("CChecked", o.index)));
+        const bool one = readsAsOne(readKey(keys::indexed(keys::CChecked, o.index)));
         Check[size_t(o.index)]->setValue(one ? 1 : 0);
         Checked->setValue(one ? 1 : 0);
     } else if (o.kind == PanelKind::Option) {
         for (int k = 0; k < 48; ++k)
-            rbtn[size_t(k)]->setValue(readsAsTrue(readKey(key("RChecked", k))));
-        const bool on = readsAsTrue(readKey(key("RChecked", o.index)));
+            rbtn[size_t(k)]->setValue(readsAsTrue(readKey(keys::indexed(keys::RChecked, k))));
+        const bool on = readsAsTrue(readKey(keys::indexed(keys::RChecked, o.index)));
         rbtn[size_t(o.index)]->setValue(on);
         Checked2->setValue(on ? 1 : 0);
     }

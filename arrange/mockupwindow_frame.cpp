@@ -105,7 +105,7 @@ void MockupWindow::formActivate()
 {
     DesignerState &s = state();
     if (plat::colorValue(m_back) == 0xC0C0C0)
-        vb::setBackColor(T, QColor(rgbOf(0xFFC0C0)));
+        common::vb::setBackColor(T, QColor(rgbOf(0xFFC0C0)));
     Scroll[9]->setMaximum(rounded(clamp16(screenHeightTwips())));
     Scroll[10]->setMaximum(rounded(clamp16(screenWidthTwips())));
     Scroll[2]->setMaximum(rounded(clamp16(screenWidthTwips())));
@@ -114,16 +114,16 @@ void MockupWindow::formActivate()
         return;
     ToolWindowLink &t = toolWindowLink();
     for (int i = 0; i <= 16; ++i)
-        t.showObjectVisible(PanelKind::Text, i, vb::visible(Text1[size_t(i)]));
+        t.showObjectVisible(PanelKind::Text, i, common::vb::visible(Text1[size_t(i)]));
     for (int i = 0; i <= 16; ++i)
-        t.showObjectVisible(PanelKind::Label, i, vb::visible(Label1[size_t(i)]));
-    t.showObjectVisible(PanelKind::Image, 0, vb::visible(Image1));
+        t.showObjectVisible(PanelKind::Label, i, common::vb::visible(Label1[size_t(i)]));
+    t.showObjectVisible(PanelKind::Image, 0, common::vb::visible(Image1));
     for (int i = 0; i < 30; ++i)
-        t.showObjectVisible(PanelKind::Check, i, vb::visible(Check[size_t(i)]));
+        t.showObjectVisible(PanelKind::Check, i, common::vb::visible(Check[size_t(i)]));
     for (int i = 0; i < 48; ++i)
-        t.showObjectVisible(PanelKind::Option, i, vb::visible(rbtn[size_t(i)]));
+        t.showObjectVisible(PanelKind::Option, i, common::vb::visible(rbtn[size_t(i)]));
     for (int g = 0; g < 8; ++g)
-        t.showObjectVisible(PanelKind::Field, g, vb::visible(Rfield[size_t(g)]));
+        t.showObjectVisible(PanelKind::Field, g, common::vb::visible(Rfield[size_t(g)]));
     s.buttonsPainted = 1;
 }
 
@@ -135,11 +135,11 @@ void MockupWindow::formMouseMove()
         setWinHeight(Scroll[1]->maximum());
     if (m_width > Scroll[2]->maximum())
         setWinWidth(Scroll[2]->maximum());
-    if (vb::visible(Frame[1])) {
+    if (common::vb::visible(Frame[1])) {
         Scroll[1]->setValue(rounded(clamp16(m_height)));
         Scroll[2]->setValue(rounded(clamp16(m_width)));
-        vb::setHeight(Share1, m_height - 600);
-        vb::setWidth(Share1, m_width - 150);
+        common::vb::setHeight(Share1, m_height - 600);
+        common::vb::setWidth(Share1, m_width - 150);
     }
 }
 

@@ -4,10 +4,13 @@
 #include "arrange/mockupwindow.h"
 
 #include "arrange/mockuphelpers.h"
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 
 #include <QPushButton>
 #include <QScrollBar>
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -39,14 +42,14 @@ void MockupWindow::connectPanels()
     parkButtons(
         brf, PanelKind::Field, [this](int i) -> QWidget * { return Rfield[size_t(i)]; }, 8, false);
     // "Visible" boxes.
-    const auto visibleBox = [this](core::CheckBox *box, PanelKind kind, int count, auto objectOf) {
-        connect(box, &core::CheckBox::click, this, [this, box, kind, count, objectOf] {
+    const auto visibleBox = [this](common::CheckBox *box, PanelKind kind, int count, auto objectOf) {
+        connect(box, &common::CheckBox::click, this, [this, box, kind, count, objectOf] {
             const int i = kind == PanelKind::Image ? (state().panel == kind ? 0 : -1) : selectedOf(kind, count);
             if (i < 0)
                 return;
             poClear();
             const bool on = box->value() != 0;
-            vb::setVisible(objectOf(i), on);
+            common::vb::setVisible(objectOf(i), on);
             toolWindowLink().showObjectVisible(kind, i, on);
         });
     };
@@ -57,44 +60,44 @@ void MockupWindow::connectPanels()
     visibleBox(Check6, PanelKind::Option, 48, [this](int i) -> QWidget * { return rbtn[size_t(i)]; });
     visibleBox(Check5, PanelKind::Field, 8, [this](int i) -> QWidget * { return Rfield[size_t(i)]; });
     // Required boxes.
-    connect(Check3, &core::CheckBox::click, this, [this, &s] {
+    connect(Check3, &common::CheckBox::click, this, [this, &s] {
         const int i = selectedOf(PanelKind::Text, 17);
         if (i >= 0)
             s.textRequired[size_t(i)] = Check3->value() == 1 ? 1 : 0;
     });
-    connect(Check7, &core::CheckBox::click, this, [this, &s] {
+    connect(Check7, &common::CheckBox::click, this, [this, &s] {
         const int i = selectedOf(PanelKind::Field, 8);
         if (i >= 0)
             s.radioRequired[size_t(i + 1)] = Check7->value() == 1 ? 1 : 0;
     });
-    connect(Check8, &core::CheckBox::click, this, [this, &s] {
+    connect(Check8, &common::CheckBox::click, this, [this, &s] {
         if (s.panel == PanelKind::Image)
             s.pictureRequired = Check8->value() == 1;
     });
     // "Checked": the new-record value, stored at once.
-    connect(Checked, &core::CheckBox::click, this, [this, &s] {
+    connect(Checked, &common::CheckBox::click, this, [this, &s] {
         const int i = selectedOf(PanelKind::Check, 30);
         if (i < 0)
             return;
         poClear();
         Check[size_t(i)]->setValue(Checked->value() == 1 ? 1 : 0);
-        WriteIni(s.iniPath, QStringLiteral("Settings"), key("CChecked", i), QString::number(Check[size_t(i)]->value()));
+        common::writeSetting(s.iniPath, keys::indexed(keys::CChecked, i), QString::number(Check[size_t(i)]->value()));
     });
-    connect(Checked2, &core::CheckBox::click, this, [this, &s] {
+    connect(Checked2, &common::CheckBox::click, this, [this, &s] {
         const int i = selectedOf(PanelKind::Option, 48);
         if (i < 0)
             return;
         poClear();
         if (Checked2->value() != 1) {
             rbtn[size_t(i)]->setValue(false);
-            WriteIni(s.iniPath, QStringLiteral("Settings"), key("RChecked", i), QStringLiteral("False"));
+            common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, i), QStringLiteral("False"));
             return;
         }
-        WriteIni(s.iniPath, QStringLiteral("Settings"), key("RChecked", i), QStringLiteral("True"));
+        common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, i), QStringLiteral("True"));
         rbtn[size_t(i)]->setValue(true);
         for (int j = 6 * (i / 6); j <= 6 * (i / 6) + 5; ++j)
             if (j != i)
-                WriteIni(s.iniPath, QStringLiteral("Settings"), key("RChecked", j), QStringLiteral("False"));
+                common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, j), QStringLiteral("False"));
     });
     // Size bars: each acts on the object of its own panel only.
     for (int b = 0; b < 11; ++b) {
@@ -102,8 +105,8 @@ void MockupWindow::connectPanels()
             switch (b) {
             case 0:
                 // Loading sets the picture's bar before any panel is open.
-                vb::setHeight(Image1, v);
-                vb::setWidth(Image1, v);
+                common::vb::setHeight(Image1, v);
+                common::vb::setWidth(Image1, v);
                 break;
             case 1:
                 if (s.panel == PanelKind::Window)
@@ -119,9 +122,9 @@ void MockupWindow::connectPanels()
                 if (i < 0)
                     break;
                 if (b == 3)
-                    vb::setHeight(Text1[size_t(i)], v);
+                    common::vb::setHeight(Text1[size_t(i)], v);
                 else
-                    vb::setWidth(Text1[size_t(i)], 2 * v);
+                    common::vb::setWidth(Text1[size_t(i)], 2 * v);
                 break;
             }
             case 5:
@@ -130,9 +133,9 @@ void MockupWindow::connectPanels()
                 if (i < 0)
                     break;
                 if (b == 5)
-                    vb::setHeight(Check[size_t(i)], v);
+                    common::vb::setHeight(Check[size_t(i)], v);
                 else
-                    vb::setWidth(Check[size_t(i)], v);
+                    common::vb::setWidth(Check[size_t(i)], v);
                 break;
             }
             case 7:
@@ -141,9 +144,9 @@ void MockupWindow::connectPanels()
                 if (i < 0)
                     break;
                 if (b == 7)
-                    vb::setHeight(rbtn[size_t(i)], v);
+                    common::vb::setHeight(rbtn[size_t(i)], v);
                 else
-                    vb::setWidth(rbtn[size_t(i)], v);
+                    common::vb::setWidth(rbtn[size_t(i)], v);
                 break;
             }
             case 9:
@@ -152,11 +155,11 @@ void MockupWindow::connectPanels()
                 if (i < 0)
                     break;
                 if (b == 9) {
-                    vb::setHeight(Rfield[size_t(i)], v);
-                    vb::setHeight(Shape1[size_t(i)], vb::height(Rfield[size_t(i)]));
+                    common::vb::setHeight(Rfield[size_t(i)], v);
+                    common::vb::setHeight(Shape1[size_t(i)], common::vb::height(Rfield[size_t(i)]));
                 } else {
-                    vb::setWidth(Rfield[size_t(i)], v);
-                    vb::setWidth(Shape1[size_t(i)], vb::width(Rfield[size_t(i)]));
+                    common::vb::setWidth(Rfield[size_t(i)], v);
+                    common::vb::setWidth(Shape1[size_t(i)], common::vb::width(Rfield[size_t(i)]));
                 }
                 break;
             }
@@ -167,32 +170,32 @@ void MockupWindow::connectPanels()
         Scroll[size_t(b)]->installEventFilter(this);
     }
     // Caption boxes.
-    connect(Text0, &core::TextBox::changed, this, [this] {
+    connect(Text0, &common::TextBox::changed, this, [this] {
         const int i = selectedOf(PanelKind::Label, 17);
         if (i >= 0)
-            vb::setCaption(Label1[size_t(i)], Text0->text());
+            common::vb::setCaption(Label1[size_t(i)], Text0->text());
     });
-    connect(titlecheck, &core::TextBox::changed, this, [this] {
+    connect(titlecheck, &common::TextBox::changed, this, [this] {
         const int i = selectedOf(PanelKind::Check, 30);
         if (i >= 0)
-            vb::setCaption(Check[size_t(i)], titlecheck->text());
+            common::vb::setCaption(Check[size_t(i)], titlecheck->text());
     });
-    connect(titlecheck2, &core::TextBox::changed, this, [this] {
+    connect(titlecheck2, &common::TextBox::changed, this, [this] {
         const int i = selectedOf(PanelKind::Option, 48);
         if (i >= 0)
-            vb::setCaption(rbtn[size_t(i)], titlecheck2->text());
+            common::vb::setCaption(rbtn[size_t(i)], titlecheck2->text());
     });
     Text0->editor()->installEventFilter(this);
 }
 
 void MockupWindow::park(QWidget *w, int index, bool inField)
 {
-    const double ww = vb::width(w);
-    const double hh = vb::height(w);
+    const double ww = common::vb::width(w);
+    const double hh = common::vb::height(w);
     // Option buttons are parked within a radio field's frame (the first
     // field's size, as all fields share one size in the usual layout).
-    const double W = inField ? vb::width(Rfield[0]) : m_width;
-    const double H = inField ? vb::height(Rfield[0]) : m_height;
+    const double W = inField ? common::vb::width(Rfield[0]) : m_width;
+    const double H = inField ? common::vb::height(Rfield[0]) : m_height;
     double l = 0, t = 0;
     switch (index) {
     case 0:
@@ -212,8 +215,8 @@ void MockupWindow::park(QWidget *w, int index, bool inField)
         t = inField ? H - hh : H - hh - 333;
         break;
     }
-    vb::setLeft(w, double(float(l)));
-    vb::setTop(w, double(float(t)));
+    common::vb::setLeft(w, double(float(l)));
+    common::vb::setTop(w, double(float(t)));
     poClear();
 }
 

@@ -4,7 +4,7 @@
 // history options, the import, and "Stand up" and "Cancel".
 
 #include "arrange/mockupwindow.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 
 #include <array>
 #include <QWidget>
@@ -73,8 +73,8 @@ public:
     std::array<QPushButton *, 48> tool2{};
     std::array<QPushButton *, 8> rfbtn{};
     QPushButton *bImage = nullptr;
-    std::array<core::TextBox *, 7> TextF{};
-    core::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr;
+    std::array<common::TextBox *, 7> TextF{};
+    common::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr;
     QComboBox *Combo = nullptr, *Combo1 = nullptr;
     std::array<QPushButton *, 24> bFont{};
     QPushButton *bForm = nullptr, *bForm2 = nullptr, *bStandUp = nullptr, *bCancel = nullptr, *bHelp = nullptr,
@@ -101,6 +101,5 @@ private:
 };
 
 ToolWindow &toolWindow();
-bool toolWindowLoaded();
 
 } // namespace arrange

@@ -6,6 +6,7 @@
 #include "arrange/buttonback.h"
 #include "arrange/designerstate.h"
 #include "common/launchhelp.h"
+#include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -25,7 +28,7 @@ QLabel *text(const QString &t, QWidget *parent, double l, double top, double w, 
 {
     auto *lb = new QLabel(t, parent);
     lb->setTextFormat(Qt::PlainText);
-    vb::move(lb, l, top, w, h);
+    common::vb::move(lb, l, top, w, h);
     return lb;
 }
 
@@ -34,7 +37,7 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    vb::move(b, l, t, w, h);
+    common::vb::move(b, l, t, w, h);
     return b;
 }
 
@@ -45,11 +48,6 @@ ToolWindow &toolWindow()
     if (!g_tools)
         g_tools = new ToolWindow(&mockupWindow());
     return *g_tools;
-}
-
-bool toolWindowLoaded()
-{
-    return !g_tools.isNull();
 }
 
 ToolWindowLink &toolWindowLink()
@@ -115,7 +113,7 @@ void ToolWindow::showObjectVisible(PanelKind kind, int index, bool visible)
     case PanelKind::Text:
         b = at(btxt);
         if (index >= 1 && index <= 6)
-            vb::setVisible(TextF[size_t(index)], visible);
+            common::vb::setVisible(TextF[size_t(index)], visible);
         break;
     case PanelKind::Label:
         b = at(bLabel);
@@ -176,13 +174,13 @@ void ToolWindow::build()
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     for (const char *c : {"text 1", "text 2", " style", " mix", " check b", " radio b.", "sett."})
         TabStrip1->addTab(QLatin1String(c));
-    vb::move(TabStrip1, 0, 0, 3495, 600);
+    common::vb::move(TabStrip1, 0, 0, 3495, 600);
     // Every change of the tab, by click, key or wheel, shows its page.
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { tabClick(index + 1); });
     for (int k = 1; k <= 7; ++k) {
         FrameList1[size_t(k)] = new QFrame(this);
         FrameList1[size_t(k)]->setObjectName(QStringLiteral("FrameList1_%1").arg(k));
-        vb::move(FrameList1[size_t(k)], 0, 600, 3495, 3400);
+        common::vb::move(FrameList1[size_t(k)], 0, 600, 3495, 3400);
     }
     // Page 1 and 2: labels and text boxes; the searchable field names.
     QWidget *p1 = FrameList1[1];
@@ -197,9 +195,9 @@ void ToolWindow::build()
         connect(bLabel[size_t(i)], &QPushButton::clicked, this, [this, i] { bLabelClick(i); });
         connect(btxt[size_t(i)], &QPushButton::clicked, this, [this, i] { btxtClick(i); });
         if (i < 7) {
-            TextF[size_t(i)] = new core::TextBox(core::TextBox::SingleLine, p1);
+            TextF[size_t(i)] = new common::TextBox(common::TextBox::SingleLine, p1);
             TextF[size_t(i)]->setObjectName(QStringLiteral("TextF_%1").arg(i));
-            vb::move(TextF[size_t(i)], 2300, top, 1150, 300);
+            common::vb::move(TextF[size_t(i)], 2300, top, 1150, 300);
         } else if (i == 7) {
             text(QStringLiteral("<<<MultiLine"), p1, 2300, top, 1150, 300);
         }
@@ -246,27 +244,27 @@ void ToolWindow::build()
     text(QStringLiteral("ListWidth:"), p4, 0, 400, 900, 255);
     Combo = new QComboBox(p4);
     Combo->setObjectName(QStringLiteral("Combo"));
-    vb::move(Combo, 1000, 400, 1300, 300);
+    common::vb::move(Combo, 1000, 400, 1300, 300);
     connect(Combo, &QComboBox::activated, this, [this](int) { mockupWindow().guarded([this] { comboClick(); }); });
     auto *info = new QFrame(p4);
     info->setObjectName(QStringLiteral("FrameInfo"));
     info->setFrameShape(QFrame::Box);
-    vb::move(info, 0, 800, 3495, 2500);
+    common::vb::move(info, 0, 800, 3495, 2500);
     text(QStringLiteral("history options"), info, 60, 0, 2000, 255);
-    Check1 = new core::CheckBox(QStringLiteral("Automatically do formcapture when editing"), info);
+    Check1 = new common::CheckBox(QStringLiteral("Automatically do formcapture when editing"), info);
     Check1->setObjectName(QStringLiteral("Check1"));
-    vb::move(Check1, 60, 300, 3400, 300);
-    Check2 = new core::CheckBox(QStringLiteral("Automatically save multiline text as txt file when editing"), info);
+    common::vb::move(Check1, 60, 300, 3400, 300);
+    Check2 = new common::CheckBox(QStringLiteral("Automatically save multiline text as txt file when editing"), info);
     Check2->setObjectName(QStringLiteral("Check2"));
-    vb::move(Check2, 60, 650, 3400, 300);
+    common::vb::move(Check2, 60, 650, 3400, 300);
     text(QStringLiteral("Limitation of formcaptures and saved txt files:"), info, 60, 1000, 3400, 255);
     Combo1 = new QComboBox(info);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    vb::move(Combo1, 60, 1300, 2000, 300);
-    Check3 = new core::CheckBox(QStringLiteral("Delete records after reply"), info);
+    common::vb::move(Combo1, 60, 1300, 2000, 300);
+    Check3 = new common::CheckBox(QStringLiteral("Delete records after reply"), info);
     Check3->setObjectName(QStringLiteral("Check3"));
     Check3->setValue(1);
-    vb::move(Check3, 60, 1700, 3400, 300);
+    common::vb::move(Check3, 60, 1700, 3400, 300);
     // Page 5: check boxes; page 6: radio fields and options.
     text(QStringLiteral("CheckBoxes:"), FrameList1[5], 0, 0, 1500, 255);
     for (int i = 0; i < 30; ++i) {
@@ -298,7 +296,7 @@ void ToolWindow::build()
     // The strip along the bottom.
     auto *strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("Frame1"));
-    vb::move(strip, 0, 4000, 3495, 400);
+    common::vb::move(strip, 0, 4000, 3495, 400);
     bForm = button(QStringLiteral("bForm"), QStringLiteral("Interface"), strip, 0, 0, 900, 360);
     bStandUp = button(QStringLiteral("bStandUp"), QStringLiteral("Stand up"), strip, 950, 0, 1000, 360);
     bCancel = button(QStringLiteral("bCancel"), QStringLiteral("Cancel"), strip, 2000, 0, 900, 360);
@@ -332,24 +330,24 @@ void ToolWindow::load()
     sw(20, 12);
     sw(23, 0);
     for (int k = 1; k <= 7; ++k) {
-        vb::setTop(FrameList1[size_t(k)], 600);
-        vb::setVisible(FrameList1[size_t(k)], k == 1);
+        common::vb::setTop(FrameList1[size_t(k)], 600);
+        common::vb::setVisible(FrameList1[size_t(k)], k == 1);
     }
     TabStrip1->setCurrentIndex(0);
     resize(width(), plat::twipsToPixels(4740));
-    setWinTop(twipsValue(readKey(QStringLiteral("FTop2"))));
-    setWinLeft(twipsValue(readKey(QStringLiteral("FLeft2"))));
+    setWinTop(twipsValue(readKey(keys::FTop2)));
+    setWinLeft(twipsValue(readKey(keys::FLeft2)));
     const auto boxValue = [](const QString &k) {
         const int v = plat::toInt(readKey(k));
         if (v < 0 || v > 2)
             throw plat::RuntimeError(380);
         return v;
     };
-    Check1->setValue(boxValue(QStringLiteral("FCupauto")));
-    Check2->setValue(boxValue(QStringLiteral("Tsaveauto")));
+    Check1->setValue(boxValue(keys::FCupauto));
+    Check2->setValue(boxValue(keys::Tsaveauto));
     Combo1->addItems({QStringLiteral("1 for 1 month"), QStringLiteral("1 for 24 hours"), QStringLiteral("1 for 1 hour"),
                       QStringLiteral("unlimited")});
-    const int cup = plat::toInt(readKey(QStringLiteral("FCupmax")));
+    const int cup = plat::toInt(readKey(keys::FCupmax));
     if (cup < -1 || cup > 3)
         throw plat::RuntimeError(380);
     Combo1->setCurrentIndex(cup);

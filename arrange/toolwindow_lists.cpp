@@ -3,21 +3,23 @@
 #include "arrange/toolwindow.h"
 
 #include "arrange/designerstate.h"
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 
 #include <QPushButton>
 #include <QScrollBar>
 
+namespace keys = common::keys;
+
 namespace arrange {
 
 void ToolWindow::pVisible()
 {
     state().panel = PanelKind::None;
-    vb::setVisible(bForm, true);
-    for (core::Panel *f : mockupWindow().Frame)
-        vb::setVisible(f, false);
+    common::vb::setVisible(bForm, true);
+    for (common::Panel *f : mockupWindow().Frame)
+        common::vb::setVisible(f, false);
 }
 
 void ToolWindow::pSelText(int i)
@@ -27,21 +29,21 @@ void ToolWindow::pSelText(int i)
     m.setWindowTitle(QStringLiteral("object - TextBox ") + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Text;
-    vb::setVisible(m.FrametxtName, i == 0);
-    vb::setVisible(m.Check2, i != 0);
-    vb::setVisible(m.Check3, i != 0);
+    common::vb::setVisible(m.FrametxtName, i == 0);
+    common::vb::setVisible(m.Check2, i != 0);
+    common::vb::setVisible(m.Check3, i != 0);
     m.Check3->setValue(s.textRequired[size_t(i)] == 1 ? 1 : 0);
-    m.Check2->setValue(vb::visible(m.Text1[size_t(i)]) ? 1 : 0);
+    m.Check2->setValue(common::vb::visible(m.Text1[size_t(i)]) ? 1 : 0);
     if (i == 7) {
         m.Scroll[3]->setEnabled(true);
-        m.Scroll[3]->setValue(int(plat::roundHalfEven(vb::height(m.Text1[7]))));
-        vb::setVisible(m.Label906[2], true);
+        m.Scroll[3]->setValue(int(plat::roundHalfEven(common::vb::height(m.Text1[7]))));
+        common::vb::setVisible(m.Label906[2], true);
     } else {
         m.Scroll[3]->setEnabled(false);
-        vb::setVisible(m.Label906[2], false);
+        common::vb::setVisible(m.Label906[2], false);
     }
-    m.Scroll[4]->setValue(int(plat::roundHalfEven(vb::width(m.Text1[size_t(i)]))) / 2);
-    vb::setVisible(m.Frame[3], true);
+    m.Scroll[4]->setValue(int(plat::roundHalfEven(common::vb::width(m.Text1[size_t(i)]))) / 2);
+    common::vb::setVisible(m.Frame[3], true);
 }
 
 void ToolWindow::pSelField(int i)
@@ -50,11 +52,11 @@ void ToolWindow::pSelField(int i)
     m.setWindowTitle(QStringLiteral("object - RadioField ") + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Field;
-    m.Check5->setValue(vb::visible(m.Rfield[size_t(i)]) ? 1 : 0);
+    m.Check5->setValue(common::vb::visible(m.Rfield[size_t(i)]) ? 1 : 0);
     m.Check7->setValue(state().radioRequired[size_t(i + 1)] == 1 ? 1 : 0);
-    vb::setVisible(m.Frame[6], true);
-    m.Scroll[9]->setValue(int(plat::roundHalfEven(vb::height(m.Rfield[size_t(i)]))));
-    m.Scroll[10]->setValue(int(plat::roundHalfEven(vb::width(m.Rfield[size_t(i)]))));
+    common::vb::setVisible(m.Frame[6], true);
+    m.Scroll[9]->setValue(int(plat::roundHalfEven(common::vb::height(m.Rfield[size_t(i)]))));
+    m.Scroll[10]->setValue(int(plat::roundHalfEven(common::vb::width(m.Rfield[size_t(i)]))));
 }
 
 void ToolWindow::pSelLabel(int i)
@@ -63,9 +65,9 @@ void ToolWindow::pSelLabel(int i)
     m.setWindowTitle(QStringLiteral("object - Label ") + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Label;
-    m.Check14->setValue(vb::visible(m.Label1[size_t(i)]) ? 1 : 0);
-    m.Text0->setText(vb::caption(m.Label1[size_t(i)]));
-    vb::setVisible(m.Frame[2], true);
+    m.Check14->setValue(common::vb::visible(m.Label1[size_t(i)]) ? 1 : 0);
+    m.Text0->setText(common::vb::caption(m.Label1[size_t(i)]));
+    common::vb::setVisible(m.Frame[2], true);
 }
 
 void ToolWindow::pSelCheck(int i)
@@ -74,11 +76,11 @@ void ToolWindow::pSelCheck(int i)
     m.setWindowTitle(QStringLiteral("object - CheckBox ") + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Check;
-    m.Check1->setValue(vb::visible(m.Check[size_t(i)]) ? 1 : 0);
-    m.Scroll[5]->setValue(int(plat::roundHalfEven(vb::height(m.Check[size_t(i)]))));
-    m.Scroll[6]->setValue(int(plat::roundHalfEven(vb::width(m.Check[size_t(i)]))));
-    m.titlecheck->setText(vb::caption(m.Check[size_t(i)]));
-    vb::setVisible(m.Frame[4], true);
+    m.Check1->setValue(common::vb::visible(m.Check[size_t(i)]) ? 1 : 0);
+    m.Scroll[5]->setValue(int(plat::roundHalfEven(common::vb::height(m.Check[size_t(i)]))));
+    m.Scroll[6]->setValue(int(plat::roundHalfEven(common::vb::width(m.Check[size_t(i)]))));
+    m.titlecheck->setText(common::vb::caption(m.Check[size_t(i)]));
+    common::vb::setVisible(m.Frame[4], true);
 }
 
 void ToolWindow::pSelOption(int i)
@@ -87,12 +89,12 @@ void ToolWindow::pSelOption(int i)
     m.setWindowTitle(QStringLiteral("object - RadioButton ") + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Option;
-    m.Check6->setValue(vb::visible(m.rbtn[size_t(i)]) ? 1 : 0);
+    m.Check6->setValue(common::vb::visible(m.rbtn[size_t(i)]) ? 1 : 0);
     m.poClear();
-    m.Scroll[7]->setValue(int(plat::roundHalfEven(vb::height(m.rbtn[size_t(i)]))));
-    m.Scroll[8]->setValue(int(plat::roundHalfEven(vb::width(m.rbtn[size_t(i)]))));
-    m.titlecheck2->setText(vb::caption(m.rbtn[size_t(i)]));
-    vb::setVisible(m.Frame[5], true);
+    m.Scroll[7]->setValue(int(plat::roundHalfEven(common::vb::height(m.rbtn[size_t(i)]))));
+    m.Scroll[8]->setValue(int(plat::roundHalfEven(common::vb::width(m.rbtn[size_t(i)]))));
+    m.titlecheck2->setText(common::vb::caption(m.rbtn[size_t(i)]));
+    common::vb::setVisible(m.Frame[5], true);
 }
 
 void ToolWindow::pSelImage()
@@ -100,8 +102,8 @@ void ToolWindow::pSelImage()
     MockupWindow &m = mockupWindow();
     pVisible();
     state().panel = PanelKind::Image;
-    m.Check4->setValue(vb::visible(m.Image1) ? 1 : 0);
-    vb::setVisible(m.Frame[0], true);
+    m.Check4->setValue(common::vb::visible(m.Image1) ? 1 : 0);
+    common::vb::setVisible(m.Frame[0], true);
     m.Check8->setValue(state().pictureRequired ? 1 : 0);
 }
 
@@ -143,8 +145,8 @@ void ToolWindow::pIM()
 
 void ToolWindow::placeMarker(QFrame *marker, QWidget *object, double dh, double dw)
 {
-    vb::move(marker, vb::left(object), vb::top(object), vb::width(object) + dw, vb::height(object) + dh);
-    vb::setVisible(marker, true);
+    common::vb::move(marker, common::vb::left(object), common::vb::top(object), common::vb::width(object) + dw, common::vb::height(object) + dh);
+    common::vb::setVisible(marker, true);
     marker->raise();
 }
 
@@ -153,7 +155,7 @@ void ToolWindow::btxtClick(int i)
     MockupWindow &m = mockupWindow();
     state().selectedIndex = i;
     pSelText(i);
-    if (vb::visible(m.Text1[size_t(i)]))
+    if (common::vb::visible(m.Text1[size_t(i)]))
         placeMarker(m.Share1, m.Text1[size_t(i)], 80, 70);
     else
         m.poClear();
@@ -164,7 +166,7 @@ void ToolWindow::bLabelClick(int i)
     MockupWindow &m = mockupWindow();
     state().selectedIndex = i;
     pSelLabel(i);
-    if (vb::visible(m.Label1[size_t(i)]))
+    if (common::vb::visible(m.Label1[size_t(i)]))
         placeMarker(m.Share1, m.Label1[size_t(i)], 0, 0);
     else
         m.poClear();
@@ -175,9 +177,9 @@ void ToolWindow::toolClick(int i)
     MockupWindow &m = mockupWindow();
     state().selectedIndex = i;
     state().panel = PanelKind::Check;
-    m.Checked->setValue(readsAsOne(readKey(key("CChecked", i))) ? 1 : 0);
+    m.Checked->setValue(readsAsOne(readKey(keys::indexed(keys::CChecked, i))) ? 1 : 0);
     pSelCheck(i);
-    if (vb::visible(m.Check[size_t(i)]))
+    if (common::vb::visible(m.Check[size_t(i)]))
         placeMarker(m.Share1, m.Check[size_t(i)], 90, 90);
     else
         m.poClear();
@@ -189,7 +191,7 @@ void ToolWindow::rfbtnClick(int i)
     state().selectedIndex = i;
     m.poClear();
     pSelField(i);
-    if (vb::visible(m.Rfield[size_t(i)]))
+    if (common::vb::visible(m.Rfield[size_t(i)]))
         placeMarker(m.Share1, m.Rfield[size_t(i)], 90, 90);
 }
 
@@ -197,7 +199,7 @@ void ToolWindow::bImageClick()
 {
     MockupWindow &m = mockupWindow();
     pSelImage();
-    if (vb::visible(m.Image1))
+    if (common::vb::visible(m.Image1))
         placeMarker(m.Share1, m.Image1, 50, 50);
     else
         m.poClear();
@@ -210,7 +212,7 @@ void ToolWindow::tool2Click(int i)
     const int g = i / 6;
     // An option of a hidden radio field cannot be chosen: the selection and
     // the open panel stay on the object they had.
-    if (!vb::visible(m.Rfield[size_t(g)])) {
+    if (!common::vb::visible(m.Rfield[size_t(g)])) {
         plat::msgBox(QStringLiteral("First select its RadioField (") + QString::number(g + 1) +
                          QStringLiteral(")   and make it Visible!"),
                      plat::vbInformation, QString(), this);
@@ -219,7 +221,7 @@ void ToolWindow::tool2Click(int i)
     s.selectedIndex = i;
     s.selectedGroup = g;
     s.panel = PanelKind::Option;
-    if (readsAsTrue(readKey(key("RChecked", i)))) {
+    if (readsAsTrue(readKey(keys::indexed(keys::RChecked, i)))) {
         m.Checked2->setValue(1);
         m.rbtn[size_t(i)]->setValue(true);
     } else {
@@ -227,11 +229,11 @@ void ToolWindow::tool2Click(int i)
         m.rbtn[size_t(i)]->setValue(false);
     }
     pSelOption(i);
-    if (vb::visible(m.rbtn[size_t(i)])) {
+    if (common::vb::visible(m.rbtn[size_t(i)])) {
         m.poClear();
         placeMarker(m.RBShape[size_t(g)], m.rbtn[size_t(i)], 90, 90);
     } else {
-        vb::setVisible(m.RBShape[size_t(g)], false);
+        common::vb::setVisible(m.RBShape[size_t(g)], false);
     }
 }
 

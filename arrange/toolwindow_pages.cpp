@@ -69,28 +69,28 @@ void ToolWindow::tabClick(int tab)
 {
     if (tab < 1 || tab > 7 || tab == ShownPage)
         return;
-    vb::setVisible(FrameList1[size_t(tab)], true);
-    vb::setVisible(FrameList1[size_t(ShownPage)], false);
+    common::vb::setVisible(FrameList1[size_t(tab)], true);
+    common::vb::setVisible(FrameList1[size_t(ShownPage)], false);
     ShownPage = tab;
 }
 
 void ToolWindow::bFormClick()
 {
     pVisible();
-    vb::setVisible(mockupWindow().Frame[7], true);
-    vb::setVisible(bForm, false);
+    common::vb::setVisible(mockupWindow().Frame[7], true);
+    common::vb::setVisible(bForm, false);
 }
 
 void ToolWindow::bForm2Click()
 {
     MockupWindow &m = mockupWindow();
     m.takeWindowGeometry();
-    vb::move(m.Share1, 30, 30, m.winWidth() - 150, m.winHeight() - 600);
-    vb::setVisible(m.Share1, true);
+    common::vb::move(m.Share1, 30, 30, m.winWidth() - 150, m.winHeight() - 600);
+    common::vb::setVisible(m.Share1, true);
     m.Share1->raise();
     pVisible();
     state().panel = PanelKind::Window;
-    vb::setVisible(m.Frame[1], true);
+    common::vb::setVisible(m.Frame[1], true);
     m.Scroll[2]->setValue(int(plat::roundHalfEven(std::min(m.winWidth(), 32767.0))));
     m.Scroll[1]->setValue(int(plat::roundHalfEven(std::min(m.winHeight(), 32767.0))));
 }

@@ -4,6 +4,8 @@
 #include "arrange/toolwindow.h"
 
 #include "arrange/designerstate.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/inifunctions.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+
+namespace keys = common::keys;
 
 namespace arrange {
 
@@ -39,92 +43,92 @@ bool ToolWindow::writeLayout()
     MockupWindow &m = mockupWindow();
     m.takeWindowGeometry();
     QList<QPair<QString, QString>> kv;
-    const auto put = [&kv](const QString &k, const QString &v) { kv.append({k, iniValueOnOneLine(v)}); };
+    const auto put = [&kv](const QString &k, const QString &v) { kv.append({k, common::iniValueOnOneLine(v)}); };
     const auto num = [](double v) { return numberText(v); };
-    const auto flag = [](const QWidget *w) { return plat::boolText(vb::visible(w)); };
-    put(QStringLiteral("InterfLeft"), s.interfaceSize);
+    const auto flag = [](const QWidget *w) { return plat::boolText(common::vb::visible(w)); };
+    put(keys::InterfLeft, s.interfaceSize);
     for (int g = 1; g <= 4; ++g) {
         const QString sfx = g == 1 ? QString() : QString::number(g);
-        put(QStringLiteral("FSize") + sfx, s.fontSize[size_t(g)]);
+        put(keys::FSize + sfx, s.fontSize[size_t(g)]);
         put(QStringLiteral("FFONT") + sfx, s.fontName[size_t(g)]);
-        put(QStringLiteral("FBold") + sfx, s.fontBold[size_t(g)]);
-        put(QStringLiteral("FItalic") + sfx, s.fontItalic[size_t(g)]);
+        put(keys::FBold + sfx, s.fontBold[size_t(g)]);
+        put(keys::FItalic + sfx, s.fontItalic[size_t(g)]);
     }
     const std::pair<int, int> colours[] = {{0, 23}, {1, 1},  {2, 2},  {3, 3},   {4, 4},   {5, 5},  {6, 6},
                                            {8, 8},  {7, 10}, {9, 11}, {10, 13}, {11, 19}, {12, 20}};
     for (const auto &[k, b] : colours)
-        put(key("Color", k), colorText(backValue(bFont[size_t(b)])));
-    put(QStringLiteral("ImTop"), num(vb::top(m.Image1)));
-    put(QStringLiteral("ImLeft"), num(vb::left(m.Image1)));
-    put(QStringLiteral("ImHeight"), num(vb::height(m.Image1)));
-    put(QStringLiteral("ImWidth"), num(vb::width(m.Image1)));
-    put(QStringLiteral("ImVisible"), flag(m.Image1));
-    put(QStringLiteral("tNTop"), num(vb::top(m.Text1[0])));
-    put(QStringLiteral("tNLeft"), num(vb::left(m.Text1[0])));
-    put(QStringLiteral("tNWidth"), num(vb::width(m.Text1[0])));
+        put(keys::indexed(keys::Color, k), colorText(backValue(bFont[size_t(b)])));
+    put(keys::ImTop, num(common::vb::top(m.Image1)));
+    put(keys::ImLeft, num(common::vb::left(m.Image1)));
+    put(keys::ImHeight, num(common::vb::height(m.Image1)));
+    put(keys::ImWidth, num(common::vb::width(m.Image1)));
+    put(keys::ImVisible, flag(m.Image1));
+    put(keys::tNTop, num(common::vb::top(m.Text1[0])));
+    put(keys::tNLeft, num(common::vb::left(m.Text1[0])));
+    put(keys::tNWidth, num(common::vb::width(m.Text1[0])));
     for (int i = 1; i <= 16; ++i) {
         const QWidget *t = m.Text1[size_t(i)];
-        put(key("tTop", i), num(vb::top(t)));
-        put(key("tLeft", i), num(vb::left(t)));
-        put(key("tWidth", i), num(vb::width(t)));
-        put(key("tVisible", i), flag(t));
+        put(keys::indexed(keys::tTop, i), num(common::vb::top(t)));
+        put(keys::indexed(keys::tLeft, i), num(common::vb::left(t)));
+        put(keys::indexed(keys::tWidth, i), num(common::vb::width(t)));
+        put(keys::indexed(keys::tVisible, i), flag(t));
         if (i == 7)
-            put(QStringLiteral("tHeight7"), num(vb::height(t)));
-        put(key("tFull", i), s.textRequired[size_t(i)] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+            put(keys::tHeight7, num(common::vb::height(t)));
+        put(keys::indexed(keys::tFull, i), s.textRequired[size_t(i)] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     }
     for (int i = 1; i <= 8; ++i)
-        put(key("rFull", i), s.radioRequired[size_t(i)] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
-    put(QStringLiteral("pFull"), s.pictureRequired ? QStringLiteral("1") : QStringLiteral("0"));
+        put(keys::indexed(keys::rFull, i), s.radioRequired[size_t(i)] == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    put(keys::pFull, s.pictureRequired ? QStringLiteral("1") : QStringLiteral("0"));
     for (int i = 0; i <= 16; ++i) {
         const QWidget *l = m.Label1[size_t(i)];
-        put(key("LTop", i), num(vb::top(l)));
-        put(key("LLeft", i), num(vb::left(l)));
-        put(key("LText", i), vb::caption(l));
-        put(key("LVisible", i), flag(l));
+        put(keys::indexed(keys::LTop, i), num(common::vb::top(l)));
+        put(keys::indexed(keys::LLeft, i), num(common::vb::left(l)));
+        put(keys::indexed(keys::LText, i), common::vb::caption(l));
+        put(keys::indexed(keys::LVisible, i), flag(l));
     }
     for (int i = 0; i < 30; ++i) {
-        const core::CheckBox *c = m.Check[size_t(i)];
-        put(key("CTop", i), num(vb::top(c)));
-        put(key("CLeft", i), num(vb::left(c)));
-        put(key("CHeight", i), num(vb::height(c)));
-        put(key("CWidth", i), num(vb::width(c)));
-        put(key("CChecked", i), QString::number(c->value()));
-        put(key("CText", i), vb::caption(c));
-        put(key("CVisible", i), flag(c));
+        const common::CheckBox *c = m.Check[size_t(i)];
+        put(keys::indexed(keys::CTop, i), num(common::vb::top(c)));
+        put(keys::indexed(keys::CLeft, i), num(common::vb::left(c)));
+        put(keys::indexed(keys::CHeight, i), num(common::vb::height(c)));
+        put(keys::indexed(keys::CWidth, i), num(common::vb::width(c)));
+        put(keys::indexed(keys::CChecked, i), QString::number(c->value()));
+        put(keys::indexed(keys::CText, i), common::vb::caption(c));
+        put(keys::indexed(keys::CVisible, i), flag(c));
     }
     for (int i = 0; i < 48; ++i) {
-        const core::OptionButton *o = m.rbtn[size_t(i)];
-        put(key("RTop", i), num(vb::top(o)));
-        put(key("RLeft", i), num(vb::left(o)));
-        put(key("RHeight", i), num(vb::height(o)));
-        put(key("RWidth", i), num(vb::width(o)));
-        put(key("RChecked", i), plat::boolText(o->value()));
-        put(key("RText", i), vb::caption(o));
-        put(key("RVisible", i), flag(o));
+        const common::OptionButton *o = m.rbtn[size_t(i)];
+        put(keys::indexed(keys::RTop, i), num(common::vb::top(o)));
+        put(keys::indexed(keys::RLeft, i), num(common::vb::left(o)));
+        put(keys::indexed(keys::RHeight, i), num(common::vb::height(o)));
+        put(keys::indexed(keys::RWidth, i), num(common::vb::width(o)));
+        put(keys::indexed(keys::RChecked, i), plat::boolText(o->value()));
+        put(keys::indexed(keys::RText, i), common::vb::caption(o));
+        put(keys::indexed(keys::RVisible, i), flag(o));
     }
     for (int g = 0; g < 8; ++g) {
         const QWidget *f = m.Rfield[size_t(g)];
-        put(key("RFTop", g), num(vb::top(f)));
-        put(key("RFLeft", g), num(vb::left(f)));
-        put(key("RFHeight", g), num(vb::height(f)));
-        put(key("RFWidth", g), num(vb::width(f)));
-        put(key("RFVisible", g), flag(f));
+        put(keys::indexed(keys::RFTop, g), num(common::vb::top(f)));
+        put(keys::indexed(keys::RFLeft, g), num(common::vb::left(f)));
+        put(keys::indexed(keys::RFHeight, g), num(common::vb::height(f)));
+        put(keys::indexed(keys::RFWidth, g), num(common::vb::width(f)));
+        put(keys::indexed(keys::RFVisible, g), flag(f));
     }
-    put(QStringLiteral("FTop"), num(m.winTop()));
-    put(QStringLiteral("FLeft"), num(m.winLeft()));
+    put(keys::FTop, num(m.winTop()));
+    put(keys::FLeft, num(m.winLeft()));
     // The size in the unit of the edition of the file written.
     const bool pixels = sizeInPixels(s.iniPath);
-    put(QStringLiteral("FWidth"), windowSizeText(m.winWidth(), pixels));
-    put(QStringLiteral("FHeight"), windowSizeText(m.winHeight(), pixels));
-    put(QStringLiteral("FTop2"), num(m_top));
-    put(QStringLiteral("FLeft2"), num(m_left));
+    put(keys::FWidth, windowSizeText(m.winWidth(), pixels));
+    put(keys::FHeight, windowSizeText(m.winHeight(), pixels));
+    put(keys::FTop2, num(m_top));
+    put(keys::FLeft2, num(m_left));
     for (int i = 0; i < 7; ++i)
-        put(key("FT", i + 1), TextF[size_t(i)]->text().trimmed());
-    put(QStringLiteral("FCupauto"), QString::number(Check1->value()));
-    put(QStringLiteral("FCupmax"), QString::number(Combo1->currentIndex()));
-    put(QStringLiteral("Tsaveauto"), QString::number(Check2->value()));
+        put(keys::indexed(keys::FT, i + 1), TextF[size_t(i)]->text().trimmed());
+    put(keys::FCupauto, QString::number(Check1->value()));
+    put(keys::FCupmax, QString::number(Combo1->currentIndex()));
+    put(keys::Tsaveauto, QString::number(Check2->value()));
     // The whole layout goes into the file in one replacement.
-    return plat::writeProfileStrings(s.iniPath, QStringLiteral("Settings"), kv);
+    return common::writeSettings(s.iniPath, kv);
 }
 
 void ToolWindow::standUp()
@@ -163,10 +167,10 @@ void ToolWindow::cancel()
     pleaseWait(false);
     QList<QPair<QString, QString>> kv;
     for (int i = 0; i < 30; ++i)
-        kv.append({key("CChecked", i), s.checkValues[size_t(i)]});
+        kv.append({keys::indexed(keys::CChecked, i), s.checkValues[size_t(i)]});
     for (int i = 0; i < 48; ++i)
-        kv.append({key("RChecked", i), s.optionValues[size_t(i)]});
-    plat::writeProfileStrings(s.iniPath, QStringLiteral("Settings"), kv);
+        kv.append({keys::indexed(keys::RChecked, i), s.optionValues[size_t(i)]});
+    common::writeSettings(s.iniPath, kv);
     QApplication::restoreOverrideCursor();
     mockupWindow().close();
 }

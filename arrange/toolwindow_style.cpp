@@ -27,7 +27,7 @@ void ToolWindow::bFontClick(int index)
     DesignerState &s = state();
     MockupWindow &m = mockupWindow();
     try {
-        vb::setVisible(m.Share1, false);
+        common::vb::setVisible(m.Share1, false);
         const int group = index == 0 ? 1 : index == 7 ? 2 : index == 9 ? 3 : index == 12 ? 4 : 0;
         if (group != 0) {
             // The dialog opens on the group's font as the mock-up shows it:
@@ -54,8 +54,8 @@ void ToolWindow::bFontClick(int index)
             if (group == 1) {
                 m.pFFFFont();
             } else if (group == 2) {
-                vb::FontSpec group2{s.fontName[2], double(float(chosen)), f->bold(), f->italic()};
-                vb::setFont(m.ContrLabel, group2);
+                common::vb::FontSpec group2{s.fontName[2], double(float(chosen)), f->bold(), f->italic()};
+                common::vb::setFont(m.ContrLabel, group2);
                 m.ContrLabel->refit();
                 m.pFFFFont2();
             } else if (group == 3) {
@@ -131,8 +131,8 @@ void ToolWindow::bFontClick(int index)
             if (!r)
                 return;
             setBackValue(bFont[13], *r);
-            for (core::Panel *f : m.Rfield)
-                vb::setBackColor(f, plat::colorFromValue(*r));
+            for (common::Panel *f : m.Rfield)
+                common::vb::setBackColor(f, plat::colorFromValue(*r));
             store(10, *r);
             setBackValue(bFont[17], swatchValue(bFont[13]));
             break;
@@ -144,7 +144,7 @@ void ToolWindow::bFontClick(int index)
                 return;
             setBackValue(bFont[23], *r);
             store(0, *r);
-            vb::setForeColor(m.Label1[17], plat::colorFromValue(*r));
+            common::vb::setForeColor(m.Label1[17], plat::colorFromValue(*r));
             break;
         }
         case 19: {
@@ -154,8 +154,8 @@ void ToolWindow::bFontClick(int index)
                 return;
             store(11, *r);
             setBackValue(bFont[19], *r);
-            vb::setBackColor(m.Picture1, plat::colorFromValue(*r));
-            vb::setBackColor(m.Label1[17], plat::colorFromValue(*r));
+            common::vb::setBackColor(m.Picture1, plat::colorFromValue(*r));
+            common::vb::setBackColor(m.Label1[17], plat::colorFromValue(*r));
             break;
         }
         case 20: {
@@ -185,16 +185,16 @@ void ToolWindow::bFontClick(int index)
             break;
         case 18: {
             const std::int32_t v = copy(6, 13, 10);
-            for (core::Panel *f : m.Rfield)
-                vb::setBackColor(f, plat::colorFromValue(v));
+            for (common::Panel *f : m.Rfield)
+                common::vb::setBackColor(f, plat::colorFromValue(v));
             setBackValue(bFont[17], v);
             break;
         }
         case 21: {
             bFormClick();
             const std::int32_t v = copy(21, 19, 11);
-            vb::setBackColor(m.Picture1, plat::colorFromValue(v));
-            vb::setBackColor(m.Label1[17], plat::colorFromValue(v));
+            common::vb::setBackColor(m.Picture1, plat::colorFromValue(v));
+            common::vb::setBackColor(m.Label1[17], plat::colorFromValue(v));
             break;
         }
         case 22:

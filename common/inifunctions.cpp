@@ -1,6 +1,8 @@
 #include "common/inifunctions.h"
 #include "platform/profile.h"
 
+namespace common {
+
 QString ReadIni(const QString &file, const QString &section, const QString &key,
                 const QString &defaultValue)
 {
@@ -20,3 +22,5 @@ void WriteIni(const QString &file, const QString &section, const QString &key,
 {
     plat::writeProfileString(file, section, key, iniValueOnOneLine(value));
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace common {
+
 // At most 254 characters come back; a missing file, section or key gives
 // defaultValue (callers pass "?" and treat "?" as missing).
 QString ReadIni(const QString &file, const QString &section, const QString &key,
@@ -16,3 +18,5 @@ void WriteIni(const QString &file, const QString &section, const QString &key,
 
 // Line breaks made blanks, as WriteIni stores a value.
 QString iniValueOnOneLine(const QString &value);
+
+} // namespace common

@@ -1,6 +1,7 @@
 #include "pictavo/frmset.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
@@ -21,6 +22,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+namespace keys = common::keys;
+
 namespace pictavo {
 
 namespace {
@@ -37,7 +40,7 @@ void place(QWidget *w, double left, double top, double width, double height)
 
 QString key(const QString &name)
 {
-    return ReadIni(IniPath, SettingsSection, name, QStringLiteral("?"));
+    return common::readSetting(IniPath, name);
 }
 
 QColor keyColour(const QString &name, const QString &firstRun)
@@ -177,23 +180,23 @@ FrmSet::FrmSet(ThumbnailGridWindow *main) : QWidget(nullptr, Qt::Dialog | Qt::Cu
     move(px(screen.width() / 2 - 7770 / 2), px(screen.height() / 2 - 4200 / 2));
     for (int n = 2; n <= 10; ++n)
         cbo0->addItem(QString::number(n));
-    setButtonColour(cmb0, keyColour(QStringLiteral("gformc"), QStringLiteral("8421504")));
-    setButtonColour(cmb1, keyColour(QStringLiteral("gselfrc"), QStringLiteral("&H000080FF")));
+    setButtonColour(cmb0, keyColour(keys::gformc, QStringLiteral("8421504")));
+    setButtonColour(cmb1, keyColour(keys::gselfrc, QStringLiteral("&H000080FF")));
     cbo1->addItem(QStringLiteral("1"));
     cbo1->addItem(QStringLiteral("3"));
     for (int s = 5; s <= 60; s += 5)
         cbo1->addItem(QString::number(s));
-    Check[2]->setChecked(key(QStringLiteral("showll")) != QLatin1String("0"));
-    Check[1]->setChecked(key(QStringLiteral("lnvar")) != QLatin1String("0"));
+    Check[2]->setChecked(key(keys::showll) != QLatin1String("0"));
+    Check[1]->setChecked(key(keys::lnvar) != QLatin1String("0"));
     Check[0]->setChecked(AnimatedGifSetting == QLatin1String("1"));
-    Check[3]->setChecked(key(QStringLiteral("showmb")) != QLatin1String("0"));
-    Check[4]->setChecked(key(QStringLiteral("frameprop")) != QLatin1String("0"));
-    Check[6]->setChecked(key(QStringLiteral("beeps")) != QLatin1String("0"));
-    Check[7]->setChecked(key(QStringLiteral("sautor")) != QLatin1String("0"));
+    Check[3]->setChecked(key(keys::showmb) != QLatin1String("0"));
+    Check[4]->setChecked(key(keys::frameprop) != QLatin1String("0"));
+    Check[6]->setChecked(key(keys::beeps) != QLatin1String("0"));
+    Check[7]->setChecked(key(keys::sautor) != QLatin1String("0"));
     // First activation: the stored list values; one that is no item of its
     // list gives the first-run value, so Save never writes an empty value.
-    selectItem(cbo0, key(QStringLiteral("rows")), QStringLiteral("4"));
-    selectItem(cbo1, key(QStringLiteral("slsh")), QStringLiteral("1"));
+    selectItem(cbo0, key(keys::rows), QStringLiteral("4"));
+    selectItem(cbo1, key(keys::slsh), QStringLiteral("1"));
     btn2->hide();
 
     connect(cbo0, &QComboBox::activated, this, [this] { cbo0_Click(); });
@@ -249,21 +252,19 @@ void FrmSet::TabStrip1_Click(int index)
 
 void FrmSet::btn0_Click()
 {
-    const auto write = [](const char *k, const QString &v) {
-        WriteIni(IniPath, SettingsSection, QLatin1String(k), v);
-    };
-    write("rows", CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
-    write("showll", flag(Check[2]));
-    write("lnvar", flag(Check[1]));
-    write("gformc", QString::number(plat::colorValue(buttonColour(cmb0))));
-    write("gselfrc", QString::number(plat::colorValue(buttonColour(cmb1))));
-    write("slsh", cbo1->currentText());
+    const auto write = [](const QString &k, const QString &v) { common::writeSetting(IniPath, k, v); };
+    write(keys::rows, CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
+    write(keys::showll, flag(Check[2]));
+    write(keys::lnvar, flag(Check[1]));
+    write(keys::gformc, QString::number(plat::colorValue(buttonColour(cmb0))));
+    write(keys::gselfrc, QString::number(plat::colorValue(buttonColour(cmb1))));
+    write(keys::slsh, cbo1->currentText());
     AnimatedGifSetting = flag(Check[0]);
-    write("anigifp", AnimatedGifSetting);
-    write("showmb", flag(Check[3]));
-    write("frameprop", flag(Check[4]));
-    write("beeps", flag(Check[6]));
-    write("sautor", flag(Check[7]));
+    write(keys::anigifp, AnimatedGifSetting);
+    write(keys::showmb, flag(Check[3]));
+    write(keys::frameprop, flag(Check[4]));
+    write(keys::beeps, flag(Check[6]));
+    write(keys::sautor, flag(Check[7]));
     if (!writeSavePoint(IniPath))
         plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
     finish();

@@ -1,5 +1,6 @@
 #include "pictavo/gifwindow.h"
 
+#include "pictavo/keyrelease.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
@@ -342,15 +343,7 @@ void GifWindow::keyReleased(int key)
 
 bool GifWindow::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress)
-        return true;
-    if (event->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (!k->isAutoRepeat())
-            keyReleased(k->key());
-        return true;
-    }
-    return false;
+    return actOnKeyRelease(event, [this](int key) { keyReleased(key); });
 }
 
 } // namespace pictavo

@@ -2,7 +2,8 @@
 // adding, renaming, finding, removing and sorting links, and finding a
 // picture by part of its name.
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/state.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+
+namespace keys = common::keys;
 
 namespace pictavo {
 
@@ -92,8 +95,7 @@ void ThumbnailGridWindow::btnADD_Click()
     FrmEdit *d = frmEdit();
     d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
     d->Label1 = m_folder;
-    d->Text1->setText(links::proposedName(m_folder, ReadIni(IniPath, SettingsSection, QStringLiteral("lnvar"),
-                                                             QStringLiteral("?"))));
+    d->Text1->setText(links::proposedName(m_folder, common::readSetting(IniPath, keys::lnvar)));
     d->pSefocus();
 }
 
@@ -173,21 +175,22 @@ void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
 
 } // namespace
 
-void ThumbnailGridWindow::pFind()
+// The find panel's text looked for in the link names or the file names.
+void ThumbnailGridWindow::findInList(const QListWidget *list, links::FindKind kind)
 {
     FrmEdit *d = frmEdit();
-    QStringList names;
-    for (int i = 0; i < List0->count(); ++i)
-        names.append(List0->item(i)->text());
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
     QList<int> hits;
-    const auto m = links::find(names, d->Text1->text(), links::FindKind::Links, hits);
+    const auto m = links::find(texts, d->Text1->text(), kind, hits);
     if (m && d->Text1->text().trimmed().isEmpty()) {
         showMessage(*m);
         d->Text1->clear();
         d->Text1->setFocus();
         return;
     }
-    listHits(d, names, hits);
+    listHits(d, texts, hits);
     if (m)
         showMessage(*m);
     else
@@ -195,26 +198,14 @@ void ThumbnailGridWindow::pFind()
     d->pSefocus();
 }
 
+void ThumbnailGridWindow::pFind()
+{
+    findInList(List0, links::FindKind::Links);
+}
+
 void ThumbnailGridWindow::pFind2()
 {
-    FrmEdit *d = frmEdit();
-    QStringList files;
-    for (int i = 0; i < File2->count(); ++i)
-        files.append(File2->item(i)->text());
-    QList<int> hits;
-    const auto m = links::find(files, d->Text1->text(), links::FindKind::Images, hits);
-    if (m && d->Text1->text().trimmed().isEmpty()) {
-        showMessage(*m);
-        d->Text1->clear();
-        d->Text1->setFocus();
-        return;
-    }
-    listHits(d, files, hits);
-    if (m)
-        showMessage(*m);
-    else
-        FindHit = true;
-    d->pSefocus();
+    findInList(File2, links::FindKind::Images);
 }
 
 void ThumbnailGridWindow::btnREMOVE_Click()

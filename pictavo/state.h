@@ -1,6 +1,8 @@
 #pragma once
 // State the picture browser's windows share for the whole run.
 
+#include "common/settingskeys.h"
+
 #include <array>
 #include <cstdint>
 #include <QSize>
@@ -9,7 +11,7 @@
 namespace pictavo {
 
 // The section of the settings file every key of the browser lives in.
-inline const QString SettingsSection = QStringLiteral("Settings");
+inline const QString SettingsSection = common::keys::Section;
 
 extern QString IniPath;         // own folder + "/Morvane.INI"
 extern QString ProductFolder;   // install folder from the per-user store ("" when missing)

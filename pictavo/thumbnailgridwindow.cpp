@@ -1,6 +1,7 @@
 #include "pictavo/thumbnailgridwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/state.h"
@@ -25,13 +26,15 @@
 #include <QScrollBar>
 #include <QTimer>
 
+namespace keys = common::keys;
+
 namespace pictavo {
 
 namespace {
 
 QString readKey(const QString &key)
 {
-    return ReadIni(IniPath, SettingsSection, key, QStringLiteral("?"));
+    return common::readSetting(IniPath, key);
 }
 
 // A 16-bit number from a settings value; the first-run value when the value
@@ -158,7 +161,7 @@ void ThumbnailGridWindow::load()
     VScroll1->setPageStep(1);
     const double scrollWidth = 255, btnWidth = 255, btnHeight = 195;
     btn_1->setGeometry(px(sw - btnWidth), 0, px(btnWidth), px(btnHeight));
-    if (readKey(QStringLiteral("showmb")) != QLatin1String("0")) {
+    if (readKey(keys::showmb) != QLatin1String("0")) {
         VScroll1->setGeometry(px(sw - scrollWidth), px(btnHeight + 55), px(scrollWidth), px(sh - btnHeight - 55));
     } else {
         btn_1->hide();
@@ -168,7 +171,7 @@ void ThumbnailGridWindow::load()
     ScreenWidthPx = ConvertTwipsToPixels(std::int32_t(sw), 0);
     ScreenHeightPx = ConvertTwipsToPixels(std::int32_t(sh), 1);
 
-    const QString dest = readKey(QStringLiteral("dest"));
+    const QString dest = readKey(keys::dest);
     CurrentFolder = dest;
     if (dest.isEmpty() || !QFileInfo(dest).isDir())
         CurrentFolder = fallbackFolder();
@@ -176,7 +179,7 @@ void ThumbnailGridWindow::load()
     LoadLinkList();
     Timer6->start();
 
-    Label3->setText(readKey(QStringLiteral("Inw")));
+    Label3->setText(readKey(keys::Inw));
     Label3->setText(Label3->text() == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"));
     togglePanelWidth();
 }
@@ -197,21 +200,21 @@ void ThumbnailGridWindow::pAct()
     LinkOpened = false;
     if (m_screen.isEmpty())
         m_screen = screenTwips();
-    const int rows = keyInt(QStringLiteral("rows"), 4);
+    const int rows = keyInt(keys::rows, 4);
     grid::Rect &t = m_cells.front().rect;
     t.height = grid::cellHeight(m_screen.height(), rows);
     t.width =
-        grid::cellWidth(m_screen.width(), rows, readKey(QStringLiteral("frameprop")) == QLatin1String("1"), t.height);
+        grid::cellWidth(m_screen.width(), rows, readKey(keys::frameprop) == QLatin1String("1"), t.height);
     t.left = -t.width;
-    m_frameColour = keyColour(QStringLiteral("gformc"), QStringLiteral("8421504"));
+    m_frameColour = keyColour(keys::gformc, QStringLiteral("8421504"));
     QPalette pal = Frame1->palette();
     pal.setColor(QPalette::Window, m_frameColour);
     Frame1->setPalette(pal);
-    m_markerColour = keyColour(QStringLiteral("gselfrc"), QStringLiteral("&H000080FF"));
+    m_markerColour = keyColour(keys::gselfrc, QStringLiteral("&H000080FF"));
     Frame3_0->setStyleSheet(
         QStringLiteral("QFrame { border: 1px solid %1; background: transparent; }").arg(m_markerColour.name()));
-    SlideInterval = std::int32_t(keyInt(QStringLiteral("slsh"), 1)) * 1000;
-    AnimatedGifSetting = readKey(QStringLiteral("anigifp"));
+    SlideInterval = std::int32_t(keyInt(keys::slsh, 1)) * 1000;
+    AnimatedGifSetting = readKey(keys::anigifp);
     Timer5->start();
 }
 
@@ -237,7 +240,7 @@ void ThumbnailGridWindow::Timer6_Timer()
             return;
         }
     }
-    const QString showll = readKey(QStringLiteral("showll"));
+    const QString showll = readKey(keys::showll);
     if (List0->count() > 0 && showll != QLatin1String("0") && !linkListShown())
         mnuSllist_Click();
 }
@@ -253,7 +256,7 @@ void ThumbnailGridWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    WriteIni(IniPath, SettingsSection, QStringLiteral("Inw"), Label3->text());
+    common::writeSetting(IniPath, keys::Inw, Label3->text());
     if (MarkCount != 0) {
         event->ignore();
         AskDeleteMarked(1);
@@ -268,7 +271,7 @@ void ThumbnailGridWindow::CloseProgram()
     if (m_ended)
         return;
     m_ended = true;
-    WriteIni(IniPath, SettingsSection, QStringLiteral("dest"), QString());
+    common::writeSetting(IniPath, keys::dest, QString());
     emit programEnded();
 }
 

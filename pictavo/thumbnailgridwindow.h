@@ -94,7 +94,6 @@ public:
     void setFolder(const QString &path);
 
     QColor frameColour() const { return m_frameColour; }
-    QColor markerColour() const { return m_markerColour; }
 
     // The full-screen viewer of the current file (created on first use).
     void openViewer();
@@ -215,6 +214,7 @@ private:
     void setLinks(const QList<links::Link> &list, int select);
     void selectLink(int index);
     void showMessage(const links::Message &m);
+    void findInList(const QListWidget *list, links::FindKind kind);
     void resetGridIdle();
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);
@@ -226,7 +226,6 @@ private:
     QSize m_screen;
     QColor m_frameColour;
     QColor m_markerColour;
-    bool m_closing = false;
     bool m_ended = false;
     double m_panelLeft = 0;
     double m_panelWidth = 1935;

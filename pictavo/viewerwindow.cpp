@@ -3,7 +3,8 @@
 
 #include "pictavo/viewerwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
@@ -22,6 +23,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+
+namespace keys = common::keys;
 
 namespace pictavo {
 
@@ -48,7 +51,7 @@ int px(double twips)
 
 bool settingOn(const QString &key)
 {
-    return ReadIni(IniPath, SettingsSection, key, QStringLiteral("?")) != QLatin1String("0");
+    return common::readSetting(IniPath, key) != QLatin1String("0");
 }
 
 } // namespace
@@ -156,8 +159,8 @@ void ViewerWindow::load()
 
     Timer1->start();
     pShowCurrent();
-    BeepAtEnd = settingOn(QStringLiteral("beeps"));
-    StopAtEnd = settingOn(QStringLiteral("sautor"));
+    BeepAtEnd = settingOn(keys::beeps);
+    StopAtEnd = settingOn(keys::sautor);
 }
 
 void ViewerWindow::pShowCurrent()

@@ -3,6 +3,7 @@
 
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
+#include "pictavo/keyrelease.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
@@ -256,17 +257,7 @@ void ViewerWindow::keyReleased(int key)
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     Q_UNUSED(watched);
-    if (event->type() == QEvent::KeyPress) {
-        // The keys act on release; the bars never move by a key.
-        return true;
-    }
-    if (event->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (!k->isAutoRepeat())
-            keyReleased(k->key());
-        return true;
-    }
-    return false;
+    return actOnKeyRelease(event, [this](int key) { keyReleased(key); });
 }
 
 } // namespace pictavo

@@ -1,7 +1,7 @@
 #include "restore/restoresettings.h"
+#include "common/dbsettings.h"
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
-#include "main/plain/plain.h"
+#include "common/settingskeys.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 
@@ -17,7 +17,7 @@ QString readAppName(const QString &folder)
     const QString ini = settingsFile(folder);
     if (!QFileInfo::exists(ini))
         return QString();
-    return ReadIni(ini, QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?"));
+    return common::readSetting(ini, common::keys::APP);
 }
 
 bool restoreSettings(const QString &folder, int mode, const QString &appName)
@@ -41,20 +41,20 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
             return plat::removeFile(ini, folder);
         return true;
     }
-    const QString section = QStringLiteral("Settings");
+    const QString section = common::keys::Section;
     // The factory set of the database's own edition: the plain edition keeps
     // its window size in twips and has no skin, so the skinnable set would
     // leave it a window of a few pixels.
     const bool plainEdition = QFileInfo::exists(ini) &&
-                              ReadIni(ini, section, QStringLiteral("ver"), QString()) == QLatin1String("zkv1s_");
+                              common::readSetting(ini, common::keys::ver) == QLatin1String("zkv1s_");
     plat::ProfileDocument doc;
-    const core::KeyValues defaults = plainEdition ? plain::firstRunDefaults() : core::firstRunDefaults();
+    const common::KeyValues defaults = plainEdition ? common::plainFirstRunDefaults() : common::firstRunDefaults();
     for (const auto &kv : defaults)
         doc.setValue(section, kv.first, kv.second);
     // "?" means the key was missing: the main program writes its own APP at
     // its next start.
     if (appName != QLatin1String("?"))
-        doc.setValue(section, QStringLiteral("APP"), iniValueOnOneLine(appName));
+        doc.setValue(section, common::keys::APP, common::iniValueOnOneLine(appName));
     return plat::writeFileAtomic(ini, doc.serialize());
 }
 

@@ -25,8 +25,6 @@ public:
     common::ui::XPButton *button(int index) const { return m_btn[index]; }
     int restoreStep() const { return m_step; }
     bool running() const;
-    // Time allowed to a program to close before it is ended.
-    void setCloseTimeout(int ms) { m_closeTimeout = ms; }
 
     void startRestore(int mode);
 
@@ -46,7 +44,7 @@ private:
     QString m_appName;
     int m_mode = 0;
     int m_step = 0;
-    int m_closeTimeout = 5000;
+    int m_closeTimeout = 5000; // time allowed to a program to close before it is ended
     common::ui::XPButton *m_btn[3] = {};
     QLabel *m_label1;
     QGroupBox *m_frame1;

@@ -10,8 +10,9 @@
 // Showing a record: select to picture painted, with 100 and 50,000 records,
 // and a 12-megapixel JPEG beside its small t_ copy.
 
+#include "bench/maincore/benchdb.h"
 #include "main/core/appstate.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
@@ -73,15 +74,8 @@ double bareListingOnce(const QString &store)
 
 QString makeDb(const QString &parent, const QString &assets, int records, bool pictures)
 {
-    mkdb::MakeOptions o;
-    o.folder = parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : "");
-    o.records = records;
-    o.pictures = pictures;
-    o.install = assets;
-    const mkdb::MakeResult r = mkdb::makeDatabase(o);
-    if (!r.ok)
-        qFatal("mkdb: %s", qPrintable(r.error));
-    return o.folder;
+    return benchdb::make(parent + QStringLiteral("/Bench%1%2").arg(records).arg(pictures ? "p" : ""), assets, records,
+                         pictures);
 }
 
 double startUpOnce(const QString &folder)
@@ -152,8 +146,7 @@ int main(int argc, char *argv[])
     plat::setDialogProvider(&dialogs);
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assets);
+    benchdb::useHome(home.path(), assets);
 
     out << "start-up to the filled record list (alternating rounds, median ms)\n";
     out << "records\tZAV start-up\tbare Qt + SQLite list\tratio median (min)\n";
@@ -172,7 +165,7 @@ int main(int argc, char *argv[])
     const QString ini = home.path() + QLatin1String("/first.INI");
     const double bulk = bestOf(5, [&] {
         QFile::remove(ini);
-        core::ensureFirstRunDefaults(ini);
+        common::ensureFirstRunDefaults(ini);
     });
     QFile f(ini);
     f.open(QIODevice::ReadOnly);
@@ -181,7 +174,7 @@ int main(int argc, char *argv[])
     const double once = bestOf(5, [&] { plat::writeFileAtomic(ini, bytes); });
     const double single = bestOf(1, [&] {
         QFile::remove(ini);
-        for (const auto &kv : core::firstRunDefaults())
+        for (const auto &kv : common::firstRunDefaults())
             plat::writeProfileString(ini, QStringLiteral("Settings"), kv.first, kv.second);
     });
     out << "823 keys in one replacement\t" << QString::number(bulk, 'f', 2) << "\n"

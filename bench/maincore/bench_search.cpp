@@ -16,8 +16,9 @@
 //    the whole step, and the step beyond showing the record (the same rows
 //    shown without counting), beside grep -oi PATTERN FILES | wc -l.
 
+#include "bench/maincore/benchdb.h"
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
@@ -30,9 +31,7 @@
 #include "tools/mkdb/makedatabase.h"
 
 #include <algorithm>
-#include <numeric>
 #include <QApplication>
-#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,14 +67,7 @@ double minimum(const std::vector<double> &v)
 
 QString makeDb(const QString &parent, const QString &assets, int records)
 {
-    mkdb::MakeOptions o;
-    o.folder = parent + QStringLiteral("/Search%1").arg(records);
-    o.records = records;
-    o.install = assets;
-    const mkdb::MakeResult r = mkdb::makeDatabase(o);
-    if (!r.ok)
-        qFatal("mkdb: %s", qPrintable(r.error));
-    return o.folder;
+    return benchdb::make(parent + QStringLiteral("/Search%1").arg(records), assets, records);
 }
 
 // The reference: SQLite's own LIKE on the same file, values collected as text.
@@ -201,16 +193,7 @@ void breakdownTable(const QString &assets, const QString &home)
             q.push_back(ms(t));
             hits = found.size();
             t.restart();
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(size_t(found.size()));
-            for (const rec::Hit &h : found)
-                keys.push_back(collator.sortKey(h.value));
-            std::vector<qsizetype> order(size_t(found.size()));
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+            const std::vector<qsizetype> order = rec::orderByValue(found);
             so.push_back(ms(t));
             t.restart();
             QStringList values;
@@ -350,8 +333,7 @@ int main(int argc, char *argv[])
     plat::setDialogProvider(&dialogs);
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assets);
+    benchdb::useHome(home.path(), assets);
     const QStringList what = app.arguments().mid(2);
     if (what.isEmpty() || what.contains(QLatin1String("search")))
         searchTable(assets, home.path());

@@ -89,18 +89,35 @@ struct Resource {
                                                      {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},
                                                      {"sautor", "0"}};
         for (const auto &kv : keys)
-            WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
+            common::WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
     }
 };
+
+// The browser started on the resource folder with its timer 6 stopped; the
+// caller deletes the grid window and the owner.
+pictavo::ThumbnailGridWindow *startBrowser(const Resource &res, pictavo::OwnerWindow *&owner)
+{
+    owner = pictavo::Main(res.root.path());
+    pictavo::ThumbnailGridWindow *f = owner->form1();
+    f->Timer6->stop();
+    return f;
+}
+
+// Builds the grid and waits until it is loaded.
+void loadGrid(pictavo::ThumbnailGridWindow *f)
+{
+    f->Image2_Click();
+    while (!f->GridLoaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 int grid(int n)
 {
     const QString dir = photoFolder(n);
     Resource res(dir);
     QElapsedTimer t;
-    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
-    pictavo::ThumbnailGridWindow *f = owner->form1();
-    f->Timer6->stop();
+    pictavo::OwnerWindow *owner = nullptr;
+    pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
     t.start();
     qint64 tickNs = 0;
     int ticks = 0;
@@ -191,12 +208,9 @@ int viewer(int n)
 {
     const QString dir = photoFolder(n);
     Resource res(dir);
-    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
-    pictavo::ThumbnailGridWindow *f = owner->form1();
-    f->Timer6->stop();
-    f->Image2_Click();
-    while (!f->GridLoaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    pictavo::OwnerWindow *owner = nullptr;
+    pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
+    loadGrid(f);
     f->File2->setCurrentRow(0);
     QElapsedTimer t;
     t.start();
@@ -260,12 +274,9 @@ int gifWindow()
     out.write(g.bytes());
     out.close();
     Resource res(dir.path());
-    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
-    pictavo::ThumbnailGridWindow *f = owner->form1();
-    f->Timer6->stop();
-    f->Image2_Click();
-    while (!f->GridLoaded)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    pictavo::OwnerWindow *owner = nullptr;
+    pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
+    loadGrid(f);
     const long beforeKb = peakKb();
     f->File2->setCurrentRow(0);
     QElapsedTimer t;

@@ -346,6 +346,23 @@ QRect randomRect(QRandomGenerator &rng, int span, int minSide, int maxSide)
     return QRect(rng.bounded(span - w), rng.bounded(span - h), w, h);
 }
 
+// Opens a clipped group (save, clip to a random rectangle) or closes the one
+// open (restore), in either metafile writer; gives the records written.
+template <typename Writer>
+int toggleClip(Writer &w, int &clipOpen, QRandomGenerator &rng, int span, int unit)
+{
+    if (clipOpen) {
+        w.restoreDc(-1);
+        --clipOpen;
+        return 1;
+    }
+    const QRect r = randomRect(rng, span, 100 * unit, 400 * unit);
+    w.saveDc();
+    w.intersectClipRect(r.left(), r.top(), r.right(), r.bottom());
+    ++clipOpen;
+    return 2;
+}
+
 // A placeable WMF of about `target` records; 15 logical units a pixel at 96
 // dots per inch, 1000 x 1000 pixels. `plain`: without text and clipped
 // groups, which ImageMagick's WMF reader cannot draw (it has no fonts here, and
@@ -372,51 +389,40 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
         return int(used.size() - 1);
     };
     int pen = -1, brush = -1, font = -1;
-    auto newPen = [&] {
-        const int styles[] = {0, 0, 0, 1, 2, 5};
-        const int style = styles[rng.bounded(6)], width = rng.bounded(3) * u; // 0 (one pixel), 1 or 2 pixels
-        w.createPen(style, width, randomColour(rng));
+    auto change = [&](int &current, const std::function<void()> &create) {
+        create();
         const int slot = take();
         w.selectObject(slot);
         int deleted = 0;
-        if (pen >= 0) {
-            w.deleteObject(pen);
-            used[pen] = false;
+        if (current >= 0) {
+            w.deleteObject(current);
+            used[current] = false;
             deleted = 1;
         }
-        pen = slot;
+        current = slot;
         count("objects", 2 + deleted);
+    };
+    auto newPen = [&] {
+        change(pen, [&] {
+            const int styles[] = {0, 0, 0, 1, 2, 5};
+            const int style = styles[rng.bounded(6)], width = rng.bounded(3) * u; // 0 (one pixel), 1 or 2 pixels
+            w.createPen(style, width, randomColour(rng));
+        });
     };
     auto newBrush = [&] {
-        const int style = rng.bounded(10) == 0 ? 2 : 0; // some hatched
-        const QColor colour = randomColour(rng);
-        w.createBrush(style, colour, rng.bounded(6));
-        const int slot = take();
-        w.selectObject(slot);
-        int deleted = 0;
-        if (brush >= 0) {
-            w.deleteObject(brush);
-            used[brush] = false;
-            deleted = 1;
-        }
-        brush = slot;
-        count("objects", 2 + deleted);
+        change(brush, [&] {
+            const int style = rng.bounded(10) == 0 ? 2 : 0; // some hatched
+            const QColor colour = randomColour(rng);
+            w.createBrush(style, colour, rng.bounded(6));
+        });
     };
     auto newFont = [&] {
-        static const char *faces[] = {"Arial", "Times New Roman", "Courier New"};
-        const int height = 10 + rng.bounded(14);
-        const char *face = faces[rng.bounded(3)];
-        w.createFont(-height * u, face, rng.bounded(3) ? 400 : 700);
-        const int slot = take();
-        w.selectObject(slot);
-        int deleted = 0;
-        if (font >= 0) {
-            w.deleteObject(font);
-            used[font] = false;
-            deleted = 1;
-        }
-        font = slot;
-        count("objects", 2 + deleted);
+        change(font, [&] {
+            static const char *faces[] = {"Arial", "Times New Roman", "Courier New"};
+            const int height = 10 + rng.bounded(14);
+            const char *face = faces[rng.bounded(3)];
+            w.createFont(-height * u, face, rng.bounded(3) ? 400 : 700);
+        });
     };
 
     w.setBkMode(1);
@@ -439,7 +445,7 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
                 testing::putU16(tail, unsigned(p.x()));
                 testing::putU16(tail, unsigned(p.y()));
             }
-            w.record(0x0325, {int(pts.size())}, tail);
+            w.record(testing::WmfRecord::Polyline, {int(pts.size())}, tail);
             count("polylines");
             break;
         }
@@ -461,13 +467,14 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
         }
         case Element::RoundRect: {
             const QRect r = randomRect(rng, span, 20 * u, 120 * u);
-            w.record(0x061C, {8 * u, 8 * u, r.bottom(), r.right(), r.top(), r.left()});
+            w.record(testing::WmfRecord::RoundRect, {8 * u, 8 * u, r.bottom(), r.right(), r.top(), r.left()});
             count("ellipses, round rects, arcs");
             break;
         }
         case Element::ArcPieChord: {
             const QRect r = randomRect(rng, span, 20 * u, 100 * u);
-            const unsigned funcs[] = {0x0817, 0x081A, 0x0830};
+            const testing::WmfRecord funcs[] = {testing::WmfRecord::Arc, testing::WmfRecord::Pie,
+                                                testing::WmfRecord::Chord};
             w.record(funcs[rng.bounded(3)], {r.top(), r.center().x() + r.width(), r.bottom(), r.left(), r.bottom(),
                                              r.right(), r.top(), r.left()});
             count("ellipses, round rects, arcs");
@@ -505,17 +512,7 @@ QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
             newFont();
             break;
         case Element::ClipGroup:
-            if (clipOpen) {
-                w.restoreDc(-1);
-                --clipOpen;
-                count("state");
-            } else {
-                const QRect r = randomRect(rng, span, 100 * u, 400 * u);
-                w.saveDc();
-                w.intersectClipRect(r.left(), r.top(), r.right(), r.bottom());
-                ++clipOpen;
-                count("state", 2);
-            }
+            count("state", toggleClip(w, clipOpen, rng, span, u));
             break;
         }
     }
@@ -580,7 +577,7 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
             w.createFont(ih, -height, QString::fromLatin1(face), rng.bounded(3) ? 400 : 700);
         });
     };
-    auto points16 = [&](std::uint32_t type, const QList<QPoint> &pts) {
+    auto points16 = [&](testing::EmfRecord type, const QList<QPoint> &pts) {
         QByteArray tail;
         for (const QPoint &p : pts) {
             testing::putU16(tail, unsigned(p.x()));
@@ -600,11 +597,11 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
     while (n < target) {
         switch (pickElement(rng)) {
         case Element::Polyline:
-            points16(87, randomPoints(rng, rng.bounded(4, 13), span, 60));
+            points16(testing::EmfRecord::Polyline16, randomPoints(rng, rng.bounded(4, 13), span, 60));
             count("polylines");
             break;
         case Element::Polygon:
-            points16(86, randomPoints(rng, rng.bounded(3, 11), span, 50));
+            points16(testing::EmfRecord::Polygon16, randomPoints(rng, rng.bounded(3, 11), span, 50));
             count("polygons");
             break;
         case Element::Rectangle: {
@@ -621,13 +618,14 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
         }
         case Element::RoundRect: {
             const QRect r = randomRect(rng, span, 20, 120);
-            w.record(44, {r.left(), r.top(), r.right(), r.bottom(), 8, 8});
+            w.record(testing::EmfRecord::RoundRect, {r.left(), r.top(), r.right(), r.bottom(), 8, 8});
             count("ellipses, round rects, arcs");
             break;
         }
         case Element::ArcPieChord: {
             const QRect r = randomRect(rng, span, 20, 100);
-            const std::uint32_t types[] = {45, 46, 47};
+            const testing::EmfRecord types[] = {testing::EmfRecord::Arc, testing::EmfRecord::Chord,
+                                                testing::EmfRecord::Pie};
             w.record(types[rng.bounded(3)], {r.left(), r.top(), r.right(), r.bottom(), r.left(), r.bottom(),
                                              r.center().x() + r.width(), r.top()});
             count("ellipses, round rects, arcs");
@@ -664,17 +662,7 @@ QByteArray makeEmf(int target, Mix *mix, qint64 *written)
             newFont();
             break;
         case Element::ClipGroup:
-            if (clipOpen) {
-                w.restoreDc(-1);
-                --clipOpen;
-                count("state");
-            } else {
-                const QRect r = randomRect(rng, span, 100, 400);
-                w.saveDc();
-                w.intersectClipRect(r.left(), r.top(), r.right(), r.bottom());
-                ++clipOpen;
-                count("state", 2);
-            }
+            count("state", toggleClip(w, clipOpen, rng, span, 1));
             break;
         }
     }

@@ -51,19 +51,29 @@ void frame(QImage &img, Rgb c)
 
 void prepare(QImage &img) { img.fill(qRgb(255, 255, 255)); }
 
+// A colour that darkens by (dr, dg, db) a row while its blue is at least `until`.
+struct Ramp {
+    int r, g, b;
+    int dr, dg, db;
+    int until;
+    Rgb colour() const { return qRgb(r, g, b); }
+    void step()
+    {
+        if (b >= until) {
+            r -= dr;
+            g -= dg;
+            b -= db;
+        }
+    }
+};
+
 void drawFace(QImage &img)
 {
     const int W = img.width(), H = img.height();
     prepare(img);
-    int r = 255, g = 255, b = 253;
-    for (int y = 3; y <= H - 3; ++y) {
-        hline(img, 0, W - 1, y, qRgb(r, g, b));
-        if (b >= 230) {
-            --r;
-            --g;
-            --b;
-        }
-    }
+    Ramp c{255, 255, 253, 1, 1, 1, 230};
+    for (int y = 3; y <= H - 3; ++y, c.step())
+        hline(img, 0, W - 1, y, c.colour());
     hline(img, 0, W - 1, H - 2, qRgb(214, 208, 197));
     hline(img, 0, W - 1, H - 3, qRgb(226, 223, 214));
     hline(img, 0, W - 1, H - 4, qRgb(236, 235, 230));
@@ -73,15 +83,9 @@ void drawPressedFace(QImage &img)
 {
     const int W = img.width(), H = img.height();
     prepare(img);
-    int r = 226, g = 225, b = 218;
-    for (int y = 3; y <= H - 2; y += 4) {
-        hline(img, 0, W - 1, y, qRgb(r, g, b), 4);
-        if (b >= 218) {
-            --r;
-            --g;
-            --b;
-        }
-    }
+    Ramp c{226, 225, 218, 1, 1, 1, 218};
+    for (int y = 3; y <= H - 2; y += 4, c.step())
+        hline(img, 0, W - 1, y, c.colour(), 4);
     hline(img, 0, W - 1, 1, qRgb(209, 204, 192));
     hline(img, 0, W - 1, 2, qRgb(220, 216, 207));
     hline(img, 0, W - 1, H - 3, qRgb(234, 233, 227));
@@ -117,22 +121,24 @@ void drawBorder(QImage &img)
         setPixel(img, px[i][0], px[i][1], i % 3 == 1 ? inner : outer);
 }
 
+// The frame's left and right sides from row y0 to y1, the colour ramping a
+// row; gives the colour the ramp ends on.
+Rgb rampedSides(QImage &img, int left, int right, int y0, int y1, Ramp c, int width = 1)
+{
+    for (int y = y0; y <= y1; ++y, c.step()) {
+        pixelLine(img, left, y, c.colour(), width);
+        pixelLine(img, right, y, c.colour(), width);
+    }
+    return c.colour();
+}
+
 void drawFocusFrame(QImage &img)
 {
     const int W = img.width(), H = img.height();
     hline(img, 2, W - 2, 1, qRgb(206, 231, 251));
     hline(img, 1, W - 1, 2, qRgb(188, 212, 246));
-    int r = 186, g = 211, b = 246;
-    for (int y = 3; y <= H - 4; ++y) {
-        pixelLine(img, 2, y, qRgb(r, g, b), 2);
-        pixelLine(img, W - 2, y, qRgb(r, g, b), 2);
-        if (b >= 228) {
-            r -= 4;
-            g -= 3;
-            b -= 1;
-        }
-    }
-    hline(img, 1, W - 2, H - 3, qRgb(r, g, b));
+    const Rgb last = rampedSides(img, 2, W - 2, 3, H - 4, {186, 211, 246, 4, 3, 1, 228}, 2);
+    hline(img, 1, W - 2, H - 3, last);
     setPixel(img, 2, H - 2, qRgb(77, 125, 193));
     hline(img, 3, W - 3, H - 2, qRgb(97, 125, 229));
     setPixel(img, W - 3, H - 2, qRgb(77, 125, 193));
@@ -143,27 +149,9 @@ void drawHoverFrame(QImage &img)
     const int W = img.width(), H = img.height();
     hline(img, 2, W - 2, 1, qRgb(255, 240, 207));
     hline(img, 1, W - 1, 2, qRgb(253, 216, 137));
-    int r = 254, g = 223, b = 154;
-    for (int y = 2; y <= H - 3; ++y) {
-        pixelLine(img, 1, y, qRgb(r, g, b));
-        pixelLine(img, W - 2, y, qRgb(r, g, b));
-        if (b >= 49) {
-            r -= 1;
-            g -= 3;
-            b -= 7;
-        }
-    }
-    r = 252, g = 210, b = 121;
-    for (int y = 3; y <= H - 3; ++y) {
-        pixelLine(img, 2, y, qRgb(r, g, b));
-        pixelLine(img, W - 3, y, qRgb(r, g, b));
-        if (b >= 57) {
-            r -= 1;
-            g -= 4;
-            b -= 8;
-        }
-    }
-    hline(img, 3, W - 1, H - 3, qRgb(r, g, b));
+    rampedSides(img, 1, W - 2, 2, H - 3, {254, 223, 154, 1, 3, 7, 49});
+    const Rgb last = rampedSides(img, 2, W - 3, 3, H - 3, {252, 210, 121, 1, 4, 8, 57});
+    hline(img, 3, W - 1, H - 3, last);
     hline(img, 2, W - 2, H - 2, qRgb(229, 151, 0));
 }
 

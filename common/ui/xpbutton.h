@@ -30,7 +30,6 @@ public:
     QColor foreHover() const { return m_foreHover; }
     void setForeHover(const QColor &color) { m_foreHover = color; }
 
-    bool isHovering() const { return m_hovering; }
     // The button's picture as last drawn.
     const QImage &image() const { return m_image; }
 

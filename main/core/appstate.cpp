@@ -1,4 +1,5 @@
 #include "main/core/appstate.h"
+#include "common/dbsettings.h"
 
 namespace core {
 
@@ -6,6 +7,11 @@ AppState &app()
 {
     static AppState state;
     return state;
+}
+
+QString setting(const QString &key)
+{
+    return common::readSetting(app().iniPath, key);
 }
 
 } // namespace core

@@ -73,4 +73,8 @@ struct AppState {
 
 AppState &app();
 
+// A key of the running program's database settings file (iniPath), "?" when
+// missing: common::readSetting bound to app().iniPath.
+QString setting(const QString &key);
+
 } // namespace core

@@ -3,7 +3,7 @@
 // lists the record titles and holds the hidden edit set. Its layout comes
 // from the database settings file when it loads.
 
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
@@ -26,10 +26,18 @@ class QMoveEvent;
 #include <QPoint>
 
 namespace rec {
+class RecordPaths;
 class RecordStore;
 }
 
 namespace core {
+
+// The controls the window is built of (common/controls).
+using common::AutoLabel;
+using common::CheckBox;
+using common::OptionButton;
+using common::Panel;
+using common::TextBox;
 
 class RecordWindow : public QWidget {
     Q_OBJECT
@@ -304,6 +312,8 @@ private:
     void showEditPicture(const QImage &image, double twipsWidth, double twipsHeight);
     void pDeleteRecord();
     void reportEditError(int number, const QString &description = QString());
+    // The record store, opened for a change; null, reported, when it cannot be.
+    std::unique_ptr<rec::RecordStore> openStoreForEdit(const rec::RecordPaths &paths);
     FindHost m_noFind;
     FindHost *m_find = &m_noFind;
     CaptureHost m_noCapture;

@@ -5,11 +5,13 @@
 #include "tools/mkassets/builtinart.h"
 
 #include "main/core/appstate.h"
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "platform/units.h"
 
 #include <QComboBox>
 #include <QCursor>
+
+namespace keys = common::keys;
 
 namespace core {
 
@@ -38,7 +40,7 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     b->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     if (!tip.isEmpty())
         b->setToolTip(tip);
-    vb::move(b, l, t, w, h);
+    common::vb::move(b, l, t, w, h);
     return b;
 }
 
@@ -98,7 +100,7 @@ void RecordWindow::connectHandlers()
     }
     connect(txtMain[0], &TextBox::doubleClicked, this, [this] { selectWhole(txtMain[0]); });
     connect(txtMain[0], &TextBox::rightClicked, this, [this] {
-        const bool saveAs = ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("Tsaveauto"), QStringLiteral("?")) != QLatin1String("1");
+        const bool saveAs = setting(keys::Tsaveauto) != QLatin1String("1");
         txtMain[0]->setFocus();
         m_menus->popupBody(QCursor::pos(), saveAs);
     });
@@ -143,23 +145,23 @@ void RecordWindow::buildControls()
         txt[i] = named(new TextBox(i <= 6 ? TextBox::SingleLine : TextBox::MultiLine, area), indexed("txt", i), false);
         txt[i]->setMaxLength(50);
         txt[i]->setLocked(true);
-        vb::move(txt[i], 0, 0, 1215, 250);
+        common::vb::move(txt[i], 0, 0, 1215, 250);
     }
     txtMain[0] = named(new TextBox(TextBox::MultiLineScroll, area), indexed("txtMain", 0), false);
     txtMain[0]->setLocked(true);
-    vb::move(txtMain[0], 0, 0, 3000, 1000);
+    common::vb::move(txtMain[0], 0, 0, 3000, 1000);
     txtMain[2] = named(new TextBox(TextBox::MultiLineScroll, area), indexed("txtMain", 2), false);
     for (int i = 0; i < 30; ++i) {
         Chbox[i] = named(new CheckBox(QStringLiteral("Check%1").arg(i + 1), area), indexed("Chbox", i), false);
-        vb::move(Chbox[i], 0, 0, 1100, 255);
+        common::vb::move(Chbox[i], 0, 0, 1100, 255);
     }
     for (int g = 0; g < 8; ++g) {
         Rfield[g] = named(new Panel(area, true), indexed("Rfield", g), false);
-        vb::move(Rfield[g], 0, 0, 5000, 650);
+        common::vb::move(Rfield[g], 0, 0, 5000, 650);
         for (int j = 0; j < 6; ++j) {
             const int k = 6 * g + j;
             rbtn[k] = named(new OptionButton(QStringLiteral("Option%1").arg(j + 1), Rfield[g]), indexed("rbtn", k));
-            vb::move(rbtn[k], 120 + 810 * j, 240, 795, 255);
+            common::vb::move(rbtn[k], 120 + 810 * j, 240, 795, 255);
         }
     }
     Image1 = picture(area, QStringLiteral("Image1"), false);
@@ -173,9 +175,9 @@ void RecordWindow::buildControls()
 void RecordWindow::buildListPanel()
 {
     Frame[0] = named(new Panel(picClientArea), indexed("Frame", 0));
-    vb::move(Frame[0], 0, 0, 5895, 375);
+    common::vb::move(Frame[0], 0, 0, 5895, 375);
     Frame[1] = named(new Panel(picClientArea), indexed("Frame", 1));
-    vb::move(Frame[1], 0, 0, 3375, 855);
+    common::vb::move(Frame[1], 0, 0, 3375, 855);
     QWidget *f1 = Frame[1];
     cmbFolder = button(f1, QStringLiteral("cmbFolder"), QStringLiteral("Menu"), 0, 0, 570, 255);
     btn[0] = button(f1, indexed("btn", 0), QStringLiteral(">>>"), 0, 240, 345, 195, QStringLiteral("SlideShow (play-pause)"));
@@ -183,9 +185,9 @@ void RecordWindow::buildListPanel()
     btn[2] = button(f1, indexed("btn", 2), QStringLiteral("a >z"), 0, 435, 555, 195, QStringLiteral("arrange from A to Z"));
     btn[3] = button(f1, indexed("btn", 3), QStringLiteral("z >a"), 0, 630, 555, 195, QStringLiteral("arrange from Z to A"));
     List1 = named(new QListWidget(f1), QStringLiteral("List1"));
-    vb::move(List1, 600, 0, 2655, 645);
+    common::vb::move(List1, 600, 0, 2655, 645);
     List2 = named(new QListWidget(f1), QStringLiteral("List2"), false);
-    vb::move(List2, 600, 0, 2655, 645);
+    common::vb::move(List2, 600, 0, 2655, 645);
     // Rows of one line in one font: the lists lay out in constant time per
     // row, and, as list boxes do, they scroll only up and down.
     for (QListWidget *l : {List1, List2}) {
@@ -197,7 +199,7 @@ void RecordWindow::buildListPanel()
     bFr2size = button(f1, QStringLiteral("bFr2size"), QStringLiteral("-"), 600, 655, 135, 195);
     bFr2size->installEventFilter(this);
     Label9 = named(new AutoLabel(QStringLiteral("All:"), f1), QStringLiteral("Label9"));
-    vb::move(Label9, 960, 645);
+    common::vb::move(Label9, 960, 645);
     connect(bFr2size, &QPushButton::clicked, this, &RecordWindow::bFr2size_Click);
 }
 
@@ -205,9 +207,9 @@ void RecordWindow::buildBar()
 {
     QWidget *f0 = Frame[0];
     txtFind = named(new TextBox(TextBox::SingleLine, f0), QStringLiteral("txtFind"));
-    vb::move(txtFind, 120, 0, 2055, 360);
+    common::vb::move(txtFind, 120, 0, 2055, 360);
     cboFind = named(new QComboBox(f0), QStringLiteral("cboFind"));
-    vb::move(cboFind, 2160, 0, 1695, 360);
+    common::vb::move(cboFind, 2160, 0, 1695, 360);
     cmdFind = button(f0, QStringLiteral("cmdFind"), QStringLiteral("Find"), 3360, 0, 495, 255);
     cmdAdd = button(f0, QStringLiteral("cmdAdd"), QStringLiteral("Add"), 3840, 0, 495, 255, QStringLiteral("Add a new record"));
     bEdit = button(f0, QStringLiteral("bEdit"), QStringLiteral("Edit"), 4320, 0, 495, 255);
@@ -222,24 +224,24 @@ void RecordWindow::buildBar()
         w->hide();
     Image2 = picture(f0, QStringLiteral("Image2"), true);
     Image2->setPixmap(art::picture(QStringLiteral("folder-closed")));
-    vb::move(Image2, 5520, 0, 240, 240);
+    common::vb::move(Image2, 5520, 0, 240, 240);
     Image3 = picture(f0, QStringLiteral("Image3"), false);
     Image3->setPixmap(art::picture(QStringLiteral("folder-open")));
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->setToolTip(QStringLiteral("Own folder of this record"));
-    vb::move(Image3, 5520, 0, 240, 240);
+    common::vb::move(Image3, 5520, 0, 240, 240);
     LCount = named(new QLabel(QStringLiteral("0"), f0), QStringLiteral("LCount"), false);
     LCount->setTextFormat(Qt::PlainText);
     Label8 = named(new QLabel(QStringLiteral("0"), f0), QStringLiteral("Label8"), false);
     Label8->setTextFormat(Qt::PlainText);
 
     Frame[4] = named(new Panel(picClientArea), indexed("Frame", 4), false);
-    vb::move(Frame[4], 6000, 0, 300, 375);
+    common::vb::move(Frame[4], 6000, 0, 300, 375);
     Image4 = picture(Frame[4], QStringLiteral("Image4"), true);
     Image4->setPixmap(art::picture(QStringLiteral("browser")));
     Image4->setCursor(Qt::PointingHandCursor);
     Image4->setToolTip(QStringLiteral("Pictavo"));
-    vb::move(Image4, 0, 35, 240, 240);
+    common::vb::move(Image4, 0, 35, 240, 240);
 }
 
 void RecordWindow::buildEditPanel()
@@ -252,22 +254,22 @@ void RecordWindow::buildEditPanel()
             continue;
         txt2[i] = named(new TextBox(i <= 6 ? TextBox::SingleLine : TextBox::MultiLine, f3), indexed("txt2", i), false);
         txt2[i]->setMaxLength(50);
-        vb::move(txt2[i], 0, 0, 1215, 250);
+        common::vb::move(txt2[i], 0, 0, 1215, 250);
     }
     Label2[17] = named(new AutoLabel(QString(), f3), indexed("Label2", 17), false);
     txtMain[1] = named(new TextBox(TextBox::MultiLineScroll, f3), indexed("txtMain", 1));
-    vb::move(txtMain[1], 0, 0, 3000, 1000);
+    common::vb::move(txtMain[1], 0, 0, 3000, 1000);
     for (int i = 0; i < 30; ++i) {
         Chbox2[i] = named(new CheckBox(QStringLiteral("Check%1").arg(i + 1), f3), indexed("Chbox2", i), false);
-        vb::move(Chbox2[i], 0, 0, 1100, 255);
+        common::vb::move(Chbox2[i], 0, 0, 1100, 255);
     }
     for (int g = 0; g < 8; ++g) {
         Rfield2[g] = named(new Panel(f3, true), indexed("Rfield2", g), false);
-        vb::move(Rfield2[g], 0, 0, 5000, 650);
+        common::vb::move(Rfield2[g], 0, 0, 5000, 650);
         for (int j = 0; j < 6; ++j) {
             const int k = 6 * g + j;
             rbtn2[k] = named(new OptionButton(QStringLiteral("Option%1").arg(j + 1), Rfield2[g]), indexed("rbtn2", k));
-            vb::move(rbtn2[k], 120 + 810 * j, 240, 795, 255);
+            common::vb::move(rbtn2[k], 120 + 810 * j, 240, 795, 255);
         }
     }
     Image21 = picture(f3, QStringLiteral("Image21"), true);
@@ -279,7 +281,7 @@ void RecordWindow::buildEditPanel()
     picResized = picture(f3, QStringLiteral("picResized"), false);
 
     Frame[2] = named(new Panel(f3), indexed("Frame", 2));
-    vb::move(Frame[2], 0, 0, 6615, 600);
+    common::vb::move(Frame[2], 0, 0, 6615, 600);
     QWidget *f2 = Frame[2];
     cmdSave = button(f2, QStringLiteral("cmdSave"), QStringLiteral("Save"), 0, 120, 975, 375);
     cmdCancel = button(f2, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), 1320, 120, 975, 375);
@@ -287,7 +289,7 @@ void RecordWindow::buildEditPanel()
     bDelPicture = button(f2, QStringLiteral("bDelPicture"), QStringLiteral("Delete Picture"), 4320, 120, 1335, 255);
     Chbox2[30] = named(new CheckBox(QStringLiteral(" Pictavo"), f2), indexed("Chbox2", 30));
     Chbox2[30]->setToolTip(QStringLiteral("Add link to  Pictavo"));
-    vb::move(Chbox2[30], 4320, 360, 1335, 255);
+    common::vb::move(Chbox2[30], 4320, 360, 1335, 255);
     bFR = button(f2, QStringLiteral("bFR"), QStringLiteral("Find"), 5960, 310, 615, 255);
 
     // Stacking: the list panel lies in front of the bar, the picture-browser

@@ -6,7 +6,8 @@
 #include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/launchhelp.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -20,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+
+namespace keys = common::keys;
 
 namespace core {
 
@@ -75,7 +78,7 @@ void RecordWindow::connectChrome()
     for (QPushButton *b : {cmbExit, bMin}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
-        vb::move(b, 0, 0, 255, 195);
+        common::vb::move(b, 0, 0, 255, 195);
     }
     connect(cmbExit, &QPushButton::clicked, this, [this] { close(); });
     connect(bMin, &QPushButton::clicked, this, &RecordWindow::bMin_Click);
@@ -133,7 +136,7 @@ void RecordWindow::closeEvent(QCloseEvent *event)
 {
     AppState &a = app();
     // While a record is added or edited, a close only cancels that.
-    if (vb::visible(Frame[3])) {
+    if (common::vb::visible(Frame[3])) {
         if (isMinimized())
             showNormal();
         cmdCancel_Click();
@@ -145,8 +148,8 @@ void RecordWindow::closeEvent(QCloseEvent *event)
     a.padTop = plat::pixelsToTwips(y());
     a.padLeft = plat::pixelsToTwips(x());
     SavePadPosition();
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB1"), QString::number(a.findMatchCase));
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB2"), QString::number(a.findOneClick));
+    common::writeSetting(a.iniPath, keys::CHB1, QString::number(a.findMatchCase));
+    common::writeSetting(a.iniPath, keys::CHB2, QString::number(a.findOneClick));
     event->accept();
     // Every other window of the program closes with its own close handling.
     const QWidgetList others = QApplication::topLevelWidgets();

@@ -28,13 +28,10 @@ void RecordWindow::pDeleteRecord()
     const int n = Label8->text().toInt();
     const QString listTitle = item->text();
 
-    QString error;
     const rec::RecordPaths paths(a.appFolder);
-    auto store = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!store) {
-        reportEditError(3343, error);
+    auto store = openStoreForEdit(paths);
+    if (!store)
         return;
-    }
     PadDb = std::move(store);
 
     const std::optional<rec::Row> row = PadDb->find(listTitle);

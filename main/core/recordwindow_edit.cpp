@@ -5,8 +5,11 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
+#include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/textfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -15,20 +18,17 @@
 
 #include <cmath>
 
+namespace keys = common::keys;
+
 namespace core {
 
 namespace {
-
-QString setting(const QString &key)
-{
-    return ReadIni(app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
 
 // A check-box preset: 0, 1 or 2; anything else (a missing key too) is clear.
 int checkPreset(int i)
 {
     try {
-        const int v = plat::toInt(setting(QStringLiteral("CChecked%1").arg(i)));
+        const int v = plat::toInt(setting(keys::indexed(keys::CChecked, i)));
         return v >= 0 && v <= 2 ? v : 0;
     } catch (const plat::RuntimeError &) {
         return 0;
@@ -39,7 +39,7 @@ int checkPreset(int i)
 bool optionPreset(int i)
 {
     try {
-        return plat::toBool(setting(QStringLiteral("RChecked%1").arg(i)));
+        return plat::toBool(setting(keys::indexed(keys::RChecked, i)));
     } catch (const plat::RuntimeError &) {
         return false;
     }
@@ -87,16 +87,16 @@ void RecordWindow::pFp()
     const std::optional<QPoint> pos = m_find->findWindowPosition();
     if (!pos)
         return;
-    WriteIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("fTop3"), QString::number(pos->y()));
-    WriteIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString::number(pos->x()));
+    common::writeSetting(app().iniPath, keys::fTop3, QString::number(pos->y()));
+    common::writeSetting(app().iniPath, keys::fLeft3, QString::number(pos->x()));
 }
 
 void RecordWindow::pFR(bool vFofr)
 {
     if (m_find->findWindowVisible())
-        vb::setVisible(bFR, false);
-    else if (vb::visible(txtMain[0]))
-        vb::setVisible(bFR, true);
+        common::vb::setVisible(bFR, false);
+    else if (common::vb::visible(txtMain[0]))
+        common::vb::setVisible(bFR, true);
     m_find->setFindTarget(vFofr ? 0 : 1);
 }
 
@@ -116,14 +116,14 @@ void RecordWindow::cmdAdd_Click()
     // In index order: a later selected option of a group wins.
     for (int i = 0; i < 48; ++i)
         rbtn2[i]->setValue(optionPreset(i));
-    vb::setVisible(bOpen, a.pictureBoxVisible);
-    vb::setVisible(bDelPicture, false);
+    common::vb::setVisible(bOpen, a.pictureBoxVisible);
+    common::vb::setVisible(bDelPicture, false);
     Image2123->clear();
-    vb::setVisible(Frame[3], true);
+    common::vb::setVisible(Frame[3], true);
     Frame[3]->raise();
     m_find->layoutFind(false);
     pFR(false);
-    vb::setVisible(txt2[0], true);
+    common::vb::setVisible(txt2[0], true);
     txt2[0]->setFocus();
 }
 
@@ -137,22 +137,17 @@ void RecordWindow::bEdit_Click()
     for (int i = 0; i <= 6; ++i)
         txt2[i]->setText(txt[i]->text());
     txtMain[1]->setText(txtMain[0]->text());
-    vb::setVisible(bOpen, a.pictureBoxVisible);
+    common::vb::setVisible(bOpen, a.pictureBoxVisible);
 
     if (Image123->pixmap().isNull() || !a.pictureBoxVisible) {
-        vb::setVisible(bDelPicture, false);
+        common::vb::setVisible(bDelPicture, false);
         Image2123->clear();
         HadPicture = 0;
     } else {
-        vb::setVisible(bDelPicture, true);
+        common::vb::setVisible(bDelPicture, true);
         // The picture the view shows, taken again from its file so that a
         // metafile keeps its own size.
-        const rec::RecordPaths paths(a.appFolder);
-        const QString title = txt[0]->text();
-        const QString ext = a.photoExt.toLower();
-        const QString path = (ext == QLatin1String(".wmf") || ext == QLatin1String(".gif"))
-                                 ? paths.pictureFile(title, a.photoExt)
-                                 : paths.resizedPictureFile(title, a.photoExt);
+        const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
         const std::optional<RecordPicture> pic = path.isEmpty() ? std::nullopt : loadRecordPicture(path);
         if (pic) {
             showEditPicture(pic->image, pic->twips.width(), pic->twips.height());
@@ -183,9 +178,9 @@ void RecordWindow::bEdit_Click()
         Chbox2[i]->setValue(Chbox[i]->value());
     for (int i = 0; i < 48; ++i)
         rbtn2[i]->setValue(rbtn[i]->value());
-    Chbox2[30]->setValue(vb::visible(Frame[4]) ? 1 : 0);
+    Chbox2[30]->setValue(common::vb::visible(Frame[4]) ? 1 : 0);
     a.addMode = 0;
-    vb::setVisible(Frame[3], true);
+    common::vb::setVisible(Frame[3], true);
     Frame[3]->raise();
     m_find->layoutFind(false);
     pFR(false);
@@ -195,7 +190,7 @@ void RecordWindow::bEdit_Click()
 void RecordWindow::cmdCancel_Click()
 {
     pFp();
-    vb::setVisible(Frame[3], false);
+    common::vb::setVisible(Frame[3], false);
     pFR(true);
     m_find->layoutFind(true);
 }
@@ -204,9 +199,9 @@ void RecordWindow::showEditPicture(const QImage &image, double twipsWidth, doubl
 {
     Image2123->hide();
     Image2123->setScaledContents(false);
-    const PictureFit fit = fitPicture(vb::left(Image21), vb::top(Image21), vb::width(Image21), vb::height(Image21),
+    const PictureFit fit = fitPicture(common::vb::left(Image21), common::vb::top(Image21), common::vb::width(Image21), common::vb::height(Image21),
                                       twipsWidth, twipsHeight);
-    vb::move(Image2123, fit.left, fit.top, fit.width, fit.height);
+    common::vb::move(Image2123, fit.left, fit.top, fit.width, fit.height);
     Image2123->setScaledContents(fit.stretch);
     Image2123->setPixmap(QPixmap::fromImage(image));
     Image2123->show();
@@ -218,6 +213,15 @@ void RecordWindow::reportEditError(int number, const QString &description)
     const plat::RuntimeError e = description.isEmpty() ? plat::RuntimeError(number)
                                                        : plat::RuntimeError(number, description);
     plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
+}
+
+std::unique_ptr<rec::RecordStore> RecordWindow::openStoreForEdit(const rec::RecordPaths &paths)
+{
+    QString error;
+    auto db = rec::RecordStore::open(paths.storeFile(), &error);
+    if (!db)
+        reportEditError(3343, error);
+    return db;
 }
 
 } // namespace core

@@ -4,7 +4,8 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
@@ -13,17 +14,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace keys = common::keys;
+
 namespace core {
 
 namespace {
 
 // The marker the picture opener expects beside PicDir1.
 const QString PictureOpenerMarker = QStringLiteral("P101");
-
-void writeSetting(const QString &key, const QString &value)
-{
-    WriteIni(app().iniPath, QStringLiteral("Settings"), key, value);
-}
 
 } // namespace
 
@@ -58,11 +56,11 @@ void RecordWindow::Image1_Click()
         return;
     const rec::RecordPaths paths(a.appFolder);
     const QString picture = paths.pictureFile(txt[0]->text(), a.photoExt);
-    writeSetting(QStringLiteral("PicDir1"), picture);
-    writeSetting(QStringLiteral("Pic1"), PictureOpenerMarker);
+    common::writeSetting(app().iniPath, keys::PicDir1, picture);
+    common::writeSetting(app().iniPath, keys::Pic1, PictureOpenerMarker);
     if (picture.isEmpty() || !plat::startProgram(a.resourcePath + QLatin1String("/Picopen"))) {
-        writeSetting(QStringLiteral("PicDir1"), QString());
-        writeSetting(QStringLiteral("Pic1"), QString());
+        common::writeSetting(app().iniPath, keys::PicDir1, QString());
+        common::writeSetting(app().iniPath, keys::Pic1, QString());
     }
 }
 
@@ -78,7 +76,7 @@ void RecordWindow::Image3_Click()
 void RecordWindow::Image4_Click()
 {
     AppState &a = app();
-    writeSetting(QStringLiteral("dest"), fFol());
+    common::writeSetting(app().iniPath, keys::dest, fFol());
     if (!plat::startProgram(a.resourcePath + QLatin1String("/Pictavo")))
         plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical, QString(), this);
 }

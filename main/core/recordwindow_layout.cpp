@@ -4,17 +4,19 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <cmath>
 
+namespace keys = common::keys;
+
 namespace core {
 
 void RecordWindow::pInterfLeft()
 {
-    const QString v = ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("InterfLeft"), QStringLiteral("?"));
+    const QString v = setting(keys::InterfLeft);
     struct PanelLayout {
         double barLeft, panelWidth, listWidth, buttonsLeft;
     };
@@ -23,34 +25,34 @@ void RecordWindow::pInterfLeft()
         s = {2160, 5535, 4695, 5000};
     else if (v.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
         s = {960, 4335, 3615, 3880};
-    vb::setLeft(Frame[0], s.barLeft);
-    vb::setWidth(Frame[1], s.panelWidth);
-    vb::setWidth(List1, s.listWidth);
-    vb::setWidth(List2, s.listWidth);
-    vb::setLeft(cmdBack, s.buttonsLeft);
-    vb::setLeft(cmdNext, s.buttonsLeft);
-    vb::setLeft(Frame[4], vb::left(Frame[0]) + 5865);
+    common::vb::setLeft(Frame[0], s.barLeft);
+    common::vb::setWidth(Frame[1], s.panelWidth);
+    common::vb::setWidth(List1, s.listWidth);
+    common::vb::setWidth(List2, s.listWidth);
+    common::vb::setLeft(cmdBack, s.buttonsLeft);
+    common::vb::setLeft(cmdNext, s.buttonsLeft);
+    common::vb::setLeft(Frame[4], common::vb::left(Frame[0]) + 5865);
 }
 
 void RecordWindow::bFr2size_Click()
 {
-    const bool more = vb::height(List1) < 900;
+    const bool more = common::vb::height(List1) < 900;
     if (more)
-        vb::setHeight(Frame[1], vb::height(Frame[1]) * 2);
+        common::vb::setHeight(Frame[1], common::vb::height(Frame[1]) * 2);
     else
-        vb::setHeight(Frame[1], double(qint64(std::nearbyint(vb::height(Frame[1]))) / 2));
-    const double h = vb::height(Frame[1]) - vb::height(bFr2size);
-    vb::setTop(bFr2size, h);
-    vb::setHeight(List1, h);
-    vb::setHeight(List2, h);
-    vb::setTop(cmdNext, more ? 1070 : 360);
-    vb::setTop(Label9, vb::top(bFr2size));
+        common::vb::setHeight(Frame[1], double(qint64(std::nearbyint(common::vb::height(Frame[1]))) / 2));
+    const double h = common::vb::height(Frame[1]) - common::vb::height(bFr2size);
+    common::vb::setTop(bFr2size, h);
+    common::vb::setHeight(List1, h);
+    common::vb::setHeight(List2, h);
+    common::vb::setTop(cmdNext, more ? 1070 : 360);
+    common::vb::setTop(Label9, common::vb::top(bFr2size));
     updateFr2sizeTip();
 }
 
 void RecordWindow::updateFr2sizeTip()
 {
-    bFr2size->setToolTip(vb::height(List1) < 900 ? QStringLiteral("show more from your records")
+    bFr2size->setToolTip(common::vb::height(List1) < 900 ? QStringLiteral("show more from your records")
                                                   : QStringLiteral("show less from your records"));
 }
 
@@ -77,11 +79,11 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (t == QEvent::MouseMove) {
         if (watched == Image2) {
-            vb::setVisible(Image2, false);
-            vb::setVisible(Image3, true);
-        } else if (watched == Frame[0] && vb::visible(cmdFind)) {
-            vb::setVisible(Image3, false);
-            vb::setVisible(Image2, true);
+            common::vb::setVisible(Image2, false);
+            common::vb::setVisible(Image3, true);
+        } else if (watched == Frame[0] && common::vb::visible(cmdFind)) {
+            common::vb::setVisible(Image3, false);
+            common::vb::setVisible(Image2, true);
         }
         // A move over either picture is the picture's own: passed on to the
         // bar, it would take the hover picture away under the pointer.
@@ -94,60 +96,60 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
 void RecordWindow::pMirrorLayout()
 {
     const auto copyFont = [](QWidget *from, QWidget *to) {
-        vb::FontSpec f = vb::font(from);
-        vb::setFont(to, f);
+        common::vb::FontSpec f = common::vb::font(from);
+        common::vb::setFont(to, f);
     };
     for (int i = 0; i <= 16; ++i) {
         if (i == 7)
             continue;
         TextBox *s = txt[i], *t = txt2[i];
-        vb::move(t, vb::left(s), vb::top(s), vb::width(s), vb::height(s));
-        vb::setVisible(t, vb::visible(s));
-        vb::setBackColor(t, vb::backColor(s));
-        vb::setForeColor(t, vb::foreColor(s));
+        common::vb::move(t, common::vb::left(s), common::vb::top(s), common::vb::width(s), common::vb::height(s));
+        common::vb::setVisible(t, common::vb::visible(s));
+        common::vb::setBackColor(t, common::vb::backColor(s));
+        common::vb::setForeColor(t, common::vb::foreColor(s));
         copyFont(s, t);
     }
     for (int i = 0; i <= 16; ++i) {
         AutoLabel *s = Label[i], *t = Label2[i];
-        vb::setTop(t, vb::top(s));
-        vb::setLeft(t, vb::left(s));
-        vb::setCaption(t, vb::caption(s));
-        vb::setVisible(t, vb::visible(s));
-        vb::setBackColor(t, vb::backColor(s));
+        common::vb::setTop(t, common::vb::top(s));
+        common::vb::setLeft(t, common::vb::left(s));
+        common::vb::setCaption(t, common::vb::caption(s));
+        common::vb::setVisible(t, common::vb::visible(s));
+        common::vb::setBackColor(t, common::vb::backColor(s));
         copyFont(s, t);
-        vb::setForeColor(t, vb::foreColor(s));
+        common::vb::setForeColor(t, common::vb::foreColor(s));
     }
     {
         TextBox *s = txtMain[0], *t = txtMain[1];
-        vb::move(t, vb::left(s), vb::top(s), vb::width(s), vb::height(s));
-        vb::setVisible(t, vb::visible(s));
-        vb::setBackColor(t, vb::backColor(s));
-        vb::setForeColor(t, vb::foreColor(s));
+        common::vb::move(t, common::vb::left(s), common::vb::top(s), common::vb::width(s), common::vb::height(s));
+        common::vb::setVisible(t, common::vb::visible(s));
+        common::vb::setBackColor(t, common::vb::backColor(s));
+        common::vb::setForeColor(t, common::vb::foreColor(s));
         copyFont(s, t);
     }
-    vb::move(Image21, vb::left(Image1), vb::top(Image1), vb::width(Image1), vb::height(Image1));
-    vb::setLeft(Image2123, vb::left(Image123));
-    vb::setTop(Image2123, vb::top(Image123));
+    common::vb::move(Image21, common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1), common::vb::height(Image1));
+    common::vb::setLeft(Image2123, common::vb::left(Image123));
+    common::vb::setTop(Image2123, common::vb::top(Image123));
     for (int g = 0; g < 8; ++g) {
-        vb::move(Rfield2[g], vb::left(Rfield[g]), vb::top(Rfield[g]), vb::width(Rfield[g]), vb::height(Rfield[g]));
-        vb::setVisible(Rfield2[g], vb::visible(Rfield[g]));
-        vb::setBackColor(Rfield2[g], vb::backColor(Rfield[g]));
+        common::vb::move(Rfield2[g], common::vb::left(Rfield[g]), common::vb::top(Rfield[g]), common::vb::width(Rfield[g]), common::vb::height(Rfield[g]));
+        common::vb::setVisible(Rfield2[g], common::vb::visible(Rfield[g]));
+        common::vb::setBackColor(Rfield2[g], common::vb::backColor(Rfield[g]));
     }
     const auto mirrorButton = [&](QWidget *s, QWidget *t) {
         copyFont(s, t);
-        vb::setBackColor(t, vb::backColor(s));
-        vb::setForeColor(t, vb::foreColor(s));
-        vb::move(t, vb::left(s), vb::top(s), vb::width(s), vb::height(s));
-        vb::setCaption(t, vb::caption(s));
-        vb::setVisible(t, vb::visible(s));
+        common::vb::setBackColor(t, common::vb::backColor(s));
+        common::vb::setForeColor(t, common::vb::foreColor(s));
+        common::vb::move(t, common::vb::left(s), common::vb::top(s), common::vb::width(s), common::vb::height(s));
+        common::vb::setCaption(t, common::vb::caption(s));
+        common::vb::setVisible(t, common::vb::visible(s));
     };
     for (int i = 0; i < 30; ++i)
         mirrorButton(Chbox[i], Chbox2[i]);
     for (int i = 0; i < 48; ++i)
         mirrorButton(rbtn[i], rbtn2[i]);
-    vb::setBackColor(Frame[3], vb::backColor(this));
-    vb::setHeight(Frame[3], vb::height(this));
-    vb::setWidth(Frame[3], vb::width(this));
+    common::vb::setBackColor(Frame[3], common::vb::backColor(this));
+    common::vb::setHeight(Frame[3], common::vb::height(this));
+    common::vb::setWidth(Frame[3], common::vb::width(this));
 }
 
 } // namespace core

@@ -9,6 +9,7 @@
 #include "main/records/recordstore.h"
 
 #include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -20,19 +21,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+namespace keys = common::keys;
+
 namespace core {
 
 namespace {
-
-QString setting(const QString &key)
-{
-    return ReadIni(app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
-
-QString k(const char *family, int i)
-{
-    return QLatin1String(family) + QString::number(i);
-}
 
 // Positions and sizes are single-precision numbers of twips.
 double twips(const QString &key)
@@ -50,17 +43,17 @@ struct FontGroup {
     QString size, name, bold, italic;
     static FontGroup read(const QString &suffix)
     {
-        return {setting(QStringLiteral("FSize") + suffix), setting(QStringLiteral("FFont") + suffix),
-                setting(QStringLiteral("FBold") + suffix), setting(QStringLiteral("FItalic") + suffix)};
+        return {setting(keys::FSize + suffix), setting(keys::FFont + suffix),
+                setting(keys::FBold + suffix), setting(keys::FItalic + suffix)};
     }
     void applyTo(QWidget *w) const
     {
-        vb::FontSpec f;
+        common::vb::FontSpec f;
         f.size = double(float(plat::toDouble(size)));
         f.name = name;
         f.bold = plat::toBool(bold);
         f.italic = plat::toBool(italic);
-        vb::setFont(w, f);
+        common::vb::setFont(w, f);
     }
 };
 
@@ -132,120 +125,120 @@ void RecordWindow::runLoad()
     // 4. Colours, as text, from the settings file or the skin.
     QHash<int, QString> colour;
     const bool fromSettings =
-        a.plain || setting(QStringLiteral("Colordif")).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+        a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
-        colour[i] = fromSettings ? setting(k("Color", i))
-                                 : ReadIni(a.skinIniPath, QStringLiteral("Skin"), k("Color", i), QStringLiteral("?"));
+        colour[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
+                                 : common::ReadIni(a.skinIniPath, QStringLiteral("Skin"), QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
     const auto c = [&colour](int i) { return plat::toColor(colour.value(i)); };
     if (a.plain) // the plain window's own back colour
-        setPlainBackColor(plat::colorFromValue(plat::toLong(setting(QStringLiteral("Color6")))));
+        setPlainBackColor(plat::colorFromValue(plat::toLong(setting(keys::indexed(keys::Color, 6)))));
 
     // 5. The counter line and the panels.
-    vb::setForeColor(Label9, c(0));
-    vb::setBackColor(Label9, c(11));
-    vb::setBackColor(Frame[0], c(11));
-    vb::setBackColor(Frame[1], c(11));
-    vb::setBackColor(Frame[2], c(12));
-    vb::setBackColor(Frame[4], c(11));
+    common::vb::setForeColor(Label9, c(0));
+    common::vb::setBackColor(Label9, c(11));
+    common::vb::setBackColor(Frame[0], c(11));
+    common::vb::setBackColor(Frame[1], c(11));
+    common::vb::setBackColor(Frame[2], c(12));
+    common::vb::setBackColor(Frame[4], c(11));
 
     // 6. Font group 2; 7. the title box is always shown.
     const FontGroup font2 = FontGroup::read(QStringLiteral("2"));
-    vb::setVisible(txt[0], true);
+    common::vb::setVisible(txt[0], true);
 
     // 8. Label fonts and colours, text box colours and fonts.
     for (int i = 0; i <= 16; ++i) {
         font1.applyTo(Label[i]);
-        vb::setBackColor(Label[i], c(1));
-        vb::setForeColor(Label[i], c(2));
+        common::vb::setBackColor(Label[i], c(1));
+        common::vb::setForeColor(Label[i], c(2));
         if (i == 7)
             continue;
-        vb::setBackColor(txt[i], c(3));
-        vb::setForeColor(txt[i], c(4));
+        common::vb::setBackColor(txt[i], c(3));
+        common::vb::setForeColor(txt[i], c(4));
         font2.applyTo(txt[i]);
     }
 
     // 9. The picture area.
-    vb::setTop(Image1, twips(QStringLiteral("ImTop")));
-    vb::setLeft(Image1, twips(QStringLiteral("ImLeft")));
-    vb::setHeight(Image1, twips(QStringLiteral("ImHeight")));
-    vb::setWidth(Image1, twips(QStringLiteral("ImWidth")));
-    a.pictureBoxVisible = flag(QStringLiteral("ImVisible"));
-    vb::setVisible(Image1, a.pictureBoxVisible);
+    common::vb::setTop(Image1, twips(keys::ImTop));
+    common::vb::setLeft(Image1, twips(keys::ImLeft));
+    common::vb::setHeight(Image1, twips(keys::ImHeight));
+    common::vb::setWidth(Image1, twips(keys::ImWidth));
+    a.pictureBoxVisible = flag(keys::ImVisible);
+    common::vb::setVisible(Image1, a.pictureBoxVisible);
 
     // 10. The title box.
-    vb::setTop(txt[0], twips(QStringLiteral("tNTop")));
-    vb::setLeft(txt[0], twips(QStringLiteral("tNLeft")));
-    vb::setWidth(txt[0], twips(QStringLiteral("tNWidth")));
+    common::vb::setTop(txt[0], twips(keys::tNTop));
+    common::vb::setLeft(txt[0], twips(keys::tNLeft));
+    common::vb::setWidth(txt[0], twips(keys::tNWidth));
 
     // 11. The text fields.
     for (int i = 1; i <= 16; ++i) {
         if (i == 7)
             continue;
-        vb::setTop(txt[i], twips(k("tTop", i)));
-        vb::setLeft(txt[i], twips(k("tLeft", i)));
-        vb::setWidth(txt[i], twips(k("tWidth", i)));
-        vb::setVisible(txt[i], flag(k("tVisible", i)));
+        common::vb::setTop(txt[i], twips(keys::indexed(keys::tTop, i)));
+        common::vb::setLeft(txt[i], twips(keys::indexed(keys::tLeft, i)));
+        common::vb::setWidth(txt[i], twips(keys::indexed(keys::tWidth, i)));
+        common::vb::setVisible(txt[i], flag(keys::indexed(keys::tVisible, i)));
     }
 
     // 12. The body.
-    vb::setHeight(txtMain[0], twips(QStringLiteral("tHeight7")));
-    vb::setTop(txtMain[0], twips(QStringLiteral("tTop7")));
-    vb::setLeft(txtMain[0], twips(QStringLiteral("tLeft7")));
-    vb::setWidth(txtMain[0], twips(QStringLiteral("tWidth7")));
-    vb::setVisible(txtMain[0], flag(QStringLiteral("tVisible7")));
-    vb::setBackColor(txtMain[0], c(3));
-    vb::setForeColor(txtMain[0], c(4));
+    common::vb::setHeight(txtMain[0], twips(keys::tHeight7));
+    common::vb::setTop(txtMain[0], twips(keys::indexed(keys::tTop, 7)));
+    common::vb::setLeft(txtMain[0], twips(keys::indexed(keys::tLeft, 7)));
+    common::vb::setWidth(txtMain[0], twips(keys::indexed(keys::tWidth, 7)));
+    common::vb::setVisible(txtMain[0], flag(keys::indexed(keys::tVisible, 7)));
+    common::vb::setBackColor(txtMain[0], c(3));
+    common::vb::setForeColor(txtMain[0], c(4));
     font2.applyTo(txtMain[0]);
 
     // 13. Labels.
     for (int i = 0; i <= 16; ++i) {
-        vb::setTop(Label[i], twips(k("LTop", i)));
-        vb::setLeft(Label[i], twips(k("LLeft", i)));
-        vb::setCaption(Label[i], setting(k("LText", i)));
-        vb::setVisible(Label[i], flag(k("LVisible", i)));
+        common::vb::setTop(Label[i], twips(keys::indexed(keys::LTop, i)));
+        common::vb::setLeft(Label[i], twips(keys::indexed(keys::LLeft, i)));
+        common::vb::setCaption(Label[i], setting(keys::indexed(keys::LText, i)));
+        common::vb::setVisible(Label[i], flag(keys::indexed(keys::LVisible, i)));
     }
 
     // 14. Check boxes (font group 3 read anew for each).
     for (int i = 0; i < 30; ++i) {
         FontGroup::read(QStringLiteral("3")).applyTo(Chbox[i]);
-        vb::setBackColor(Chbox[i], c(5));
-        vb::setForeColor(Chbox[i], c(8));
-        vb::setTop(Chbox[i], twips(k("CTop", i)));
-        vb::setLeft(Chbox[i], twips(k("CLeft", i)));
-        vb::setHeight(Chbox[i], twips(k("CHeight", i)));
-        vb::setWidth(Chbox[i], twips(k("CWidth", i)));
-        vb::setCaption(Chbox[i], setting(k("CText", i)));
-        vb::setVisible(Chbox[i], flag(k("CVisible", i)));
+        common::vb::setBackColor(Chbox[i], c(5));
+        common::vb::setForeColor(Chbox[i], c(8));
+        common::vb::setTop(Chbox[i], twips(keys::indexed(keys::CTop, i)));
+        common::vb::setLeft(Chbox[i], twips(keys::indexed(keys::CLeft, i)));
+        common::vb::setHeight(Chbox[i], twips(keys::indexed(keys::CHeight, i)));
+        common::vb::setWidth(Chbox[i], twips(keys::indexed(keys::CWidth, i)));
+        common::vb::setCaption(Chbox[i], setting(keys::indexed(keys::CText, i)));
+        common::vb::setVisible(Chbox[i], flag(keys::indexed(keys::CVisible, i)));
     }
 
     // 15. Radio groups and the required groups.
     for (int g = 0; g < 8; ++g) {
-        vb::setTop(Rfield[g], twips(k("RFTop", g)));
-        vb::setLeft(Rfield[g], twips(k("RFLeft", g)));
-        vb::setHeight(Rfield[g], twips(k("RFHeight", g)));
-        vb::setWidth(Rfield[g], twips(k("RFWidth", g)));
-        vb::setVisible(Rfield[g], flag(k("RFVisible", g)));
-        vb::setBackColor(Rfield[g], c(10));
-        a.radioRequired[size_t(g + 1)] = plat::toDouble(setting(k("rFull", g + 1))) == 1.0 ? 1 : 0;
+        common::vb::setTop(Rfield[g], twips(keys::indexed(keys::RFTop, g)));
+        common::vb::setLeft(Rfield[g], twips(keys::indexed(keys::RFLeft, g)));
+        common::vb::setHeight(Rfield[g], twips(keys::indexed(keys::RFHeight, g)));
+        common::vb::setWidth(Rfield[g], twips(keys::indexed(keys::RFWidth, g)));
+        common::vb::setVisible(Rfield[g], flag(keys::indexed(keys::RFVisible, g)));
+        common::vb::setBackColor(Rfield[g], c(10));
+        a.radioRequired[size_t(g + 1)] = plat::toDouble(setting(keys::indexed(keys::rFull, g + 1))) == 1.0 ? 1 : 0;
     }
 
     // 16. Options (font group 4 read once).
     const FontGroup font4 = FontGroup::read(QStringLiteral("4"));
     for (int i = 0; i < 48; ++i) {
         font4.applyTo(rbtn[i]);
-        vb::setBackColor(rbtn[i], c(7));
-        vb::setForeColor(rbtn[i], c(9));
-        vb::setTop(rbtn[i], twips(k("RTop", i)));
-        vb::setLeft(rbtn[i], twips(k("RLeft", i)));
-        vb::setHeight(rbtn[i], twips(k("RHeight", i)));
-        vb::setWidth(rbtn[i], twips(k("RWidth", i)));
-        vb::setCaption(rbtn[i], setting(k("RText", i)));
-        vb::setVisible(rbtn[i], flag(k("RVisible", i)));
+        common::vb::setBackColor(rbtn[i], c(7));
+        common::vb::setForeColor(rbtn[i], c(9));
+        common::vb::setTop(rbtn[i], twips(keys::indexed(keys::RTop, i)));
+        common::vb::setLeft(rbtn[i], twips(keys::indexed(keys::RLeft, i)));
+        common::vb::setHeight(rbtn[i], twips(keys::indexed(keys::RHeight, i)));
+        common::vb::setWidth(rbtn[i], twips(keys::indexed(keys::RWidth, i)));
+        common::vb::setCaption(rbtn[i], setting(keys::indexed(keys::RText, i)));
+        common::vb::setVisible(rbtn[i], flag(keys::indexed(keys::RVisible, i)));
     }
 
     // 17. The searchable field names.
     for (int i = 0; i < 7; ++i) {
-        const QString s = setting(k("FT", i + 1));
+        const QString s = setting(keys::indexed(keys::FT, i + 1));
         FieldTitles[size_t(i)] = s.compare(QLatin1String("?"), Qt::CaseInsensitive) == 0 ? QString() : s;
     }
 

@@ -28,11 +28,11 @@ void RecordWindow::stopMarkers()
     if (Timer4.isActive()) {
         Timer4.stop();
         QWidget *target = BlinkIsGroup ? static_cast<QWidget *>(Rfield2[size_t(BlinkIndex)]) : blinkTarget();
-        vb::setBackColor(target, BlinkSavedColor);
+        common::vb::setBackColor(target, BlinkSavedColor);
     }
     if (Timer5.isActive()) {
         Timer5.stop();
-        vb::setVisible(Image21, false);
+        common::vb::setVisible(Image21, false);
     }
     BlinkCount = 0;
 }
@@ -45,8 +45,8 @@ void RecordWindow::pEmptyField(int i)
     BlinkIndex = i;
     BlinkIsGroup = 0;
     TextBox *target = blinkTarget();
-    BlinkSavedColor = vb::backColor(target);
-    vb::setBackColor(target, Red);
+    BlinkSavedColor = common::vb::backColor(target);
+    common::vb::setBackColor(target, Red);
     Timer4.start();
     plat::msgBox(QStringLiteral("TextBox: ") + QString::number(i + 1) + QStringLiteral(" is empty!\nPlease enter text."),
                  plat::vbInformation, QString(), this);
@@ -59,38 +59,38 @@ void RecordWindow::startGroupMarker(int g0)
     stopMarkers();
     BlinkIndex = g0;
     BlinkIsGroup = -1;
-    BlinkSavedColor = vb::backColor(Rfield2[size_t(g0)]);
-    vb::setBackColor(Rfield2[size_t(g0)], Red);
+    BlinkSavedColor = common::vb::backColor(Rfield2[size_t(g0)]);
+    common::vb::setBackColor(Rfield2[size_t(g0)], Red);
     Timer4.start();
 }
 
 void RecordWindow::startPictureMarker()
 {
     stopMarkers();
-    vb::setVisible(Image21, true);
+    common::vb::setVisible(Image21, true);
     Timer5.start();
 }
 
 void RecordWindow::Timer4_Timer()
 {
     QWidget *target = BlinkIsGroup ? static_cast<QWidget *>(Rfield2[size_t(BlinkIndex)]) : blinkTarget();
-    vb::setBackColor(target, vb::backColor(target) == Red ? Blue : Red);
+    common::vb::setBackColor(target, common::vb::backColor(target) == Red ? Blue : Red);
     ++BlinkCount;
     if (BlinkCount >= 8) {
         Timer4.stop();
         BlinkCount = 0;
-        vb::setBackColor(target, BlinkSavedColor);
+        common::vb::setBackColor(target, BlinkSavedColor);
     }
 }
 
 void RecordWindow::Timer5_Timer()
 {
-    vb::setVisible(Image21, !vb::visible(Image21));
+    common::vb::setVisible(Image21, !common::vb::visible(Image21));
     ++BlinkCount;
     if (BlinkCount >= 8) {
         Timer5.stop();
         BlinkCount = 0;
-        vb::setVisible(Image21, false);
+        common::vb::setVisible(Image21, false);
     }
 }
 

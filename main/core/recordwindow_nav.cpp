@@ -32,7 +32,7 @@ void RecordWindow::activate()
             a.findComboFilled = true;
             cboFind->addItem(FieldTitles[0]);
             for (int i = 1; i <= 6; ++i)
-                if (!FieldTitles[size_t(i)].isEmpty() && vb::visible(txt[i]))
+                if (!FieldTitles[size_t(i)].isEmpty() && common::vb::visible(txt[i]))
                     cboFind->addItem(FieldTitles[size_t(i)]);
             cboFind->setCurrentText(FieldTitles[0]);
         }
@@ -63,13 +63,13 @@ void RecordWindow::pLoad()
 void RecordWindow::pNavEnable()
 {
     const bool on = List1->count() > 0;
-    if (!on && vb::height(List1) > 900)
+    if (!on && common::vb::height(List1) > 900)
         bFr2size_Click();
     for (QPushButton *b : btn)
         b->setEnabled(on);
     bFr2size->setEnabled(on);
-    vb::setVisible(cmdBack, on);
-    vb::setVisible(cmdNext, on);
+    common::vb::setVisible(cmdBack, on);
+    common::vb::setVisible(cmdNext, on);
     Image2->setEnabled(on);
     bEdit->setEnabled(on);
     cmdRemove->setEnabled(on);
@@ -79,7 +79,7 @@ void RecordWindow::pNavEnable()
 
 QListWidget *RecordWindow::shownList() const
 {
-    return vb::visible(List2) ? List2 : List1;
+    return common::vb::visible(List2) ? List2 : List1;
 }
 
 void RecordWindow::cmdNext_Click()
@@ -108,11 +108,11 @@ void RecordWindow::btn_Click(int index)
     switch (index) {
     case 0:
         if (Tauto.isActive()) {
-            vb::setBackColor(btn[0], plat::colorFromValue(0xC0C0C0));
+            common::vb::setBackColor(btn[0], plat::colorFromValue(0xC0C0C0));
             Tauto.stop();
         } else if (!Label8->text().isEmpty()) {
             Tauto.start();
-            vb::setBackColor(btn[0], plat::colorFromValue(0x8080FF));
+            common::vb::setBackColor(btn[0], plat::colorFromValue(0x8080FF));
         }
         break;
     case 1:
@@ -167,7 +167,7 @@ void RecordWindow::Tauto_Timer()
         return;
     cmdNext_Click();
     if (Label8->text() == LCount->text()) {
-        vb::setBackColor(btn[0], plat::colorFromValue(0xC0C0C0));
+        common::vb::setBackColor(btn[0], plat::colorFromValue(0xC0C0C0));
         Tauto.stop();
     }
 }

@@ -63,11 +63,11 @@ void RecordWindow::bOpen_Click()
         picOriginal->resize(picOriginalImage.size());
 
         // The resized copy: the fitted width, the picture's own shape.
-        const double r = 1.0 / (ownW / vb::width(Image2123));
+        const double r = 1.0 / (ownW / common::vb::width(Image2123));
         const double w = double(float(ownW * r));
         const double h = double(float(ownH * r));
-        vb::setWidth(picResized, w);
-        vb::setHeight(picResized, h);
+        common::vb::setWidth(picResized, w);
+        common::vb::setHeight(picResized, h);
         const QSize px(qMax(1, plat::twipsToPixels(w)), qMax(1, plat::twipsToPixels(h)));
         QImage resized(px, QImage::Format_RGB32);
         resized.fill(Qt::white);
@@ -81,7 +81,7 @@ void RecordWindow::bOpen_Click()
 
         PicExt = ext;
         PicExtSaved = PicExt;
-        vb::setVisible(bDelPicture, true);
+        common::vb::setVisible(bDelPicture, true);
         PicSourceDir = info.absolutePath();
         PicSourceTitle = name;
         PicChosen = 1;
@@ -100,7 +100,7 @@ void RecordWindow::bDelPicture_Click()
     else
         PictureChange = 2;
     Image2123->clear();
-    vb::setVisible(bDelPicture, false);
+    common::vb::setVisible(bDelPicture, false);
 }
 
 // Deletes the edited record's two picture files when the edit began with a

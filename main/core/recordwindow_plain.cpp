@@ -5,7 +5,7 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
+
+namespace keys = common::keys;
 
 namespace core {
 
@@ -69,17 +71,17 @@ private:
 void RecordWindow::plainSizeAndPlace()
 {
     const AppState &a = app();
-    const auto outer = [&a](const char *key) {
+    const auto outer = [](const QString &key) {
         // A single-precision number of twips.
         const double twips = double(float(plat::toDouble(
-            ReadIni(a.iniPath, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?")))));
+            setting(key))));
         // Sizes no window can have are refused rather than wrapped around.
         if (!(twips >= 0.0 && twips <= 32767.0 * plat::TwipsPerPixel))
             throw plat::RuntimeError(plat::ErrOverflow);
         return plat::twipsToPixels(twips);
     };
-    const int width = outer("FWidth");
-    const int height = outer("FHeight");
+    const int width = outer(keys::FWidth);
+    const int height = outer(keys::FHeight);
     PlainOuterSize = QSize(width, height);
     if (!findChild<QObject *>(QStringLiteral("tab_plainframe"), Qt::FindDirectChildrenOnly))
         installEventFilter(new PlainFrameWatch(this));

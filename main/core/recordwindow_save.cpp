@@ -5,7 +5,7 @@
 #include "main/core/bodytext.h"
 #include "main/core/recordwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "main/records/recordlife.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -15,21 +15,18 @@
 #include <QDateTime>
 #include <QSignalBlocker>
 
+namespace keys = common::keys;
+
 namespace core {
 
 namespace {
-
-QString setting(const QString &key)
-{
-    return ReadIni(app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
 
 // A required flag: the whole number 0 to 255 the key holds; a key that holds
 // none makes nothing required.
 int requiredFlag(int i)
 {
     try {
-        return plat::toByte(setting(QStringLiteral("tFull%1").arg(i)));
+        return plat::toByte(setting(keys::indexed(keys::tFull, i)));
     } catch (const plat::RuntimeError &) {
         return 0;
     }
@@ -38,15 +35,15 @@ int requiredFlag(int i)
 bool pictureRequired()
 {
     try {
-        return plat::toDouble(setting(QStringLiteral("pFull"))) != 0.0;
+        return plat::toDouble(setting(keys::pFull)) != 0.0;
     } catch (const plat::RuntimeError &) {
         return false;
     }
 }
 
-bool optionOn(const char *key)
+bool optionOn(const QString &key)
 {
-    return setting(QLatin1String(key)) != QLatin1String("0");
+    return setting(key) != QLatin1String("0");
 }
 
 // Line breaks typed into a field: CR LF pairs twice (a pair the first pass
@@ -91,11 +88,11 @@ bool RecordWindow::requiredFieldsMissing(bool checkGroups)
     AppState &a = app();
     if (checkGroups) {
         for (int g = 1; g <= 8; ++g) {
-            if (a.radioRequired[size_t(g)] != 1 || !vb::visible(Rfield2[size_t(g - 1)]))
+            if (a.radioRequired[size_t(g)] != 1 || !common::vb::visible(Rfield2[size_t(g - 1)]))
                 continue;
             bool selected = false;
             for (int k = 6 * (g - 1); k < 6 * g; ++k)
-                selected = selected || (vb::visible(rbtn2[size_t(k)]) && rbtn2[size_t(k)]->value());
+                selected = selected || (common::vb::visible(rbtn2[size_t(k)]) && rbtn2[size_t(k)]->value());
             if (!selected) {
                 startGroupMarker(g - 1);
                 plat::msgBox(QStringLiteral("RadioField: ") + QString::number(g) +
@@ -140,7 +137,7 @@ rec::Extras RecordWindow::editExtras() const
 void RecordWindow::finishSave()
 {
     pFR(true);
-    vb::setVisible(Frame[3], false);
+    common::vb::setVisible(Frame[3], false);
     m_find->layoutFind(true);
     try {
         pLoad();
@@ -213,12 +210,9 @@ void RecordWindow::pSaveNew()
     const QString title = prepareEditTexts();
     const rec::RecordPaths paths(a.appFolder);
 
-    QString error;
-    auto db = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!db) {
-        reportEditError(3343, error);
+    auto db = openStoreForEdit(paths);
+    if (!db)
         return;
-    }
     const bool noTitle = rec::titleCountsAsEmpty(title);
     if (!noTitle && db->titleExists(title)) {
         refuseDuplicate(txt2[0], this);
@@ -233,9 +227,9 @@ void RecordWindow::pSaveNew()
     if (requiredFieldsMissing(true))
         return;
 
-    if (optionOn("FCupauto"))
+    if (optionOn(keys::FCupauto))
         m_capture->captureAfterSave();
-    if (optionOn("Tsaveauto"))
+    if (optionOn(keys::Tsaveauto))
         m_capture->saveBodySnapshot();
 
     rec::NewRecord record;
@@ -275,12 +269,9 @@ void RecordWindow::pSaveEdit()
     const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
     const rec::RecordPaths paths(a.appFolder);
 
-    QString error;
-    auto db = rec::RecordStore::open(paths.storeFile(), &error);
-    if (!db) {
-        reportEditError(3343, error);
+    auto db = openStoreForEdit(paths);
+    if (!db)
         return;
-    }
     const QListWidgetItem *item = List1->currentItem();
     const std::optional<rec::Row> oldRow = item ? db->find(item->text()) : std::nullopt;
 
@@ -297,9 +288,9 @@ void RecordWindow::pSaveEdit()
         return;
     }
 
-    if (optionOn("FCupauto"))
+    if (optionOn(keys::FCupauto))
         m_capture->captureAfterSave();
-    if (optionOn("Tsaveauto"))
+    if (optionOn(keys::Tsaveauto))
         m_capture->saveBodySnapshot();
 
     QString newFoto = a.photoExt;

@@ -8,10 +8,6 @@
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 
-#include <algorithm>
-#include <numeric>
-#include <QCollator>
-
 namespace core {
 
 namespace {
@@ -32,7 +28,7 @@ void RecordWindow::connectSearch()
 {
     // The panel starts closed: its own controls are hidden until it opens.
     for (QWidget *w : std::initializer_list<QWidget *>{List2, cboFind, txtFind, bFind, bCancel, bFind2, cmdClear})
-        vb::setVisible(w, false);
+        common::vb::setVisible(w, false);
     connect(cmdFind, &QPushButton::clicked, this, &RecordWindow::cmdFind_Click);
     connect(bFind, &QPushButton::clicked, this, &RecordWindow::bFind_Click);
     connect(bFind2, &QPushButton::clicked, this, &RecordWindow::bFind2_Click);
@@ -59,21 +55,21 @@ void RecordWindow::cmdFind_Click()
 {
     if (LCount->text() == QLatin1String("0"))
         return;
-    vb::setVisible(cmdFind, false);
-    vb::setVisible(cmdBack, true);
-    vb::setVisible(cmdNext, true);
-    vb::setVisible(cmdRemove, false);
-    vb::setVisible(cmdAdd, false);
-    vb::setVisible(bEdit, false);
+    common::vb::setVisible(cmdFind, false);
+    common::vb::setVisible(cmdBack, true);
+    common::vb::setVisible(cmdNext, true);
+    common::vb::setVisible(cmdRemove, false);
+    common::vb::setVisible(cmdAdd, false);
+    common::vb::setVisible(bEdit, false);
     m_find->setListEnabled(false);
-    vb::setVisible(Frame[1], false);
-    vb::setVisible(cmbFolder, false);
-    vb::setVisible(bFind, true);
-    vb::setVisible(bCancel, true);
-    vb::setVisible(txtFind, true);
+    common::vb::setVisible(Frame[1], false);
+    common::vb::setVisible(cmbFolder, false);
+    common::vb::setVisible(bFind, true);
+    common::vb::setVisible(bCancel, true);
+    common::vb::setVisible(txtFind, true);
     txtFind->setFocus();
-    vb::setVisible(cboFind, true);
-    vb::setVisible(Image2, false);
+    common::vb::setVisible(cboFind, true);
+    common::vb::setVisible(Image2, false);
 }
 
 void RecordWindow::bFind_Click()
@@ -110,76 +106,65 @@ void RecordWindow::bFind_Click()
         return;
     }
 
-    vb::setVisible(cboFind, false);
+    common::vb::setVisible(cboFind, false);
     // Sorted ascending without regard to case; equal values keep the order
-    // of the table. Each value's sort key is made once.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(found.size()));
-    for (const rec::Hit &h : found)
-        keys.push_back(collator.sortKey(h.value));
-    std::vector<qsizetype> order(size_t(found.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+    // of the table.
     QStringList values;
     values.reserve(found.size());
-    for (qsizetype i : order) {
+    for (qsizetype i : rec::orderByValue(found)) {
         const rec::Hit &h = found[i];
         values.append(h.value);
         m_hitIds[h.value].append(h.id);
     }
     List2->addItems(values); // one insertion for the whole list
 
-    if (!vb::visible(List2)) {
-        vb::setVisible(List2, true);
-        vb::setVisible(List1, false);
-        vb::setVisible(Frame[1], true);
-        vb::setVisible(cmdClear, true);
-        vb::setVisible(bFind, false);
-        vb::setVisible(bCancel, false);
-        vb::setVisible(txtFind, false);
-        vb::setVisible(bFind2, true);
+    if (!common::vb::visible(List2)) {
+        common::vb::setVisible(List2, true);
+        common::vb::setVisible(List1, false);
+        common::vb::setVisible(Frame[1], true);
+        common::vb::setVisible(cmdClear, true);
+        common::vb::setVisible(bFind, false);
+        common::vb::setVisible(bCancel, false);
+        common::vb::setVisible(txtFind, false);
+        common::vb::setVisible(bFind2, true);
     }
     List2->setCurrentRow(-1);
     List2->setCurrentRow(0); // shows the first hit with its body
-    vb::setVisible(Label9, false);
+    common::vb::setVisible(Label9, false);
 }
 
 void RecordWindow::bFind2_Click()
 {
-    vb::setVisible(List2, false);
-    vb::setVisible(Frame[1], false);
-    vb::setVisible(cmdClear, false);
-    vb::setVisible(bFind2, false);
-    vb::setVisible(bFind, true);
-    vb::setVisible(bCancel, true);
-    vb::setVisible(txtFind, true);
-    vb::setVisible(cboFind, true);
+    common::vb::setVisible(List2, false);
+    common::vb::setVisible(Frame[1], false);
+    common::vb::setVisible(cmdClear, false);
+    common::vb::setVisible(bFind2, false);
+    common::vb::setVisible(bFind, true);
+    common::vb::setVisible(bCancel, true);
+    common::vb::setVisible(txtFind, true);
+    common::vb::setVisible(cboFind, true);
     txtFind->selectAll();
     txtFind->setFocus();
 }
 
 void RecordWindow::bCancel_Click()
 {
-    vb::setVisible(cboFind, false);
-    vb::setVisible(bFind, false);
-    vb::setVisible(bCancel, false);
-    vb::setVisible(txtFind, false);
+    common::vb::setVisible(cboFind, false);
+    common::vb::setVisible(bFind, false);
+    common::vb::setVisible(bCancel, false);
+    common::vb::setVisible(txtFind, false);
     showRecordCommands();
 }
 
 void RecordWindow::cmdClear_Click()
 {
-    vb::setVisible(cboFind, false);
+    common::vb::setVisible(cboFind, false);
     List2->clear();
     m_hitIds.clear();
-    vb::setVisible(List2, false);
-    vb::setVisible(cmdClear, false);
+    common::vb::setVisible(List2, false);
+    common::vb::setVisible(cmdClear, false);
     txtFind->setText(QString());
-    vb::setVisible(bFind2, false);
+    common::vb::setVisible(bFind2, false);
     showRecordCommands();
 }
 
@@ -187,17 +172,17 @@ void RecordWindow::cmdClear_Click()
 // back, the find window's list is usable again, the shown record is selected.
 void RecordWindow::showRecordCommands()
 {
-    vb::setVisible(cmbFolder, true);
-    vb::setVisible(Frame[1], true);
-    vb::setVisible(List1, true);
+    common::vb::setVisible(cmbFolder, true);
+    common::vb::setVisible(Frame[1], true);
+    common::vb::setVisible(List1, true);
     m_find->setListEnabled(true);
-    vb::setVisible(cmdFind, true);
-    vb::setVisible(cmdBack, true);
-    vb::setVisible(cmdNext, true);
-    vb::setVisible(cmdAdd, true);
-    vb::setVisible(bEdit, true);
-    vb::setVisible(Image2, true);
-    vb::setVisible(cmdRemove, true);
+    common::vb::setVisible(cmdFind, true);
+    common::vb::setVisible(cmdBack, true);
+    common::vb::setVisible(cmdNext, true);
+    common::vb::setVisible(cmdAdd, true);
+    common::vb::setVisible(bEdit, true);
+    common::vb::setVisible(Image2, true);
+    common::vb::setVisible(cmdRemove, true);
     pExitFind();
 }
 

@@ -6,7 +6,6 @@
 #include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
 
-#include "common/inifunctions.h"
 #include "common/textfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -107,20 +106,15 @@ void RecordWindow::pShowPhoto()
     if (!a.pictureBoxVisible)
         return;
     Image123->hide();
-    const rec::RecordPaths paths(a.appFolder);
-    const QString title = txt[0]->text();
-    const QString ext = a.photoExt.toLower();
-    const QString path = (ext == QLatin1String(".wmf") || ext == QLatin1String(".gif"))
-                             ? paths.pictureFile(title, a.photoExt)
-                             : paths.resizedPictureFile(title, a.photoExt);
+    const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
     if (path.isEmpty())
         return;
     const std::optional<RecordPicture> pic = loadRecordPicture(path);
     if (!pic)
         return;
-    const PictureFit fit = fitPicture(vb::left(Image1), vb::top(Image1), vb::width(Image1), vb::height(Image1),
+    const PictureFit fit = fitPicture(common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1), common::vb::height(Image1),
                                       pic->twips.width(), pic->twips.height());
-    vb::move(Image123, fit.left, fit.top, fit.width, fit.height);
+    common::vb::move(Image123, fit.left, fit.top, fit.width, fit.height);
     Image123->setScaledContents(fit.stretch);
     Image123->setPixmap(QPixmap::fromImage(pic->drawn(Image123->size())));
     Image123->show();
@@ -136,7 +130,7 @@ void RecordWindow::Timer2_Timer()
     } catch (const plat::RuntimeError &) {
         on = false; // only a damaged extras file holds no number here
     }
-    vb::setVisible(Frame[4], on);
+    common::vb::setVisible(Frame[4], on);
 }
 
 void RecordWindow::pCopy(bool zz)
@@ -182,12 +176,12 @@ void RecordWindow::txt_Change(int i)
 {
     if (i != 0)
         return;
-    if (vb::visible(List1)) {
+    if (common::vb::visible(List1)) {
         Label8->setText(QString::number(List1->currentRow() + 1));
-        vb::setVisible(Label9, true);
+        common::vb::setVisible(Label9, true);
     } else {
         Label8->setText(QString::number(List2->currentRow() + 1));
-        vb::setVisible(Label9, false);
+        common::vb::setVisible(Label9, false);
     }
     Label9->setText(Label8->text() + QLatin1String(" from ") + LCount->text());
     Label9->adjustSize();

@@ -6,7 +6,8 @@
 #include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -15,50 +16,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <cstdlib>
+
+namespace keys = common::keys;
 
 namespace core {
-
-namespace {
-
-std::function<void()> &programEnd()
-{
-    static std::function<void()> end;
-    return end;
-}
-
-bool g_ended = false;
-
-void endProgram()
-{
-    g_ended = true;
-    if (programEnd())
-        programEnd()();
-    else
-        std::_Exit(0); // at once: no window's close handling runs
-}
-
-} // namespace
-
-void setProgramEnd(std::function<void()> end)
-{
-    programEnd() = std::move(end);
-}
-
-bool programEnded()
-{
-    return g_ended;
-}
-
-void resetProgramEnded()
-{
-    g_ended = false;
-}
-
-void endProgramNow()
-{
-    endProgram();
-}
 
 void SetEdgeNames()
 {
@@ -102,18 +63,18 @@ void SkinLoadFailed(const QString &reason)
     // Without an install folder there is no settings file to name the skin
     // in and no repair program to start.
     if (!a.productFolder.isEmpty()) {
-        WriteIni(a.sharedIniPath, QStringLiteral("Settings"), QStringLiteral("errSkinn"), a.skinName);
-        WriteIni(a.sharedIniPath, QStringLiteral("Settings"), QStringLiteral("Kmsg"), QStringLiteral("d"));
+        common::writeSetting(a.sharedIniPath, keys::errSkinn, a.skinName);
+        common::writeSetting(a.sharedIniPath, keys::Kmsg, QStringLiteral("d"));
         plat::startProgram(a.productFolder + QLatin1String("/Skinmend"));
     }
-    endProgram();
+    common::endProgram();
 }
 
 void SavePadPosition()
 {
     const AppState &a = app();
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FTop"), QString::number(a.padTop));
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("FLeft"), QString::number(a.padLeft));
+    common::writeSetting(a.iniPath, keys::FTop, QString::number(a.padTop));
+    common::writeSetting(a.iniPath, keys::FLeft, QString::number(a.padLeft));
 }
 
 void RecordWindow::LoadSkin()

@@ -4,8 +4,9 @@
 // frame. A skin that cannot be loaded goes to the repair program and ends the
 // program.
 
+#include "common/programend.h"
+
 #include <QString>
-#include <functional>
 
 namespace core {
 
@@ -31,16 +32,14 @@ void SkinLoadFailed(const QString &reason);
 // Writes FTop and FLeft from the remembered place of the record window.
 void SavePadPosition();
 
-// Ending the program at once, without any close handling. The default ends
-// the process; tests put a recorder in its place. Passing nothing restores
-// the default.
-void setProgramEnd(std::function<void()> end);
-// True once the program has been ended (only ever seen when the end was
-// replaced); cleared by the next start-up.
-bool programEnded();
-void resetProgramEnded();
-// Ends the program at once, without a message (through the replacement
-// above when there is one).
-void endProgramNow();
+// Ending the program at once (common/programend); endProgramNow is
+// common::endProgram.
+using common::programEnded;
+using common::resetProgramEnded;
+using common::setProgramEnd;
+inline void endProgramNow()
+{
+    common::endProgram();
+}
 
 } // namespace core

@@ -1,10 +1,10 @@
 #include "main/core/startup.h"
 #include "main/core/appstate.h"
-#include "main/core/defaults.h"
 #include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -15,16 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace keys = common::keys;
+
 namespace core {
-
-namespace {
-
-QString setting(const QString &key)
-{
-    return ReadIni(app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
-
-} // namespace
 
 int ScanSkins()
 {
@@ -42,35 +35,63 @@ int ScanSkins()
     return found;
 }
 
-StartResult startMain(const QString &folder, const QString &exeName)
+bool prepareStart(const QString &folder, const QString &exeName, bool plain)
 {
     AppState &a = app();
     a = AppState();
+    a.plain = plain;
     resetProgramEnded();
     a.appFolder = folder;
     a.exeName = exeName;
 
-    // 2. Never in the install folder.
+    // Never in the install folder.
     if (QFileInfo(folder + QLatin1String("/Help.chm")).isFile())
-        return {};
+        return false;
 
-    // 3, 4. The settings file and its first-run set.
+    // The settings file and its first-run set.
     a.iniPath = folder + QLatin1String("/resource/Morvane.INI");
-    ensureFirstRunDefaults(a.iniPath);
+    common::ensureFirstRunDefaults(a.iniPath, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
+    return true;
+}
+
+void readWindowPlace()
+{
+    AppState &a = app();
+    a.padTop = plat::toLong(setting(keys::FTop));
+    a.padLeft = plat::toLong(setting(keys::FLeft));
+}
+
+void registerAndReadFindOptions()
+{
+    AppState &a = app();
+    common::writeSetting(a.iniPath, keys::APP, a.appFolder + QLatin1Char('/') + a.exeName);
+    a.findComboFilled = false;
+    a.matchScanActive = 0;
+    a.matchLines = 0;
+    a.matchAnswer = QStringLiteral("no");
+    a.findMatchCase = plat::toByte(setting(keys::CHB1));
+    a.findOneClick = plat::toByte(setting(keys::CHB2));
+}
+
+StartResult startMain(const QString &folder, const QString &exeName)
+{
+    // 2 to 4. Not in the install folder; the settings file, first-run set.
+    if (!prepareStart(folder, exeName, false))
+        return {};
+    AppState &a = app();
 
     try {
         // 5. Window place (twips) and wanted size (pixels).
-        a.padTop = plat::toLong(setting(QStringLiteral("FTop")));
-        a.padLeft = plat::toLong(setting(QStringLiteral("FLeft")));
-        a.padWidth = plat::toInt(setting(QStringLiteral("FWidth")));
-        a.padHeight = plat::toInt(setting(QStringLiteral("FHeight")));
+        readWindowPlace();
+        a.padWidth = plat::toInt(setting(keys::FWidth));
+        a.padHeight = plat::toInt(setting(keys::FHeight));
 
         // 6. The edge bitmap names.
         SetEdgeNames();
 
         // 7 to 10. The skin: the folder named exactly by Skinn, else the
         // first one listed.
-        a.skinName = setting(QStringLiteral("Skinn"));
+        a.skinName = setting(keys::Skinn);
         a.productFolder = plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
         a.skinsPath = a.productFolder + QLatin1String("/Skins/");
         a.sharedIniPath = a.productFolder + QLatin1String("/Morvane.INI");
@@ -85,16 +106,8 @@ StartResult startMain(const QString &folder, const QString &exeName)
         if (!pad)
             return {0, false, nullptr};
 
-        // 12. Where the other programs find this program again.
-        WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("APP"), folder + QLatin1Char('/') + exeName);
-
-        // 13, 14. Find state and options.
-        a.findComboFilled = false;
-        a.matchScanActive = 0;
-        a.matchLines = 0;
-        a.matchAnswer = QStringLiteral("no");
-        a.findMatchCase = plat::toByte(setting(QStringLiteral("CHB1")));
-        a.findOneClick = plat::toByte(setting(QStringLiteral("CHB2")));
+        // 12 to 14. APP, find state and options.
+        registerAndReadFindOptions();
 
         // 15. Show the window at its place.
         pad->move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));

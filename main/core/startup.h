@@ -19,6 +19,21 @@ struct StartResult {
 // window, when one is made, is owned by the caller (deleteLater on close).
 StartResult startMain(const QString &folder, const QString &exeName);
 
+// The start both editions share, before their windows: a fresh state for
+// the program exeName in folder, and the database's settings file with the
+// edition's first-run set. False in the install folder (it holds Help.chm),
+// where no edition starts.
+bool prepareStart(const QString &folder, const QString &exeName, bool plain);
+
+// The window's place in twips from the settings file. Throws on a value that
+// is not a number.
+void readWindowPlace();
+
+// Writes APP (where the other programs find this program again) and sets the
+// find window's state and options from the settings file. Throws on an
+// option that is not a number.
+void registerAndReadFindOptions();
+
 // Lists the skin folders (at most 101) and returns the index of the one
 // named exactly skinName, or 0. Throws error 9 beyond 101 folders.
 int ScanSkins();

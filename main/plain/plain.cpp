@@ -6,11 +6,8 @@
 #include "main/shell/capture.h"
 #include "main/shell/shell.h"
 
-#include "common/inifunctions.h"
-#include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/profile.h"
 #include "platform/units.h"
 
 #include <QFileInfo>
@@ -18,78 +15,16 @@
 
 namespace plain {
 
-namespace {
-
-QString setting(const QString &key)
-{
-    return ReadIni(core::app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
-
-} // namespace
-
-core::KeyValues firstRunDefaults()
-{
-    // Keys the plain edition neither writes nor reads: the skin, the skin's
-    // colours, and the picture browser's options.
-    static const char *const dropped[] = {"Skinn", "Colordif", "frameprop", "beeps", "sautor"};
-    core::KeyValues set;
-    for (const auto &kv : core::firstRunDefaults()) {
-        if (std::any_of(std::begin(dropped), std::end(dropped),
-                        [&kv](const char *d) { return kv.first == QLatin1String(d); }))
-            continue;
-        if (kv.first == QLatin1String("FWidth"))
-            set.append({kv.first, QStringLiteral("10380")});
-        else if (kv.first == QLatin1String("FHeight"))
-            set.append({kv.first, QStringLiteral("7770")});
-        else if (kv.first == QLatin1String("ver"))
-            set.append({kv.first, QStringLiteral("zkv1s_")});
-        else
-            set.append(kv);
-    }
-    return set;
-}
-
-bool ensureFirstRunDefaults(const QString &iniPath)
-{
-    if (ReadIni(iniPath, QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")) !=
-        QLatin1String("?"))
-        return false;
-    plat::writeProfileStrings(iniPath, QStringLiteral("Settings"), firstRunDefaults());
-    return true;
-}
-
 core::StartResult startPlain(const QString &folder, const QString &exeName)
 {
-    core::AppState &a = core::app();
-    a = core::AppState();
-    a.plain = true;
-    core::resetProgramEnded();
-    a.appFolder = folder;
-    a.exeName = exeName;
-
-    // Never in the install folder.
-    if (QFileInfo(folder + QLatin1String("/Help.chm")).isFile())
+    // Never in the install folder; the settings file and its first-run set.
+    if (!core::prepareStart(folder, exeName, true))
         return {};
 
-    // The settings file and its first-run set.
-    a.iniPath = folder + QLatin1String("/resource/Morvane.INI");
-    ensureFirstRunDefaults(a.iniPath);
-
     try {
-        // The window's place in twips.
-        a.padTop = plat::toLong(setting(QStringLiteral("FTop")));
-        a.padLeft = plat::toLong(setting(QStringLiteral("FLeft")));
-
-        // Where the other programs find this program again.
-        WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("APP"), folder + QLatin1Char('/') + exeName);
-
-        // Find state and options.
-        a.findComboFilled = false;
-        a.matchScanActive = 0;
-        a.matchLines = 0;
-        a.matchAnswer = QStringLiteral("no");
-        a.findMatchCase = plat::toByte(setting(QStringLiteral("CHB1")));
-        a.findOneClick = plat::toByte(setting(QStringLiteral("CHB2")));
+        // The window's place in twips; APP, find state and options.
+        core::readWindowPlace();
+        core::registerAndReadFindOptions();
     } catch (const plat::RuntimeError &e) {
         plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
         return {1, false, nullptr};

@@ -1,24 +1,15 @@
 #pragma once
 // Tabplain: the main program without skins. One window with the platform's
 // frame holds the record window and its menus; its outer size comes from the
-// settings file; it has its own first-run settings and capture area.
+// settings file; it has its own first-run settings (common/dbsettings) and
+// capture area.
 
-#include "main/core/defaults.h"
 #include "main/core/startup.h"
 
 #include <QImage>
 #include <QString>
 
 namespace plain {
-
-// The plain edition's first-run keys, in writing order: the skinnable
-// edition's set with the window's outer size in twips, its own edition
-// marker, and without the skin and picture-browser keys.
-core::KeyValues firstRunDefaults();
-
-// Writes that set when ImTop is missing, in one replacement of the file.
-// Returns true when the set was written.
-bool ensureFirstRunDefaults(const QString &iniPath);
 
 // The start-up of the plain edition for the program in folder with file name
 // exeName: settings file, first-run set, place, APP, find options, then the

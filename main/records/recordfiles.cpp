@@ -115,6 +115,13 @@ QString RecordPaths::resizedPictureFile(const QString &title, const QString &ext
     return resolve(folder, QLatin1String("t_") + title + ext);
 }
 
+QString RecordPaths::shownPictureFile(const QString &title, const QString &ext) const
+{
+    const QString lower = ext.toLower();
+    return (lower == QLatin1String(".wmf") || lower == QLatin1String(".gif")) ? pictureFile(title, ext)
+                                                                              : resizedPictureFile(title, ext);
+}
+
 QString RecordPaths::imageFolder(const QString &title) const
 {
     if (!isUsableTitle(title))

@@ -65,6 +65,9 @@ public:
     QString extrasFile(const QString &title) const;
     QString pictureFile(const QString &title, const QString &ext) const;
     QString resizedPictureFile(const QString &title, const QString &ext) const;
+    // The one the record window shows: a metafile or GIF itself (it keeps
+    // its own size or frames), any other picture its resized copy.
+    QString shownPictureFile(const QString &title, const QString &ext) const;
     QString imageFolder(const QString &title) const;
 
     // parent + "/" + name, or the existing entry of parent that differs from

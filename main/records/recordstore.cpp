@@ -2,7 +2,10 @@
 #include "main/records/likematch.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -24,7 +27,6 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     explicit operator bool() const { return m_stmt != nullptr; }
-    sqlite3_stmt *get() const { return m_stmt; }
 
     void bind(int index, const QString &value)
     {
@@ -502,6 +504,22 @@ QList<Hit> RecordStore::likeValues(Field field, const QString &pattern) const
     if (rc != SQLITE_DONE)
         setError(QStringLiteral("Reading the records failed"));
     return out;
+}
+
+std::vector<qsizetype> orderByValue(const QList<Hit> &hits)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(hits.size()));
+    for (const Hit &h : hits)
+        keys.push_back(collator.sortKey(h.value));
+    std::vector<qsizetype> order(size_t(hits.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
+    return order;
 }
 
 } // namespace rec

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +33,10 @@ struct Hit {
     qint64 id = 0;
     QString value;
 };
+
+// The hits' indexes sorted by value ascending without regard to case; equal
+// values keep their order. Each value's sort key is made once.
+std::vector<qsizetype> orderByValue(const QList<Hit> &hits);
 
 // Fields that can be searched, in the order of the search field chooser.
 enum class Field { Name = 0, St1, St2, St3, St4, St5, St6, Foto };

@@ -1,7 +1,7 @@
 #include "main/shell/about.h"
 
 #include "common/ui/windowhelpers.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/units.h"
@@ -29,31 +29,31 @@ About::About(QWidget *parent, QSize screenTwips)
         m_screen = QSize(plat::pixelsToTwips(px.width()), plat::pixelsToTwips(px.height()));
     }
     setAutoFillBackground(true);
-    vb::setBackColor(this, plat::toColor(QStringLiteral("&H80000009")));
+    common::vb::setBackColor(this, plat::toColor(QStringLiteral("&H80000009")));
     setFixedSize(plat::twipsToPixels(WidthTwips), plat::twipsToPixels(HeightTwips));
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAutoFillBackground(true);
-    vb::setBackColor(Picture1, plat::toColor(QStringLiteral("&H00404040")));
-    vb::move(Picture1, 0, 0, WidthTwips, HeightTwips);
+    common::vb::setBackColor(Picture1, plat::toColor(QStringLiteral("&H00404040")));
+    common::vb::move(Picture1, 0, 0, WidthTwips, HeightTwips);
 
     Label3 = new QLabel(QStringLiteral("Tabulon Constructor JQ-01s"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setTextFormat(Qt::PlainText);
     Label3->setAlignment(Qt::AlignCenter);
-    vb::setFont(Label3, vb::FontSpec{QStringLiteral("Arial"), 12, true, false});
-    vb::setForeColor(Label3, plat::toColor(QStringLiteral("&H0080FF80")));
-    vb::move(Label3, 1155, 480, 4065, 285);
+    common::vb::setFont(Label3, common::vb::FontSpec{QStringLiteral("Arial"), 12, true, false});
+    common::vb::setForeColor(Label3, plat::toColor(QStringLiteral("&H0080FF80")));
+    common::vb::move(Label3, 1155, 480, 4065, 285);
 
     bHome = new QPushButton(QStringLiteral("Home Page"), this);
     bHome->setObjectName(QStringLiteral("bHome"));
     bHome->setToolTip(QStringLiteral("There are other products on my website"));
-    vb::move(bHome, 2760, 3755, 1215, 255);
+    common::vb::move(bHome, 2760, 3755, 1215, 255);
 
     Command1 = new QPushButton(QStringLiteral("Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    vb::move(Command1, 4320, 3720, 855, 255);
+    common::vb::move(Command1, 4320, 3720, 855, 255);
 
     Timer1.setInterval(50);
     Timer2.setInterval(50);

@@ -7,7 +7,7 @@
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "common/textfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -16,6 +16,8 @@
 #include "platform/safepath.h"
 
 #include <QFileInfo>
+
+namespace keys = common::keys;
 
 namespace shell {
 
@@ -71,8 +73,7 @@ std::optional<QString> MenuWindow::stampPart(const QString &stamp, const QString
 
 QString MenuWindow::CaptureBaseName()
 {
-    const QString fcupmax =
-        ReadIni(app().iniPath, QStringLiteral("Settings"), QStringLiteral("FCupmax"), QStringLiteral("?"));
+    const QString fcupmax = core::setting(keys::FCupmax);
     const std::optional<QString> part = stampPart(app().recordExtras[rec::ExtraLastEdit], fcupmax);
     if (!part)
         return {};
@@ -94,10 +95,10 @@ void MenuWindow::pHide()
     for (QWidget *w : {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]),
                        static_cast<QWidget *>(p->Frame[4]), static_cast<QWidget *>(p->bMin),
                        static_cast<QWidget *>(p->cmbExit)})
-        vb::setVisible(w, false); // (the plain window has no title buttons: they stay hidden)
-    vb::setCaption(p->Label2[17], captureStamp(QDateTime::currentDateTime()));
+        common::vb::setVisible(w, false); // (the plain window has no title buttons: they stay hidden)
+    common::vb::setCaption(p->Label2[17], captureStamp(QDateTime::currentDateTime()));
     p->Label2[17]->raise();
-    vb::setVisible(p->Label2[17], true);
+    common::vb::setVisible(p->Label2[17], true);
     Timer2.start();
 }
 
@@ -113,22 +114,22 @@ void MenuWindow::Timer2_Timer()
         written = plat::pic::savePictureBmp(ss.Picture, bitmap);
     }
 
-    vb::setVisible(p->Frame[0], true);
-    vb::setVisible(p->Frame[1], true);
+    common::vb::setVisible(p->Frame[0], true);
+    common::vb::setVisible(p->Frame[1], true);
     bool browser = false;
     try {
         browser = plat::toDouble(app().recordExtras[rec::ExtraPictavoFlag]) == 1.0;
     } catch (const plat::RuntimeError &) {
         browser = false; // only a damaged extras file holds no number here
     }
-    vb::setVisible(p->Frame[4], browser);
+    common::vb::setVisible(p->Frame[4], browser);
     if (!app().plain) { // title buttons only on the skinned window
-        vb::setVisible(p->bMin, true);
-        vb::setVisible(p->cmbExit, true);
+        common::vb::setVisible(p->bMin, true);
+        common::vb::setVisible(p->cmbExit, true);
     }
     if (find.isOpen && find.setShown && find.isOpen())
         find.setShown(true);
-    vb::setVisible(p->Label2[17], false);
+    common::vb::setVisible(p->Label2[17], false);
 
     if (!written) // names the bitmap that could not be written
         plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess, plat::errorText(plat::ErrPathFileAccess) +

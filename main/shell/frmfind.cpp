@@ -4,9 +4,10 @@
 #include "main/shell/frmfind.h"
 #include "main/shell/frmfind_text.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace keys = common::keys;
+
 namespace shell {
 
 namespace {
@@ -33,17 +36,12 @@ constexpr int ClientWidthTwips = 4920;
 
 const QString LimitText = QStringLiteral("The limit of find and replace tool is: 65533 digits!");
 
-QString settingText(const QString &key)
-{
-    return ReadIni(core::app().iniPath, QStringLiteral("Settings"), key, QStringLiteral("?"));
-}
-
 QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h,
                     bool hand)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    vb::move(b, l, t, w, h);
+    common::vb::move(b, l, t, w, h);
     if (hand)
         b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
@@ -87,45 +85,45 @@ void FrmFind::buildControls()
     lblFind = new QLabel(QStringLiteral("Find:"), this);
     lblFind->setObjectName(QStringLiteral("lblFind"));
     lblFind->setTextFormat(Qt::PlainText);
-    vb::move(lblFind, 120, 120, 375, 255);
-    txtFind = new core::TextBox(core::TextBox::SingleLine, this);
+    common::vb::move(lblFind, 120, 120, 375, 255);
+    txtFind = new common::TextBox(common::TextBox::SingleLine, this);
     txtFind->setObjectName(QStringLiteral("txtFind"));
-    vb::move(txtFind, 120, 360, 3615, 375);
+    common::vb::move(txtFind, 120, 360, 3615, 375);
     cmdFind = button(this, QStringLiteral("cmdFind"), QStringLiteral("Find"), 3840, 480, 495, 255, true);
     cmdFind->setToolTip(QStringLiteral("Find - FindNext"));
     lblReplace = new QLabel(QStringLiteral("Replace with:"), this);
     lblReplace->setObjectName(QStringLiteral("lblReplace"));
     lblReplace->setTextFormat(Qt::PlainText);
-    vb::move(lblReplace, 120, 840, 975, 255);
-    txtReplace = new core::TextBox(core::TextBox::SingleLine, this);
+    common::vb::move(lblReplace, 120, 840, 975, 255);
+    txtReplace = new common::TextBox(common::TextBox::SingleLine, this);
     txtReplace->setObjectName(QStringLiteral("txtReplace"));
-    vb::move(txtReplace, 120, 1080, 3615, 375);
+    common::vb::move(txtReplace, 120, 1080, 3615, 375);
     bReplace = button(this, QStringLiteral("bReplace"), QStringLiteral("Replace"), 3840, 1200, 855, 255, true);
     bReplace->setToolTip(QStringLiteral("Replace - Selected"));
     const char *captions[3] = {"Match Case", "One click replacement", "all maches in all database"};
     const int geo[3][4] = {{120, 1680, 1215, 255}, {120, 2040, 1935, 255}, {1560, 1680, 2295, 255}};
     for (int i = 0; i < 3; ++i) {
-        chkFR[size_t(i)] = new core::CheckBox(QString::fromLatin1(captions[i]), this);
+        chkFR[size_t(i)] = new common::CheckBox(QString::fromLatin1(captions[i]), this);
         chkFR[size_t(i)]->setObjectName(QStringLiteral("chkFR_%1").arg(i));
-        vb::move(chkFR[size_t(i)], geo[i][0], geo[i][1], geo[i][2], geo[i][3]);
-        connect(chkFR[size_t(i)], &core::CheckBox::click, this, [this, i] { chkFR_Click(i); });
+        common::vb::move(chkFR[size_t(i)], geo[i][0], geo[i][1], geo[i][2], geo[i][3]);
+        connect(chkFR[size_t(i)], &common::CheckBox::click, this, [this, i] { chkFR_Click(i); });
     }
     chkFR[0]->installEventFilter(this);
     bReplaceall = button(this, QStringLiteral("bReplaceall"), QStringLiteral("Replace all"), 3240, 2040, 975, 255, false);
     bHilight = button(this, QStringLiteral("bHilight"), QStringLiteral("Hilight"), 2040, 0, 735, 255, true);
-    vb::setBackColor(bHilight, plat::colorFromValue(0x00FFFFC0));
+    common::vb::setBackColor(bHilight, plat::colorFromValue(0x00FFFFC0));
     bAllmaches = button(this, QStringLiteral("bAllmaches"), QStringLiteral("All Maches"), 2880, 0, 1215, 255, true);
     Lbox = new QListWidget(this);
     Lbox->setObjectName(QStringLiteral("Lbox"));
     Lbox->setUniformItemSizes(true); // one short line per record: laid out in constant time
-    vb::move(Lbox, 120, 840, 1095, 1260);
-    vb::setBackColor(Lbox, plat::colorFromValue(0x00E0E0E0));
-    vb::setForeColor(Lbox, plat::colorFromValue(0x00800000));
-    vb::FontSpec f;
+    common::vb::move(Lbox, 120, 840, 1095, 1260);
+    common::vb::setBackColor(Lbox, plat::colorFromValue(0x00E0E0E0));
+    common::vb::setForeColor(Lbox, plat::colorFromValue(0x00800000));
+    common::vb::FontSpec f;
     f.size = 12;
     f.bold = true;
-    vb::setFont(Lbox, f);
-    vb::setVisible(Lbox, false);
+    common::vb::setFont(Lbox, f);
+    common::vb::setVisible(Lbox, false);
 
     setTabOrder(chkFR[0], txtFind);
     setTabOrder(txtFind, txtReplace);
@@ -145,7 +143,7 @@ void FrmFind::buildControls()
     connect(bAllmaches, &QPushButton::clicked, this, &FrmFind::bAllmaches_Click);
     connect(Lbox, &QListWidget::currentRowChanged, this, &FrmFind::Lbox_Click);
     // The counts no longer fit another find text.
-    connect(txtFind, &core::TextBox::changed, this, &FrmFind::ResetAllMatches);
+    connect(txtFind, &common::TextBox::changed, this, &FrmFind::ResetAllMatches);
 }
 
 // --- load and close ---
@@ -161,7 +159,7 @@ void FrmFind::ensureLoaded()
 void FrmFind::Form_Load()
 {
     core::AppState &a = core::app();
-    vb::setVisible(m_pad->bFR, false);
+    common::vb::setVisible(m_pad->bFR, false);
     placeFromSettings();
     {
         // Restoring the last texts is no edit of the find text.
@@ -175,7 +173,7 @@ void FrmFind::Form_Load()
         chkFR[2]->setValue(0);
     }
     Lbox->clear();
-    vb::setVisible(Lbox, false);
+    common::vb::setVisible(Lbox, false);
     Lbox->setEnabled(true);
     bAllmaches->setEnabled(true);
     chkFR[0]->setValue(a.findMatchCase ? 1 : 0);
@@ -209,8 +207,8 @@ void FrmFind::Form_Unload()
     // Unload.
     a.findOpen = 0;
     m_loaded = false;
-    if (vb::visible(m_pad->txtMain[0])) {
-        vb::setVisible(m_pad->bFR, true);
+    if (common::vb::visible(m_pad->txtMain[0])) {
+        common::vb::setVisible(m_pad->bFR, true);
         Q_EMIT enableFindMenu();
     }
 }
@@ -218,8 +216,8 @@ void FrmFind::Form_Unload()
 void FrmFind::saveOptions()
 {
     const core::AppState &a = core::app();
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB1"), QString::number(a.findMatchCase));
-    WriteIni(a.iniPath, QStringLiteral("Settings"), QStringLiteral("CHB2"), QString::number(a.findOneClick));
+    common::writeSetting(a.iniPath, keys::CHB1, QString::number(a.findMatchCase));
+    common::writeSetting(a.iniPath, keys::CHB2, QString::number(a.findOneClick));
 }
 
 void FrmFind::showFind(bool findOnly)
@@ -248,18 +246,18 @@ void FrmFind::LayoutFind(bool findOnly)
         for (QWidget *w : {static_cast<QWidget *>(bReplace), static_cast<QWidget *>(txtReplace),
                            static_cast<QWidget *>(lblReplace), static_cast<QWidget *>(bReplaceall),
                            static_cast<QWidget *>(chkFR[1])})
-            vb::setVisible(w, v);
+            common::vb::setVisible(w, v);
     };
     if (findOnly) {
         if (m_pad->List1->count() >= 2) {
-            vb::setVisible(chkFR[2], true);
+            common::vb::setVisible(chkFR[2], true);
         } else {
-            vb::setVisible(chkFR[2], false);
+            common::vb::setVisible(chkFR[2], false);
             chkFR[2]->setValue(0);
         }
         replaceControls(false);
         if (chkFR[2]->value() == 1) {
-            const bool searchOpen = vb::visible(m_pad->txtFind) || vb::visible(m_pad->List2);
+            const bool searchOpen = common::vb::visible(m_pad->txtFind) || common::vb::visible(m_pad->List2);
             if (searchOpen && a.matchLines != 0 && m_pad->List2->count() > 0) {
                 const QListWidgetItem *hit = m_pad->List2->currentItem();
                 const QString title = hit ? hit->text() : QString();
@@ -271,25 +269,25 @@ void FrmFind::LayoutFind(bool findOnly)
                 }
             }
             height = 3140;
-            vb::setTop(chkFR[0], 2280);
-            vb::setTop(chkFR[2], 2280);
-            vb::setVisible(Lbox, true);
+            common::vb::setTop(chkFR[0], 2280);
+            common::vb::setTop(chkFR[2], 2280);
+            common::vb::setVisible(Lbox, true);
             a.findScope = 0;
             bAllmaches->setEnabled(a.matchScanActive == 0);
         } else {
             height = 2540;
-            vb::setTop(chkFR[0], 1720);
-            vb::setTop(chkFR[2], 1720);
-            vb::setVisible(Lbox, false);
+            common::vb::setTop(chkFR[0], 1720);
+            common::vb::setTop(chkFR[2], 1720);
+            common::vb::setVisible(Lbox, false);
             a.findScope = -1;
             bAllmaches->setEnabled(true);
         }
     } else {
         height = 2940;
         replaceControls(true);
-        vb::setTop(chkFR[0], 1680);
-        vb::setTop(chkFR[2], 3000); // below the lower edge: out of reach
-        vb::setVisible(Lbox, false);
+        common::vb::setTop(chkFR[0], 1680);
+        common::vb::setTop(chkFR[2], 3000); // below the lower edge: out of reach
+        common::vb::setVisible(Lbox, false);
         a.findScope = -1;
         bAllmaches->setEnabled(true);
     }
@@ -378,13 +376,13 @@ void FrmFind::chkFR_Click(int index)
         if (Lbox->count() == m_pad->List1->count())
             Lbox->setCurrentRow(m_pad->List1->currentRow());
     }
-    if (!vb::visible(m_pad->List1))
+    if (!common::vb::visible(m_pad->List1))
         Lbox->setEnabled(false);
 }
 
 // --- finding and replacing ---
 
-core::TextBox *FrmFind::targetBox() const
+common::TextBox *FrmFind::targetBox() const
 {
     const int t = core::app().findTarget;
     return m_pad->txtMain[size_t(t <= 2 ? t : 0)];
@@ -392,7 +390,7 @@ core::TextBox *FrmFind::targetBox() const
 
 void FrmFind::PickTarget()
 {
-    core::app().findTarget = vb::visible(m_pad->Frame[3]) ? 1 : 0;
+    core::app().findTarget = common::vb::visible(m_pad->Frame[3]) ? 1 : 0;
 }
 
 bool FrmFind::sameText(const QString &a, const QString &b) const
@@ -432,7 +430,7 @@ void FrmFind::FindLoop()
 {
     core::AppState &a = core::app();
     const bool work = a.findTarget == 2;
-    core::TextBox *box = targetBox();
+    common::TextBox *box = targetBox();
     QString text = box->text();
     if (LimitCheck(false, text.size()))
         return;
@@ -502,7 +500,7 @@ void FrmFind::bReplace_Click()
         return;
     }
     PickTarget();
-    core::TextBox *box = targetBox();
+    common::TextBox *box = targetBox();
     if (sameText(selectionOf(box).text, txtFind->text())) {
         ReplaceSelection();
         return;
@@ -518,7 +516,7 @@ void FrmFind::bReplace_Click()
 
 void FrmFind::ReplaceSelection()
 {
-    core::TextBox *box = targetBox();
+    common::TextBox *box = targetBox();
     const QString findText = txtFind->text();
     const QString replaceText = txtReplace->text();
     const qsizetype newLength = box->text().size() - (findText.size() - replaceText.size());
@@ -541,8 +539,8 @@ void FrmFind::bReplaceall_Click()
     core::AppState &a = core::app();
     MatchTotal = 0;
     PickTarget();
-    core::TextBox *body = targetBox();
-    core::TextBox *work = m_pad->txtMain[2];
+    common::TextBox *body = targetBox();
+    common::TextBox *work = m_pad->txtMain[2];
     work->setText(body->text());
     if (sameText(txtFind->text(), txtReplace->text())) {
         plat::msgBox(QStringLiteral("Finding and replacing text is the same thing!"), plat::vbInformation, QString(),
@@ -563,10 +561,10 @@ void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
     const QString replaceText = txtReplace->text();
     const int n = int(MatchTotal);
     if (n != 0) {
-        core::TextBox *work = m_pad->txtMain[2];
+        common::TextBox *work = m_pad->txtMain[2];
         work->setText(result);
         PickTarget();
-        core::TextBox *body = targetBox();
+        common::TextBox *body = targetBox();
         // The whole body in one undoable step; the clipboard is left alone.
         select(body, 0, body->text().size());
         replaceSelected(body, work->text());
@@ -597,8 +595,8 @@ void FrmFind::placeFromSettings()
 {
     // A damaged place keeps the window where it is.
     try {
-        const QPoint client(plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fLeft3")))),
-                            plat::twipsToPixels(plat::toLong(settingText(QStringLiteral("fTop3")))));
+        const QPoint client(plat::twipsToPixels(plat::toLong(core::setting(keys::fLeft3))),
+                            plat::twipsToPixels(plat::toLong(core::setting(keys::fTop3))));
         if (client != geometry().topLeft())
             setGeometry(QRect(client, size()));
     } catch (const plat::RuntimeError &) {

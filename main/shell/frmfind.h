@@ -16,10 +16,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-namespace core {
+namespace common {
 class CheckBox;
 class TextBox;
-} // namespace core
+} // namespace common
 
 namespace shell {
 
@@ -33,12 +33,12 @@ public:
 
     // --- controls ---
     QLabel *lblFind = nullptr;
-    core::TextBox *txtFind = nullptr;
+    common::TextBox *txtFind = nullptr;
     QPushButton *cmdFind = nullptr;
     QLabel *lblReplace = nullptr;
-    core::TextBox *txtReplace = nullptr;
+    common::TextBox *txtReplace = nullptr;
     QPushButton *bReplace = nullptr;
-    std::array<core::CheckBox *, 3> chkFR{}; // Match Case, One click, all records
+    std::array<common::CheckBox *, 3> chkFR{}; // Match Case, One click, all records
     QPushButton *bReplaceall = nullptr;
     QPushButton *bHilight = nullptr;
     QPushButton *bAllmaches = nullptr;
@@ -109,7 +109,7 @@ private:
     void Form_Unload();
     void buildControls();
 
-    core::TextBox *targetBox() const;
+    common::TextBox *targetBox() const;
     void PickTarget();
     void FindLoop();
     bool LimitCheck(bool isReplace, qsizetype length);

@@ -6,7 +6,7 @@
 #include "main/shell/frmfind_text.h"
 
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/dialogs.h"
 
 #include <QListWidget>
@@ -39,7 +39,7 @@ void FrmFind::bAllmaches_Click()
         NoInfoCount = 0;
     }
     PickTarget();
-    core::TextBox *work = m_pad->txtMain[2];
+    common::TextBox *work = m_pad->txtMain[2];
     work->setText(targetBox()->text());
     select(work, 0, 0);
     CountingMatches = -1;
@@ -176,7 +176,7 @@ void FrmFind::ResetAllMatches()
 void FrmFind::recordDisplayed()
 {
     ensureLoaded();
-    if (!vb::visible(Lbox))
+    if (!common::vb::visible(Lbox))
         return;
     const int shown = m_pad->List1->currentRow();
     const core::AppState &a = core::app();

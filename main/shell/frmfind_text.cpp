@@ -1,6 +1,6 @@
 #include "main/shell/frmfind_text.h"
 
-#include "main/core/controls.h"
+#include "common/controls.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,7 +9,7 @@
 
 namespace shell {
 
-TextSelection selectionOf(const core::TextBox *box)
+TextSelection selectionOf(const common::TextBox *box)
 {
     TextSelection s;
     if (auto *multi = qobject_cast<const QPlainTextEdit *>(box->editor())) {
@@ -25,7 +25,7 @@ TextSelection selectionOf(const core::TextBox *box)
     return s;
 }
 
-void select(core::TextBox *box, qsizetype start, qsizetype length)
+void select(common::TextBox *box, qsizetype start, qsizetype length)
 {
     if (auto *multi = qobject_cast<QPlainTextEdit *>(box->editor())) {
         QTextCursor c = multi->textCursor();
@@ -43,7 +43,7 @@ void select(core::TextBox *box, qsizetype start, qsizetype length)
     }
 }
 
-void replaceSelected(core::TextBox *box, const QString &text)
+void replaceSelected(common::TextBox *box, const QString &text)
 {
     if (auto *multi = qobject_cast<QPlainTextEdit *>(box->editor())) {
         QTextCursor c = multi->textCursor();

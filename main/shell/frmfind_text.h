@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace core {
+namespace common {
 class TextBox;
 }
 
@@ -18,12 +18,12 @@ struct TextSelection {
     QString text;
 };
 
-TextSelection selectionOf(const core::TextBox *box);
+TextSelection selectionOf(const common::TextBox *box);
 // Selects length characters from start (clamped to the text).
-void select(core::TextBox *box, qsizetype start, qsizetype length);
+void select(common::TextBox *box, qsizetype start, qsizetype length);
 // Puts text in place of the selection as one undoable step; the caret ends
 // after the inserted text.
-void replaceSelected(core::TextBox *box, const QString &text);
+void replaceSelected(common::TextBox *box, const QString &text);
 
 // Hourglass and a disabled window while an operation runs.
 class BusyWindow {

@@ -3,7 +3,8 @@
 #include "main/core/appstate.h"
 #include "main/shell/about.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/launchhelp.h"
 #include "common/textfile.h"
 #include "main/records/recordfiles.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+
+namespace keys = common::keys;
 
 namespace shell {
 
@@ -51,9 +54,19 @@ QString dialogFilter(const QString &filter)
     return description + QLatin1String(" (") + pattern + QLatin1Char(')');
 }
 
-QString readSetting(const char *key)
+// The Save As dialog; a cancel is thrown as ErrCancel.
+QString askSaveAs(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
 {
-    return ReadIni(app().iniPath, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+    plat::FileRequest request;
+    request.mode = plat::FileRequest::Save;
+    request.title = title;
+    request.filters = {dialogFilter(filter)};
+    request.initialPath = initialPath;
+    request.parent = parent;
+    const std::optional<QString> chosen = plat::dialogs().file(request);
+    if (!chosen)
+        throw plat::RuntimeError(plat::ErrCancel);
+    return *chosen;
 }
 
 } // namespace
@@ -80,10 +93,10 @@ MenuWindow::MenuWindow(core::RecordWindow *pad) : QWidget(pad, Qt::Window), m_pa
     // The capture stamp sits at the top-left corner of the client area,
     // above everything, and shows only during a capture.
     if (QWidget *stamp = m_pad->Label2[17]) {
-        const bool shown = vb::visible(stamp);
+        const bool shown = common::vb::visible(stamp);
         stamp->setParent(m_pad->picClientArea);
-        vb::move(stamp, 0, 0);
-        vb::setVisible(stamp, shown);
+        common::vb::move(stamp, 0, 0);
+        common::vb::setVisible(stamp, shown);
         stamp->raise();
     }
 }
@@ -173,7 +186,7 @@ void MenuWindow::setNavItemsEnabled(bool on)
 
 void MenuWindow::cmbFolder_Click()
 {
-    popupTools(QCursor::pos(), readSetting("FCupauto").compare(QLatin1String("1"), Qt::CaseInsensitive) != 0);
+    popupTools(QCursor::pos(), core::setting(keys::FCupauto).compare(QLatin1String("1"), Qt::CaseInsensitive) != 0);
 }
 
 void MenuWindow::popupTools(const QPoint &pos, bool captureVisible)
@@ -187,7 +200,7 @@ void MenuWindow::mTools3_Click()
     mcopy2->setEnabled(true);
     mcopyall2->setEnabled(true);
     const int i = app().menuField;
-    const core::TextBox *box = i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr;
+    const common::TextBox *box = i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr;
     if (!box || box->selText().isEmpty())
         mcopy2->setEnabled(false);
     if (!box || box->text().isEmpty())
@@ -199,7 +212,7 @@ void MenuWindow::mTools2_Click()
     m_pad->pFR(true);
     for (QAction *a : {mSaveas, mSaveas2, mcopy, mcopyall})
         a->setEnabled(true);
-    const core::TextBox *body = m_pad->txtMain[0];
+    const common::TextBox *body = m_pad->txtMain[0];
     if (body->selText().isEmpty())
         mcopy->setEnabled(false);
     if (body->text().isEmpty()) {
@@ -212,7 +225,7 @@ void MenuWindow::mTools2_Click()
 void MenuWindow::pSelectAll(bool xx)
 {
     const int i = app().menuField;
-    core::TextBox *box = xx ? m_pad->txtMain[0] : (i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr);
+    common::TextBox *box = xx ? m_pad->txtMain[0] : (i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr);
     if (!box)
         return;
     box->selectAll();
@@ -238,17 +251,9 @@ void MenuWindow::reportUnexpected(int number, const QString &description)
 
 void MenuWindow::mSaveas_Click()
 {
-    plat::FileRequest request;
-    request.mode = plat::FileRequest::Save;
-    request.title = QStringLiteral("Save File As");
-    request.filters = {dialogFilter(QStringLiteral("Files (*.txt) |*.txt"))};
-    request.initialPath = m_cdFileName;
-    request.parent = m_pad;
     try {
-        const std::optional<QString> chosen = plat::dialogs().file(request);
-        if (!chosen)
-            throw plat::RuntimeError(plat::ErrCancel);
-        QString name = *chosen;
+        QString name = askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"), m_cdFileName,
+                                 m_pad);
         if (!name.isEmpty()) {
             if (QFileInfo(name).suffix().isEmpty())
                 name += QLatin1String(".txt");
@@ -277,17 +282,9 @@ QString MenuWindow::pictureFilter(const QString &photoExt, bool ignoreCase)
 void MenuWindow::mnuCpicture_Click()
 {
     const core::AppState &a = app();
-    plat::FileRequest request;
-    request.mode = plat::FileRequest::Save;
-    request.title = QStringLiteral("SAVE THE PICTURE AS");
-    request.filters = {dialogFilter(pictureFilter(a.photoExt, a.plain))};
-    request.initialPath = m_cdFileName;
-    request.parent = m_pad;
     try {
-        const std::optional<QString> chosen = plat::dialogs().file(request);
-        if (!chosen)
-            throw plat::RuntimeError(plat::ErrCancel);
-        const QString name = *chosen;
+        const QString name =
+            askSaveAs(QStringLiteral("SAVE THE PICTURE AS"), pictureFilter(a.photoExt, a.plain), m_cdFileName, m_pad);
         if (name.isEmpty())
             return;
         m_cdFileName = name;
@@ -338,13 +335,12 @@ bool MenuWindow::startOrReport(const QString &program)
 void MenuWindow::mArrange_Click()
 {
     const core::AppState &a = app();
-    const QString section = QStringLiteral("Settings");
-    WriteIni(a.iniPath, section, QStringLiteral("LO"), QStringLiteral("68"));
+    common::writeSetting(a.iniPath, keys::LO, QStringLiteral("68"));
     // The plain window hands over the place where it stands now.
     const qint64 top = a.plain ? plat::pixelsToTwips(m_pad->y()) : a.padTop;
     const qint64 left = a.plain ? plat::pixelsToTwips(m_pad->x()) : a.padLeft;
-    WriteIni(a.iniPath, section, QStringLiteral("FTop"), QString::number(top));
-    WriteIni(a.iniPath, section, QStringLiteral("FLeft"), QString::number(left));
+    common::writeSetting(a.iniPath, keys::FTop, QString::number(top));
+    common::writeSetting(a.iniPath, keys::FLeft, QString::number(left));
     // The record window closes only when the layout designer has started.
     if (startOrReport(a.resourcePath + QLatin1String("/Vuduzor")))
         m_pad->close();

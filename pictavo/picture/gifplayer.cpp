@@ -738,7 +738,6 @@ bool cGifPlayer::DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh,
             stretchMode = m_cv.stretchMode;
         }
         const GifFrame &f = m_gif.frames[std::size_t(index - 1)];
-        QRect drawn;
         if (animation) {
             const bool clip = (m_cv.stretchMode & ~qint32(GifStretchCentre)) == GifStretchClip;
             QRect r;
@@ -768,7 +767,6 @@ bool cGifPlayer::DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh,
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(QPoint(m_cv.X, m_cv.Y), m_canvas, work);
             p.end();
-            drawn = QRect(m_cv.X, m_cv.Y, m_cv.Cx, m_cv.Cy);
 
             // The disposal prepares the canvas for the next frame.
             cp.begin(&m_canvas);
@@ -794,11 +792,9 @@ bool cGifPlayer::DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh,
             QPainter p;
             if (!p.begin(target))
                 return false;
-            drawn = QRect(x, y, cx, cy);
-            DrawFrameBits(index, p, !clip, drawn);
+            DrawFrameBits(index, p, !clip, QRect(x, y, cx, cy));
             p.end();
         }
-        Q_UNUSED(drawn);
         const quint64 generation = m_generation;
         refreshObject(refresh, autoRedraw);
         if (generation != m_generation)

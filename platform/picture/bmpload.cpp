@@ -251,33 +251,13 @@ QByteArray writeBmpFile(const QImage &image, int bits)
         return {};
     QByteArray out(54 + imageSize, '\0');
     auto *d = reinterpret_cast<unsigned char *>(out.data());
-    auto put16 = [&](int at, std::uint16_t v) { qToLittleEndian(v, d + at); };
-    auto put32 = [&](int at, std::uint32_t v) { qToLittleEndian(v, d + at); };
     d[0] = 'B';
     d[1] = 'M';
-    put32(2, std::uint32_t(54 + imageSize));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(w));
-    put32(22, std::uint32_t(h));
-    put16(26, 1);
-    put16(28, std::uint16_t(bits));
-    put32(34, std::uint32_t(imageSize));
+    qToLittleEndian(std::uint32_t(54 + imageSize), d + 2);
+    qToLittleEndian(std::uint32_t(54), d + 10);
+    writeDibHeader(d + 14, w, h, bits, imageSize);
     const QImage src = image.convertToFormat(bits == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    for (qint64 y = 0; y < h; ++y) {
-        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(int(h - 1 - y)));
-        unsigned char *row = d + 54 + y * rowBytes;
-        for (qint64 x = 0; x < w; ++x) {
-            const QRgb v = s[x];
-            if (bits == 32) {
-                qToLittleEndian(std::uint32_t(v), row + x * 4);
-            } else {
-                row[x * 3] = std::uint8_t(qBlue(v));
-                row[x * 3 + 1] = std::uint8_t(qGreen(v));
-                row[x * 3 + 2] = std::uint8_t(qRed(v));
-            }
-        }
-    }
+    writeDibRows(src, bits, d + 54, rowBytes);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <array>
 #include <bit>
@@ -31,7 +32,7 @@ struct DibHeader {
     qint64 paletteCount = 0; // entries stored in the colour table
 };
 
-bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
+bool readHeader(const Bytes &info, DibHeader &h)
 {
     h.headerSize = info.u32(0);
     if (h.headerSize == 12) {
@@ -79,7 +80,6 @@ bool readHeader(const Bytes &info, bool paletteIndexes, DibHeader &h)
         h.paletteCount = h.clrUsed ? h.clrUsed : (1u << h.bitCount);
     else
         h.paletteCount = h.clrUsed;
-    Q_UNUSED(paletteIndexes);
     return true;
 }
 
@@ -178,7 +178,7 @@ void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
 qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
 {
     DibHeader h;
-    if (!readHeader(info, paletteIndexes, h))
+    if (!readHeader(info, h))
         return -1;
     return qint64(h.headerSize) + h.maskBytes + h.paletteCount * entrySize(h, paletteIndexes);
 }
@@ -186,7 +186,7 @@ qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
 QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
 {
     DibHeader h;
-    if (!readHeader(info, opt.paletteIndexes, h))
+    if (!readHeader(info, h))
         return {};
     const qint64 w = h.width, absH = h.height < 0 ? -h.height : h.height;
     if (w > 65535 || absH > 65535 || w * absH > opt.maxPixels)
@@ -312,6 +312,38 @@ QImage decodePackedDib(const Bytes &packed, const DibOptions &opt)
     if (infoSize < 0 || !packed.has(0, infoSize))
         return {};
     return decodeDib(packed.sub(0, infoSize), packed.sub(infoSize, packed.size() - infoSize), opt);
+}
+
+void writeDibHeader(unsigned char *at, qint64 width, qint64 height, int bits, qint64 imageSize)
+{
+    qToLittleEndian(std::uint32_t(40), at);
+    qToLittleEndian(std::uint32_t(width), at + 4);
+    qToLittleEndian(std::uint32_t(height), at + 8);
+    qToLittleEndian(std::uint16_t(1), at + 12);
+    qToLittleEndian(std::uint16_t(bits), at + 14);
+    qToLittleEndian(std::uint32_t(imageSize), at + 20);
+}
+
+void writeDibRows(const QImage &src, int bits, unsigned char *pixels, qint64 rowBytes, unsigned char *mask,
+                  qint64 maskRow)
+{
+    const qint64 w = src.width(), h = src.height();
+    for (qint64 y = 0; y < h; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(int(h - 1 - y)));
+        unsigned char *row = pixels + y * rowBytes;
+        for (qint64 x = 0; x < w; ++x) {
+            const QRgb v = s[x];
+            if (bits == 32) {
+                qToLittleEndian(std::uint32_t(v), row + x * 4);
+                if (mask && qAlpha(v) == 0)
+                    mask[y * maskRow + x / 8] |= std::uint8_t(0x80 >> (x & 7));
+            } else {
+                row[x * 3] = std::uint8_t(qBlue(v));
+                row[x * 3 + 1] = std::uint8_t(qGreen(v));
+                row[x * 3 + 2] = std::uint8_t(qRed(v));
+            }
+        }
+    }
 }
 
 } // namespace plat::pic::detail

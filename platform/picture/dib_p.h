@@ -25,4 +25,12 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt);
 // A packed DIB: header, colour table and bits one after another.
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);
 
+// Writing, for bitmap and icon files: the 40-byte BITMAPINFOHEADER at `at`,
+// and the rows of `src` (ARGB32 or RGB32, as the caller wants the alpha)
+// bottom-up as 24- or 32-bit pixels. With a mask (an icon's AND mask, rows of
+// maskRow bytes), 32-bit pixels of alpha 0 set their mask bit.
+void writeDibHeader(unsigned char *at, qint64 width, qint64 height, int bits, qint64 imageSize);
+void writeDibRows(const QImage &src, int bits, unsigned char *pixels, qint64 rowBytes, unsigned char *mask = nullptr,
+                  qint64 maskRow = 0);
+
 } // namespace plat::pic::detail

@@ -7,6 +7,7 @@
 #include "platform/picture/dib_p.h"
 #include "platform/picture/gdicontext_p.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metarecords_p.h"
 
 #include <QHash>
 
@@ -32,7 +33,7 @@ struct EmfHeader {
 
 bool parseHeader(const Bytes &b, EmfHeader &h)
 {
-    if (!b.has(0, 88) || b.u32(0) != 1 || b.u32(40) != EmfSignature)
+    if (!b.has(0, 88) || EmfRecord(b.u32(0)) != EmfRecord::Header || b.u32(40) != EmfSignature)
         return false;
     h.size = b.u32(4);
     if (h.size < 88 || !b.has(0, h.size))
@@ -78,12 +79,12 @@ public:
     {
         qint64 at = 0, count = 0;
         while (m_data.has(at, 8) && count < m_ctx.limits.maxRecords) {
-            const std::uint32_t type = m_data.u32(at);
+            const auto type = EmfRecord(m_data.u32(at));
             const qint64 size = m_data.u32(at + 4);
             if (size < 8 || !m_data.has(at, size))
                 break;
             ++count;
-            if (type == 14) // EOF
+            if (type == EmfRecord::Eof)
                 break;
             m_rec = m_data.sub(at, size);
             if (count > 1)
@@ -212,7 +213,7 @@ private:
     void selectStock(std::uint32_t index);
     void textRecord(bool wide);
     void smallText();
-    void record(std::uint32_t type);
+    void record(EmfRecord type);
 
     GdiContext m_ctx;
     Bytes m_data;
@@ -326,142 +327,149 @@ void EmfPlayer::smallText()
     m_ctx.text(ref, str, {}, options, r, hasRect && (options & (GdiContext::EtoOpaque | GdiContext::EtoClipped)));
 }
 
-void EmfPlayer::record(std::uint32_t type)
+void EmfPlayer::record(EmfRecord type)
 {
     DcState &s = m_ctx.s;
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89: {
+    case EmfRecord::PolyBezier:
+    case EmfRecord::Polygon:
+    case EmfRecord::Polyline:
+    case EmfRecord::PolyBezierTo:
+    case EmfRecord::PolylineTo:
+    case EmfRecord::PolyBezier16:
+    case EmfRecord::Polygon16:
+    case EmfRecord::Polyline16:
+    case EmfRecord::PolyBezierTo16:
+    case EmfRecord::PolylineTo16: {
         if (!need(28))
             break;
-        const bool small = type >= 85;
+        const bool small = type >= EmfRecord::PolyBezier16;
         const QPolygonF poly = points(28, u(24), small);
-        switch (small ? type - 83 : type) {
-        case 2:
+        switch (type) {
+        case EmfRecord::PolyBezier:
+        case EmfRecord::PolyBezier16:
             m_ctx.polyBezier(poly, false);
             break;
-        case 3:
+        case EmfRecord::Polygon:
+        case EmfRecord::Polygon16:
             m_ctx.polygons({poly});
             break;
-        case 4:
+        case EmfRecord::Polyline:
+        case EmfRecord::Polyline16:
             m_ctx.polyline(poly);
             break;
-        case 5:
+        case EmfRecord::PolyBezierTo:
+        case EmfRecord::PolyBezierTo16:
             m_ctx.polyBezier(poly, true);
             break;
-        case 6:
+        case EmfRecord::PolylineTo:
+        case EmfRecord::PolylineTo16:
             m_ctx.polylineTo(poly);
+            break;
+        default:
             break;
         }
         break;
     }
-    case 7:
-    case 90:
+    case EmfRecord::PolyPolyline:
+    case EmfRecord::PolyPolyline16:
         if (need(32))
-            m_ctx.polyPolyline(polyPoly(type == 90));
+            m_ctx.polyPolyline(polyPoly(type == EmfRecord::PolyPolyline16));
         break;
-    case 8:
-    case 91:
+    case EmfRecord::PolyPolygon:
+    case EmfRecord::PolyPolygon16:
         if (need(32))
-            m_ctx.polygons(polyPoly(type == 91));
+            m_ctx.polygons(polyPoly(type == EmfRecord::PolyPolygon16));
         break;
-    case 9:
+    case EmfRecord::SetWindowExtEx:
         if (need(16))
             s.winExt = QSizeF(i(8), i(12));
         break;
-    case 10:
+    case EmfRecord::SetWindowOrgEx:
         if (need(16))
             s.winOrg = pt(8);
         break;
-    case 11:
+    case EmfRecord::SetViewportExtEx:
         if (need(16))
             s.vpExt = QSizeF(i(8), i(12));
         break;
-    case 12:
+    case EmfRecord::SetViewportOrgEx:
         if (need(16))
             s.vpOrg = pt(8);
         break;
-    case 15:
+    case EmfRecord::SetPixelV:
         if (need(20))
             m_ctx.setPixel(pt(8), colorRef(u(16)));
         break;
-    case 17:
+    case EmfRecord::SetMapMode:
         if (need(12))
             m_ctx.setMapMode(i(8));
         break;
-    case 18:
+    case EmfRecord::SetBkMode:
         if (need(12))
             s.bkMode = i(8);
         break;
-    case 19:
+    case EmfRecord::SetPolyFillMode:
         if (need(12))
             s.polyFill = i(8);
         break;
-    case 20:
+    case EmfRecord::SetRop2:
         if (need(12))
             s.rop2 = i(8);
         break;
-    case 21:
+    case EmfRecord::SetStretchBltMode:
         if (need(12))
             s.stretchMode = i(8);
         break;
-    case 22:
+    case EmfRecord::SetTextAlign:
         if (need(12))
             s.textAlign = i(8);
         break;
-    case 24:
+    case EmfRecord::SetTextColor:
         if (need(12))
             s.textColor = colorRef(u(8));
         break;
-    case 25:
+    case EmfRecord::SetBkColor:
         if (need(12))
             s.bkColor = colorRef(u(8));
         break;
-    case 26:
+    case EmfRecord::OffsetClipRgn:
         if (need(16))
             m_ctx.offsetClip(pt(8));
         break;
-    case 27:
+    case EmfRecord::MoveToEx:
         if (need(16))
             m_ctx.moveTo(pt(8));
         break;
-    case 29:
+    case EmfRecord::ExcludeClipRect:
         if (need(24))
             m_ctx.excludeClipRect(rect(8));
         break;
-    case 30:
+    case EmfRecord::IntersectClipRect:
         if (need(24))
             m_ctx.intersectClipRect(rect(8));
         break;
-    case 31:
-    case 32:
+    case EmfRecord::ScaleViewportExtEx:
+    case EmfRecord::ScaleWindowExtEx:
         if (need(24) && i(12) != 0 && i(20) != 0) {
-            QSizeF &e = type == 32 ? s.winExt : s.vpExt;
+            QSizeF &e = type == EmfRecord::ScaleWindowExtEx ? s.winExt : s.vpExt;
             e = QSizeF(e.width() * i(8) / i(12), e.height() * i(16) / i(20));
         }
         break;
-    case 33:
+    case EmfRecord::SaveDc:
         m_ctx.saveDc();
         break;
-    case 34:
+    case EmfRecord::RestoreDc:
         if (need(12))
             m_ctx.restoreDc(i(8));
         break;
-    case 35: {
+    case EmfRecord::SetWorldTransform: {
         QTransform t;
         if (need(32) && xform(8, t))
             s.world = t;
         break;
     }
-    case 36: {
+    case EmfRecord::ModifyWorldTransform: {
         QTransform t;
         if (!need(36) || !xform(8, t))
             break;
@@ -483,7 +491,7 @@ void EmfPlayer::record(std::uint32_t type)
         }
         break;
     }
-    case 37: { // SELECTOBJECT
+    case EmfRecord::SelectObject: {
         if (!need(12))
             break;
         const std::uint32_t ih = u(8);
@@ -502,7 +510,7 @@ void EmfPlayer::record(std::uint32_t type)
             s.font = o->font;
         break;
     }
-    case 38: { // CREATEPEN
+    case EmfRecord::CreatePen: {
         if (!need(28))
             break;
         GdiObject o;
@@ -513,7 +521,7 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 95: { // EXTCREATEPEN
+    case EmfRecord::ExtCreatePen: {
         if (!need(52))
             break;
         GdiObject o;
@@ -530,7 +538,7 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 39: { // CREATEBRUSHINDIRECT
+    case EmfRecord::CreateBrushIndirect: {
         if (!need(24))
             break;
         GdiObject o;
@@ -542,8 +550,8 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 93:
-    case 94: { // CREATEMONOBRUSH, CREATEDIBPATTERNBRUSHPT
+    case EmfRecord::CreateMonoBrush:
+    case EmfRecord::CreateDibPatternBrushPt: {
         if (!need(32))
             break;
         GdiObject o;
@@ -551,7 +559,8 @@ void EmfPlayer::record(std::uint32_t type)
         o.brush.style = GdiBrush::Pattern;
         o.brush.color = Qt::black;
         o.brush.pattern = bitmap(u(16), u(20), u(24), u(28), u(12) == 1, false, true);
-        if (type == 93 && !o.brush.pattern.isNull()) { // monochrome: 0 text colour, 1 background
+        // A monochrome brush draws 0 in the text colour, 1 in the background colour.
+        if (type == EmfRecord::CreateMonoBrush && !o.brush.pattern.isNull()) {
             QImage mono = o.brush.pattern;
             for (int y = 0; y < mono.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(mono.scanLine(y));
@@ -563,11 +572,11 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 40:
+    case EmfRecord::DeleteObject:
         if (need(12))
             m_objects.remove(u(8));
         break;
-    case 82: { // EXTCREATEFONTINDIRECTW
+    case EmfRecord::ExtCreateFontIndirectW: {
         if (!need(44))
             break;
         GdiObject o;
@@ -588,67 +597,67 @@ void EmfPlayer::record(std::uint32_t type)
         store(u(8), o);
         break;
     }
-    case 41:
+    case EmfRecord::AngleArc:
         if (need(28))
             m_ctx.angleArc(pt(8), u(16), m_rec.f32(20), m_rec.f32(24));
         break;
-    case 42:
+    case EmfRecord::Ellipse:
         if (need(24))
             m_ctx.ellipse(rect(8));
         break;
-    case 43:
+    case EmfRecord::Rectangle:
         if (need(24))
             m_ctx.rectangle(rect(8));
         break;
-    case 44:
+    case EmfRecord::RoundRect:
         if (need(32))
             m_ctx.roundRect(rect(8), QSizeF(i(24), i(28)));
         break;
-    case 45:
-    case 46:
-    case 47:
-    case 55:
+    case EmfRecord::Arc:
+    case EmfRecord::Chord:
+    case EmfRecord::Pie:
+    case EmfRecord::ArcTo:
         if (need(40))
-            m_ctx.arc(type == 45   ? GdiContext::Arc
-                      : type == 46 ? GdiContext::Chord
-                      : type == 47 ? GdiContext::Pie
-                                   : GdiContext::ArcTo,
+            m_ctx.arc(type == EmfRecord::Arc     ? GdiContext::Arc
+                      : type == EmfRecord::Chord ? GdiContext::Chord
+                      : type == EmfRecord::Pie   ? GdiContext::Pie
+                                                 : GdiContext::ArcTo,
                       rect(8), pt(24), pt(32));
         break;
-    case 54:
+    case EmfRecord::LineTo:
         if (need(16))
             m_ctx.lineTo(pt(8));
         break;
-    case 57:
+    case EmfRecord::SetArcDirection:
         if (need(12))
             s.arcDirection = i(8);
         break;
-    case 59:
+    case EmfRecord::BeginPath:
         m_ctx.beginPath();
         break;
-    case 60:
+    case EmfRecord::EndPath:
         m_ctx.endPath();
         break;
-    case 61:
+    case EmfRecord::CloseFigure:
         m_ctx.closeFigure();
         break;
-    case 62:
+    case EmfRecord::FillPath:
         m_ctx.fillPath(true, false);
         break;
-    case 63:
+    case EmfRecord::StrokeAndFillPath:
         m_ctx.fillPath(true, true);
         break;
-    case 64:
+    case EmfRecord::StrokePath:
         m_ctx.fillPath(false, true);
         break;
-    case 67:
+    case EmfRecord::SelectClipPath:
         if (need(12))
             m_ctx.selectClipPath(i(8));
         break;
-    case 68:
+    case EmfRecord::AbortPath:
         m_ctx.abortPath();
         break;
-    case 71: { // FILLRGN
+    case EmfRecord::FillRgn: {
         if (!need(32))
             break;
         const GdiObject *b = object(u(28));
@@ -666,7 +675,7 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.fillRegion(regionData(32, u(24)), brush, true);
         break;
     }
-    case 72: { // FRAMERGN
+    case EmfRecord::FrameRgn: {
         if (!need(40))
             break;
         const GdiObject *b = object(u(28));
@@ -675,15 +684,15 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.frameRegion(regionData(40, u(24)), b->brush, QSizeF(i(32), i(36)), true);
         break;
     }
-    case 73:
+    case EmfRecord::InvertRgn:
         if (need(28))
             m_ctx.invertRegion(regionData(28, u(24)), true);
         break;
-    case 74:
+    case EmfRecord::PaintRgn:
         if (need(28))
             m_ctx.fillRegion(regionData(28, u(24)), s.brush, true);
         break;
-    case 75: { // EXTSELECTCLIPRGN
+    case EmfRecord::ExtSelectClipRgn: {
         if (!need(16))
             break;
         const qint64 cb = u(8);
@@ -696,20 +705,20 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.setClipDevice(regionData(16, cb), mode);
         break;
     }
-    case 76:
-    case 77: { // BITBLT, STRETCHBLT
+    case EmfRecord::BitBlt:
+    case EmfRecord::StretchBlt: {
         if (!need(100))
             break;
         const QRectF dest(i(24), i(28), i(32), i(36));
         const std::uint32_t rop = u(40);
         const QImage img = u(88) ? bitmap(u(84), u(88), u(92), u(96), u(80) == 1, false) : QImage();
         QSizeF srcSize(i(32), i(36));
-        if (type == 77 && need(108))
+        if (type == EmfRecord::StretchBlt && need(108))
             srcSize = QSizeF(i(100), i(104));
         m_ctx.bitBlt(dest, img, QRectF(QPointF(i(44), i(48)), srcSize), rop);
         break;
     }
-    case 114: { // ALPHABLEND
+    case EmfRecord::AlphaBlend: {
         if (!need(108))
             break;
         const bool srcAlpha = m_rec.u8(43) & 1;
@@ -717,7 +726,7 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.alphaBlend(QRectF(i(24), i(28), i(32), i(36)), img, QRectF(i(44), i(48), i(100), i(104)), m_rec.u8(42));
         break;
     }
-    case 81: { // STRETCHDIBITS
+    case EmfRecord::StretchDiBits: {
         if (!need(80))
             break;
         const QImage img = bitmap(u(48), u(52), u(56), u(60), u(64) == 1, false);
@@ -727,7 +736,7 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.bitBlt(QRectF(i(24), i(28), i(72), i(76)), img, QRectF(i(32), ySrc, i(40), i(44)), u(68));
         break;
     }
-    case 80: { // SETDIBITSTODEVICE
+    case EmfRecord::SetDiBitsToDevice: {
         if (!need(76))
             break;
         const QImage img = bitmap(u(48), u(52), u(56), u(60), u(64) == 1, false);
@@ -737,13 +746,13 @@ void EmfPlayer::record(std::uint32_t type)
         m_ctx.bitBlt(QRectF(i(24), i(28), i(40), i(44)), img, QRectF(i(32), ySrc, i(40), i(44)), 0x00CC0020);
         break;
     }
-    case 83:
+    case EmfRecord::ExtTextOutA:
         textRecord(false);
         break;
-    case 84:
+    case EmfRecord::ExtTextOutW:
         textRecord(true);
         break;
-    case 108:
+    case EmfRecord::SmallTextOut:
         smallText();
         break;
     default:

@@ -68,12 +68,6 @@ QSize PictureObject::pixelSize() const
     return m_image.size();
 }
 
-QSize PictureObject::himetric() const
-{
-    const QSize px = pixelSize();
-    return QSize(int((qint64(px.width()) * 2540 + 48) / 96), int((qint64(px.height()) * 2540 + 48) / 96));
-}
-
 int PictureObject::attributes() const
 {
     if (m_hooked && m_record)

@@ -80,8 +80,6 @@ public:
     // 1 bitmap, 2 metafile (WMF), 3 icon or cursor, 4 enhanced metafile.
     int type() const { return m_type; }
     QSize pixelSize() const;
-    // Size in HIMETRIC (0.01 mm) at 96 dots per inch.
-    QSize himetric() const;
     // Bitmaps: the pixels (premultiplied when 32-bit). Icons: the icon at the
     // size it was made. Metafiles: null.
     const QImage &image() const { return m_image; }

@@ -309,7 +309,6 @@ void GdiContext::drawOutput(const QPainterPath &output, bool fill, bool stroke, 
 
 void GdiContext::draw(const QPainterPath &logical, bool fill, bool stroke)
 {
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t))
         return;
@@ -480,7 +479,6 @@ void GdiContext::polyline(const QPolygonF &pts)
     if (pts.size() < 2)
         return;
     if (m_inPath) {
-        ++m_drawOps;
         const QTransform t = logicalToOutput();
         if (!usable(t))
             return;
@@ -499,7 +497,6 @@ void GdiContext::polylineTo(const QPolygonF &pts)
     if (pts.isEmpty())
         return;
     if (m_inPath) {
-        ++m_drawOps;
         const QTransform t = logicalToOutput();
         if (usable(t)) {
             const QPointF start = t.map(s.cur);
@@ -535,7 +532,6 @@ void GdiContext::polyBezier(const QPolygonF &pts, bool fromCurrent)
     if (fromCurrent)
         s.cur = all[i - 1];
     if (m_inPath) {
-        ++m_drawOps;
         const QTransform t = logicalToOutput();
         if (!usable(t))
             return;
@@ -637,7 +633,6 @@ void GdiContext::arc(ArcKind kind, const QRectF &box, const QPointF &start, cons
         withLine.connectPath(path);
         s.cur = path.currentPosition();
         if (m_inPath) {
-            ++m_drawOps;
             const QTransform t = logicalToOutput();
             if (usable(t))
                 m_path.connectPath(t.map(withLine));
@@ -671,7 +666,6 @@ void GdiContext::angleArc(const QPointF &centre, double radius, double startDeg,
 
 void GdiContext::setPixel(const QPointF &p, const QColor &c)
 {
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t) || m_inPath)
         return;
@@ -685,7 +679,6 @@ void GdiContext::setPixel(const QPointF &p, const QColor &c)
 
 void GdiContext::fillRegion(const QRegion &r, const GdiBrush &brush, bool device)
 {
-    ++m_drawOps;
     const QRegion o = toOutputRegion(r, device);
     if (o.isEmpty() || m_inPath)
         return;
@@ -700,7 +693,6 @@ void GdiContext::fillRegion(const QRegion &r, const GdiBrush &brush, bool device
 
 void GdiContext::frameRegion(const QRegion &r, const GdiBrush &brush, const QSizeF &stroke, bool device)
 {
-    ++m_drawOps;
     const QRegion o = toOutputRegion(r, device);
     if (o.isEmpty() || m_inPath || brush.style == GdiBrush::Null)
         return;
@@ -721,7 +713,6 @@ void GdiContext::frameRegion(const QRegion &r, const GdiBrush &brush, const QSiz
 
 void GdiContext::invertRegion(const QRegion &r, bool device)
 {
-    ++m_drawOps;
     const QRegion o = toOutputRegion(r, device);
     if (o.isEmpty() || m_inPath)
         return;
@@ -751,7 +742,6 @@ QFont GdiContext::makeFont(double outPx, double outWidthPx) const
 void GdiContext::text(const QPointF &ref, const QString &str, const std::vector<double> &dx, int options,
                       const QRectF &rect, bool hasRect)
 {
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t) || m_inPath || s.rop2 == 11)
         return;
@@ -849,7 +839,6 @@ void GdiContext::text(const QPointF &ref, const QString &str, const std::vector<
 
 void GdiContext::patBlt(const QRectF &dest, std::uint32_t rop)
 {
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t) || m_inPath)
         return;
@@ -894,7 +883,6 @@ void GdiContext::bitBlt(const QRectF &dest, const QImage &src, const QRectF &src
         patBlt(dest, rop);
         return;
     }
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t) || m_inPath || dest.width() == 0 || dest.height() == 0)
         return;
@@ -945,7 +933,6 @@ void GdiContext::bitBlt(const QRectF &dest, const QImage &src, const QRectF &src
 
 void GdiContext::alphaBlend(const QRectF &dest, const QImage &src, const QRectF &srcRect, int constantAlpha)
 {
-    ++m_drawOps;
     const QTransform t = logicalToOutput();
     if (!usable(t) || m_inPath || src.isNull())
         return;
@@ -982,7 +969,6 @@ void GdiContext::abortPath()
 
 void GdiContext::fillPath(bool fill, bool stroke)
 {
-    ++m_drawOps;
     if (m_inPath)
         return;
     QPainterPath p = m_path;
@@ -998,7 +984,6 @@ void GdiContext::fillPath(bool fill, bool stroke)
 
 void GdiContext::selectClipPath(int mode)
 {
-    ++m_drawOps;
     if (m_inPath || m_path.isEmpty())
         return;
     QPainterPath p = m_path;

@@ -93,7 +93,6 @@ public:
     bool forceScaledMapping = false;
 
     QTransform logicalToOutput() const;
-    QPointF toOutput(const QPointF &logical) const { return logicalToOutput().map(logical); }
 
     // Drawing state.
     void saveDc();
@@ -148,8 +147,6 @@ public:
     void fillPath(bool fill, bool stroke);
     void selectClipPath(int mode);
 
-    qint64 drawOps() const { return m_drawOps; }
-
 private:
     bool usable(const QTransform &t) const;
     void prepare(const QTransform &t);
@@ -167,7 +164,6 @@ private:
     std::vector<DcState> m_stack;
     bool m_inPath = false;
     QPainterPath m_path; // output pixels
-    qint64 m_drawOps = 0;
 };
 
 QColor colorRef(std::uint32_t v);

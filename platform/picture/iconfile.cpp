@@ -190,6 +190,8 @@ StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, in
     if ((type != 1 && type != 2) || count < 1 || 6 + 16LL * count > size)
         return {};
     count &= 2047;
+    if (count < 1) // 2048, 4096, ... entries claimed leave none
+        return {};
 
     std::vector<IconImage> sorted;
     sorted.reserve(size_t(count));
@@ -304,31 +306,10 @@ QByteArray writeIconFile(const QImage &image, int bits)
     qToLittleEndian(std::uint16_t(bits), d + 12);
     qToLittleEndian(std::uint32_t(length - 22), d + 14);
     qToLittleEndian(std::uint32_t(22), d + 18);
-    qToLittleEndian(std::uint32_t(40), d + 22);
-    qToLittleEndian(std::uint32_t(w), d + 26);
-    qToLittleEndian(std::uint32_t(h * 2), d + 30);
-    qToLittleEndian(std::uint16_t(1), d + 34);
-    qToLittleEndian(std::uint16_t(bits), d + 36);
-    qToLittleEndian(std::uint32_t(rowBytes * h + maskRow * h), d + 42);
+    writeDibHeader(d + 22, w, h * 2, bits, rowBytes * h + maskRow * h);
     // Icons hold straight colours: premultiplied pixels are divided by alpha.
     const QImage src = image.convertToFormat(bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    unsigned char *mask = d + 62 + rowBytes * h;
-    for (qint64 y = 0; y < h; ++y) {
-        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(int(h - 1 - y)));
-        unsigned char *row = d + 62 + y * rowBytes;
-        for (qint64 x = 0; x < w; ++x) {
-            const QRgb v = s[x];
-            if (bits == 32) {
-                qToLittleEndian(std::uint32_t(v), row + x * 4);
-                if (qAlpha(v) == 0)
-                    mask[y * maskRow + x / 8] |= std::uint8_t(0x80 >> (x & 7));
-            } else {
-                row[x * 3] = std::uint8_t(qBlue(v));
-                row[x * 3 + 1] = std::uint8_t(qGreen(v));
-                row[x * 3 + 2] = std::uint8_t(qRed(v));
-            }
-        }
-    }
+    writeDibRows(src, bits, d + 62, rowBytes, d + 62 + rowBytes * h, maskRow);
     return out;
 }
 

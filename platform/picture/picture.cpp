@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metarecords_p.h"
 #include "platform/profile.h"
 
 #include <QBuffer>
@@ -28,9 +29,46 @@ void setReaderLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024))); });
 }
 
+// Each format's name and its picture type number.
+struct FormatInfo {
+    PictureFormat format;
+    const char *name;
+    int kind;
+};
+
+const FormatInfo *formatInfo(PictureFormat format)
+{
+    static constexpr FormatInfo formats[] = {
+        {PictureFormat::Bmp, "bmp", 1},  {PictureFormat::Wmf, "wmf", 2},  {PictureFormat::Ico, "ico", 3},
+        {PictureFormat::Cur, "cur", 3},  {PictureFormat::Emf, "emf", 4},  {PictureFormat::Jpeg, "jpeg", 5},
+        {PictureFormat::Png, "png", 6},  {PictureFormat::Gif, "gif", 7},  {PictureFormat::Tiff, "tiff", 8},
+    };
+    for (const FormatInfo &f : formats)
+        if (f.format == format)
+            return &f;
+    return nullptr;
+}
+
 [[noreturn]] void invalidPicture()
 {
     throw RuntimeError(481);
+}
+
+[[noreturn]] void fileTooLarge(qint64 bytes)
+{
+    throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
+                                           .arg(bytes)
+                                           .arg(MaxPictureFileBytes / (1024 * 1024)));
+}
+
+// A picture of one frame and one page, as every format but GIF and TIFF has.
+Picture onePicture(PictureFormat format)
+{
+    Picture pic;
+    pic.format = format;
+    pic.frames = 1;
+    pic.pages = 1;
+    return pic;
 }
 
 void checkSize(const QSize &size)
@@ -45,25 +83,13 @@ void checkSize(const QSize &size)
                                                .arg(MaxPictureSide));
 }
 
-const char *qtFormat(PictureFormat f)
+// Qt's reader for the raster formats: its own names, but icons and cursors
+// share one reader.
+QByteArray qtFormat(PictureFormat f)
 {
-    switch (f) {
-    case PictureFormat::Bmp:
-        return "bmp";
-    case PictureFormat::Jpeg:
-        return "jpeg";
-    case PictureFormat::Gif:
-        return "gif";
-    case PictureFormat::Png:
-        return "png";
-    case PictureFormat::Tiff:
-        return "tiff";
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
+    if (f == PictureFormat::Ico || f == PictureFormat::Cur)
         return "ico";
-    default:
-        return "";
-    }
+    return formatName(f).toLatin1();
 }
 
 // Icon and cursor directory: the image to show and, for a cursor, its hot spot.
@@ -149,10 +175,7 @@ void completeColorTable(QImage &img)
 Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
 {
     setReaderLimit();
-    Picture pic;
-    pic.format = format;
-    pic.frames = 1;
-    pic.pages = 1;
+    Picture pic = onePicture(format);
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
@@ -202,30 +225,32 @@ Picture loadMetafile(const QByteArray &data, PictureFormat format)
     if (!ok)
         invalidPicture();
     checkSize(info.pixels);
-    Picture pic;
-    pic.format = format;
-    pic.frames = 1;
-    pic.pages = 1;
+    Picture pic = onePicture(format);
     pic.metafile = data;
     pic.pixelSize = info.pixels;
     pic.twips = info.twips;
     return pic;
 }
 
-QByteArray readWholeFile(const QString &path)
+// Opens the file for reading, with the error a missing file, a folder or a
+// file without the right to read gives.
+void openPictureFile(QFile &f, const QString &path)
 {
-    QFileInfo fi(path);
+    const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists())
         throw RuntimeError(ErrFileNotFound);
     if (fi.isDir())
         throw RuntimeError(ErrPathFileAccess);
-    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw RuntimeError(ErrPermissionDenied);
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile f(path);
+    openPictureFile(f, path);
     if (f.size() > MaxPictureFileBytes)
-        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
-                                               .arg(f.size())
-                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+        fileTooLarge(f.size());
     QByteArray bytes = f.readAll();
     if (bytes.size() != f.size())
         throw RuntimeError(ErrPathFileAccess);
@@ -236,53 +261,8 @@ QByteArray readWholeFile(const QString &path)
 
 QString formatName(PictureFormat format)
 {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return QStringLiteral("bmp");
-    case PictureFormat::Jpeg:
-        return QStringLiteral("jpeg");
-    case PictureFormat::Gif:
-        return QStringLiteral("gif");
-    case PictureFormat::Png:
-        return QStringLiteral("png");
-    case PictureFormat::Tiff:
-        return QStringLiteral("tiff");
-    case PictureFormat::Ico:
-        return QStringLiteral("ico");
-    case PictureFormat::Cur:
-        return QStringLiteral("cur");
-    case PictureFormat::Wmf:
-        return QStringLiteral("wmf");
-    case PictureFormat::Emf:
-        return QStringLiteral("emf");
-    default:
-        return QStringLiteral("unknown");
-    }
-}
-
-int pictureKind(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::Bmp:
-        return 1;
-    case PictureFormat::Wmf:
-        return 2;
-    case PictureFormat::Ico:
-    case PictureFormat::Cur:
-        return 3;
-    case PictureFormat::Emf:
-        return 4;
-    case PictureFormat::Jpeg:
-        return 5;
-    case PictureFormat::Png:
-        return 6;
-    case PictureFormat::Gif:
-        return 7;
-    case PictureFormat::Tiff:
-        return 8;
-    default:
-        return 0;
-    }
+    const FormatInfo *info = formatInfo(format);
+    return info ? QString::fromLatin1(info->name) : QStringLiteral("unknown");
 }
 
 PictureFormat sniffFormat(QByteArrayView data)
@@ -308,7 +288,7 @@ PictureFormat sniffFormat(QByteArrayView data)
         return PictureFormat::Wmf;
     if ((b.u16(0) == 1 || b.u16(0) == 2) && b.u16(2) == 9 && (b.u16(4) == 0x0100 || b.u16(4) == 0x0300))
         return PictureFormat::Wmf;
-    if (b.u32(0) == 1 && b.u32(40) == 0x464D4520)
+    if (detail::EmfRecord(b.u32(0)) == detail::EmfRecord::Header && b.u32(40) == 0x464D4520)
         return PictureFormat::Emf;
     return PictureFormat::Unknown;
 }
@@ -340,9 +320,7 @@ QImage Picture::render(const QSize &size, const QColor &back) const
 Picture loadPicture(const QByteArray &data, int page)
 {
     if (data.size() > MaxPictureFileBytes)
-        throw RuntimeError(ErrOutOfMemory, QStringLiteral("Picture file too large: %1 bytes (the limit is %2 MB)")
-                                               .arg(data.size())
-                                               .arg(MaxPictureFileBytes / (1024 * 1024)));
+        fileTooLarge(data.size());
     const PictureFormat f = sniffFormat(data);
     switch (f) {
     case PictureFormat::Unknown:
@@ -362,14 +340,8 @@ Picture loadPictureFile(const QString &path, int page)
     // Raster pictures other than icons are decoded as the reader streams the
     // file, once the header checks on its first bytes have passed: no copy of
     // the whole file first. Icons, cursors and metafiles are read whole.
-    QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists())
-        throw RuntimeError(ErrFileNotFound);
-    if (fi.isDir())
-        throw RuntimeError(ErrPathFileAccess);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(ErrPermissionDenied);
+    openPictureFile(f, path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         return loadPicture(readWholeFile(path), page); // refused there with the size

@@ -26,10 +26,6 @@ enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Png, Tiff, Ico, Cur, Wmf, Em
 // "bmp", "jpeg", "gif", "png", "tiff", "ico", "cur", "wmf", "emf", "unknown".
 QString formatName(PictureFormat format);
 
-// The picture kind codes: 0 none, 1 bitmap, 2 WMF, 3 icon or cursor, 4 EMF,
-// 5 JPEG, 6 PNG, 7 GIF, 8 TIFF.
-int pictureKind(PictureFormat format);
-
 PictureFormat sniffFormat(QByteArrayView data);
 
 // Limits on what is decoded: pictures above them are refused with error 7 and

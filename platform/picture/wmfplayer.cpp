@@ -7,6 +7,7 @@
 #include "platform/picture/dib_p.h"
 #include "platform/picture/gdicontext_p.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metarecords_p.h"
 
 #include <cmath>
 
@@ -57,10 +58,10 @@ template <typename F> qint64 forEachRecord(const Bytes &b, qint64 at, qint64 max
     qint64 count = 0;
     while (b.has(at, 6) && count < maxRecords) {
         const qint64 words = b.u32(at);
-        const int func = b.u16(at + 4);
+        const auto func = WmfRecord(b.u16(at + 4));
         if (words < 3 || !b.has(at, words * 2))
             break;
-        if (func == 0)
+        if (func == WmfRecord::Eof)
             break;
         ++count;
         if (!f(b.sub(at, words * 2), func))
@@ -77,13 +78,13 @@ bool frameFromRecords(const Bytes &b, WmfHeader &h)
     QPointF org;
     QSizeF ext;
     int mode = 0;
-    forEachRecord(b, h.recordsAt, 100000, [&](const Bytes &rec, int func) {
-        if (func == 0x020B && rec.size() >= 10)
+    forEachRecord(b, h.recordsAt, 100000, [&](const Bytes &rec, WmfRecord func) {
+        if (func == WmfRecord::SetWindowOrg && rec.size() >= 10)
             org = QPointF(rec.i16(8), rec.i16(6));
-        else if (func == 0x020C && rec.size() >= 10) {
+        else if (func == WmfRecord::SetWindowExt && rec.size() >= 10) {
             ext = QSizeF(rec.i16(8), rec.i16(6));
             haveExt = true;
-        } else if (func == 0x0103 && rec.size() >= 8)
+        } else if (func == WmfRecord::SetMapMode && rec.size() >= 8)
             mode = rec.u16(6);
         return !haveExt;
     });
@@ -142,7 +143,8 @@ public:
 
     qint64 play()
     {
-        return forEachRecord(m_data, m_header.recordsAt, m_ctx.limits.maxRecords, [this](const Bytes &rec, int func) {
+        const qint64 limit = m_ctx.limits.maxRecords;
+        return forEachRecord(m_data, m_header.recordsAt, limit, [this](const Bytes &rec, WmfRecord func) {
             m_rec = rec;
             m_params = (rec.size() - 6) / 2;
             record(func);
@@ -241,7 +243,7 @@ private:
         m_ctx.text(at, str, dx, options, rect, hasRect);
     }
 
-    void record(int func);
+    void record(WmfRecord func);
 
     GdiContext m_ctx;
     Bytes m_data;
@@ -252,130 +254,130 @@ private:
     qint64 m_patternPixels = 0, m_bitmapPixels = 0;
 };
 
-void WmfPlayer::record(int func)
+void WmfPlayer::record(WmfRecord func)
 {
     DcState &s = m_ctx.s;
     switch (func) {
-    case 0x0201:
+    case WmfRecord::SetBkColor:
         if (need(2))
             s.bkColor = colorRef(u32at(0));
         break;
-    case 0x0209:
+    case WmfRecord::SetTextColor:
         if (need(2))
             s.textColor = colorRef(u32at(0));
         break;
-    case 0x0102:
+    case WmfRecord::SetBkMode:
         if (need(1))
             s.bkMode = up(0);
         break;
-    case 0x0103:
+    case WmfRecord::SetMapMode:
         if (need(1))
             m_ctx.setMapMode(up(0));
         break;
-    case 0x0104:
+    case WmfRecord::SetRop2:
         if (need(1))
             s.rop2 = up(0);
         break;
-    case 0x0106:
+    case WmfRecord::SetPolyFillMode:
         if (need(1))
             s.polyFill = up(0);
         break;
-    case 0x0107:
+    case WmfRecord::SetStretchBltMode:
         if (need(1))
             s.stretchMode = up(0);
         break;
-    case 0x012E:
+    case WmfRecord::SetTextAlign:
         if (need(1))
             s.textAlign = int(up(0));
         break;
-    case 0x020B:
+    case WmfRecord::SetWindowOrg:
         if (need(2))
             s.winOrg = pt(0);
         break;
-    case 0x020C:
+    case WmfRecord::SetWindowExt:
         if (need(2))
             s.winExt = QSizeF(p(1), p(0));
         break;
-    case 0x020D:
+    case WmfRecord::SetViewportOrg:
         if (need(2))
             s.vpOrg = pt(0);
         break;
-    case 0x020E:
+    case WmfRecord::SetViewportExt:
         if (need(2))
             s.vpExt = QSizeF(p(1), p(0));
         break;
-    case 0x020F:
+    case WmfRecord::OffsetWindowOrg:
         if (need(2))
             s.winOrg += pt(0);
         break;
-    case 0x0211:
+    case WmfRecord::OffsetViewportOrg:
         if (need(2))
             s.vpOrg += pt(0);
         break;
-    case 0x0410:
-    case 0x0412:
+    case WmfRecord::ScaleWindowExt:
+    case WmfRecord::ScaleViewportExt:
         if (need(4) && p(0) != 0 && p(2) != 0) {
-            QSizeF &e = func == 0x0410 ? s.winExt : s.vpExt;
+            QSizeF &e = func == WmfRecord::ScaleWindowExt ? s.winExt : s.vpExt;
             e = QSizeF(e.width() * p(3) / p(2), e.height() * p(1) / p(0));
         }
         break;
-    case 0x0213:
+    case WmfRecord::LineTo:
         if (need(2))
             m_ctx.lineTo(pt(0));
         break;
-    case 0x0214:
+    case WmfRecord::MoveTo:
         if (need(2))
             m_ctx.moveTo(pt(0));
         break;
-    case 0x0415:
+    case WmfRecord::ExcludeClipRect:
         if (need(4))
             m_ctx.excludeClipRect(rectBRTL(0));
         break;
-    case 0x0416:
+    case WmfRecord::IntersectClipRect:
         if (need(4))
             m_ctx.intersectClipRect(rectBRTL(0));
         break;
-    case 0x0220:
+    case WmfRecord::OffsetClipRgn:
         if (need(2))
             m_ctx.offsetClip(pt(0));
         break;
-    case 0x0817:
-    case 0x081A:
-    case 0x0830:
+    case WmfRecord::Arc:
+    case WmfRecord::Pie:
+    case WmfRecord::Chord:
         if (need(8))
-            m_ctx.arc(func == 0x0817   ? GdiContext::Arc
-                      : func == 0x081A ? GdiContext::Pie
-                                       : GdiContext::Chord,
+            m_ctx.arc(func == WmfRecord::Arc   ? GdiContext::Arc
+                      : func == WmfRecord::Pie ? GdiContext::Pie
+                                               : GdiContext::Chord,
                       rectBRTL(4), pt(2), pt(0));
         break;
-    case 0x0418:
+    case WmfRecord::Ellipse:
         if (need(4))
             m_ctx.ellipse(rectBRTL(0));
         break;
-    case 0x041B:
+    case WmfRecord::Rectangle:
         if (need(4))
             m_ctx.rectangle(rectBRTL(0));
         break;
-    case 0x061C:
+    case WmfRecord::RoundRect:
         if (need(6))
             m_ctx.roundRect(rectBRTL(2), QSizeF(p(1), p(0)));
         break;
-    case 0x061D:
+    case WmfRecord::PatBlt:
         if (need(6))
             m_ctx.patBlt(QRectF(p(5), p(4), p(3), p(2)), u32at(0));
         break;
-    case 0x001E:
+    case WmfRecord::SaveDc:
         m_ctx.saveDc();
         break;
-    case 0x0127:
+    case WmfRecord::RestoreDc:
         if (need(1))
             m_ctx.restoreDc(p(0));
         break;
-    case 0x041F:
+    case WmfRecord::SetPixel:
         if (need(4))
             m_ctx.setPixel(pt(2), colorRef(u32at(0)));
         break;
-    case 0x0521: { // TEXTOUT
+    case WmfRecord::TextOut: {
         if (!need(1))
             break;
         const qint64 n = up(0);
@@ -386,7 +388,7 @@ void WmfPlayer::record(int func)
         text(at, decodeAnsi(m_rec.sub(8, n)), {}, 0, {}, false);
         break;
     }
-    case 0x0A32: { // EXTTEXTOUT
+    case WmfRecord::ExtTextOut: {
         if (!need(4))
             break;
         const QPointF at(p(1), p(0));
@@ -414,18 +416,18 @@ void WmfPlayer::record(int func)
         text(at, str, dx, options, rect, hasRect);
         break;
     }
-    case 0x0324:
-    case 0x0325: {
+    case WmfRecord::Polygon:
+    case WmfRecord::Polyline: {
         if (!need(1))
             break;
         const QPolygonF poly = points(8, up(0));
-        if (func == 0x0324)
+        if (func == WmfRecord::Polygon)
             m_ctx.polygons({poly});
         else
             m_ctx.polyline(poly);
         break;
     }
-    case 0x0538: { // POLYPOLYGON
+    case WmfRecord::PolyPolygon: {
         if (!need(1))
             break;
         const qint64 n = up(0);
@@ -443,7 +445,7 @@ void WmfPlayer::record(int func)
         m_ctx.polygons(polys);
         break;
     }
-    case 0x012D: { // SELECTOBJECT
+    case WmfRecord::SelectObject: {
         if (!need(1))
             break;
         const GdiObject *o = object(up(0));
@@ -467,11 +469,11 @@ void WmfPlayer::record(int func)
         }
         break;
     }
-    case 0x01F0:
+    case WmfRecord::DeleteObject:
         if (need(1) && up(0) < m_objects.size())
             m_objects[up(0)] = GdiObject();
         break;
-    case 0x012C: { // SELECTCLIPREGION
+    case WmfRecord::SelectClipRegion: {
         const GdiObject *o = need(1) ? object(up(0)) : nullptr;
         if (o && o->kind == GdiObject::Region)
             m_ctx.setClipLogical(o->region);
@@ -479,31 +481,31 @@ void WmfPlayer::record(int func)
             m_ctx.resetClip();
         break;
     }
-    case 0x0228:
-    case 0x0429: {
+    case WmfRecord::FillRegion:
+    case WmfRecord::FrameRegion: {
         if (!need(2))
             break;
         const GdiObject *r = object(up(0)), *b = object(up(1));
         if (!r || !b || r->kind != GdiObject::Region || b->kind != GdiObject::Brush)
             break;
-        if (func == 0x0228)
+        if (func == WmfRecord::FillRegion)
             m_ctx.fillRegion(r->region, b->brush, false);
         else if (need(4))
             m_ctx.frameRegion(r->region, b->brush, QSizeF(p(3), p(2)), false);
         break;
     }
-    case 0x012A:
-    case 0x012B: {
+    case WmfRecord::InvertRegion:
+    case WmfRecord::PaintRegion: {
         const GdiObject *r = need(1) ? object(up(0)) : nullptr;
         if (!r || r->kind != GdiObject::Region)
             break;
-        if (func == 0x012A)
+        if (func == WmfRecord::InvertRegion)
             m_ctx.invertRegion(r->region, false);
         else
             m_ctx.fillRegion(r->region, s.brush, false);
         break;
     }
-    case 0x02FA: { // CREATEPENINDIRECT
+    case WmfRecord::CreatePenIndirect: {
         GdiObject o;
         o.kind = GdiObject::Pen;
         if (need(5)) {
@@ -514,7 +516,7 @@ void WmfPlayer::record(int func)
         addObject(o);
         break;
     }
-    case 0x02FC: { // CREATEBRUSHINDIRECT
+    case WmfRecord::CreateBrushIndirect: {
         GdiObject o;
         o.kind = GdiObject::Brush;
         if (need(4)) {
@@ -526,7 +528,7 @@ void WmfPlayer::record(int func)
         addObject(o);
         break;
     }
-    case 0x0142: { // DIBCREATEPATTERNBRUSH
+    case WmfRecord::DibCreatePatternBrush: {
         GdiObject o;
         o.kind = GdiObject::Brush;
         o.brush.style = GdiBrush::Pattern;
@@ -536,14 +538,14 @@ void WmfPlayer::record(int func)
         addObject(o);
         break;
     }
-    case 0x01F9: { // CREATEPATTERNBRUSH with a device bitmap: shown as a solid grey
+    case WmfRecord::CreatePatternBrush: { // with a device bitmap: shown as a solid grey
         GdiObject o;
         o.kind = GdiObject::Brush;
         o.brush.color = Qt::gray;
         addObject(o);
         break;
     }
-    case 0x02FB: { // CREATEFONTINDIRECT
+    case WmfRecord::CreateFontIndirect: {
         GdiObject o;
         o.kind = GdiObject::Font;
         if (need(9)) {
@@ -563,20 +565,20 @@ void WmfPlayer::record(int func)
         addObject(o);
         break;
     }
-    case 0x00F7: { // CREATEPALETTE: takes a slot
+    case WmfRecord::CreatePalette: { // takes a slot
         GdiObject o;
         o.kind = GdiObject::Palette;
         addObject(o);
         break;
     }
-    case 0x06FF: { // CREATEREGION
+    case WmfRecord::CreateRegion: {
         GdiObject o;
         o.kind = GdiObject::Region;
         o.region = region(6);
         addObject(o);
         break;
     }
-    case 0x0940: { // DIBBITBLT
+    case WmfRecord::DibBitBlt: {
         if (m_rec.size() == 12 * 2) {
             if (need(9))
                 m_ctx.patBlt(QRectF(p(8), p(7), p(6), p(5)), u32at(0));
@@ -586,7 +588,7 @@ void WmfPlayer::record(int func)
         }
         break;
     }
-    case 0x0B41: { // DIBSTRETCHBLT
+    case WmfRecord::DibStretchBlt: {
         if (m_rec.size() == 14 * 2) {
             if (need(11))
                 m_ctx.patBlt(QRectF(p(10), p(9), p(8), p(7)), u32at(0));
@@ -596,7 +598,7 @@ void WmfPlayer::record(int func)
         }
         break;
     }
-    case 0x0F43: { // STRETCHDIB
+    case WmfRecord::StretchDib: {
         if (!need(11))
             break;
         const QImage img = dib(28, up(2) == 1);
@@ -606,7 +608,7 @@ void WmfPlayer::record(int func)
         m_ctx.bitBlt(QRectF(p(10), p(9), p(8), p(7)), img, QRectF(p(5), ySrc, p(4), p(3)), u32at(0));
         break;
     }
-    case 0x0D33: { // SETDIBTODEV
+    case WmfRecord::SetDibToDev: {
         if (!need(9))
             break;
         const QImage img = dib(24, up(0) == 1);
@@ -616,11 +618,11 @@ void WmfPlayer::record(int func)
         m_ctx.bitBlt(QRectF(p(8), p(7), p(6), p(5)), img, QRectF(p(4), ySrc, p(6), p(5)), 0x00CC0020);
         break;
     }
-    case 0x0922:
-    case 0x0B23: // BITBLT, STRETCHBLT without a bitmap act as a pattern fill
-        if (func == 0x0922 && m_rec.size() == 12 * 2 && need(9))
+    case WmfRecord::BitBlt:
+    case WmfRecord::StretchBlt: // without a bitmap: a pattern fill
+        if (func == WmfRecord::BitBlt && m_rec.size() == 12 * 2 && need(9))
             m_ctx.patBlt(QRectF(p(8), p(7), p(6), p(5)), u32at(0));
-        else if (func == 0x0B23 && m_rec.size() == 14 * 2 && need(11))
+        else if (func == WmfRecord::StretchBlt && m_rec.size() == 14 * 2 && need(11))
             m_ctx.patBlt(QRectF(p(10), p(9), p(8), p(7)), u32at(0));
         break;
     default:

@@ -1,6 +1,7 @@
 #include "skintools/mend/mendwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
@@ -22,11 +23,12 @@
 #include <filesystem>
 #include <system_error>
 
+namespace keys = common::keys;
+
 namespace mend {
 
 namespace {
 
-const QString Settings = QStringLiteral("Settings");
 const QString ProblemText = QStringLiteral("From button below you can open folder with skins.");
 
 int px(double twips)
@@ -136,14 +138,14 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     connect(Timer2, &QTimer::timeout, this, &MendWindow::CheckSkinFolder);
 
     // Load.
-    m_repairSkinName = ReadIni(m_sharedIniPath, Settings, QStringLiteral("errSkinn"), QStringLiteral("?"));
+    m_repairSkinName = common::readSetting(m_sharedIniPath, keys::errSkinn);
     m_skinsFolder = programFolder + QLatin1String("/Skins");
     // The name comes from a file: one that is no folder of its own under
     // Skins/ names no skin.
     if (!m_repairSkinName.isEmpty() && !plat::isSafeFileName(m_repairSkinName))
         m_repairSkinName.clear();
     m_repairSkinFolder = m_repairSkinName.isEmpty() ? QString() : plat::childPath(m_skinsFolder, m_repairSkinName);
-    m_repairMode = ReadIni(m_sharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("?"));
+    m_repairMode = common::readSetting(m_sharedIniPath, keys::Kmsg);
 
     common::ui::SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
     setMouseTracking(true);
@@ -215,7 +217,7 @@ void MendWindow::closeEvent(QCloseEvent *event)
     Timer1->stop();
     Timer2->stop();
     if (m_repairMode == QLatin1String("c") || !m_problemMode)
-        WriteIni(m_sharedIniPath, Settings, QStringLiteral("errSkinn"), QString());
+        common::writeSetting(m_sharedIniPath, keys::errSkinn, QString());
     event->accept();
     emit closed();
 }

@@ -1,7 +1,8 @@
 #include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/processcheck.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
@@ -20,6 +21,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+namespace keys = common::keys;
 
 namespace skinpick {
 
@@ -345,7 +348,7 @@ void ChooserWindow::bMin_Click()
 void ChooserWindow::closeEvent(QCloseEvent *event)
 {
     if (!handedOver)
-        WriteIni(state().SharedIniPath, QStringLiteral("Settings"), QStringLiteral("Skinn"), state().SkinName);
+        common::writeSetting(state().SharedIniPath, keys::Skinn, state().SkinName);
     event->accept();
 }
 

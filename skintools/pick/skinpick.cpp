@@ -1,37 +1,20 @@
 #include "skintools/pick/skinpick.h"
 #include "skintools/pick/chooserwindow.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/safepath.h"
 
-#include <cstdlib>
 #include <QDir>
+
+namespace keys = common::keys;
 
 namespace skinpick {
 
 namespace {
-
-const QString Settings = QStringLiteral("Settings");
-
-std::function<void()> &programEnd()
-{
-    static std::function<void()> end;
-    return end;
-}
-
-bool g_ended = false;
-
-void endProgram()
-{
-    g_ended = true;
-    if (programEnd())
-        programEnd()();
-    else
-        std::_Exit(0); // at once: the window's close handling must not run
-}
 
 // Starts the repair program beside the chooser and ends the chooser.
 void startRepairAndEnd()
@@ -42,7 +25,7 @@ void startRepairAndEnd()
     const QString mend = s.programFolder + QLatin1String("/Skinmend");
     if (!plat::startProgram(mend))
         plat::msgBox(QStringLiteral("The skin repair tool could not be started: ") + mend, plat::vbCritical, QString());
-    endProgram();
+    common::endProgram();
 }
 
 } // namespace
@@ -56,16 +39,6 @@ State &state()
 QStringList blockingPrograms()
 {
     return {QStringLiteral("Vuduzor"), QStringLiteral("ZAV")};
-}
-
-void setProgramEnd(std::function<void()> end)
-{
-    programEnd() = std::move(end);
-}
-
-bool programEnded()
-{
-    return g_ended;
 }
 
 QStringList skinFolderNames(const QString &skinsPath)
@@ -113,7 +86,7 @@ bool ApplyPickerSkin()
             // The window's first use loads it.
             s.pad = new ChooserWindow();
             s.pad->load();
-            if (g_ended)
+            if (common::programEnded())
                 return false; // the load handler handed the skin over
         }
         s.pad->LoadSkin();
@@ -132,16 +105,16 @@ bool ApplyPickerSkin()
 void HandOverToRepair()
 {
     const State &s = state();
-    WriteIni(s.SharedIniPath, Settings, QStringLiteral("errSkinn"), s.SkinName);
-    WriteIni(s.SharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("d"));
+    common::writeSetting(s.SharedIniPath, keys::errSkinn, s.SkinName);
+    common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("d"));
     startRepairAndEnd();
 }
 
 void HandOverProtectedSkin(const QString &skinToDelete)
 {
     const State &s = state();
-    WriteIni(s.SharedIniPath, Settings, QStringLiteral("Kmsg"), QStringLiteral("c"));
-    WriteIni(s.SharedIniPath, Settings, QStringLiteral("errSkinn"), skinToDelete);
+    common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("c"));
+    common::writeSetting(s.SharedIniPath, keys::errSkinn, skinToDelete);
     startRepairAndEnd();
 }
 
@@ -149,14 +122,14 @@ ChooserWindow *startPicker(const QString &programFolder)
 {
     State &s = state();
     s = State();
-    g_ended = false;
+    common::resetProgramEnded();
     s.programFolder = programFolder;
     s.SharedIniPath = programFolder + QLatin1String("/Morvane.INI");
     s.SkinsPath = programFolder + QLatin1String("/Skins/");
     // A name that differs from its folder only in case is that folder, spelt
     // as the folder is, so that the list shows it and a deletion names it.
     s.SkinName =
-        resolveSkinName(s.SkinsPath, ReadIni(s.SharedIniPath, Settings, QStringLiteral("Skinn"), QStringLiteral("?")));
+        resolveSkinName(s.SkinsPath, common::readSetting(s.SharedIniPath, keys::Skinn));
     SetEdgeNames();
     if (!ApplyPickerSkin()) {
         ChooserWindow *pad = s.pad;

@@ -5,11 +5,11 @@
 // that will not load, a protected skin and a deletion that fails are handed to
 // the repair program Skinmend, and the chooser ends.
 
+#include "common/programend.h"
 #include "main/shell/skin/skin.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -60,10 +60,10 @@ bool ApplyPickerSkin();
 void HandOverToRepair();
 void HandOverProtectedSkin(const QString &skinToDelete);
 
-// How the program ends at once. By default the process exits; tests put in
-// a recorder. programEnded() tells whether an end was asked for since the
-// last start.
-void setProgramEnd(std::function<void()> end);
-bool programEnded();
+// How the program ends at once (common/programend). By default the process
+// exits; tests put in a recorder. programEnded() tells whether an end was
+// asked for since the last start.
+using common::programEnded;
+using common::setProgramEnd;
 
 } // namespace skinpick

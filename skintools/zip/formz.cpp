@@ -1,6 +1,7 @@
 #include "skintools/zip/formz.h"
 
-#include "common/inifunctions.h"
+#include "common/dbsettings.h"
+#include "common/settingskeys.h"
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
@@ -25,11 +26,11 @@
 #include <filesystem>
 #include <system_error>
 
+namespace keys = common::keys;
+
 namespace skinzip {
 
 namespace {
-
-const QString Settings = QStringLiteral("Settings");
 
 int px(double twips)
 {
@@ -214,8 +215,8 @@ void FormZ::installSkinZip()
         };
         unzip.afterReplaceRefused = [this] { setCaption(QString()); };
 
-        m_zipSkinName = ReadIni(m_sharedIniPath, Settings, QStringLiteral("ZF1"), QStringLiteral("?"));
-        const QString zipPath = ReadIni(m_sharedIniPath, Settings, QStringLiteral("ZF2"), QStringLiteral("?"));
+        m_zipSkinName = common::readSetting(m_sharedIniPath, keys::ZF1);
+        const QString zipPath = common::readSetting(m_sharedIniPath, keys::ZF2);
         const QString skinsFolder = m_programFolder + QLatin1String("/Skins");
         if (!skinzip::isUsableSkinName(m_zipSkinName)) {
             // The name would not give a folder of its own under Skins/:
@@ -277,7 +278,7 @@ void FormZ::installSkinZip()
             setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
                        QStringLiteral("successfully placed in skin list!"));
             SizeStatusWindow();
-            WriteIni(m_sharedIniPath, Settings, QStringLiteral("Skinn"), m_zipSkinName);
+            common::writeSetting(m_sharedIniPath, keys::Skinn, m_zipSkinName);
             m_installAccepted = true;
             dropBackup();
         } else {
@@ -351,7 +352,7 @@ void FormZ::OpenSkinsFolder()
 
 FormZ *startSkinzip(const QString &programFolder)
 {
-    ReadIni(programFolder + QLatin1String("/Morvane.INI"), Settings, QStringLiteral("ImTop"), QStringLiteral("?"));
+    common::readSetting(programFolder + QLatin1String("/Morvane.INI"), keys::ImTop);
     auto *form = new FormZ(programFolder);
     form->SizeStatusWindow();
     form->show();

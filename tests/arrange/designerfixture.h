@@ -2,9 +2,11 @@
 // A database for the layout designer's tests: first-run settings, and a
 // stand-in database program in APP that leaves a mark when it is started.
 
+#include "arrange/mockupwindow.h"
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QFile>
 
@@ -12,8 +14,7 @@ namespace testing {
 
 inline QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(path);
 }
 
 // A database with its first-run settings and a stand-in program in APP that
@@ -24,7 +25,7 @@ struct DesignerDb {
     QString mark = db.folder + QLatin1String("/started");
     DesignerDb()
     {
-        core::ensureFirstRunDefaults(db.ini());
+        common::ensureFirstRunDefaults(db.ini());
         const QString script = db.folder + QLatin1String("/Demo");
         QFile f(script);
         if (!f.open(QIODevice::WriteOnly))
@@ -35,12 +36,19 @@ struct DesignerDb {
         set(QStringLiteral("APP"), script);
         set(QStringLiteral("LO"), QStringLiteral("68"));
     }
-    void set(const QString &k, const QString &v) const { WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
+    void set(const QString &k, const QString &v) const { common::WriteIni(db.ini(), QStringLiteral("Settings"), k, v); }
     QString get(const QString &k) const
     {
-        return ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
+        return common::ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
     }
     bool started() const { return QFile::exists(mark); }
 };
+
+// After each test: the mock-up window unloaded, the scripted answers cleared.
+inline void cleanUpDesigner()
+{
+    arrange::unloadMockupWindow();
+    ScriptedDialogs::instance().reset();
+}
 
 } // namespace testing

@@ -7,7 +7,7 @@
 #include "arrange/toolwindow.h"
 #include "arrange/designerstart.h"
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/usersettings.h"
@@ -28,11 +28,7 @@ using namespace testing;
 class TestDesigner : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     void endsWithoutStarting_data()
     {
@@ -47,7 +43,7 @@ private Q_SLOTS:
         std::unique_ptr<plat::SingleInstance> other;
         if (why == QLatin1String("imtop")) {
             QFile::remove(d.db.ini());
-            WriteIni(d.db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"),
+            common::WriteIni(d.db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"),
                      d.db.folder + QLatin1String("/Demo"));
         } else {
             other = std::make_unique<plat::SingleInstance>(QStringLiteral("Vuduzor"));
@@ -132,10 +128,10 @@ private Q_SLOTS:
         QVERIFY(r.window);
         auto *w = r.window->findChild<QWidget *>(object);
         QVERIFY(w);
-        const double got = property == QLatin1String("top")     ? vb::top(w)
-                           : property == QLatin1String("left")  ? vb::left(w)
-                           : property == QLatin1String("width") ? vb::width(w)
-                                                                : vb::height(w);
+        const double got = property == QLatin1String("top")     ? common::vb::top(w)
+                           : property == QLatin1String("left")  ? common::vb::left(w)
+                           : property == QLatin1String("width") ? common::vb::width(w)
+                                                                : common::vb::height(w);
         QCOMPARE(got, expected);
         QCOMPARE(d.get(QStringLiteral("LO")), QStringLiteral("0"));
     }
@@ -184,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(r.window);
         MockupWindow &s = *r.window;
         QLabel *l = s.Label1[3];
-        QCOMPARE(vb::caption(l), markup);
+        QCOMPARE(common::vb::caption(l), markup);
         QCOMPARE(l->textFormat(), Qt::PlainText);
         // Laid out as its characters: as wide as the markup text itself.
         QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(markup),
@@ -206,8 +202,8 @@ private Q_SLOTS:
             QVERIFY(r.window);
             MockupWindow &s = *r.window;
             ToolWindow &t = toolWindow();
-            vb::setTop(s.Text1[3], 3000 + run);
-            vb::setVisible(s.Label1[2], false);
+            common::vb::setTop(s.Text1[3], 3000 + run);
+            common::vb::setVisible(s.Label1[2], false);
             t.TextF[0]->setText(QStringLiteral("  Full name  "));
             ToolWindow::setBackValue(t.bFont[1], plat::toLong(QStringLiteral("&H8000000F")));
             t.Check3->setValue(run == 0 ? 1 : 0);
@@ -252,7 +248,7 @@ private Q_SLOTS:
         toolWindow().tool2Click(8); // radio field 2 is hidden
         QCOMPARE(testing::ScriptedDialogs::instance().takeShown().value(0).text,
                  QStringLiteral("First select its RadioField (2)   and make it Visible!"));
-        vb::setTop(s.Text1[2], 9999);
+        common::vb::setTop(s.Text1[2], 9999);
         toolWindow().cancel();
         QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(readAll(d.db.ini()), before);

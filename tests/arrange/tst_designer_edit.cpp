@@ -39,11 +39,7 @@ testing::ScriptedDialogs &dialogs()
 class TestDesignerEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        dialogs().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     void listsAndPanels()
     {
@@ -55,17 +51,17 @@ private Q_SLOTS:
         // The title box: no visibility or required box; width in steps of 2.
         t.btxtClick(0);
         QCOMPARE(s.windowTitle(), QStringLiteral("object - TextBox 1"));
-        QVERIFY(vb::visible(s.FrametxtName));
-        QVERIFY(!vb::visible(s.Check2));
+        QVERIFY(common::vb::visible(s.FrametxtName));
+        QVERIFY(!common::vb::visible(s.Check2));
         QCOMPARE(s.Scroll[4]->value(), 847);
-        QCOMPARE(vb::width(s.Text1[0]), 1694.0);
+        QCOMPARE(common::vb::width(s.Text1[0]), 1694.0);
         QVERIFY(!s.Scroll[3]->isEnabled());
-        QVERIFY(vb::visible(s.Share1));
+        QVERIFY(common::vb::visible(s.Share1));
         // Hiding text box 2 hides its field name and recolours its button.
         t.btxtClick(2);
         s.Check2->setValue(0);
-        QVERIFY(!vb::visible(s.Text1[2]));
-        QVERIFY(!vb::visible(t.TextF[2]));
+        QVERIFY(!common::vb::visible(s.Text1[2]));
+        QVERIFY(!common::vb::visible(t.TextF[2]));
         QCOMPARE(ToolWindow::backValue(t.btxt[2]), 0xFFC0C0);
         // The body's height bar.
         t.btxtClick(7);
@@ -74,11 +70,11 @@ private Q_SLOTS:
         // Labels are renamed as the caption is typed.
         t.bLabelClick(4);
         s.Text0->setText(QStringLiteral("Price"));
-        QCOMPARE(vb::caption(s.Label1[4]), QStringLiteral("Price"));
+        QCOMPARE(common::vb::caption(s.Label1[4]), QStringLiteral("Price"));
         // Help-position "2" of a label.
         s.b1[1]->click();
-        QCOMPARE(vb::top(s.Label1[4]), 0.0);
-        QCOMPARE(vb::left(s.Label1[4]), s.winWidth() - vb::width(s.Label1[4]) - 55);
+        QCOMPARE(common::vb::top(s.Label1[4]), 0.0);
+        QCOMPARE(common::vb::left(s.Label1[4]), s.winWidth() - common::vb::width(s.Label1[4]) - 55);
         // An option of a hidden radio field.
         dialogs().answerMessage(plat::vbOK);
         t.tool2Click(47);
@@ -87,8 +83,8 @@ private Q_SLOTS:
         // Radio field sized by its bar, outline with it.
         t.rfbtnClick(2);
         s.Scroll[9]->setValue(900);
-        QCOMPARE(vb::height(s.Rfield[2]), 900.0);
-        QCOMPARE(vb::height(s.Shape1[2]), 900.0);
+        QCOMPARE(common::vb::height(s.Rfield[2]), 900.0);
+        QCOMPARE(common::vb::height(s.Shape1[2]), 900.0);
         // "Checked" of an option stores its field's presets at once.
         s.Check5->setValue(1);
         t.tool2Click(14);
@@ -121,7 +117,7 @@ private Q_SLOTS:
         t.bFontClick(9);
         QCOMPARE(state().fontSize[3], QStringLiteral("9.75"));
         QCOMPARE(state().fontItalic[3], QStringLiteral("True"));
-        QCOMPARE(vb::font(s.Check[0]).size, 9.75);
+        QCOMPARE(common::vb::font(s.Check[0]).size, 9.75);
         dialogs().answerColor(QColor(Qt::white));
         t.bFontClick(6);
         QCOMPARE(s.Shape1[0]->borderColor(), plat::toColor(QStringLiteral("&H8000000C")));
@@ -135,7 +131,7 @@ private Q_SLOTS:
         t.comboClick();
         QCOMPARE(state().interfaceSize, QStringLiteral("L"));
         QCOMPARE(s.Picture1->property("picture").toString(), QStringLiteral("L.gif"));
-        QCOMPARE(vb::left(s.Shape2[0]), 5530.0);
+        QCOMPARE(common::vb::left(s.Shape2[0]), 5530.0);
         t.standUp();
         QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
         QCOMPARE(d.get(QStringLiteral("Color6")), QStringLiteral("16777215"));
@@ -153,30 +149,30 @@ private Q_SLOTS:
         DesignerStart r = Main(d.res);
         QVERIFY(r.window);
         MockupWindow &s = *r.window;
-        core::CheckBox *c = s.Check[0];
-        const double l0 = vb::left(c), t0 = vb::top(c);
+        common::CheckBox *c = s.Check[0];
+        const double l0 = common::vb::left(c), t0 = common::vb::top(c);
         mouse(c, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
-        QVERIFY(vb::visible(s.T));
+        QVERIFY(common::vb::visible(s.T));
         QCOMPARE(state().selectedIndex, 0);
-        QVERIFY(vb::visible(s.Frame[4]));
+        QVERIFY(common::vb::visible(s.Frame[4]));
         mouse(c, QEvent::MouseMove, {24, 14}, Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(vb::left(c), l0 + 300);
-        QCOMPARE(vb::top(c), t0 + 150);
-        QCOMPARE(vb::left(s.T), l0 + 300);
+        QCOMPARE(common::vb::left(c), l0 + 300);
+        QCOMPARE(common::vb::top(c), t0 + 150);
+        QCOMPARE(common::vb::left(s.T), l0 + 300);
         QCOMPARE(s.windowTitle(), QStringLiteral("object - CheckBox 1"));
         mouse(c, QEvent::MouseButtonRelease, {4, 4}, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(!vb::visible(s.T));
+        QVERIFY(!common::vb::visible(s.T));
         QCOMPARE(c->value(), 0); // the stored preset, not a toggle
         // Past the window's edge.
         mouse(c, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
         mouse(c, QEvent::MouseMove, {-200, -100}, Qt::NoButton, Qt::LeftButton);
         mouse(c, QEvent::MouseButtonRelease, {0, 0}, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(vb::left(c) < 0);
+        QVERIFY(common::vb::left(c) < 0);
         // Sizing with the right button held after a press.
-        const double w0 = vb::width(c);
+        const double w0 = common::vb::width(c);
         mouse(c, QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::RightButton);
-        QCOMPARE(vb::width(c), 600.0);
-        QCOMPARE(vb::height(c), 450.0);
+        QCOMPARE(common::vb::width(c), 600.0);
+        QCOMPARE(common::vb::height(c), 450.0);
         QVERIFY(w0 != 600.0);
         // A right-button press selects nothing.
         state().selectedIndex = 5;
@@ -189,9 +185,9 @@ private Q_SLOTS:
         // Option presses use the marker of their field.
         mouse(s.rbtn[47], QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(state().selectedGroup, 7);
-        QVERIFY(vb::visible(s.T2[7]));
+        QVERIFY(common::vb::visible(s.T2[7]));
         mouse(s.rbtn[47], QEvent::MouseButtonRelease, {1, 1}, Qt::LeftButton, Qt::NoButton);
-        QVERIFY(!vb::visible(s.T2[7]));
+        QVERIFY(!common::vb::visible(s.T2[7]));
     }
 
     void import_data()
@@ -224,7 +220,7 @@ private Q_SLOTS:
         if (!taken)
             dialogs().answerMessage(plat::vbOK);
         r.window->pLoadset();
-        QCOMPARE(vb::top(r.window->Text1[3]), taken ? 4444.0 : 4920.0);
+        QCOMPARE(common::vb::top(r.window->Text1[3]), taken ? 4444.0 : 4920.0);
         QCOMPARE(state().iniPath, taken ? other.db.ini() : own.db.ini());
         QCOMPARE(other.get(QStringLiteral("LO")), taken ? QStringLiteral("0") : QStringLiteral("68"));
         const QByteArray otherBefore = testing::readAll(other.db.ini());

@@ -21,11 +21,7 @@ using testing::DesignerDb;
 class TestDesignerFailure : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     void missingInterfacePicture_data()
     {

@@ -29,11 +29,7 @@ testing::ScriptedDialogs &dialogs()
 class TestDesignerPanels : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        dialogs().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     // An option of a hidden radio field is refused; the panel that stays
     // open keeps acting on its own object, also through "Stand up".
@@ -53,9 +49,9 @@ private Q_SLOTS:
         QVERIFY(r.window);
         MockupWindow &s = *r.window;
         ToolWindow &t = toolWindow();
-        QVERIFY(!vb::visible(s.Rfield[7]));
-        const QString check29 = vb::caption(s.Check[29]);
-        const double option47 = vb::width(s.rbtn[47]);
+        QVERIFY(!common::vb::visible(s.Rfield[7]));
+        const QString check29 = common::vb::caption(s.Check[29]);
+        const double option47 = common::vb::width(s.rbtn[47]);
         if (panel == QLatin1String("label"))
             t.bLabelClick(2);
         else if (panel == QLatin1String("text"))
@@ -71,24 +67,24 @@ private Q_SLOTS:
                  QStringLiteral("First select its RadioField (8)   and make it Visible!"));
         QCOMPARE(state().selectedIndex, before);
         if (panel == QLatin1String("label")) {
-            QVERIFY(vb::visible(s.Frame[2]));
+            QVERIFY(common::vb::visible(s.Frame[2]));
             s.Text0->setText(QStringLiteral("Stood"));
-            QCOMPARE(vb::caption(s.Label1[2]), QStringLiteral("Stood"));
+            QCOMPARE(common::vb::caption(s.Label1[2]), QStringLiteral("Stood"));
         } else if (panel == QLatin1String("text")) {
-            QVERIFY(vb::visible(s.Frame[3]));
+            QVERIFY(common::vb::visible(s.Frame[3]));
             s.Scroll[4]->setValue(1500);
-            QCOMPARE(vb::width(s.Text1[4]), 3000.0);
+            QCOMPARE(common::vb::width(s.Text1[4]), 3000.0);
         } else if (panel == QLatin1String("check")) {
-            QVERIFY(vb::visible(s.Frame[4]));
+            QVERIFY(common::vb::visible(s.Frame[4]));
             s.titlecheck->setText(QStringLiteral("Stood"));
-            QCOMPARE(vb::caption(s.Check[1]), QStringLiteral("Stood"));
+            QCOMPARE(common::vb::caption(s.Check[1]), QStringLiteral("Stood"));
         } else {
-            QVERIFY(vb::visible(s.Frame[6]));
+            QVERIFY(common::vb::visible(s.Frame[6]));
             s.Scroll[10]->setValue(4000);
-            QCOMPARE(vb::width(s.Rfield[0]), 4000.0);
+            QCOMPARE(common::vb::width(s.Rfield[0]), 4000.0);
         }
-        QCOMPARE(vb::caption(s.Check[29]), check29);
-        QCOMPARE(vb::width(s.rbtn[47]), option47);
+        QCOMPARE(common::vb::caption(s.Check[29]), check29);
+        QCOMPARE(common::vb::width(s.rbtn[47]), option47);
         t.standUp();
         QTRY_VERIFY(d.started());
         QCOMPARE(d.get(QStringLiteral("CText29")), check29);
@@ -110,26 +106,26 @@ private Q_SLOTS:
         ToolWindow &t = toolWindow();
         t.tool2Click(5); // option 6: its field is shown
         QCOMPARE(state().selectedIndex, 5);
-        const QString label5 = vb::caption(s.Label1[5]);
-        const double text5 = vb::width(s.Text1[5]);
-        const double check5 = vb::width(s.Check[5]);
+        const QString label5 = common::vb::caption(s.Label1[5]);
+        const double text5 = common::vb::width(s.Text1[5]);
+        const double check5 = common::vb::width(s.Check[5]);
         s.Text0->setText(QStringLiteral("Elsewhere"));
         s.Scroll[4]->setValue(2222);
         s.Scroll[6]->setValue(3333);
         s.Check14->setValue(0);
         s.Checked->setValue(1);
-        QCOMPARE(vb::caption(s.Label1[5]), label5);
-        QCOMPARE(vb::width(s.Text1[5]), text5);
-        QCOMPARE(vb::width(s.Check[5]), check5);
-        QVERIFY(vb::visible(s.Label1[5]));
+        QCOMPARE(common::vb::caption(s.Label1[5]), label5);
+        QCOMPARE(common::vb::width(s.Text1[5]), text5);
+        QCOMPARE(common::vb::width(s.Check[5]), check5);
+        QVERIFY(common::vb::visible(s.Label1[5]));
         QCOMPARE(d.get(QStringLiteral("CChecked5")), QStringLiteral("0"));
         // The option's own panel acts on it.
         s.titlecheck2->setText(QStringLiteral("Sixth"));
-        QCOMPARE(vb::caption(s.rbtn[5]), QStringLiteral("Sixth"));
+        QCOMPARE(common::vb::caption(s.rbtn[5]), QStringLiteral("Sixth"));
         // With every panel closed ("Interface") nothing acts.
         t.bFormClick();
         s.titlecheck2->setText(QStringLiteral("Closed"));
-        QCOMPARE(vb::caption(s.rbtn[5]), QStringLiteral("Sixth"));
+        QCOMPARE(common::vb::caption(s.rbtn[5]), QStringLiteral("Sixth"));
         // An index from outside the tables is refused, not followed.
         state().panel = PanelKind::Label;
         state().selectedIndex = 47;

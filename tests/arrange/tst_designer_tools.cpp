@@ -52,8 +52,7 @@ private Q_SLOTS:
     void cleanup()
     {
         plat::setDialogProvider(&testing::ScriptedDialogs::instance());
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
+        testing::cleanUpDesigner();
     }
 
     void fontDialogOpensOnTheGroup_data()
@@ -178,13 +177,13 @@ private Q_SLOTS:
             QCOMPARE(tabs->currentIndex(), before + 1);
             QCOMPARE(t.shownPage(), tabs->currentIndex() + 1);
             for (int k = 1; k <= 7; ++k)
-                QCOMPARE(vb::visible(t.FrameList1[size_t(k)]), k == t.shownPage());
+                QCOMPARE(common::vb::visible(t.FrameList1[size_t(k)]), k == t.shownPage());
         }
         // A click on a tab, and the keyboard, do the same.
         tabs->setCurrentIndex(6);
         QCOMPARE(t.shownPage(), 7);
-        QVERIFY(vb::visible(t.FrameList1[7]));
-        QVERIFY(!vb::visible(t.FrameList1[4]));
+        QVERIFY(common::vb::visible(t.FrameList1[7]));
+        QVERIFY(!common::vb::visible(t.FrameList1[4]));
     }
 };
 

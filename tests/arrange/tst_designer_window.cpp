@@ -21,11 +21,7 @@ using testing::DesignerDb;
 class TestDesignerWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        unloadMockupWindow();
-        testing::ScriptedDialogs::instance().reset();
-    }
+    void cleanup() { testing::cleanUpDesigner(); }
 
     // Skinnable edition: pixels; plain edition: twips. Stand up without a
     // change writes the same values back.

@@ -8,6 +8,7 @@
 #include "creator/pictureshape.h"
 #include "platform/usersettings.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,8 +35,7 @@ void writeFile(const QString &path, const QByteArray &bytes, bool exec = false)
 
 QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path, "<missing>");
 }
 
 } // namespace

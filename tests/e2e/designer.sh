@@ -57,12 +57,7 @@ e2e_settle "$lists"
 import -window root "$E2E_OUT/before-stand-up.png"
 xdotool mousemove --window "$lists" 97 279 click 1
 e2e_wait_until 120 "the designer ends after Stand up" e2e_ended "$designer_pid"
-back() {
-  local id
-  id=$(e2e_find_window '^db: Layout$') || return 1
-  [ "$(e2e_window_pid "$id")" != "$main_pid" ]
-}
-e2e_wait_until 120 "the record window comes back" back
+e2e_wait_until 120 "the record window comes back" e2e_window_elsewhere '^db: Layout$' "$main_pid"
 win=$(e2e_wait_window '^db: Layout$')
 e2e_adopt "$(e2e_window_pid "$win")"
 e2e_settle "$win"

@@ -98,19 +98,36 @@ e2e_find_window() {
   [ -n "$id" ] && echo "$id"
 }
 
-# e2e_wait_window NAME [TIMEOUT]: prints the id of the first visible window
-# whose title matches NAME (a regular expression), waiting up to TIMEOUT s.
-e2e_wait_window() {
-  local name=$1 timeout=${2:-90} end id
+# e2e_wait_output TIMEOUT WHAT COMMAND...: polls until the command prints
+# something and prints it; status 1, saying "no WHAT", when it has printed
+# nothing after TIMEOUT seconds.
+e2e_wait_output() {
+  local timeout=$1 what=$2 end out
+  shift 2
   end=$((SECONDS + timeout))
   while :; do
-    id=$(e2e_find_window "$name" || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    out=$("$@" || true)
+    if [ -n "$out" ]; then echo "$out"; return 0; fi
     [ "$SECONDS" -ge "$end" ] && break
     sleep 0.2
   done
-  echo "e2e: no window '$name' after ${timeout}s" >&2
+  echo "e2e: no $what after ${timeout}s" >&2
   return 1
+}
+
+# e2e_wait_window NAME [TIMEOUT]: prints the id of the first visible window
+# whose title matches NAME (a regular expression), waiting up to TIMEOUT s.
+e2e_wait_window() {
+  e2e_wait_output "${2:-90}" "window '$1'" e2e_find_window "$1"
+}
+
+# e2e_window_elsewhere NAME PID: true when a visible window whose title
+# matches NAME belongs to another process than PID (the program started
+# again).
+e2e_window_elsewhere() {
+  local id
+  id=$(e2e_find_window "$1") || return 1
+  [ "$(e2e_window_pid "$id")" != "$2" ]
 }
 
 # e2e_no_window NAME: true when no visible window has a title matching NAME.
@@ -285,16 +302,11 @@ e2e_private_install() {
 # e2e_wait_pid_window PID [TIMEOUT]: prints the id of the first visible
 # window of a process (for windows without a title).
 e2e_wait_pid_window() {
-  local pid=$1 timeout=${2:-90} end id
-  end=$((SECONDS + timeout))
-  while :; do
-    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
-  done
-  echo "e2e: no window of process $pid after ${timeout}s" >&2
-  return 1
+  e2e_wait_output "${2:-90}" "window of process $1" e2e_pid_window "$1"
+}
+
+e2e_pid_window() {
+  xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true
 }
 
 # e2e_same_picture A B [MAX]: true when two pictures of one size differ in at

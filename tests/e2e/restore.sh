@@ -36,12 +36,7 @@ e2e_check "the Before Last button has a picture" \
 xdotool mousemove --window "$tool" 300 108 click 1
 
 e2e_wait_until 120 "the running program is closed" e2e_ended "$main_pid"
-again() {
-  local id
-  id=$(e2e_find_window '^db: Rewind$') || return 1
-  [ "$(e2e_window_pid "$id")" != "$main_pid" ]
-}
-e2e_wait_until 120 "the program is started again" again
+e2e_wait_until 120 "the program is started again" e2e_window_elsewhere '^db: Rewind$' "$main_pid"
 win=$(e2e_wait_window '^db: Rewind$')
 e2e_adopt "$(e2e_window_pid "$win")"
 e2e_assert "the settings file is the save point Before Last (FWidth $("$INICTL" get "$ini" Settings FWidth))" \

@@ -3,6 +3,8 @@
 // valid or not, with an LZW encoder that can clear its table when it is full
 // or keep using the full table.
 
+#include "tools/mkassets/gifcodes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRgb>
@@ -15,10 +17,9 @@ struct LzwOptions {
     int subBlockSize = 255;
 };
 
-// The LZW code stream (not yet cut into sub-blocks) of the given indexes.
-QByteArray lzwEncode(const QByteArray &indexes, int minCodeSize, bool clearWhenFull);
-// Data cut into sub-blocks, with the terminator.
-QByteArray subBlocks(const QByteArray &data, int blockSize = 255);
+// The LZW code stream and its sub-blocks, as the asset generator writes them.
+using assets::lzwEncode;
+using assets::subBlocks;
 // Rows in the order an interlaced image stores them.
 QByteArray interlaceRows(const QByteArray &indexes, int width, int height);
 

@@ -38,21 +38,10 @@ QByteArray indexesOf(const QImage &img)
 // LZW codes packed by hand, each with its own width.
 QByteArray packCodes(const QList<QPair<int, int>> &codes)
 {
-    QByteArray out;
-    quint64 bits = 0;
-    int count = 0;
-    for (const auto &[code, size] : codes) {
-        bits |= quint64(code) << count;
-        count += size;
-        while (count >= 8) {
-            out.append(char(bits & 0xff));
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    if (count)
-        out.append(char(bits & 0xff));
-    return out;
+    assets::CodeWriter out;
+    for (const auto &[code, size] : codes)
+        out.write(code, size);
+    return out.finish();
 }
 
 // One image span: descriptor without a local table, code size, data blocks.

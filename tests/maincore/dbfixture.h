@@ -2,6 +2,8 @@
 // A database made by mkdb in a temporary folder, with the build's assets as
 // the install folder, and the record window started on it in-process.
 
+#include "tests/support/testfiles.h"
+
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
@@ -15,13 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace testing {
-
-inline QString assetsFolder()
-{
-    return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
-}
 
 struct Database {
     QTemporaryDir tmp;
@@ -60,31 +58,52 @@ struct Running {
     core::RecordWindow *operator->() const { return pad.get(); }
 };
 
-// Appends a record with plain extras (check boxes "0", options "False") to
-// a database; withBody also writes its body file.
-inline void addPlainRecord(const Database &db, const QString &title, const QString &ext = QString(), bool withBody = false)
+inline std::unique_ptr<rec::RecordStore> openStore(const Database &db)
 {
-    auto store = rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
-    QVERIFY(store);
-    rec::Row row;
-    row.name = title;
-    row.st[0] = title + QLatin1String(" one");
-    row.foto = ext;
-    QVERIFY(store->add(row));
-    const rec::RecordPaths paths(db.folder);
-    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
+    return rec::RecordStore::open(rec::RecordPaths(db.folder).storeFile());
+}
+
+// The extras of a record as a new one has them: check boxes "0", options
+// "False", the picture browser's flag "0".
+inline rec::Extras plainExtras()
+{
     rec::Extras extras;
     for (int i = 0; i < 30; ++i)
         extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
     for (int i = 0; i < 48; ++i)
         extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
     extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    if (withBody) {
-        QFile body(paths.bodyFile(title));
-        QVERIFY(body.open(QIODevice::WriteOnly));
-        body.write(title.toUtf8() + " body\r\n");
-    }
+    return extras;
+}
+
+// Adds the row to the store and makes its record folder with the extras file
+// and, given a body, the body file. False where a step fails.
+inline bool addRecordTo(rec::RecordStore &store, const Database &db, const rec::Row &row, const rec::Extras &extras,
+                        const std::optional<QByteArray> &body)
+{
+    if (!store.add(row))
+        return false;
+    const rec::RecordPaths paths(db.folder);
+    if (!QDir().mkpath(paths.recordFolder(row.name)) || !rec::writeExtras(paths.extrasFile(row.name), extras))
+        return false;
+    if (!body)
+        return true;
+    QFile file(paths.bodyFile(row.name));
+    return file.open(QIODevice::WriteOnly) && file.write(*body) == body->size();
+}
+
+// Appends a record with plain extras (check boxes "0", options "False") to
+// a database; withBody also writes its body file.
+inline void addPlainRecord(const Database &db, const QString &title, const QString &ext = QString(), bool withBody = false)
+{
+    auto store = openStore(db);
+    QVERIFY(store);
+    rec::Row row;
+    row.name = title;
+    row.st[0] = title + QLatin1String(" one");
+    row.foto = ext;
+    const std::optional<QByteArray> body = withBody ? std::optional(title.toUtf8() + " body\r\n") : std::nullopt;
+    QVERIFY(addRecordTo(*store, db, row, plainExtras(), body));
 }
 
 } // namespace testing

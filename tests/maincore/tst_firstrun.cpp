@@ -1,7 +1,7 @@
 // The first-run set of the database settings file.
 
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -21,7 +21,7 @@ class TestFirstRun : public QObject {
 private Q_SLOTS:
     void theSetInOrder()
     {
-        const core::KeyValues d = core::firstRunDefaults();
+        const common::KeyValues d = common::firstRunDefaults();
         QCOMPARE(d.size(), 823);
         QCOMPARE(d[30].first, QStringLiteral("ImTop")); // the 31st key
         QStringList keys;
@@ -56,9 +56,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString bulk = dir.filePath(QStringLiteral("Morvane.INI"));
         const QString single = dir.filePath(QStringLiteral("single.INI"));
-        QVERIFY(core::ensureFirstRunDefaults(bulk));
-        for (const auto &kv : core::firstRunDefaults())
-            WriteIni(single, QStringLiteral("Settings"), kv.first, kv.second);
+        QVERIFY(common::ensureFirstRunDefaults(bulk));
+        for (const auto &kv : common::firstRunDefaults())
+            common::WriteIni(single, QStringLiteral("Settings"), kv.first, kv.second);
         QCOMPARE(read(bulk), read(single));
         QVERIFY(read(bulk).startsWith("[Settings]\r\nLO=0\r\nFSize=12\r\nFFONT=MS Sans Serif\r\n"));
     }
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(only);
         out.close();
-        QVERIFY(!core::ensureFirstRunDefaults(f));
+        QVERIFY(!common::ensureFirstRunDefaults(f));
         QCOMPARE(read(f), only);
     }
 
@@ -80,11 +80,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("Morvane.INI"));
-        WriteIni(f, QStringLiteral("Settings"), QStringLiteral("FTOP"), QStringLiteral("999"));
-        WriteIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("kept"));
-        QVERIFY(core::ensureFirstRunDefaults(f));
-        QCOMPARE(ReadIni(f, QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("?")), QStringLiteral("0"));
-        QCOMPARE(ReadIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("?")), QStringLiteral("kept"));
+        common::WriteIni(f, QStringLiteral("Settings"), QStringLiteral("FTOP"), QStringLiteral("999"));
+        common::WriteIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("kept"));
+        QVERIFY(common::ensureFirstRunDefaults(f));
+        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("?")), QStringLiteral("0"));
+        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("?")), QStringLiteral("kept"));
         QCOMPARE(plat::loadProfile(f).entries().size(), 824);
     }
 };

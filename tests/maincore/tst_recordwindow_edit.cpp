@@ -8,7 +8,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -37,12 +37,12 @@ class TestRecordWindowEdit : public QObject {
 
     static void setting(const Database &db, const QString &key, const QString &value)
     {
-        WriteIni(db.ini(), QStringLiteral("Settings"), key, value);
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), key, value);
     }
 
     static std::unique_ptr<rec::RecordStore> store(const Database &db)
     {
-        return rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+        return testing::openStore(db);
     }
 
     // A record with a body, plain extras and, given an extension, a picture
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void addStoresTheWholeRecord()
     {
         Database db(1);
-        core::ensureFirstRunDefaults(db.ini());
+        common::ensureFirstRunDefaults(db.ini());
         setting(db, QStringLiteral("CChecked3"), QStringLiteral("2"));
         setting(db, QStringLiteral("RChecked0"), QStringLiteral("True"));
         setting(db, QStringLiteral("RChecked1"), QStringLiteral("True"));
@@ -111,12 +111,12 @@ private Q_SLOTS:
         ready(run);
 
         run->cmdAdd->click();
-        QVERIFY(vb::visible(run->Frame[3]));
+        QVERIFY(common::vb::visible(run->Frame[3]));
         QCOMPARE(core::app().addMode, -1);
         QCOMPARE(run->Chbox2[3]->value(), 2);
         QVERIFY(!run->rbtn2[0]->value()); // the later preset of the group wins
         QVERIFY(run->rbtn2[1]->value());
-        QVERIFY(!vb::visible(run->bDelPicture));
+        QVERIFY(!common::vb::visible(run->bDelPicture));
 
         run->txt2[0]->setText(QStringLiteral(" New/Rec, x "));
         run->txt2[1]->setText(QStringLiteral("first  "));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         dialogs().answerFile(source);
         run->bOpen->click();
         QVERIFY(!run->Image2123->pixmap().isNull());
-        QVERIFY(vb::visible(run->bDelPicture));
+        QVERIFY(common::vb::visible(run->bDelPicture));
         QCOMPARE(run->PicExt, QStringLiteral(".bmp"));
         QCOMPARE(run->PicChosen, std::uint8_t(1));
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(row->st[0], QStringLiteral("first"));
         QCOMPARE(row->foto, QStringLiteral(".bmp"));
 
-        QVERIFY(!vb::visible(run->Frame[3]));
+        QVERIFY(!common::vb::visible(run->Frame[3]));
         QCOMPARE(run->List1->count(), 2);
         QCOMPARE(run->List1->currentRow(), 1);
         QCOMPARE(run->List1->item(1)->text(), title);
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(run->Timer4.isActive(), blinks);
         QCOMPARE(store(db)->count(), 1);
         QCOMPARE(run->List1->count(), 1);
-        QVERIFY(vb::visible(run->Frame[3]));
+        QVERIFY(common::vb::visible(run->Frame[3]));
         QCOMPARE(QDir(rec::RecordPaths(db.folder).recordsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
         if (!blinks)
             QCOMPARE(run->txt2[0]->text(), QString());
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         Database db(0);
-        core::ensureFirstRunDefaults(db.ini());
+        common::ensureFirstRunDefaults(db.ini());
         setting(db, QStringLiteral("tFull2"), kind == QLatin1String("text") ? QStringLiteral("1") : QStringLiteral("0"));
         setting(db, QStringLiteral("tFull7"), kind == QLatin1String("body") ? QStringLiteral("1") : QStringLiteral("0"));
         setting(db, QStringLiteral("pFull"), kind == QLatin1String("picture") ? QStringLiteral("1") : QStringLiteral("0"));
@@ -258,25 +258,25 @@ private Q_SLOTS:
         const QColor red = plat::colorFromValue(0x0000FF);
         if (kind == QLatin1String("picture")) {
             QVERIFY(run->Timer5.isActive());
-            QVERIFY(vb::visible(run->Image21));
+            QVERIFY(common::vb::visible(run->Image21));
             for (int t = 0; t < 8; ++t)
                 fire(run->Timer5);
             QVERIFY(!run->Timer5.isActive());
-            QVERIFY(!vb::visible(run->Image21));
+            QVERIFY(!common::vb::visible(run->Image21));
             return;
         }
         QWidget *target = kind == QLatin1String("text")    ? static_cast<QWidget *>(run->txt2[2])
                           : kind == QLatin1String("body") ? static_cast<QWidget *>(run->txtMain[1])
                                                           : static_cast<QWidget *>(run->Rfield2[0]);
         QVERIFY(run->Timer4.isActive());
-        QCOMPARE(vb::backColor(target), red);
+        QCOMPARE(common::vb::backColor(target), red);
         const QColor saved = run->BlinkSavedColor;
         fire(run->Timer4);
-        QCOMPARE(vb::backColor(target), plat::colorFromValue(0xFF0000));
+        QCOMPARE(common::vb::backColor(target), plat::colorFromValue(0xFF0000));
         for (int t = 1; t < 8; ++t)
             fire(run->Timer4);
         QVERIFY(!run->Timer4.isActive());
-        QCOMPARE(vb::backColor(target), saved);
+        QCOMPARE(common::vb::backColor(target), saved);
         QCOMPARE(run->BlinkCount, 0);
     }
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         const auto shown = dialogs().takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QLatin1String("Unexpected error. Err 75")));
-        QVERIFY(vb::visible(run->Frame[3]));
+        QVERIFY(common::vb::visible(run->Frame[3]));
         QCOMPARE(store(db)->titles(), QStringList{"old"});
         QStringList files = QDir(paths.recordsRoot() + QLatin1String("/old")).entryList(QDir::Files);
         files.sort();
@@ -429,7 +429,7 @@ private Q_SLOTS:
         run->txt2[3]->setText(QStringLiteral("more"));
         run->Chbox2[0]->setValue(1);
         run->cmdCancel->click();
-        QVERIFY(!vb::visible(run->Frame[3]));
+        QVERIFY(!common::vb::visible(run->Frame[3]));
         QCOMPARE(run->txt[0]->text(), QStringLiteral("keep"));
         QCOMPARE(store(db)->count(), 1);
         QVERIFY(!run->Timer44.isActive());
@@ -594,7 +594,7 @@ private Q_SLOTS:
         QVERIFY(refused[0].text.startsWith(QLatin1String("The folder of this record is a link to another place")));
         QCOMPARE(store(db)->find(QStringLiteral("Linked"))->st[0], QStringLiteral("Linked one"));
         QCOMPARE(contents(), before);
-        QVERIFY(vb::visible(run->Frame[3]));
+        QVERIFY(common::vb::visible(run->Frame[3]));
         run->cmdCancel->click();
 
         // A new record of that title is refused alike (the leftover link stays).
@@ -650,12 +650,7 @@ private Q_SLOTS:
             QFile f(secret);
             QVERIFY(f.open(QIODevice::WriteOnly));
             // Well-formed extras, so that only the link can make them damaged.
-            rec::Extras e;
-            for (int i = 0; i < 30; ++i)
-                e[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-            for (int i = 0; i < 48; ++i)
-                e[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-            e[rec::ExtraPictavoFlag] = QStringLiteral("0");
+            rec::Extras e = testing::plainExtras();
             e[rec::ExtraTextFirst] = QStringLiteral("SECRET");
             f.write(body ? QByteArray("SECRET\r\n") : rec::serializeExtras(e));
         }
@@ -739,12 +734,12 @@ private Q_SLOTS:
         Running run(db);
         ready(run);
         run->cmdAdd->click();
-        vb::move(run->Image21, 100, 200, frame.width(), frame.height());
+        common::vb::move(run->Image21, 100, 200, frame.width(), frame.height());
         dialogs().answerFile(pictureFile(db.tmp.path(), QStringLiteral("p.bmp"), pixels.width(), pixels.height()));
         run->bOpen->click();
-        QCOMPARE(QSizeF(vb::width(run->Image2123), vb::height(run->Image2123)), shown);
-        QCOMPARE(vb::left(run->Image2123), 100 + frame.width() / 2 - shown.width() / 2);
-        QCOMPARE(QSizeF(vb::width(run->picResized), vb::height(run->picResized)), resized);
+        QCOMPARE(QSizeF(common::vb::width(run->Image2123), common::vb::height(run->Image2123)), shown);
+        QCOMPARE(common::vb::left(run->Image2123), 100 + frame.width() / 2 - shown.width() / 2);
+        QCOMPARE(QSizeF(common::vb::width(run->picResized), common::vb::height(run->picResized)), resized);
         QCOMPARE(run->picResizedImage.size(), (resized / 15).toSize());
         QCOMPARE(run->picOriginalImage.size(), pixels);
 

@@ -6,7 +6,7 @@
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "platform/convert.h"
 #include "platform/profile.h"
 
@@ -20,9 +20,9 @@ class TestRecordWindowLoad : public QObject {
 
     static void set(const Database &db, const char *key, const QString &value)
     {
-        WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
     }
-    static void firstRun(const Database &db) { core::ensureFirstRunDefaults(db.ini()); }
+    static void firstRun(const Database &db) { common::ensureFirstRunDefaults(db.ini()); }
 
 private Q_SLOTS:
     void init() { testing::ScriptedDialogs::instance().reset(); }
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QVERIFY(run.result.running);
         const auto entries = plat::loadProfile(db.ini()).entries();
         QCOMPARE(entries.size(), 824);
-        const core::KeyValues defaults = core::firstRunDefaults();
+        const common::KeyValues defaults = common::firstRunDefaults();
         for (int i = 0; i < 823; ++i) {
             QCOMPARE(entries[i].key, defaults[i].first);
             QCOMPARE(entries[i].value, defaults[i].second);
@@ -64,7 +64,7 @@ private Q_SLOTS:
     {
         Database db(1);
         Running run(db, QStringLiteral("My.Records.v2"));
-        QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?")), db.folder + QLatin1String("/My.Records.v2"));
+        QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?")), db.folder + QLatin1String("/My.Records.v2"));
         QCOMPARE(run->windowTitle(), QStringLiteral("db: My.Records.v2"));
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         auto *w = run->findChild<QWidget *>(control);
         QVERIFY(w);
         QCOMPARE(w->geometry(), pixels);
-        QCOMPARE(vb::visible(w), shown);
+        QCOMPARE(common::vb::visible(w), shown);
     }
 
     void captionsColoursAndFonts()
@@ -111,11 +111,11 @@ private Q_SLOTS:
         set(db, "LText3", QStringLiteral("Phone"));
         set(db, "Color2", QStringLiteral("&H000000FF")); // red label text
         set(db, "FItalic2", QStringLiteral("True"));
-        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("LText4"), QString());
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("LText4"), QString());
         Running run(db);
         QCOMPARE(run->Label[3]->text(), QStringLiteral("Phone"));
-        QCOMPARE(vb::foreColor(run->Label[0]), QColor(255, 0, 0));
-        QCOMPARE(vb::backColor(run->Label[0]), QColor(0xD4, 0xD0, 0xC8)); // &H8000000F
+        QCOMPARE(common::vb::foreColor(run->Label[0]), QColor(255, 0, 0));
+        QCOMPARE(common::vb::backColor(run->Label[0]), QColor(0xD4, 0xD0, 0xC8)); // &H8000000F
         QVERIFY(run->txt[1]->editor()->font().italic());
         QCOMPARE(run->txt[1]->editor()->font().pixelSize(), 11); // 8 points
         QCOMPARE(run->Label[0]->font().pixelSize(), 16);         // 12 points
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, QStringLiteral("Error: 13\r\nType mismatch"));
         QCOMPARE(shown[0].title, QString());
         QCOMPARE(shown[0].style, int(plat::vbCritical));
-        QCOMPARE(vb::top(run->txt[3]), 4920.0);        // placed before the failure
-        QCOMPARE(vb::top(run->txt[4]), 0.0);           // not placed
+        QCOMPARE(common::vb::top(run->txt[3]), 4920.0);        // placed before the failure
+        QCOMPARE(common::vb::top(run->txt[4]), 0.0);           // not placed
         QStringList listed;
         for (int i = 0; i < run->List1->count(); ++i)
             listed << run->List1->item(i)->text();
@@ -188,8 +188,8 @@ private Q_SLOTS:
         set(db, "Colordif", QStringLiteral("1"));
         Running run(db);
         const QString skinIni = testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini");
-        const QColor expected = plat::toColor(ReadIni(skinIni, QStringLiteral("Skin"), QStringLiteral("Color1"), QStringLiteral("?")));
-        QCOMPARE(vb::backColor(run->Label[0]), expected);
+        const QColor expected = plat::toColor(common::ReadIni(skinIni, QStringLiteral("Skin"), QStringLiteral("Color1"), QStringLiteral("?")));
+        QCOMPARE(common::vb::backColor(run->Label[0]), expected);
     }
 
     void missingStoreIsReported()
@@ -240,13 +240,13 @@ private Q_SLOTS:
             set(db, "InterfLeft", value);
         }
         Running run(db);
-        QCOMPARE(vb::left(run->Frame[0]), barLeft);
-        QCOMPARE(vb::width(run->Frame[1]), panelWidth);
-        QCOMPARE(vb::width(run->List1), listWidth);
-        QCOMPARE(vb::width(run->List2), listWidth);
-        QCOMPARE(vb::left(run->cmdBack), buttonsLeft);
-        QCOMPARE(vb::left(run->cmdNext), buttonsLeft);
-        QCOMPARE(vb::left(run->Frame[4]), barLeft + 5865);
+        QCOMPARE(common::vb::left(run->Frame[0]), barLeft);
+        QCOMPARE(common::vb::width(run->Frame[1]), panelWidth);
+        QCOMPARE(common::vb::width(run->List1), listWidth);
+        QCOMPARE(common::vb::width(run->List2), listWidth);
+        QCOMPARE(common::vb::left(run->cmdBack), buttonsLeft);
+        QCOMPARE(common::vb::left(run->cmdNext), buttonsLeft);
+        QCOMPARE(common::vb::left(run->Frame[4]), barLeft + 5865);
     }
 
     void listPanelToggle()
@@ -256,16 +256,16 @@ private Q_SLOTS:
         run->updateFr2sizeTip();
         QCOMPARE(run->bFr2size->toolTip(), QStringLiteral("show more from your records"));
         run->bFr2size->click();
-        QCOMPARE(vb::height(run->Frame[1]), 1710.0);
-        QCOMPARE(vb::height(run->List1), 1515.0);
-        QCOMPARE(vb::top(run->cmdNext), 1070.0);
-        QCOMPARE(vb::top(run->Label9), 1515.0);
+        QCOMPARE(common::vb::height(run->Frame[1]), 1710.0);
+        QCOMPARE(common::vb::height(run->List1), 1515.0);
+        QCOMPARE(common::vb::top(run->cmdNext), 1070.0);
+        QCOMPARE(common::vb::top(run->Label9), 1515.0);
         QCOMPARE(run->bFr2size->toolTip(), QStringLiteral("show less from your records"));
         run->bFr2size->click();
-        QCOMPARE(vb::height(run->Frame[1]), 855.0);
-        QCOMPARE(vb::height(run->List1), 660.0);
-        QCOMPARE(vb::top(run->bFr2size), 660.0);
-        QCOMPARE(vb::top(run->cmdNext), 360.0);
+        QCOMPARE(common::vb::height(run->Frame[1]), 855.0);
+        QCOMPARE(common::vb::height(run->List1), 660.0);
+        QCOMPARE(common::vb::top(run->bFr2size), 660.0);
+        QCOMPARE(common::vb::top(run->cmdNext), 360.0);
     }
 
     void editSetMirrorsTheViewAfter500ms()
@@ -277,19 +277,19 @@ private Q_SLOTS:
         set(db, "FBold3", QStringLiteral("False"));
         Running run(db);
         QVERIFY(run->Timer1.isActive());
-        QCOMPARE(vb::top(run->txt2[1]), 0.0); // not before the tick
+        QCOMPARE(common::vb::top(run->txt2[1]), 0.0); // not before the tick
         QTRY_VERIFY_WITH_TIMEOUT(!run->Timer1.isActive(), testing::ProgramWaitMs);
-        QCOMPARE(vb::top(run->txt2[1]), vb::top(run->txt[1]));
-        QCOMPARE(vb::left(run->txt2[1]), vb::left(run->txt[1]));
-        QCOMPARE(vb::visible(run->txt2[8]), false);
-        QCOMPARE(vb::visible(run->txt2[1]), true);
+        QCOMPARE(common::vb::top(run->txt2[1]), common::vb::top(run->txt[1]));
+        QCOMPARE(common::vb::left(run->txt2[1]), common::vb::left(run->txt[1]));
+        QCOMPARE(common::vb::visible(run->txt2[8]), false);
+        QCOMPARE(common::vb::visible(run->txt2[1]), true);
         QCOMPARE(run->Chbox2[0]->text(), QStringLiteral("Done"));
-        QCOMPARE(vb::visible(run->Chbox2[0]), true);
+        QCOMPARE(common::vb::visible(run->Chbox2[0]), true);
         QCOMPARE(run->Chbox2[0]->font().bold(), false);
         QCOMPARE(run->Label2[2]->text(), run->Label[2]->text());
         QCOMPARE(run->Chbox2[30]->text(), QStringLiteral(" Pictavo")); // no view twin
-        QCOMPARE(vb::width(run->Frame[3]), vb::width(run.pad.get()));
-        QCOMPARE(vb::height(run->Frame[3]), vb::height(run.pad.get()));
+        QCOMPARE(common::vb::width(run->Frame[3]), common::vb::width(run.pad.get()));
+        QCOMPARE(common::vb::height(run->Frame[3]), common::vb::height(run.pad.get()));
     }
 };
 

@@ -41,20 +41,9 @@ void addRecord(const Database &db, const QString &title, const QString &st1, con
     row.st[0] = st1;
     row.st[1] = title.toUpper();
     row.foto = ext;
-    QVERIFY(s->add(row));
-    const rec::RecordPaths paths(db.folder);
-    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-    rec::Extras extras;
-    for (int i = 0; i < 30; ++i)
-        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-    for (int i = 0; i < 48; ++i)
-        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+    rec::Extras extras = testing::plainExtras();
     extras[0] = title + QLatin1String(" extra");
-    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    QFile body(paths.bodyFile(title));
-    QVERIFY(body.open(QIODevice::WriteOnly));
-    body.write(("Body of " + title + "\r\n").toUtf8());
+    QVERIFY(testing::addRecordTo(*s, db, row, extras, ("Body of " + title + "\r\n").toUtf8()));
 }
 
 QStringList rowsOf(const QListWidget *l)
@@ -71,22 +60,22 @@ enum class PanelState { Closed, SearchText, Results };
 void checkState(core::RecordWindow *pad, PanelState state)
 {
     const bool closed = state == PanelState::Closed, text = state == PanelState::SearchText, results = state == PanelState::Results;
-    QCOMPARE(vb::visible(pad->Frame[1]), !text);
+    QCOMPARE(common::vb::visible(pad->Frame[1]), !text);
     // In the search text state the record list keeps whatever its own flag
     // was: on after opening, off after "Another search".
     if (!text)
-        QCOMPARE(vb::visible(pad->List1), closed);
-    QCOMPARE(vb::visible(pad->List2), results);
-    QCOMPARE(vb::visible(pad->cmbFolder), closed);
+        QCOMPARE(common::vb::visible(pad->List1), closed);
+    QCOMPARE(common::vb::visible(pad->List2), results);
+    QCOMPARE(common::vb::visible(pad->cmbFolder), closed);
     for (QWidget *w :
          std::initializer_list<QWidget *>{pad->cmdFind, pad->cmdAdd, pad->bEdit, pad->cmdRemove, pad->Image2})
-        QCOMPARE(vb::visible(w), closed);
+        QCOMPARE(common::vb::visible(w), closed);
     for (QWidget *w : std::initializer_list<QWidget *>{pad->cboFind, pad->txtFind, pad->bFind, pad->bCancel})
-        QCOMPARE(vb::visible(w), text);
+        QCOMPARE(common::vb::visible(w), text);
     for (QWidget *w : std::initializer_list<QWidget *>{pad->bFind2, pad->cmdClear})
-        QCOMPARE(vb::visible(w), results);
-    QVERIFY(vb::visible(pad->cmdBack));
-    QVERIFY(vb::visible(pad->cmdNext));
+        QCOMPARE(common::vb::visible(w), results);
+    QVERIFY(common::vb::visible(pad->cmdBack));
+    QVERIFY(common::vb::visible(pad->cmdNext));
 }
 
 struct FindWindow : core::RecordWindow::FindHost {
@@ -105,8 +94,8 @@ class TestRecordWindowSearch : public QObject {
 
     static void search(core::RecordWindow *pad, const QString &field, const QString &text)
     {
-        if (!vb::visible(pad->txtFind)) {
-            if (vb::visible(pad->bFind2))
+        if (!common::vb::visible(pad->txtFind)) {
+            if (common::vb::visible(pad->bFind2))
                 pad->bFind2->click();
             else
                 pad->cmdFind->click();
@@ -163,7 +152,7 @@ private Q_SLOTS:
         checkState(run.pad.get(), PanelState::Results);
         QCOMPARE(run->txtFind->text(), text.trimmed());
         QCOMPARE(run->List2->currentRow(), 0);
-        QVERIFY(!vb::visible(run->Label9));
+        QVERIFY(!common::vb::visible(run->Label9));
         QCOMPARE(run->Label8->text(), QStringLiteral("1"));
     }
 
@@ -201,9 +190,9 @@ private Q_SLOTS:
             Database empty(0);
             Running run(empty);
             run->cmdFind_Click();
-            QVERIFY(vb::visible(run->cmdFind));
-            QVERIFY(!vb::visible(run->txtFind));
-            QVERIFY(vb::visible(run->Frame[1]));
+            QVERIFY(common::vb::visible(run->cmdFind));
+            QVERIFY(!common::vb::visible(run->txtFind));
+            QVERIFY(common::vb::visible(run->Frame[1]));
         }
         Running run(*m_db);
         checkState(run.pad.get(), PanelState::Closed);
@@ -257,7 +246,7 @@ private Q_SLOTS:
             QCOMPARE(run->txt[k]->selText(), run->txt[k]->text());
             QVERIFY(run->txt[k]->text().compare(run->List2->item(r)->text(), Qt::CaseInsensitive) == 0);
             QCOMPARE(run->Label8->text(), QString::number(r + 1));
-            QVERIFY(!vb::visible(run->Label9));
+            QVERIFY(!common::vb::visible(run->Label9));
         }
     }
 
@@ -285,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(run->Label8->text(), QStringLiteral("1"));
         run->cmdBack->click(); // the first hit stays
         QCOMPARE(run->txt[0]->text(), hits[0]);
-        QVERIFY(!vb::visible(run->Label9));
+        QVERIFY(!common::vb::visible(run->Label9));
         // The record list is not touched by browsing the hits.
         QCOMPARE(run->List1->currentRow(), 0);
     }
@@ -309,19 +298,19 @@ private Q_SLOTS:
         QCOMPARE(run->txtFind->text(), QStringLiteral("e"));
         QCOMPARE(run->List1->currentItem()->text(), QStringLiteral("Cherry"));
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Cherry"));
-        QVERIFY(vb::visible(run->Label9));
+        QVERIFY(common::vb::visible(run->Label9));
         QCOMPARE(run->Label9->text(), QLatin1String("3 from ") + total);
 
         // Closing from the results empties the list and the search text; a
         // hit that is the record already shown still brings the counter back.
         search(run.pad.get(), QStringLiteral("Name"), QStringLiteral("cher"));
-        QVERIFY(!vb::visible(run->Label9));
+        QVERIFY(!common::vb::visible(run->Label9));
         run->cmdClear->click();
         checkState(run.pad.get(), PanelState::Closed);
         QCOMPARE(run->List2->count(), 0);
         QCOMPARE(run->txtFind->text(), QString());
         QCOMPARE(run->List1->currentRow(), 2);
-        QVERIFY(vb::visible(run->Label9));
+        QVERIFY(common::vb::visible(run->Label9));
         QCOMPARE(run->Label9->text(), QLatin1String("3 from ") + total);
         QCOMPARE(run->Label8->text(), QStringLiteral("3"));
 
@@ -359,11 +348,11 @@ private Q_SLOTS:
         search(run.pad.get(), QStringLiteral("Name"), QStringLiteral("Plain"));
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Plain"));
         QVERIFY(run->Image123->pixmap().isNull());
-        QVERIFY(!vb::visible(run->Image123));
+        QVERIFY(!common::vb::visible(run->Image123));
         search(run.pad.get(), QStringLiteral("Name"), db.titles[0]);
         QCOMPARE(run->txt[0]->text(), db.titles[0]);
         QVERIFY(!run->Image123->pixmap().isNull());
-        QVERIFY(vb::visible(run->Image123));
+        QVERIFY(common::vb::visible(run->Image123));
     }
 
     void trimMain2_data()

@@ -6,7 +6,7 @@
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
-#include "main/core/defaults.h"
+#include "common/dbsettings.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -27,7 +27,7 @@ class TestRecordWindowShow : public QObject {
 
     static QString setting(const Database &db, const char *key)
     {
-        return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+        return common::ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
     }
 
     static void script(const QString &path, const QByteArray &body)
@@ -89,7 +89,7 @@ private Q_SLOTS:
             QCOMPARE(run->rbtn[i]->value(), extras[size_t(40 + i)] == QLatin1String("True"));
         QCOMPARE(run->Label8->text(), QStringLiteral("1"));
         QCOMPARE(run->Label9->text(), QStringLiteral("1 from 3"));
-        QTRY_COMPARE(vb::visible(run->Frame[4]), extras[rec::ExtraPictavoFlag] == QLatin1String("1"));
+        QTRY_COMPARE(common::vb::visible(run->Frame[4]), extras[rec::ExtraPictavoFlag] == QLatin1String("1"));
     }
 
     void bodyLosesTrailingBlanksAndBreaks()
@@ -138,11 +138,11 @@ private Q_SLOTS:
             run->List1->setCurrentRow(r);
             const QString ext = core::app().photoExt;
             QVERIFY2(!ext.isEmpty(), qPrintable(db.titles[r]));
-            QVERIFY2(vb::visible(run->Image123), qPrintable(ext));
+            QVERIFY2(common::vb::visible(run->Image123), qPrintable(ext));
             QVERIFY(!run->Image123->pixmap().isNull());
             // The picture lies centred on the box and inside it when shrunk.
-            const QRectF box(vb::left(run->Image1), vb::top(run->Image1), vb::width(run->Image1), vb::height(run->Image1));
-            const QRectF pic(vb::left(run->Image123), vb::top(run->Image123), vb::width(run->Image123), vb::height(run->Image123));
+            const QRectF box(common::vb::left(run->Image1), common::vb::top(run->Image1), common::vb::width(run->Image1), common::vb::height(run->Image1));
+            const QRectF pic(common::vb::left(run->Image123), common::vb::top(run->Image123), common::vb::width(run->Image123), common::vb::height(run->Image123));
             QVERIFY(qAbs(pic.center().x() - box.center().x()) < 1 && qAbs(pic.center().y() - box.center().y()) < 1);
         }
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
         img.fill(Qt::red);
         QVERIFY(img.save(paths.resizedPictureFile(QStringLiteral("Photo"), QStringLiteral(".jpg")), "BMP"));
         Running run(db);
-        QVERIFY(vb::visible(run->Image123));
+        QVERIFY(common::vb::visible(run->Image123));
         QCOMPARE(run->Image123->pixmap().size(), QSize(60, 30));
         QCOMPARE(run->Image123->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
     }
@@ -245,14 +245,14 @@ private Q_SLOTS:
         QCOMPARE(run->List1->currentRow(), 0);
         run->btn[0]->click();
         QVERIFY(run->Tauto.isActive());
-        QCOMPARE(vb::backColor(run->btn[0]), plat::colorFromValue(0x8080FF));
+        QCOMPARE(common::vb::backColor(run->btn[0]), plat::colorFromValue(0x8080FF));
         run->Tauto_Timer();
         QCOMPARE(run->List1->currentRow(), 1);
         QVERIFY(run->Tauto.isActive());
         run->Tauto_Timer();
         QCOMPARE(run->List1->currentRow(), 2);
         QVERIFY(!run->Tauto.isActive());
-        QCOMPARE(vb::backColor(run->btn[0]), plat::colorFromValue(0xC0C0C0));
+        QCOMPARE(common::vb::backColor(run->btn[0]), plat::colorFromValue(0xC0C0C0));
     }
 
     void activationEnablesByTheRecordCount()
@@ -264,17 +264,17 @@ private Q_SLOTS:
             QCOMPARE(run->Label9->text(), QStringLiteral("0 from 0"));
             for (QWidget *w : std::initializer_list<QWidget *>{run->btn[0], run->btn[3], run->bFr2size, run->bEdit, run->cmdRemove, run->cmdFind})
                 QVERIFY(!w->isEnabled());
-            QVERIFY(!vb::visible(run->cmdNext));
+            QVERIFY(!common::vb::visible(run->cmdNext));
             run->cmdNext->click(); // nothing to step to
             QCOMPARE(run->List1->currentRow(), -1);
         }
         Database db(2);
-        core::ensureFirstRunDefaults(db.ini());
-        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FT3"), QString()); // empty title: skipped
-        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("tVisible5"), QStringLiteral("False")); // txt(5) hidden: FT6 skipped
+        common::ensureFirstRunDefaults(db.ini());
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FT3"), QString()); // empty title: skipped
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("tVisible5"), QStringLiteral("False")); // txt(5) hidden: FT6 skipped
         Running run(db);
         QVERIFY(run->cmdRemove->isEnabled());
-        QVERIFY(vb::visible(run->cmdNext));
+        QVERIFY(common::vb::visible(run->cmdNext));
         QStringList items;
         for (int i = 0; i < run->cboFind->count(); ++i)
             items << run->cboFind->itemText(i);
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QApplication::sendEvent(run->txt[3]->editor(), &field);
         QContextMenuEvent body(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
-        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Tsaveauto"), QStringLiteral("1"));
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Tsaveauto"), QStringLiteral("1"));
         QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
         QCOMPARE(menus.calls, QStringList({QStringLiteral("field 3"), QStringLiteral("body 1"), QStringLiteral("body 0")}));
         run->setMenuHost(nullptr);

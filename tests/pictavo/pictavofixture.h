@@ -5,6 +5,7 @@
 #include "common/inifunctions.h"
 #include "pictavo/ownerwindow.h"
 #include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/viewerwindow.h"
 #include "pictavo/state.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -47,13 +49,13 @@ struct PictavoFixture {
     void setKeys(const QList<QPair<QString, QString>> &keys)
     {
         for (const auto &kv : keys)
-            WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
+            common::WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
                      kv.second);
     }
 
     QString key(const QString &k) const
     {
-        return ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
+        return common::ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
                        QStringLiteral("?"));
     }
 
@@ -89,6 +91,14 @@ struct PictavoFixture {
             f->Timer1_Timer();
         }
     }
+
+    // Opens the viewer on the picture in the row of a built grid.
+    static pictavo::ViewerWindow *openViewer(pictavo::ThumbnailGridWindow *f, int row = 0)
+    {
+        f->File2->setCurrentRow(row);
+        f->openViewer();
+        return f->viewer();
+    }
 };
 
 struct OwnerDeleter {
@@ -99,6 +109,16 @@ struct OwnerDeleter {
             delete owner->form1();
         }
     }
+};
+
+// The browser started on the fixture's folders with its grid built; the grid
+// window and the owner go with it.
+struct BuiltBrowser {
+    std::unique_ptr<pictavo::OwnerWindow> owner;
+    OwnerDeleter deleter{owner};
+    pictavo::ThumbnailGridWindow *f;
+
+    explicit BuiltBrowser(PictavoFixture &fx) : owner(fx.start()), f(owner->form1()) { PictavoFixture::build(f); }
 };
 
 } // namespace testing

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -66,13 +67,9 @@ private slots:
         fx.setKeys({{"anigifp", "1"}});
         fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         pictavo::GifWindow *g = v->gifWindow();
         QVERIFY(g);
         QCOMPARE(g->objectName(), QStringLiteral("Form3"));
@@ -155,13 +152,9 @@ private slots:
     {
         PictavoFixture fx;
         fx.addBytes(QStringLiteral("a.gif"), animatedGif(3));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         pictavo::GifWindow *g = v->gifWindow();
         CaptionWatch w;
         g->installEventFilter(&w);
@@ -183,13 +176,9 @@ private slots:
     {
         PictavoFixture fx;
         fx.addBytes(QStringLiteral("a.gif"), animatedGif(1));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(v->Timer3->isActive());
         v->Timer1_Timer();
@@ -201,13 +190,9 @@ private slots:
     {
         PictavoFixture fx;
         fx.addBytes(QStringLiteral("a.gif"), "GIF89a broken");
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         QVERIFY(!v->gifWindow()->isVisible());
         QVERIFY(!v->gifWindow()->player());
         v->Timer1_Timer();

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -65,10 +66,8 @@ private slots:
         fx.setKeys({{"rows", rows}, {"frameprop", frameprop}});
         for (int i = 0; i < files; ++i)
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QCOMPARE(f->cellCount(), files);
         QVERIFY(f->GridLoaded);
         QVERIFY(f->isEnabled());
@@ -98,10 +97,8 @@ private slots:
         PictavoFixture fx;
         for (int i = 0; i < 17; ++i)
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         const double lefts[] = {300, 3990, 7680, 11370};
         for (int k = 1; k <= 17; ++k)
             QCOMPARE(f->cell(k).rect.left, lefts[(k - 1) % 4]);
@@ -215,10 +212,8 @@ private slots:
         QFETCH(QByteArray, format);
         PictavoFixture fx;
         fx.addPicture(name, QSize(500, 100), format.constData());
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QCOMPARE(f->cellCount(), 1);
         const auto &c = f->cell(1);
         QCOMPARE(c.ownTwips, QSize(7500, 1500));

@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <unistd.h>
 
+using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -47,6 +48,15 @@ bool redAtCentre(const QLabel *thumb)
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
 
+// The three answers to a Yes/No/Cancel question, one row each.
+void yesNoCancelRows()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes") << int(plat::vbYes);
+    QTest::newRow("No") << int(plat::vbNo);
+    QTest::newRow("Cancel") << int(plat::vbCancel);
+}
+
 } // namespace
 
 class TestPictavoMarks : public QObject {
@@ -59,10 +69,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
 
         // No current file: nothing to mark.
@@ -96,10 +104,7 @@ private slots:
 
     void showButtonWithMarks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void showButtonWithMarks()
     {
@@ -173,10 +178,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         select(f, QStringLiteral("b.png"));
@@ -200,10 +203,8 @@ private slots:
             QSKIP("root may remove files from a folder without write rights");
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
@@ -223,10 +224,8 @@ private slots:
         const int files = 1500;
         for (int i = 0; i < files; ++i)
             fx.addBytes(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         QVERIFY(f->GridLoaded);
         QCOMPARE(f->cellCount(), files);
         select(f, QStringLiteral("p1234.png"));
@@ -241,10 +240,7 @@ private slots:
 
     void closingWithMarksAsks_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(plat::vbYes);
-        QTest::newRow("No") << int(plat::vbNo);
-        QTest::newRow("Cancel") << int(plat::vbCancel);
+        yesNoCancelRows();
     }
     void closingWithMarksAsks()
     {
@@ -252,10 +248,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);

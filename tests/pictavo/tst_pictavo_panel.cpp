@@ -7,6 +7,7 @@
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +30,7 @@ namespace {
 
 QByteArray fileBytes(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path, "<missing>");
 }
 
 int ticksUntilStopped(QTimer *t, const std::function<void()> &tick)

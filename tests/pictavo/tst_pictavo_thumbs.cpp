@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QtTest>
 
+using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -120,10 +121,8 @@ private slots:
             fx.addBytes(name, halfTransparentGif(80, 40));
         else
             QVERIFY(transparentPicture(QSize(80, 40)).save(QDir(fx.pictures).filePath(name), format.constData()));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         const QImage thumb = f->cell(1).picture;
         QVERIFY(!thumb.isNull());
         QCOMPARE(thumb.pixelColor(thumb.width() - 2, thumb.height() / 2), QColor(255, 0, 0));
@@ -155,10 +154,8 @@ private slots:
         QImage big(4000, 3000, QImage::Format_RGB32);
         big.fill(QColor(200, 40, 40));
         QVERIFY(big.save(QDir(fx.pictures).filePath(QStringLiteral("big.jpg")), "JPEG", 90));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         const auto &c = f->cell(1);
         QCOMPARE(c.ownTwips, QSize(60000, 45000));
         QCOMPARE(pictavo::FileWidths[0], 60000);

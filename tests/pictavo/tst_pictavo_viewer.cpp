@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -53,9 +54,7 @@ struct Viewer {
     }
     pictavo::ViewerWindow *open(int row)
     {
-        f->File2->setCurrentRow(row);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, row);
         if (v && v->renderPending())
             v->Timer1_Timer();
         return v;
@@ -444,13 +443,9 @@ private slots:
         fx.addBytes(QStringLiteral("photo.txt"), "text");
         fx.addPicture(QStringLiteral("shot.BMP"), QSize(20, 20), "BMP");
         fx.addBytes(QStringLiteral("shot.txt"), "text");
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        PictavoFixture::build(f);
-        f->File2->setCurrentRow(0);
-        f->openViewer();
-        pictavo::ViewerWindow *v = f->viewer();
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         v->pCheckTxt();
         QVERIFY(v->mOpentxt->isVisible());
         QCOMPARE(v->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));

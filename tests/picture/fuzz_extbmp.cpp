@@ -13,10 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     testing::ensureFuzzApplication();
-    if (size < 2)
+    int options = 0;
+    QByteArray bytes;
+    if (!testing::optionsAndFile(data, size, &options, &bytes))
         return 0;
-    const int options = data[0];
-    QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     bytes[0] = 'B'; // always a bitmap file
     if (bytes.size() > 1)
         bytes[1] = 'M';

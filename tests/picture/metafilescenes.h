@@ -80,8 +80,8 @@ inline QByteArray wmfScene(Scene scene)
         w.selectObject(1);
         // Two squares overlapping in 40..60 x 20..60, in one polygon each.
         w.polygon({{20 * u, 20 * u}, {60 * u, 20 * u}, {60 * u, 60 * u}, {20 * u, 60 * u}});
-        w.record(0x0106, {2}); // winding
-        w.record(0x0538, {2, 4, 4}, [&] {
+        w.record(WmfRecord::SetPolyFillMode, {2}); // winding
+        w.record(WmfRecord::PolyPolygon, {2, 4, 4}, [&] {
             QByteArray b;
             for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
                              QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
@@ -147,14 +147,14 @@ inline QByteArray emfScene(Scene scene)
         w.createBrush(1, 0, Blue);
         w.selectObject(1);
         w.polygon({{20, 20}, {60, 20}, {60, 60}, {20, 60}});
-        w.record(19, {2}); // winding
+        w.record(EmfRecord::SetPolyFillMode, {2}); // winding
         QByteArray pts;
         for (QPoint p : {QPoint(100, 20), QPoint(160, 20), QPoint(160, 60), QPoint(100, 60), QPoint(130, 40),
                          QPoint(180, 40), QPoint(180, 80), QPoint(130, 80)}) {
             putU32(pts, std::uint32_t(p.x()));
             putU32(pts, std::uint32_t(p.y()));
         }
-        w.record(8, {0, 0, -1, -1, 2, 8, 4, 4}, pts);
+        w.record(EmfRecord::PolyPolygon, {0, 0, -1, -1, 2, 8, 4, 4}, pts);
         break;
     }
     }

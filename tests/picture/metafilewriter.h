@@ -1,6 +1,8 @@
 #pragma once
 // Small writers of WMF and EMF records for tests and the fuzz seed corpus.
 
+#include "platform/picture/metarecords_p.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -11,6 +13,9 @@
 #include <initializer_list>
 
 namespace testing {
+
+using plat::pic::detail::EmfRecord;
+using plat::pic::detail::WmfRecord;
 
 inline void putU16(QByteArray &b, unsigned v)
 {
@@ -65,7 +70,7 @@ inline QByteArray packedDib(const QImage &src)
 
 class WmfWriter {
 public:
-    void record(unsigned func, std::initializer_list<int> words, const QByteArray &tail = {})
+    void record(WmfRecord func, std::initializer_list<int> words, const QByteArray &tail = {})
     {
         QByteArray params;
         for (int w : words)
@@ -75,27 +80,27 @@ public:
             params.append('\0');
         const std::uint32_t size = std::uint32_t(3 + params.size() / 2);
         putU32(m_records, size);
-        putU16(m_records, func);
+        putU16(m_records, unsigned(func));
         m_records += params;
         m_maxRecord = std::max(m_maxRecord, size);
     }
     static int lo(std::uint32_t v) { return int(v & 0xffff); }
     static int hi(std::uint32_t v) { return int(v >> 16); }
 
-    void setMapMode(int m) { record(0x0103, {m}); }
-    void setWindowOrg(int x, int y) { record(0x020B, {y, x}); }
-    void setWindowExt(int x, int y) { record(0x020C, {y, x}); }
-    void setBkMode(int m) { record(0x0102, {m}); }
-    void setTextAlign(int a) { record(0x012E, {a}); }
-    void setTextColor(const QColor &c) { record(0x0209, {lo(colorRef(c)), hi(colorRef(c))}); }
+    void setMapMode(int m) { record(WmfRecord::SetMapMode, {m}); }
+    void setWindowOrg(int x, int y) { record(WmfRecord::SetWindowOrg, {y, x}); }
+    void setWindowExt(int x, int y) { record(WmfRecord::SetWindowExt, {y, x}); }
+    void setBkMode(int m) { record(WmfRecord::SetBkMode, {m}); }
+    void setTextAlign(int a) { record(WmfRecord::SetTextAlign, {a}); }
+    void setTextColor(const QColor &c) { record(WmfRecord::SetTextColor, {lo(colorRef(c)), hi(colorRef(c))}); }
     void createPen(int style, int width, const QColor &c)
     {
-        record(0x02FA, {style, width, 0, lo(colorRef(c)), hi(colorRef(c))});
+        record(WmfRecord::CreatePenIndirect, {style, width, 0, lo(colorRef(c)), hi(colorRef(c))});
         ++m_objects;
     }
     void createBrush(int style, const QColor &c, int hatch = 0)
     {
-        record(0x02FC, {style, lo(colorRef(c)), hi(colorRef(c)), hatch});
+        record(WmfRecord::CreateBrushIndirect, {style, lo(colorRef(c)), hi(colorRef(c)), hatch});
         ++m_objects;
     }
     void createFont(int height, const QByteArray &face, int weight = 400)
@@ -103,18 +108,18 @@ public:
         QByteArray tail(8, '\0');
         QByteArray name = face.left(31);
         name.append(QByteArray(32 - name.size(), '\0'));
-        record(0x02FB, {height, 0, 0, 0, weight}, tail + name);
+        record(WmfRecord::CreateFontIndirect, {height, 0, 0, 0, weight}, tail + name);
         ++m_objects;
     }
-    void selectObject(int i) { record(0x012D, {i}); }
-    void deleteObject(int i) { record(0x01F0, {i}); }
-    void rectangle(int l, int t, int r, int b) { record(0x041B, {b, r, t, l}); }
-    void ellipse(int l, int t, int r, int b) { record(0x0418, {b, r, t, l}); }
-    void moveTo(int x, int y) { record(0x0214, {y, x}); }
-    void lineTo(int x, int y) { record(0x0213, {y, x}); }
-    void intersectClipRect(int l, int t, int r, int b) { record(0x0416, {b, r, t, l}); }
-    void saveDc() { record(0x001E, {}); }
-    void restoreDc(int n) { record(0x0127, {n}); }
+    void selectObject(int i) { record(WmfRecord::SelectObject, {i}); }
+    void deleteObject(int i) { record(WmfRecord::DeleteObject, {i}); }
+    void rectangle(int l, int t, int r, int b) { record(WmfRecord::Rectangle, {b, r, t, l}); }
+    void ellipse(int l, int t, int r, int b) { record(WmfRecord::Ellipse, {b, r, t, l}); }
+    void moveTo(int x, int y) { record(WmfRecord::MoveTo, {y, x}); }
+    void lineTo(int x, int y) { record(WmfRecord::LineTo, {y, x}); }
+    void intersectClipRect(int l, int t, int r, int b) { record(WmfRecord::IntersectClipRect, {b, r, t, l}); }
+    void saveDc() { record(WmfRecord::SaveDc, {}); }
+    void restoreDc(int n) { record(WmfRecord::RestoreDc, {n}); }
     void textOut(int x, int y, const QByteArray &s)
     {
         QByteArray tail = s;
@@ -123,7 +128,7 @@ public:
         QByteArray xy;
         putU16(xy, unsigned(y) & 0xffff);
         putU16(xy, unsigned(x) & 0xffff);
-        record(0x0521, {int(s.size())}, tail + xy);
+        record(WmfRecord::TextOut, {int(s.size())}, tail + xy);
     }
     void polygon(const QList<QPoint> &pts)
     {
@@ -132,11 +137,11 @@ public:
             putU16(tail, unsigned(p.x()) & 0xffff);
             putU16(tail, unsigned(p.y()) & 0xffff);
         }
-        record(0x0324, {int(pts.size())}, tail);
+        record(WmfRecord::Polygon, {int(pts.size())}, tail);
     }
     void stretchDib(const QRect &dest, const QImage &img, std::uint32_t rop = 0x00CC0020)
     {
-        record(0x0F43,
+        record(WmfRecord::StretchDib,
                {lo(rop), hi(rop), 0, img.height(), img.width(), 0, 0, dest.height(), dest.width(), dest.y(), dest.x()},
                packedDib(img));
     }
@@ -162,7 +167,7 @@ public:
         }
         QByteArray recs = m_records;
         putU32(recs, 3);
-        putU16(recs, 0);
+        putU16(recs, unsigned(WmfRecord::Eof));
         putU16(out, 1);
         putU16(out, 9);
         putU16(out, 0x0300);
@@ -184,7 +189,7 @@ public:
     // frame in hundredths of a millimetre; the reference device has 96 pixels an inch.
     explicit EmfWriter(const QRect &frame) : m_frame(frame) {}
 
-    void record(std::uint32_t type, std::initializer_list<std::int64_t> values, const QByteArray &tail = {})
+    void record(EmfRecord type, std::initializer_list<std::int64_t> values, const QByteArray &tail = {})
     {
         QByteArray body;
         for (std::int64_t v : values)
@@ -192,22 +197,27 @@ public:
         body += tail;
         while (body.size() % 4)
             body.append('\0');
-        putU32(m_records, type);
+        putU32(m_records, std::uint32_t(type));
         putU32(m_records, std::uint32_t(8 + body.size()));
         m_records += body;
         ++m_count;
     }
 
-    void setMapMode(int m) { record(17, {m}); }
-    void setWindowExt(int x, int y) { record(9, {x, y}); }
-    void setWindowOrg(int x, int y) { record(10, {x, y}); }
-    void setViewportExt(int x, int y) { record(11, {x, y}); }
-    void setViewportOrg(int x, int y) { record(12, {x, y}); }
-    void setBkMode(int m) { record(18, {m}); }
-    void setTextAlign(int a) { record(22, {a}); }
-    void setTextColor(const QColor &c) { record(24, {colorRef(c)}); }
-    void createPen(int ih, int style, int width, const QColor &c) { record(38, {ih, style, width, 0, colorRef(c)}); }
-    void createBrush(int ih, int style, const QColor &c, int hatch = 0) { record(39, {ih, style, colorRef(c), hatch}); }
+    void setMapMode(int m) { record(EmfRecord::SetMapMode, {m}); }
+    void setWindowExt(int x, int y) { record(EmfRecord::SetWindowExtEx, {x, y}); }
+    void setWindowOrg(int x, int y) { record(EmfRecord::SetWindowOrgEx, {x, y}); }
+    void setViewportExt(int x, int y) { record(EmfRecord::SetViewportExtEx, {x, y}); }
+    void setBkMode(int m) { record(EmfRecord::SetBkMode, {m}); }
+    void setTextAlign(int a) { record(EmfRecord::SetTextAlign, {a}); }
+    void setTextColor(const QColor &c) { record(EmfRecord::SetTextColor, {colorRef(c)}); }
+    void createPen(int ih, int style, int width, const QColor &c)
+    {
+        record(EmfRecord::CreatePen, {ih, style, width, 0, colorRef(c)});
+    }
+    void createBrush(int ih, int style, const QColor &c, int hatch = 0)
+    {
+        record(EmfRecord::CreateBrushIndirect, {ih, style, colorRef(c), hatch});
+    }
     void createFont(int ih, int height, const QString &face, int weight = 400)
     {
         QByteArray tail;
@@ -217,17 +227,17 @@ public:
         tail += QByteArray(8, '\0');
         for (int i = 0; i < 32; ++i)
             putU16(tail, i < face.size() ? face[i].unicode() : 0);
-        record(82, {ih}, tail);
+        record(EmfRecord::ExtCreateFontIndirectW, {ih}, tail);
     }
-    void selectObject(std::uint32_t ih) { record(37, {ih}); }
-    void deleteObject(int ih) { record(40, {ih}); }
-    void rectangle(int l, int t, int r, int b) { record(43, {l, t, r, b}); }
-    void ellipse(int l, int t, int r, int b) { record(42, {l, t, r, b}); }
-    void moveTo(int x, int y) { record(27, {x, y}); }
-    void lineTo(int x, int y) { record(54, {x, y}); }
-    void intersectClipRect(int l, int t, int r, int b) { record(30, {l, t, r, b}); }
-    void saveDc() { record(33, {}); }
-    void restoreDc(int n) { record(34, {n}); }
+    void selectObject(std::uint32_t ih) { record(EmfRecord::SelectObject, {ih}); }
+    void deleteObject(int ih) { record(EmfRecord::DeleteObject, {ih}); }
+    void rectangle(int l, int t, int r, int b) { record(EmfRecord::Rectangle, {l, t, r, b}); }
+    void ellipse(int l, int t, int r, int b) { record(EmfRecord::Ellipse, {l, t, r, b}); }
+    void moveTo(int x, int y) { record(EmfRecord::MoveToEx, {x, y}); }
+    void lineTo(int x, int y) { record(EmfRecord::LineTo, {x, y}); }
+    void intersectClipRect(int l, int t, int r, int b) { record(EmfRecord::IntersectClipRect, {l, t, r, b}); }
+    void saveDc() { record(EmfRecord::SaveDc, {}); }
+    void restoreDc(int n) { record(EmfRecord::RestoreDc, {n}); }
     void textOutW(int x, int y, const QString &s)
     {
         // EMREXTTEXTOUTW: bounds, graphics mode, scales, then EMRTEXT.
@@ -244,7 +254,7 @@ public:
             putU32(tail, std::uint32_t(v));
         for (QChar c : s)
             putU16(tail, c.unicode());
-        record(84, {}, tail);
+        record(EmfRecord::ExtTextOutW, {}, tail);
     }
     void polygon(const QList<QPoint> &pts)
     {
@@ -253,13 +263,13 @@ public:
             putU32(tail, std::uint32_t(p.x()));
             putU32(tail, std::uint32_t(p.y()));
         }
-        record(3, {0, 0, -1, -1, std::int64_t(pts.size())}, tail);
+        record(EmfRecord::Polygon, {0, 0, -1, -1, std::int64_t(pts.size())}, tail);
     }
     void stretchDiBits(const QRect &dest, const QImage &img, std::uint32_t rop = 0x00CC0020)
     {
         const QByteArray dib = packedDib(img);
         const int offBmi = 80, cbBmi = 40, offBits = offBmi + cbBmi;
-        record(81,
+        record(EmfRecord::StretchDiBits,
                {0, 0, -1, -1, dest.x(), dest.y(), 0, 0, img.width(), img.height(), offBmi, cbBmi, offBits,
                 dib.size() - cbBmi, 0, rop, dest.width(), dest.height()},
                dib);
@@ -268,13 +278,13 @@ public:
     QByteArray finish(int handles = 16) const
     {
         QByteArray recs = m_records;
-        putU32(recs, 14);
+        putU32(recs, std::uint32_t(EmfRecord::Eof));
         putU32(recs, 20);
         putU32(recs, 0);
         putU32(recs, 0);
         putU32(recs, 20);
         QByteArray h;
-        putU32(h, 1);
+        putU32(h, std::uint32_t(EmfRecord::Header));
         putU32(h, 88);
         const std::int64_t px = std::int64_t(m_frame.width()) * 96 / 2540,
                            py = std::int64_t(m_frame.height()) * 96 / 2540;

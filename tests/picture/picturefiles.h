@@ -4,9 +4,22 @@
 #include "tests/picture/metafilewriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 namespace testing {
+
+// Writes the bytes to a file of that name in the folder and gives its path;
+// stops the test program where it cannot, as no test can go on without it.
+inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
 
 inline QByteArray encode(const QImage &img, const char *format, int quality = -1)
 {

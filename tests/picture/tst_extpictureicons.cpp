@@ -69,6 +69,12 @@ private slots:
         QByteArray lying = three;
         lying[4] = char(9); // nine entries claimed, three held: the plain loader's choice
         QTest::newRow("lying directory") << lying << -1 << 0 << 0 << 0 << QSize() << -1 << QRgb(0);
+        // 2048 entries claimed: the count's low 11 bits leave none to choose from.
+        QByteArray noEntries = three;
+        noEntries[4] = char(0x00);
+        noEntries[5] = char(0x08);
+        noEntries.resize(6 + 16 * 2048, '\0');
+        QTest::newRow("2048 entries") << noEntries << -1 << 0 << 0 << 0 << QSize() << -1 << QRgb(0);
         QTest::newRow("61 bytes") << iconFile(1, 2, 2, QByteArray(39, '\0')) << -1 << 0 << 0 << 0 << QSize() << -1
                                   << QRgb(0);
     }

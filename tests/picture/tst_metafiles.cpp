@@ -167,7 +167,7 @@ private slots:
     void unknownRecordsAreSkipped()
     {
         WmfWriter w;
-        w.record(0x0999, {1, 2, 3, 4});
+        w.record(WmfRecord(0x0999), {1, 2, 3, 4});
         w.createPen(5, 0, Qt::black);
         w.createBrush(0, Red);
         w.selectObject(0);
@@ -176,8 +176,8 @@ private slots:
         QVERIFY(near(renderBytes(w.finish(true, QRect(0, 0, 2880, 1440))).pixel(50, 40), Red));
 
         EmfWriter e(QRect(0, 0, 5080, 2540));
-        e.record(4000, {1, 2, 3});
-        e.record(70, {4, 0x2B464D45, 0, 0}); // a comment
+        e.record(EmfRecord(4000), {1, 2, 3});
+        e.record(EmfRecord::Comment, {4, 0x2B464D45, 0, 0});
         e.createBrush(1, 0, Red);
         e.selectObject(1);
         e.rectangle(10, 10, 100, 80);
@@ -189,31 +189,33 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray wmfHead = WmfWriter().finish(true, QRect(0, 0, 1440, 1440)).left(22 + 18);
         auto wmf = [&](const QByteArray &records) { return wmfHead + records; };
-        auto rec = [](unsigned func, std::uint32_t words, std::initializer_list<int> params) {
+        auto rec = [](WmfRecord func, std::uint32_t words, std::initializer_list<int> params) {
             QByteArray b;
             putU32(b, words);
-            putU16(b, func);
+            putU16(b, unsigned(func));
             for (int p : params)
                 putU16(b, unsigned(p) & 0xffff);
             return b;
         };
-        QTest::newRow("wmf record size 0") << wmf(rec(0x041B, 0, {10, 10, 0, 0}) + rec(0x041B, 7, {10, 10, 0, 0}));
-        QTest::newRow("wmf record beyond file") << wmf(rec(0x041B, 0xFFFFFFFF, {10, 10, 0, 0}));
-        QTest::newRow("wmf polygon count huge") << wmf(rec(0x0324, 8, {65535, 0, 0, 100, 100}));
-        QTest::newRow("wmf polypolygon counts huge") << wmf(rec(0x0538, 10, {3, 65535, 65535, 65535, 0, 0, 5}));
-        QTest::newRow("wmf text count huge") << wmf(rec(0x0521, 6, {65535, 0, 0}));
-        QTest::newRow("wmf exttext rect missing") << wmf(rec(0x0A32, 7, {0, 0, 5, 6}));
+        QTest::newRow("wmf record size 0")
+            << wmf(rec(WmfRecord::Rectangle, 0, {10, 10, 0, 0}) + rec(WmfRecord::Rectangle, 7, {10, 10, 0, 0}));
+        QTest::newRow("wmf record beyond file") << wmf(rec(WmfRecord::Rectangle, 0xFFFFFFFF, {10, 10, 0, 0}));
+        QTest::newRow("wmf polygon count huge") << wmf(rec(WmfRecord::Polygon, 8, {65535, 0, 0, 100, 100}));
+        QTest::newRow("wmf polypolygon counts huge")
+            << wmf(rec(WmfRecord::PolyPolygon, 10, {3, 65535, 65535, 65535, 0, 0, 5}));
+        QTest::newRow("wmf text count huge") << wmf(rec(WmfRecord::TextOut, 6, {65535, 0, 0}));
+        QTest::newRow("wmf exttext rect missing") << wmf(rec(WmfRecord::ExtTextOut, 7, {0, 0, 5, 6}));
         {
             QByteArray many;
             for (int i = 0; i < 200000; ++i)
-                many += rec(0x001E, 3, {});
-            many += rec(0x0127, 4, {-150000});
+                many += rec(WmfRecord::SaveDc, 3, {});
+            many += rec(WmfRecord::RestoreDc, 4, {-150000});
             QTest::newRow("wmf deep save nesting") << wmf(many);
         }
         {
             QByteArray many;
             for (int i = 0; i < 70000; ++i)
-                many += rec(0x02FC, 7, {0, 0xff, 0, 0});
+                many += rec(WmfRecord::CreateBrushIndirect, 7, {0, 0xff, 0, 0});
             QTest::newRow("wmf objects beyond table") << wmf(many);
         }
         {
@@ -224,17 +226,19 @@ private slots:
             putU16(dib, 1);
             putU16(dib, 24);
             dib += QByteArray(24, '\0');
-            QByteArray r = rec(0x0F43, 3 + 11 + dib.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0});
+            QByteArray r =
+                rec(WmfRecord::StretchDib, 3 + 11 + dib.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0});
             QTest::newRow("wmf huge bitmap") << wmf(r + dib);
             QByteArray rle = dib;
             rle[14] = 8; // 8 bits, run-length coded: a few bytes could expand to all pixels
             rle[16] = 1;
             rle += QByteArray("\xff\x01\xff\x01\xff\x01", 6);
-            QTest::newRow("wmf huge rle bitmap")
-                << wmf(rec(0x0F43, 3 + 11 + rle.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0}) + rle);
+            QTest::newRow("wmf huge rle bitmap") << wmf(
+                rec(WmfRecord::StretchDib, 3 + 11 + rle.size() / 2, {0x20, 0xCC, 0, 100, 100, 0, 0, 100, 100, 0, 0}) +
+                rle);
         }
         QTest::newRow("wmf region scans huge")
-            << wmf(rec(0x06FF, 3 + 11 + 2, {0, 6, 0, 0, 0, 65535, 0, 0, 0, 100, 100, 65535, 0}));
+            << wmf(rec(WmfRecord::CreateRegion, 3 + 11 + 2, {0, 6, 0, 0, 0, 65535, 0, 0, 0, 100, 100, 65535, 0}));
 
         auto emf = [](const std::function<void(EmfWriter &)> &f) {
             EmfWriter w(QRect(0, 0, 2540, 2540));
@@ -242,19 +246,21 @@ private slots:
             return w.finish();
         };
         QTest::newRow("emf polygon count huge") << emf([](EmfWriter &w) {
-            w.record(3, {0, 0, 0, 0, 0xFFFFFFFF, 1, 2});
+            w.record(EmfRecord::Polygon, {0, 0, 0, 0, 0xFFFFFFFF, 1, 2});
         });
         QTest::newRow("emf polypolygon huge") << emf([](EmfWriter &w) {
-            w.record(8, {0, 0, 0, 0, 0x40000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+            w.record(EmfRecord::PolyPolygon, {0, 0, 0, 0, 0x40000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
         });
         QTest::newRow("emf text beyond record") << emf([](EmfWriter &w) {
-            w.record(84, {0, 0, 0, 0, 1, 0, 0, 5, 5, 0x7FFFFFFF, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0x7FFFFFF0});
+            w.record(EmfRecord::ExtTextOutW,
+                     {0, 0, 0, 0, 1, 0, 0, 5, 5, 0x7FFFFFFF, 0x7FFFFFF0, 0, 0, 0, 0, 0, 0x7FFFFFF0});
         });
         QTest::newRow("emf blit offsets beyond record") << emf([](EmfWriter &w) {
-            w.record(81, {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 0x7FFFFFF0, 40, 0xFFFFFFF0, 0x7FFFFFFF, 0, 0xCC0020, 10, 10});
+            w.record(EmfRecord::StretchDiBits,
+                     {0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 0x7FFFFFF0, 40, 0xFFFFFFF0, 0x7FFFFFFF, 0, 0xCC0020, 10, 10});
         });
         QTest::newRow("emf region count huge") << emf([](EmfWriter &w) {
-            w.record(75, {48, 5, 32, 1, 0x7FFFFFFF, 0, 0, 0, 100, 100, 0, 0, 10, 10});
+            w.record(EmfRecord::ExtSelectClipRgn, {48, 5, 32, 1, 0x7FFFFFFF, 0, 0, 0, 100, 100, 0, 0, 10, 10});
         });
         QTest::newRow("emf deep save nesting") << emf([](EmfWriter &w) {
             for (int i = 0; i < 100000; ++i)
@@ -269,8 +275,8 @@ private slots:
             w.deleteObject(-5);
         });
         QTest::newRow("emf world transform not finite") << emf([](EmfWriter &w) {
-            w.record(35, {0x7FC00000, 0, 0, 0x7F800000, 0, 0});
-            w.record(36, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0, 2});
+            w.record(EmfRecord::SetWorldTransform, {0x7FC00000, 0, 0, 0x7F800000, 0, 0});
+            w.record(EmfRecord::ModifyWorldTransform, {0x7F7FFFFF, 0, 0, 0x7F7FFFFF, 0, 0, 2});
             w.rectangle(0, 0, 10, 10);
         });
         QTest::newRow("emf extreme mapping") << emf([](EmfWriter &w) {
@@ -284,19 +290,19 @@ private slots:
             w.selectObject(2);
             w.textOutW(0, 0, QStringLiteral("x"));
             w.setMapMode(1);
-            w.record(41, {0, 0, 0xFFFFFFFF, 0x7F800000, 0x7F800000}); // angle arc
+            w.record(EmfRecord::AngleArc, {0, 0, 0xFFFFFFFF, 0x7F800000, 0x7F800000});
         });
         QTest::newRow("emf record size 0") << [] {
             QByteArray b = EmfWriter(QRect(0, 0, 2540, 2540)).finish();
             QByteArray r;
-            putU32(r, 43);
+            putU32(r, std::uint32_t(EmfRecord::Rectangle));
             putU32(r, 0);
             return b.left(88) + r + b.mid(88);
         }();
         QTest::newRow("emf record beyond file") << [] {
             QByteArray b = EmfWriter(QRect(0, 0, 2540, 2540)).finish();
             QByteArray r;
-            putU32(r, 43);
+            putU32(r, std::uint32_t(EmfRecord::Rectangle));
             putU32(r, 0xFFFFFFF0);
             return b.left(88) + r;
         }();

@@ -32,12 +32,12 @@ struct Plain {
 
 inline QString iniValue(const Database &db, const char *key)
 {
-    return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+    return common::ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
 }
 
 inline void setIni(const Database &db, const char *key, const QString &value)
 {
-    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+    common::WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
 }
 
 } // namespace testing

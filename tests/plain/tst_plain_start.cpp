@@ -4,7 +4,9 @@
 
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
+#include "common/dbsettings.h"
 #include "main/core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 using testing::Database;
+using testing::fileBytes;
 using testing::iniValue;
 using testing::Plain;
 using testing::PlainDatabase;
@@ -19,12 +22,6 @@ using testing::ScriptedDialogs;
 using testing::setIni;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 const char *const SkinOnlyKeys[] = {"Skinn", "Colordif", "frameprop", "beeps", "sautor"};
 
@@ -42,10 +39,10 @@ private Q_SLOTS:
     // its own.
     void firstRunSet()
     {
-        const core::KeyValues skinned = core::firstRunDefaults();
-        const core::KeyValues set = plain::firstRunDefaults();
+        const common::KeyValues skinned = common::firstRunDefaults();
+        const common::KeyValues set = common::plainFirstRunDefaults();
         QCOMPARE(set.size(), 818);
-        core::KeyValues expected;
+        common::KeyValues expected;
         for (const auto &kv : skinned) {
             if (std::any_of(std::begin(SkinOnlyKeys), std::end(SkinOnlyKeys),
                             [&kv](const char *k) { return kv.first == QLatin1String(k); }))
@@ -73,15 +70,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString bulk = dir.filePath(QStringLiteral("Morvane.INI"));
         const QString single = dir.filePath(QStringLiteral("single.INI"));
-        QVERIFY(plain::ensureFirstRunDefaults(bulk));
-        for (const auto &kv : plain::firstRunDefaults())
-            WriteIni(single, QStringLiteral("Settings"), kv.first, kv.second);
+        QVERIFY(common::ensureFirstRunDefaults(bulk, common::plainFirstRunDefaults()));
+        for (const auto &kv : common::plainFirstRunDefaults())
+            common::WriteIni(single, QStringLiteral("Settings"), kv.first, kv.second);
         QCOMPARE(fileBytes(bulk), fileBytes(single));
-        QVERIFY(!plain::ensureFirstRunDefaults(bulk));
+        QVERIFY(!common::ensureFirstRunDefaults(bulk, common::plainFirstRunDefaults()));
 
         const QString old = dir.filePath(QStringLiteral("old.INI"));
         QVERIFY(plat::writeFileAtomic(old, "[Settings]\r\nImTop=1\r\nver=zkv1s\r\nSkinn=Default\r\n"));
-        QVERIFY(!plain::ensureFirstRunDefaults(old));
+        QVERIFY(!common::ensureFirstRunDefaults(old, common::plainFirstRunDefaults()));
         QCOMPARE(fileBytes(old), QByteArray("[Settings]\r\nImTop=1\r\nver=zkv1s\r\nSkinn=Default\r\n"));
     }
 
@@ -128,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QString, height);
         QFETCH(QSize, outer);
         PlainDatabase db(1);
-        QVERIFY(plain::ensureFirstRunDefaults(db.ini()));
+        QVERIFY(common::ensureFirstRunDefaults(db.ini(), common::plainFirstRunDefaults()));
         setIni(db, "FWidth", width);
         setIni(db, "FHeight", height);
         setIni(db, "FTop", QStringLiteral("1500"));
@@ -160,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QString, width);
         QFETCH(QString, message);
         PlainDatabase db(2);
-        QVERIFY(plain::ensureFirstRunDefaults(db.ini()));
+        QVERIFY(common::ensureFirstRunDefaults(db.ini(), common::plainFirstRunDefaults()));
         setIni(db, "FWidth", width);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         Plain run(db);
@@ -179,7 +176,7 @@ private Q_SLOTS:
     void skinnableSettingsKept()
     {
         PlainDatabase db(1);
-        QVERIFY(core::ensureFirstRunDefaults(db.ini()));
+        QVERIFY(common::ensureFirstRunDefaults(db.ini()));
         setIni(db, "Colordif", QStringLiteral("1"));
         setIni(db, "Color3", QStringLiteral("&H000000FF"));
         Plain run(db);
@@ -195,7 +192,7 @@ private Q_SLOTS:
     void activation()
     {
         PlainDatabase db(0);
-        QVERIFY(plain::ensureFirstRunDefaults(db.ini()));
+        QVERIFY(common::ensureFirstRunDefaults(db.ini(), common::plainFirstRunDefaults()));
         setIni(db, "FT3", QString());
         setIni(db, "tVisible4", QStringLiteral("False"));
         Plain run(db);

@@ -14,6 +14,6 @@ int main(int argc, char *argv[])
     const int count = a[3].toInt();
     const QString value(a[4].toInt(), a[2].isEmpty() ? QLatin1Char('x') : a[2][0]);
     for (int i = 0; i < count; ++i)
-        WriteIni(a[1], QStringLiteral("Settings"), a[2] + QString::number(i), value);
+        common::WriteIni(a[1], QStringLiteral("Settings"), a[2] + QString::number(i), value);
     return 0;
 }

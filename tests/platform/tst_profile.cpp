@@ -56,17 +56,17 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const QString file = path(QStringLiteral("rt-%1.INI").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QVERIFY(!QFile::exists(file));
-        WriteIni(file, QStringLiteral("Settings"), writeKey, value);
+        common::WriteIni(file, QStringLiteral("Settings"), writeKey, value);
         QVERIFY(QFile::exists(file)); // created with its section
-        QCOMPARE(ReadIni(file, QStringLiteral("settings"), readKey, QStringLiteral("?")), expected);
+        QCOMPARE(common::ReadIni(file, QStringLiteral("settings"), readKey, QStringLiteral("?")), expected);
     }
 
     void missingFileOrSectionGivesDefault()
     {
-        QCOMPARE(ReadIni(path(QStringLiteral("none.INI")), QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(path(QStringLiteral("none.INI")), QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")), QStringLiteral("?"));
         const QString file = path(QStringLiteral("sec.INI"));
-        WriteIni(file, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("0"));
-        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("BackColor"), QStringLiteral("?")), QStringLiteral("?"));
+        common::WriteIni(file, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("0"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("BackColor"), QStringLiteral("?")), QStringLiteral("?"));
     }
 
     void handWrittenFile()
@@ -86,18 +86,18 @@ private Q_SLOTS:
                     "Alpha=second\n"
                     "Beta=from duplicate\n");
         const QString s = QStringLiteral("settings");
-        QCOMPARE(ReadIni(file, s, QStringLiteral("alpha"), QStringLiteral("?")), QStringLiteral("one two"));
-        QCOMPARE(ReadIni(file, s, QStringLiteral("Quoted"), QStringLiteral("?")), QStringLiteral("  kept  "));
-        QCOMPARE(ReadIni(file, s, QStringLiteral("Hidden"), QStringLiteral("?")), QStringLiteral("?"));
-        QCOMPARE(ReadIni(file, s, QStringLiteral(";Hidden"), QStringLiteral("?")), QStringLiteral("?"));
-        QCOMPARE(ReadIni(file, s, QStringLiteral("Beta"), QStringLiteral("?")), QStringLiteral("from duplicate"));
-        QCOMPARE(ReadIni(file, QStringLiteral("Other"), QStringLiteral("Alpha"), QStringLiteral("?")), QStringLiteral("other"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("alpha"), QStringLiteral("?")), QStringLiteral("one two"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Quoted"), QStringLiteral("?")), QStringLiteral("  kept  "));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Hidden"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral(";Hidden"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Beta"), QStringLiteral("?")), QStringLiteral("from duplicate"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Other"), QStringLiteral("Alpha"), QStringLiteral("?")), QStringLiteral("other"));
 
         // A write replaces the first key's line in place and adds a new key
         // after the last line of the first section; every other line stays.
-        WriteIni(file, QStringLiteral("SETTINGS"), QStringLiteral("ALPHA"), QStringLiteral("new"));
-        WriteIni(file, QStringLiteral("Settings"), QStringLiteral("Gamma"), QStringLiteral("3"));
-        WriteIni(file, QStringLiteral("Fresh"), QStringLiteral("K"), QStringLiteral("v"));
+        common::WriteIni(file, QStringLiteral("SETTINGS"), QStringLiteral("ALPHA"), QStringLiteral("new"));
+        common::WriteIni(file, QStringLiteral("Settings"), QStringLiteral("Gamma"), QStringLiteral("3"));
+        common::WriteIni(file, QStringLiteral("Fresh"), QStringLiteral("K"), QStringLiteral("v"));
         QCOMPARE(read(file), QByteArray("; a comment line\r\n"
                                         "\r\n"
                                         "  [ Settings ]  \r\n"
@@ -120,8 +120,8 @@ private Q_SLOTS:
     {
         const QString file = path(QStringLiteral("bom.ini"));
         write(file, "\xEF\xBB\xBF[Settings]\nA=1\nB=2");
-        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
-        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")), QStringLiteral("2"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")), QStringLiteral("2"));
         // A write keeps the mark, and with it what every other line means:
         // a second mark is text of the first line, which is then no section.
         write(file, "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
@@ -130,7 +130,7 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round)
             QVERIFY(plat::writeProfileString(file, QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("3")));
         QCOMPARE(read(file), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\nn=3\r\n"));
-        QCOMPARE(ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")), QStringLiteral("?"));
     }
 
     void manyValuesInOneWrite()
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFileInfo(dir).isWritable())
             QSKIP("running with rights that ignore folder permissions");
-        WriteIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("2"));
-        QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
+        common::WriteIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("2"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1000);
         for (const char *prefix : {"a", "b"})
             for (int i = 0; i < 500; ++i)
-                QCOMPARE(ReadIni(file, QStringLiteral("Settings"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
+                QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
                          QString(8, QLatin1Char(prefix[0])));
     }
 

@@ -3,8 +3,7 @@
 // after; a missing program goes to the fallback opener.
 
 #include "common/processcheck.h"
-#include "main/core/defaults.h"
-#include "main/plain/plain.h"
+#include "common/dbsettings.h"
 #include "platform/profile.h"
 #include "restore/closeprograms.h"
 #include "restore/restorewindow.h"
@@ -12,6 +11,7 @@
 #include "restore/restoresettings.h"
 #include "common/ui/xpbutton.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -35,8 +35,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return testing::fileBytes(path, "<missing>");
 }
 
 // A program that waits, with the given executable name (a copy of sleep).
@@ -106,7 +105,7 @@ private slots:
         QCOMPARE(readAppName(m_res), QStringLiteral("/p/db/db"));
         QVERIFY(restoreSettings(m_res, RestoreFactory, readAppName(m_res)));
         const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
-        const core::KeyValues defaults = plainSet ? plain::firstRunDefaults() : core::firstRunDefaults();
+        const common::KeyValues defaults = plainSet ? common::plainFirstRunDefaults() : common::firstRunDefaults();
         QCOMPARE(entries.size(), defaults.size() + 1);
         for (qsizetype i = 0; i < defaults.size(); ++i) {
             QCOMPARE(entries[i].key, defaults[i].first);

@@ -30,31 +30,17 @@ struct Shell {
 inline bool addRecord(const Database &db, const QString &title, const QString &body,
                       const QString &ext = QString(), const QByteArray &picture = QByteArray())
 {
-    auto store = rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    auto store = openStore(db);
     if (!store)
         return false;
     rec::Row row;
     row.name = title;
     row.foto = ext;
-    if (!store->add(row))
+    rec::Extras extras = plainExtras();
+    extras[rec::ExtraLastEdit] = QStringLiteral("2024.03.05 14.07 09");
+    if (!addRecordTo(*store, db, row, extras, (body + QLatin1String("\r\n")).toUtf8()))
         return false;
     const rec::RecordPaths paths(db.folder);
-    if (!QDir().mkpath(paths.recordFolder(title)))
-        return false;
-    rec::Extras extras;
-    for (int i = 0; i < 30; ++i)
-        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-    for (int i = 0; i < 48; ++i)
-        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-    extras[rec::ExtraLastEdit] = QStringLiteral("2024.03.05 14.07 09");
-    if (!rec::writeExtras(paths.extrasFile(title), extras))
-        return false;
-    QFile bodyFile(paths.bodyFile(title));
-    if (!bodyFile.open(QIODevice::WriteOnly))
-        return false;
-    bodyFile.write((body + QLatin1String("\r\n")).toUtf8());
-    bodyFile.close();
     if (!ext.isEmpty()) {
         QFile pic(paths.pictureFile(title, ext));
         if (!pic.open(QIODevice::WriteOnly))

@@ -3,6 +3,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
@@ -17,12 +18,13 @@
 using testing::Database;
 using testing::ScriptedDialogs;
 using testing::Shell;
+using testing::fileBytes;
 
 namespace {
 
 void setSetting(const Database &db, const char *key, const QString &value)
 {
-    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+    common::WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
 }
 
 QStringList filesUnder(const QString &folder, const QString &pattern)
@@ -32,12 +34,6 @@ QStringList filesUnder(const QString &folder, const QString &pattern)
     while (it.hasNext())
         out << it.next();
     return out;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QString Stamp = QStringLiteral("2024.03.05 14.07 09");
@@ -149,13 +145,13 @@ private Q_SLOTS:
         for (QWidget *w : {static_cast<QWidget *>(pad->Frame[0]), static_cast<QWidget *>(pad->Frame[1]),
                            static_cast<QWidget *>(pad->Frame[4]), static_cast<QWidget *>(pad->bMin),
                            static_cast<QWidget *>(pad->cmbExit)})
-            QVERIFY2(!vb::visible(w), qPrintable(w->objectName()));
+            QVERIFY2(!common::vb::visible(w), qPrintable(w->objectName()));
         QWidget *stamp = pad->Label2[17];
-        QVERIFY(vb::visible(stamp));
+        QVERIFY(common::vb::visible(stamp));
         QCOMPARE(stamp->parentWidget(), static_cast<QWidget *>(pad->picClientArea));
         QCOMPARE(stamp->pos(), QPoint(0, 0));
         QVERIFY(QRegularExpression(QStringLiteral(R"(^\d\d\.\d\d\.\d{4}\(\d\d\.\d\d \d\d\)$)"))
-                    .match(vb::caption(stamp))
+                    .match(common::vb::caption(stamp))
                     .hasMatch());
         QVERIFY(s.form1->Timer2.isActive());
         QCOMPARE(s.form1->Timer2.interval(), 200);
@@ -166,13 +162,13 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(file).left(2), QByteArray("BM"));
         const QImage image(file);
         QCOMPARE(image.size(), pad->picClientArea->size());
-        QVERIFY(vb::visible(pad->Frame[0]));
-        QVERIFY(vb::visible(pad->Frame[1]));
-        QVERIFY(vb::visible(pad->Frame[4]));
-        QVERIFY(vb::visible(pad->bMin));
-        QVERIFY(vb::visible(pad->cmbExit));
-        QVERIFY(!vb::visible(stamp));
-        QVERIFY(vb::visible(pad->Label2[8]) == vb::visible(pad->Label2[9])); // the edit panel's labels are left alone
+        QVERIFY(common::vb::visible(pad->Frame[0]));
+        QVERIFY(common::vb::visible(pad->Frame[1]));
+        QVERIFY(common::vb::visible(pad->Frame[4]));
+        QVERIFY(common::vb::visible(pad->bMin));
+        QVERIFY(common::vb::visible(pad->cmbExit));
+        QVERIFY(!common::vb::visible(stamp));
+        QVERIFY(common::vb::visible(pad->Label2[8]) == common::vb::visible(pad->Label2[9])); // the edit panel's labels are left alone
 
         // A second capture the same day replaces the first; the panel is
         // hidden for a record without the flag.
@@ -182,7 +178,7 @@ private Q_SLOTS:
         s.form1->Timer2_Timer();
         QCOMPARE(QImage(file).size(), pad->picClientArea->size());
         QCOMPARE(QDir(s->fFol()).entryList(QDir::Files), QStringList{QStringLiteral("2024.03.05.bmp")});
-        QVERIFY(!vb::visible(pad->Frame[4]));
+        QVERIFY(!common::vb::visible(pad->Frame[4]));
     }
 
     // The Tools item captures through the real 200 ms timer.
@@ -196,7 +192,7 @@ private Q_SLOTS:
         s.form1->mScrinshot->trigger();
         const QString file = s->fFol() + QLatin1Char('/') + Stamp + QLatin1String(".bmp");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), testing::ProgramWaitMs);
-        QVERIFY(!vb::visible(s->Label2[17]));
+        QVERIFY(!common::vb::visible(s->Label2[17]));
     }
 
     void nothingWrittenWithoutAName_data()
@@ -222,8 +218,8 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("*.bmp")), QStringList());
         QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("escaped*")), QStringList());
         QCOMPARE(filesUnder(QDir::currentPath(), QStringLiteral(".bmp")), QStringList());
-        QVERIFY(vb::visible(s->Frame[0]));
-        QVERIFY(vb::visible(s->Frame[1]));
+        QVERIFY(common::vb::visible(s->Frame[0]));
+        QVERIFY(common::vb::visible(s->Frame[1]));
     }
 
     // The body copy is written, replaced, and deleted when the body is empty.

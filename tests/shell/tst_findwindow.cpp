@@ -7,7 +7,7 @@
 
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "main/shell/frmfind.h"
@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 using testing::Database;
+using testing::openStore;
 using testing::Running;
 using testing::ScriptedDialogs;
 
@@ -43,24 +44,7 @@ void addRecord(rec::RecordStore &store, const Database &db, const QString &title
 {
     rec::Row row;
     row.name = title;
-    QVERIFY(store.add(row));
-    const rec::RecordPaths paths(db.folder);
-    QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-    rec::Extras extras;
-    for (int i = 0; i < 30; ++i)
-        extras[size_t(rec::ExtraCheckFirst + i)] = QStringLiteral("0");
-    for (int i = 0; i < 48; ++i)
-        extras[size_t(rec::ExtraOptionFirst + i)] = QStringLiteral("False");
-    extras[rec::ExtraPictavoFlag] = QStringLiteral("0");
-    QVERIFY(rec::writeExtras(paths.extrasFile(title), extras));
-    QFile f(paths.bodyFile(title));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(body.toLatin1() + "\r\n");
-}
-
-std::unique_ptr<rec::RecordStore> openStore(const Database &db)
-{
-    return rec::RecordStore::open(db.folder + QLatin1String("/resource/Container.mdb"));
+    QVERIFY(testing::addRecordTo(store, db, row, testing::plainExtras(), body.toLatin1() + "\r\n"));
 }
 
 void addRecord(const Database &db, const QString &title, const QString &body)
@@ -82,7 +66,7 @@ struct ShellWindow {
     core::RecordWindow *operator->() const { return run.pad.get(); }
 };
 
-QPair<qsizetype, qsizetype> sel(core::TextBox *box)
+QPair<qsizetype, qsizetype> sel(common::TextBox *box)
 {
     const shell::TextSelection s = shell::selectionOf(box);
     return {s.start, s.length};
@@ -130,7 +114,7 @@ class TestFindWindow : public QObject {
         w.find->txtFind->setText(findText);
         w.find->chkFR[2]->setValue(1);
         QCOMPARE(core::app().findScope, 0);
-        QVERIFY(vb::visible(w.find->Lbox));
+        QVERIFY(common::vb::visible(w.find->Lbox));
     }
 
     static void scan(ShellWindow &w, const QString &summary)
@@ -150,7 +134,7 @@ class TestFindWindow : public QObject {
         if (w->Timer1.isActive())
             fire(w->Timer1);
         w->bEdit_Click();
-        QVERIFY(vb::visible(w->Frame[3]));
+        QVERIFY(common::vb::visible(w->Frame[3]));
     }
 
     static void save(ShellWindow &w)
@@ -188,7 +172,7 @@ private Q_SLOTS:
         ShellWindow w(db);
         if (edit)
             startEdit(w);
-        core::TextBox *body = w->txtMain[edit ? 1 : 0];
+        common::TextBox *body = w->txtMain[edit ? 1 : 0];
         body->setText(QStringLiteral("abc ABC abc"));
         w.find->showFind(!edit);
         w.find->chkFR[0]->setValue(matchCase);
@@ -262,12 +246,12 @@ private Q_SLOTS:
         ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
-        QVERIFY(vb::visible(w.find->bReplace));
+        QVERIFY(common::vb::visible(w.find->bReplace));
         w.find->txtFind->setText(QStringLiteral("cat"));
         w.find->txtReplace->setText(QStringLiteral("dog"));
         w.find->chkFR[0]->setValue(matchCase);
         w.find->chkFR[1]->setValue(oneClick);
-        core::TextBox *body = w->txtMain[1];
+        common::TextBox *body = w->txtMain[1];
         body->setText(QStringLiteral("one Cat cat"));
         shell::select(body, 0, 0);
         for (const QString &expected : bodies) {
@@ -339,7 +323,7 @@ private Q_SLOTS:
         ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
-        core::TextBox *edit = w->txtMain[1];
+        common::TextBox *edit = w->txtMain[1];
         edit->setText(body);
         shell::select(edit, 1, 0);
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
@@ -414,7 +398,7 @@ private Q_SLOTS:
         ShellWindow w(db);
         startEdit(w);
         w.find->bFR_Click();
-        core::TextBox *edit = w->txtMain[1];
+        common::TextBox *edit = w->txtMain[1];
         const QString body(bodyLength, QLatin1Char('x'));
         edit->setText(body);
         shell::select(edit, 0, 0);
@@ -472,15 +456,15 @@ private Q_SLOTS:
         ShellWindow w(db);
         // One record: the all-records option is not offered.
         w.find->showFind(true);
-        QVERIFY(!vb::visible(w.find->chkFR[2]));
-        QVERIFY(!vb::visible(w.find->bReplace));
+        QVERIFY(!common::vb::visible(w.find->chkFR[2]));
+        QVERIFY(!common::vb::visible(w.find->bReplace));
         QCOMPARE(w.find->height(), (2540 - 435) / 15);
         w.find->LayoutFind(false);
-        QVERIFY(vb::visible(w.find->bReplace) && vb::visible(w.find->txtReplace) && vb::visible(w.find->chkFR[1]));
-        QVERIFY(vb::top(w.find->chkFR[2]) >= 2505); // out of reach below the window
+        QVERIFY(common::vb::visible(w.find->bReplace) && common::vb::visible(w.find->txtReplace) && common::vb::visible(w.find->chkFR[1]));
+        QVERIFY(common::vb::top(w.find->chkFR[2]) >= 2505); // out of reach below the window
         QCOMPARE(w.find->height(), 2505 / 15);
         QCOMPARE(w.find->windowTitle(), QStringLiteral("Find"));
-        QVERIFY(!vb::visible(w->bFR));
+        QVERIFY(!common::vb::visible(w->bFR));
     }
 
     void allRecordsScan()
@@ -647,11 +631,11 @@ private Q_SLOTS:
         // Edit row 2 (Gamma) down to one match: it moves to the end.
         w->List1->setCurrentRow(2);
         startEdit(w);
-        QVERIFY(!vb::visible(w.find->Lbox));
+        QVERIFY(!common::vb::visible(w.find->Lbox));
         w->txtMain[1]->setText(QStringLiteral("one foo"));
         save(w);
         QCOMPARE(w->List1->item(4)->text(), QStringLiteral("Gamma"));
-        QVERIFY(vb::visible(w.find->Lbox));
+        QVERIFY(common::vb::visible(w.find->Lbox));
         QCOMPARE(lines(w.find->Lbox), (QStringList{"2", "1", "3", "1"}));
         QCOMPARE(core::app().matchRows[3], 4);
         QCOMPARE(core::app().matchLines, 4);
@@ -698,9 +682,9 @@ private Q_SLOTS:
             // The place is the client area's, stored and restored alike.
             w.find->setGeometry(QRect(QPoint(300, 200), w.find->size()));
             w.find->close();
-            QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
                      QStringLiteral("3000"));
-            QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString()),
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString()),
                      QStringLiteral("4500"));
             w.find->showFind(false);
             QCOMPARE(w.find->txtFind->text(), QStringLiteral("needle"));
@@ -714,17 +698,17 @@ private Q_SLOTS:
                 w->cmdCancel_Click();
                 w.find->close();
                 w.find->showFind(i % 2 == 0);
-                QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
+                QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fTop3"), QString()),
                          QStringLiteral("3000"));
-                QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString()),
+                QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("fLeft3"), QString()),
                          QStringLiteral("4500"));
                 QCOMPARE(w.find->geometry().topLeft(), QPoint(300, 200));
             }
             // Closing the record window keeps the options as last taken.
             w->close();
-            QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("CHB1"), QString()),
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("CHB1"), QString()),
                      QStringLiteral("1"));
-            QCOMPARE(ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("CHB2"), QString()),
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("CHB2"), QString()),
                      QStringLiteral("0"));
         }
         // A new run takes the options from the settings file.

@@ -4,6 +4,7 @@
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
@@ -20,6 +21,7 @@
 using testing::Database;
 using testing::ScriptedDialogs;
 using testing::Shell;
+using testing::fileBytes;
 
 namespace {
 
@@ -31,20 +33,14 @@ QStringList captions(const QMenu *menu)
     return out;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void setSetting(const Database &db, const char *key, const QString &value)
 {
-    WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
+    common::WriteIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), value);
 }
 
 QString setting(const Database &db, const char *key)
 {
-    return ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+    return common::ReadIni(db.ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
 }
 
 } // namespace
@@ -103,7 +99,7 @@ private Q_SLOTS:
         Database db(0);
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
         Shell s(db);
-        core::TextBox *title = s->txt[0];
+        common::TextBox *title = s->txt[0];
         QCOMPARE(title->text(), QStringLiteral("Alpha"));
 
         // A right click on the title field with nothing selected.

@@ -8,7 +8,7 @@
 
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "main/shell/about.h"
 #include "main/shell/frmfind.h"
 #include "platform/convert.h"
@@ -67,17 +67,17 @@ private Q_SLOTS:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.run.pad.get()));
         QCOMPARE(w->txt[0]->text(), QStringLiteral("Owl"));
-        QVERIFY(vb::visible(w->Image2));
-        QVERIFY(!vb::visible(w->Image3));
+        QVERIFY(common::vb::visible(w->Image2));
+        QVERIFY(!common::vb::visible(w->Image3));
 
         mouse(w->Image2, QEvent::MouseMove);
-        QVERIFY(!vb::visible(w->Image2));
-        QVERIFY(vb::visible(w->Image3));
+        QVERIFY(!common::vb::visible(w->Image2));
+        QVERIFY(common::vb::visible(w->Image3));
         // The pointer now rests on the hover picture: further moves keep it.
         mouse(w->Image3, QEvent::MouseMove);
         mouse(w->Image3, QEvent::MouseMove);
-        QVERIFY(vb::visible(w->Image3));
-        QVERIFY(!vb::visible(w->Image2));
+        QVERIFY(common::vb::visible(w->Image3));
+        QVERIFY(!common::vb::visible(w->Image2));
 
         UrlCatcher catcher;
         mouse(w->Image3, QEvent::MouseButtonPress, Qt::LeftButton);
@@ -88,8 +88,8 @@ private Q_SLOTS:
 
         // Leaving the picture for the bar brings the resting picture back.
         mouse(w->Frame[0], QEvent::MouseMove);
-        QVERIFY(vb::visible(w->Image2));
-        QVERIFY(!vb::visible(w->Image3));
+        QVERIFY(common::vb::visible(w->Image2));
+        QVERIFY(!common::vb::visible(w->Image3));
     }
 
     // The picture buttons and the edit panel's empty frame carry pictures.
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(&w->Timer1, "timeout");
         const QColor skin = plat::colorFromValue(core::app().skinBackColor);
         QVERIFY(skin != QApplication::palette().color(QPalette::Window));
-        QCOMPARE(vb::backColor(w->Frame[3]), skin);
+        QCOMPARE(common::vb::backColor(w->Frame[3]), skin);
     }
 
     // The counter keeps its whole text when the list toggle moves it.
@@ -144,16 +144,16 @@ private Q_SLOTS:
     // caption's size when it is placed next.
     void autoSizeLabel()
     {
-        core::AutoLabel l(QStringLiteral("All:"));
-        vb::setHeight(&l, 250);
-        vb::setTop(&l, 100);
-        QCOMPARE(vb::height(&l), 250.0);
+        common::AutoLabel l(QStringLiteral("All:"));
+        common::vb::setHeight(&l, 250);
+        common::vb::setTop(&l, 100);
+        QCOMPARE(common::vb::height(&l), 250.0);
         l.setText(QStringLiteral("12 from 345"));
         l.adjustSize();
-        vb::setTop(&l, 200);
-        QCOMPARE(vb::top(&l), 200.0);
+        common::vb::setTop(&l, 200);
+        QCOMPARE(common::vb::top(&l), 200.0);
         QVERIFY(l.width() >= l.fontMetrics().horizontalAdvance(QStringLiteral("12 from 345")));
-        QCOMPARE(vb::width(&l), double(l.width() * 15));
+        QCOMPARE(common::vb::width(&l), double(l.width() * 15));
     }
 
     // Captions are plain text: markup typed into a caption is shown as typed.
@@ -162,7 +162,7 @@ private Q_SLOTS:
         Database db(1);
         Shell w(db);
         QVERIFY(w.run.pad);
-        vb::setCaption(w->Label[0], QStringLiteral("<b>x</b>"));
+        common::vb::setCaption(w->Label[0], QStringLiteral("<b>x</b>"));
         QMetaObject::invokeMethod(&w->Timer1, "timeout"); // the edit set takes the view's captions
         QCOMPARE(w->Label[0]->text(), QStringLiteral("<b>x</b>"));
         QCOMPARE(w->Label2[0]->text(), QStringLiteral("<b>x</b>"));

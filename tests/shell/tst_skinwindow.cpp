@@ -7,8 +7,8 @@
 #include "platform/convert.h"
 #include "main/core/skinwindow.h"
 #include "tests/maincore/dbfixture.h"
-#include "tests/support/installfolder.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -18,16 +18,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using testing::copyTree;
 using testing::Database;
 using testing::Running;
 using testing::ScriptedDialogs;
+using testing::copyTree;
 
 namespace {
 
 QString setting(const QString &file, const char *key)
 {
-    return ReadIni(file, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+    return common::ReadIni(file, QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
 }
 
 // An install folder of our own: the build's skins, and stand-ins for the
@@ -99,7 +99,7 @@ private Q_SLOTS:
         const QImage shot = run->grab().toImage();
         QVERIFY(shot.pixelColor(400, 5) != run->picClientArea->palette().color(QPalette::Window));
         QCOMPARE(run->picClientArea->palette().color(QPalette::Window),
-                 plat::colorFromValue(plat::toLong(ReadIni(testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini"),
+                 plat::colorFromValue(plat::toLong(common::ReadIni(testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini"),
                                                            QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")))));
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         install.use();
         Running first(db); // the first start writes the defaults
         first.pad.reset();
-        WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
         Running run(db);
         QVERIFY(run.result.running);
         QCOMPARE(core::app().skinName, chosen);
@@ -265,11 +265,11 @@ private Q_SLOTS:
         Running run(db);
         run->move(120, 90);
         run->cmdAdd_Click();
-        QVERIFY(vb::visible(run->Frame[3]));
+        QVERIFY(common::vb::visible(run->Frame[3]));
         run->showMinimized();
         QSignalSpy closed(run.pad.get(), &core::RecordWindow::closed);
         QVERIFY(!run->close());
-        QVERIFY(!vb::visible(run->Frame[3]));
+        QVERIFY(!common::vb::visible(run->Frame[3]));
         QVERIFY(!run->isMinimized());
         QCOMPARE(closed.size(), 0);
         QCOMPARE(setting(db.ini(), "FTop"), QStringLiteral("0")); // the first-run value, untouched

@@ -8,8 +8,8 @@
 #include "platform/picture/picture.h"
 #include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
-#include "tests/support/installfolder.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -27,15 +27,11 @@
 #include <unistd.h>
 
 using skinpick::ChooserWindow;
-using testing::copyTree;
 using testing::ScriptedDialogs;
+using testing::assetsFolder;
+using testing::copyTree;
 
 namespace {
-
-QString assetsFolder()
-{
-    return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
-}
 
 const QString Default = QStringLiteral("Default");
 const QString Graphite = QStringLiteral("Graphite");
@@ -50,7 +46,7 @@ struct ChooserInstall {
     {
         copyTree(assetsFolder() + QLatin1String("/Skins"), folder + QLatin1String("/Skins"));
         if (!skinn.isNull())
-            WriteIni(ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
+            common::WriteIni(ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
         testing::writeStandInProgram(folder + QLatin1String("/Skinmend"));
     }
     QString ini() const { return folder + QLatin1String("/Morvane.INI"); }
@@ -58,7 +54,7 @@ struct ChooserInstall {
     void addSkin(const QString &name, const QString &like = Graphite) const { copyTree(skin(like), skin(name)); }
     QString setting(const char *key) const
     {
-        return ReadIni(ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
+        return common::ReadIni(ini(), QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("?"));
     }
     bool mendRan() const { return QFile::exists(folder + QLatin1String("/Skinmend.ran")); }
 };
@@ -199,7 +195,7 @@ private Q_SLOTS:
         // Painted from the skin: the frame's pixels, the back colour inside,
         // and the magenta corner left out of the region.
         const QColor back =
-            plat::colorFromValue(plat::toLong(ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
+            plat::colorFromValue(plat::toLong(common::ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
                                                       QStringLiteral("BackColor"), QStringLiteral("?"))));
         QCOMPARE(pad->picClientArea->palette().color(QPalette::Window), back);
         const QImage shot = pad->grab().toImage();

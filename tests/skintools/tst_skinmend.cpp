@@ -32,8 +32,8 @@ class TstSkinmend : public QObject {
 
     std::unique_ptr<mend::MendWindow> makeForm(const QString &errSkinn, const QString &kmsg)
     {
-        WriteIni(m_ini, S, "errSkinn", errSkinn);
-        WriteIni(m_ini, S, "Kmsg", kmsg);
+        common::WriteIni(m_ini, S, "errSkinn", errSkinn);
+        common::WriteIni(m_ini, S, "Kmsg", kmsg);
         auto form = std::make_unique<mend::MendWindow>(m_install, [this](const QString &f) {
             m_opened << f;
             return true;
@@ -43,7 +43,7 @@ class TstSkinmend : public QObject {
         form->show();
         return form;
     }
-    QString errSkinn() const { return ReadIni(m_ini, S, "errSkinn", "?"); }
+    QString errSkinn() const { return common::ReadIni(m_ini, S, "errSkinn", "?"); }
     QString status(mend::MendWindow &f) const { return f.findChild<QLabel *>("Label1")->text(); }
     QPushButton *openButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn1"); }
     QPushButton *stepsButton(mend::MendWindow &f) const { return f.findChild<QPushButton *>("btn0"); }

@@ -68,7 +68,7 @@ class TstSkinzip : public QObject {
     QString m_zip;
     QStringList m_opened;
 
-    QString setting(const char *key) const { return ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?")); }
+    QString setting(const char *key) const { return common::ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?")); }
 
     std::unique_ptr<skinzip::FormZ> makeForm(bool fastTimers = true)
     {
@@ -84,8 +84,8 @@ class TstSkinzip : public QObject {
 
     void prepare(const QString &skinName, const std::vector<ZipEntry> &entries)
     {
-        WriteIni(m_ini, S, "ZF1", skinName);
-        WriteIni(m_ini, S, "ZF2", m_zip);
+        common::WriteIni(m_ini, S, "ZF1", skinName);
+        common::WriteIni(m_ini, S, "ZF2", m_zip);
         QVERIFY(writeZip(m_zip, entries));
     }
 
@@ -105,7 +105,7 @@ private slots:
         m_ini = m_install + "/Morvane.INI";
         m_zip = m_root.path() + "/new skin.zip";
         QVERIFY(QDir().mkpath(m_skins + "/Default"));
-        WriteIni(m_ini, S, "Skinn", "Default");
+        common::WriteIni(m_ini, S, "Skinn", "Default");
         m_opened.clear();
         ScriptedDialogs::instance().reset();
         plat::setApplicationTitle("Skinzip");
@@ -301,8 +301,8 @@ private slots:
         prepare(name, skinEntries());
         if (name == "?") { // no ZF1 key at all
             QVERIFY(QFile::remove(m_ini));
-            WriteIni(m_ini, S, "Skinn", "Default");
-            WriteIni(m_ini, S, "ZF2", m_zip);
+            common::WriteIni(m_ini, S, "Skinn", "Default");
+            common::WriteIni(m_ini, S, "ZF2", m_zip);
         }
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         auto form = makeForm();
@@ -336,8 +336,8 @@ private slots:
     // anything (no folder was made).
     void missingZip()
     {
-        WriteIni(m_ini, S, "ZF1", "New");
-        WriteIni(m_ini, S, "ZF2", m_root.path() + "/nothing.zip");
+        common::WriteIni(m_ini, S, "ZF1", "New");
+        common::WriteIni(m_ini, S, "ZF2", m_root.path() + "/nothing.zip");
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         auto form = makeForm();
         runToEnd(*form);

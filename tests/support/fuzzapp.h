@@ -2,8 +2,10 @@
 // The one offscreen application a picture fuzz target needs (fonts and
 // painting), made on the first input and deleted when the process ends.
 
+#include <QByteArray>
 #include <QGuiApplication>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace testing {
@@ -20,6 +22,17 @@ inline void ensureFuzzApplication()
         return true;
     }();
     Q_UNUSED(made);
+}
+
+// For a target whose first input byte chooses the reader's options: the
+// options and the file after them; false for an input too short for both.
+inline bool optionsAndFile(const std::uint8_t *data, std::size_t size, int *options, QByteArray *file)
+{
+    if (size < 2)
+        return false;
+    *options = data[0];
+    *file = QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    return true;
 }
 
 } // namespace testing

@@ -18,13 +18,13 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("get") && args.size() == 4) {
-        out << ReadIni(args[1], args[2], args[3], QStringLiteral("?")) << '\n';
+        out << common::ReadIni(args[1], args[2], args[3], QStringLiteral("?")) << '\n';
         return 0;
     }
     if (cmd == QLatin1String("set") && args.size() == 5) {
-        WriteIni(args[1], args[2], args[3], args[4]);
+        common::WriteIni(args[1], args[2], args[3], args[4]);
         // WriteIni reports nothing; the tool tells a script when the file did not take it.
-        if (plat::readProfileString(args[1], args[2], args[3], QStringLiteral("\x01"), 32767) != iniValueOnOneLine(args[4]).trimmed()) {
+        if (plat::readProfileString(args[1], args[2], args[3], QStringLiteral("\x01"), 32767) != common::iniValueOnOneLine(args[4]).trimmed()) {
             err << "inictl: could not write " << args[1] << '\n';
             return 1;
         }

@@ -1,4 +1,5 @@
 #include "tools/mkassets/imagefiles.h"
+#include "tools/mkassets/gifcodes.h"
 
 #include <algorithm>
 #include <array>
@@ -111,84 +112,6 @@ int nearest(const std::vector<QRgb> &palette, QRgb c)
     return best;
 }
 
-// Codes of variable width packed from the least significant bit up.
-class BitWriter {
-public:
-    void put(int code, int size)
-    {
-        m_acc |= std::uint32_t(code) << m_bits;
-        m_bits += size;
-        while (m_bits >= 8) {
-            m_bytes.append(char(m_acc & 0xFF));
-            m_acc >>= 8;
-            m_bits -= 8;
-        }
-    }
-    QByteArray finish()
-    {
-        if (m_bits > 0)
-            m_bytes.append(char(m_acc & 0xFF));
-        m_acc = 0;
-        m_bits = 0;
-        return m_bytes;
-    }
-
-private:
-    QByteArray m_bytes;
-    std::uint32_t m_acc = 0;
-    int m_bits = 0;
-};
-
-QByteArray lzwCompress(const std::vector<std::uint8_t> &pixels, int minCodeSize)
-{
-    constexpr int MaxCode = 4096;
-    const int clearCode = 1 << minCodeSize;
-    const int endCode = clearCode + 1;
-    // table[prefix * 256 + pixel] = code of that string, or -1
-    std::vector<std::int16_t> table(size_t(MaxCode) * 256, -1);
-    int next = endCode + 1;
-    int codeSize = minCodeSize + 1;
-    BitWriter out;
-
-    auto reset = [&] {
-        std::fill(table.begin(), table.end(), std::int16_t(-1));
-        next = endCode + 1;
-        codeSize = minCodeSize + 1;
-    };
-
-    out.put(clearCode, codeSize);
-    if (pixels.empty()) {
-        out.put(endCode, codeSize);
-        return out.finish();
-    }
-    int prefix = pixels[0];
-    for (size_t i = 1; i < pixels.size(); ++i) {
-        const int k = pixels[i];
-        const size_t key = size_t(prefix) * 256 + size_t(k);
-        if (table[key] >= 0) {
-            prefix = table[key];
-            continue;
-        }
-        out.put(prefix, codeSize);
-        // The reader adds its entry one code later than we do, so it widens
-        // its codes once the entry it adds no longer fits: the same moment
-        // as "the next code to hand out is beyond the current width".
-        if (next >= (1 << codeSize) && codeSize < 12)
-            ++codeSize;
-        table[key] = std::int16_t(next++);
-        if (next == MaxCode) {
-            out.put(clearCode, codeSize);
-            reset();
-        }
-        prefix = k;
-    }
-    out.put(prefix, codeSize);
-    if (next >= (1 << codeSize) && codeSize < 12)
-        ++codeSize;
-    out.put(endCode, codeSize);
-    return out.finish();
-}
-
 void putLe16(QByteArray &b, int v)
 {
     b.append(char(v & 0xFF));
@@ -292,13 +215,8 @@ QByteArray encodeGif(const IndexedImage &image)
     gif.append(char(0)); // no local table, not interlaced
 
     gif.append(char(minCodeSize));
-    const QByteArray data = lzwCompress(image.pixels, minCodeSize);
-    for (qsizetype at = 0; at < data.size(); at += 255) {
-        const qsizetype n = std::min<qsizetype>(255, data.size() - at);
-        gif.append(char(n));
-        gif.append(data.constData() + at, n);
-    }
-    gif.append(char(0));
+    const QByteArray indexes(reinterpret_cast<const char *>(image.pixels.data()), qsizetype(image.pixels.size()));
+    gif.append(subBlocks(lzwEncode(indexes, minCodeSize)));
     gif.append(char(0x3B));
     return gif;
 }

@@ -7,6 +7,7 @@
 // icons built into the programs. Run by the build; the install copies the
 // result.
 
+#include "common/settingskeys.h"
 #include "platform/profile.h"
 #include "tools/mkassets/browserart.h"
 #include "tools/mkassets/imagefiles.h"
@@ -149,10 +150,10 @@ int main(int argc, char *argv[])
 
     const QString shared = out + QStringLiteral("/Morvane.INI");
     QFile::remove(shared);
-    if (!plat::writeProfileStrings(shared, QStringLiteral("Settings"),
-                                   {{QStringLiteral("Skinn"), QStringLiteral("Default")},
-                                    {QStringLiteral("errSkinn"), QString()},
-                                    {QStringLiteral("Kmsg"), QString()}})) {
+    namespace keys = common::keys;
+    if (!plat::writeProfileStrings(shared, keys::Section,
+                                   {{keys::Skinn, QStringLiteral("Default")}, {keys::errSkinn, QString()},
+                                    {keys::Kmsg, QString()}})) {
         std::fprintf(stderr, "mkassets: cannot write %s\n", qPrintable(shared));
         return 1;
     }

@@ -3,6 +3,7 @@
 // desktop's picture viewer. Only an existing local file is opened.
 
 #include "platform/process.h"
+#include "common/settingskeys.h"
 #include "platform/profile.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ int openHandedPicture()
     const QString ini = QCoreApplication::applicationDirPath() + QStringLiteral("/Morvane.INI");
     // A full path may be longer than the usual 254 characters of a read.
     const QString picture =
-        plat::readProfileString(ini, QStringLiteral("Settings"), QStringLiteral("PicDir1"), QString(), 4096);
+        plat::readProfileString(ini, common::keys::Section, common::keys::PicDir1, QString(), 4096);
     const QFileInfo file(picture);
     if (picture.isEmpty() || !file.isAbsolute() || !file.isFile()) {
         std::fprintf(stderr, "Picopen: no picture to open (%s)\n", qPrintable(picture));

@@ -41,13 +41,8 @@ public:
 
     bool snappedLeft() const { return m_snappedLeft; }
     bool snappedTop() const { return m_snappedTop; }
-    bool snappedRight() const { return m_snappedRight; }
-    bool snappedBottom() const { return m_snappedBottom; }
-    // The work area taken at the start of the drag, twips (right and bottom
-    // exclusive).
-    std::int32_t workLeft() const { return m_workLeft; }
-    std::int32_t workTop() const { return m_workTop; }
-    std::int32_t workRight() const { return m_workRight; }
+    // The bottom of the work area taken at the start of the drag, twips
+    // (exclusive).
     std::int32_t workBottom() const { return m_workBottom; }
 
 private:

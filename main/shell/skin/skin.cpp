@@ -48,7 +48,7 @@ Prefs readPrefs(const QString &skinsPath, const QString &skinName)
     if (found.isEmpty())
         throw plat::RuntimeError(1, QStringLiteral("Can't find ") + p.iniPath + QLatin1Char('!'));
     p.iniPath = found;
-    p.backColor = plat::toLong(ReadIni(found, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")));
+    p.backColor = plat::toLong(common::ReadIni(found, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")));
     return p;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
-// The pieces of an install folder that a test makes for itself: folders
-// copied from the build, and stand-ins for the programs the system starts.
+// Files the tests set up: the build's install folder and copies of it.
 
-#include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +8,20 @@
 
 namespace testing {
 
-// Copies the folder from, with everything below it, to the folder to.
+// The install folder the build makes (skins, templates, help).
+inline QString assetsFolder()
+{
+    return qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
+}
+
+// The file's bytes; `missing` where it cannot be read.
+inline QByteArray fileBytes(const QString &path, const QByteArray &missing = QByteArray())
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
+}
+
+// Copies the folder with everything below it.
 inline void copyTree(const QString &from, const QString &to)
 {
     QDir().mkpath(to);

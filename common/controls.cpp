@@ -1,4 +1,4 @@
-#include "main/core/controls.h"
+#include "common/controls.h"
 #include "platform/units.h"
 
 #include <QContextMenuEvent>
@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace common {
 
 namespace vb {
 
@@ -31,7 +33,7 @@ void place(QWidget *w)
     // An auto-size label whose caption changed since it was last fitted
     // takes the caption's size first, so a move never cuts it back; a size
     // set after the fit is kept.
-    if (auto *a = qobject_cast<core::AutoLabel *>(w); a && a->property(PropFitted).toString() != a->text()) {
+    if (auto *a = qobject_cast<AutoLabel *>(w); a && a->property(PropFitted).toString() != a->text()) {
         const QSize s = a->sizeHint();
         w->setProperty(PropFitted, a->text());
         w->setProperty(PropWidth, double(plat::pixelsToTwips(s.width())));
@@ -46,7 +48,7 @@ void place(QWidget *w)
 
 QWidget *colourTarget(QWidget *w)
 {
-    if (auto *t = qobject_cast<core::TextBox *>(w))
+    if (auto *t = qobject_cast<TextBox *>(w))
         return t->editor();
     return w;
 }
@@ -168,7 +170,7 @@ void setFont(QWidget *w, const FontSpec &f)
     const QFont qf = plat::makeFont(f.name, size, f.bold, f.italic);
     colourTarget(w)->setFont(qf);
     w->setFont(qf);
-    if (auto *l = qobject_cast<core::AutoLabel *>(w))
+    if (auto *l = qobject_cast<AutoLabel *>(w))
         l->refit();
 }
 
@@ -185,7 +187,7 @@ void setCaption(QWidget *w, const QString &text)
 {
     if (auto *l = qobject_cast<QLabel *>(w)) {
         l->setText(text);
-        if (auto *a = qobject_cast<core::AutoLabel *>(w))
+        if (auto *a = qobject_cast<AutoLabel *>(w))
             a->refit();
     } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         b->setText(text);
@@ -196,7 +198,6 @@ void setCaption(QWidget *w, const QString &text)
 
 } // namespace vb
 
-namespace core {
 
 TextBox::TextBox(Kind kind, QWidget *parent) : QFrame(parent), m_kind(kind)
 {
@@ -269,18 +270,6 @@ void TextBox::selectAll()
         m_line->selectAll();
     else
         m_multi->selectAll();
-}
-
-int TextBox::selStart() const
-{
-    if (m_line)
-        return m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
-    return m_multi->textCursor().selectionStart();
-}
-
-int TextBox::selLength() const
-{
-    return int(selText().size());
 }
 
 QString TextBox::selText() const
@@ -405,4 +394,4 @@ Panel::Panel(QWidget *parent, bool bordered) : QFrame(parent)
     setAutoFillBackground(true);
 }
 
-} // namespace core
+} // namespace common

@@ -13,6 +13,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace common {
+
 namespace vb {
 
 // Geometry in twips, kept exactly as set (the widget itself is placed at the
@@ -52,7 +54,6 @@ void setCaption(QWidget *w, const QString &text);
 
 } // namespace vb
 
-namespace core {
 
 // A text box: single-line (at most maxLength characters) or multi-line, with
 // or without a vertical scroll bar.
@@ -71,8 +72,6 @@ public:
     QWidget *editor() const;
 
     void selectAll();
-    int selStart() const;
-    int selLength() const;
     QString selText() const;
 
 Q_SIGNALS:
@@ -141,4 +140,4 @@ public:
     explicit Panel(QWidget *parent = nullptr, bool bordered = false);
 };
 
-} // namespace core
+} // namespace common

@@ -1,0 +1,40 @@
+#pragma once
+// The [Settings] section of a settings file Morvane.INI: one read and one
+// write for every program, and the two first-run sets a new database's file
+// receives. Key names are in common/settingskeys.h.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace common {
+
+using KeyValues = QList<QPair<QString, QString>>;
+
+// The key's value in the [Settings] section of iniPath (at most 254
+// characters); "?" when the file, the section or the key is missing.
+QString readSetting(const QString &iniPath, const QString &key);
+
+// Writes one key of [Settings]; line breaks in the value become blanks. A
+// file that cannot be written is left as it was; nothing is reported.
+void writeSetting(const QString &iniPath, const QString &key, const QString &value);
+
+// Writes several keys of [Settings] in one replacement of the file, in the
+// order given. Returns false when the file could not be written.
+bool writeSettings(const QString &iniPath, const KeyValues &values);
+
+// The 823 first-run keys of the skinnable edition, in writing order.
+KeyValues firstRunDefaults();
+
+// The plain edition's first-run keys, in writing order: the skinnable
+// edition's set with the window's outer size in twips, its own edition
+// marker, and without the skin and picture-browser keys.
+KeyValues plainFirstRunDefaults();
+
+// Writes the first-run set when ImTop is missing. The whole set goes into the
+// file in one replacement, so a start that is interrupted leaves either the
+// old file or the complete set, never a part that looks initialised.
+// Returns true when the set was written.
+bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set = firstRunDefaults());
+
+} // namespace common

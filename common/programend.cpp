@@ -1,0 +1,43 @@
+#include "common/programend.h"
+
+#include <cstdlib>
+
+namespace common {
+
+namespace {
+
+std::function<void()> &programEnd()
+{
+    static std::function<void()> end;
+    return end;
+}
+
+bool g_ended = false;
+
+} // namespace
+
+void setProgramEnd(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}
+
+bool programEnded()
+{
+    return g_ended;
+}
+
+void resetProgramEnded()
+{
+    g_ended = false;
+}
+
+void endProgram()
+{
+    g_ended = true;
+    if (programEnd())
+        programEnd()();
+    else
+        std::_Exit(0); // at once: no window's close handling runs
+}
+
+} // namespace common
