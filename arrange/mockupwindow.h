@@ -135,8 +135,8 @@ public:
     // Property panels.
     std::array<QScrollBar *, 11> Scroll{};
     common::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr, *Check5 = nullptr,
-                   *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr, *Check14 = nullptr, *Checked = nullptr,
-                   *Checked2 = nullptr;
+                     *Check6 = nullptr, *Check7 = nullptr, *Check8 = nullptr, *Check14 = nullptr, *Checked = nullptr,
+                     *Checked2 = nullptr;
     common::TextBox *Text0 = nullptr, *titlecheck = nullptr, *titlecheck2 = nullptr;
     QFrame *FrametxtName = nullptr;
     std::array<QLabel *, 16> Label906{};

@@ -57,7 +57,8 @@ void MockupWindow::press(const ObjectRef &o, int button, double x, double y)
     if (o.kind == PanelKind::Option)
         s.selectedGroup = o.index / 6;
     QFrame *m = markerFor(o);
-    common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(o.widget), common::vb::height(o.widget));
+    common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(o.widget),
+                     common::vb::height(o.widget));
     common::vb::setVisible(m, true);
     m->raise();
 }
@@ -69,8 +70,9 @@ void MockupWindow::moveOver(const ObjectRef &o, int buttons, double x, double y)
     if (!DragArmed)
         return;
     if (buttons == 1) {
-        common::vb::move(o.widget, double(float(common::vb::left(o.widget) - GrabX + x)), double(float(common::vb::top(o.widget) - GrabY + y)),
-                 common::vb::width(o.widget), common::vb::height(o.widget));
+        common::vb::move(o.widget, double(float(common::vb::left(o.widget) - GrabX + x)),
+                         double(float(common::vb::top(o.widget) - GrabY + y)), common::vb::width(o.widget),
+                         common::vb::height(o.widget));
     } else if (buttons == 2) {
         // A size below zero is refused: the object keeps its last size.
         if (x < 0)
@@ -82,7 +84,8 @@ void MockupWindow::moveOver(const ObjectRef &o, int buttons, double x, double y)
     }
     if (m_pressed) {
         QFrame *m = markerFor(o);
-        common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(m), common::vb::height(m));
+        common::vb::move(m, common::vb::left(o.widget), common::vb::top(o.widget), common::vb::width(m),
+                         common::vb::height(m));
     }
 }
 

@@ -145,7 +145,8 @@ void ToolWindow::pIM()
 
 void ToolWindow::placeMarker(QFrame *marker, QWidget *object, double dh, double dw)
 {
-    common::vb::move(marker, common::vb::left(object), common::vb::top(object), common::vb::width(object) + dw, common::vb::height(object) + dh);
+    common::vb::move(marker, common::vb::left(object), common::vb::top(object), common::vb::width(object) + dw,
+                     common::vb::height(object) + dh);
     common::vb::setVisible(marker, true);
     marker->raise();
 }

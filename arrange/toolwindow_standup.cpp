@@ -5,8 +5,8 @@
 
 #include "arrange/designerstate.h"
 #include "common/dbsettings.h"
-#include "common/settingskeys.h"
 #include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"

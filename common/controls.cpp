@@ -60,10 +60,22 @@ const QWidget *colourTarget(const QWidget *w)
 
 } // namespace
 
-double left(const QWidget *w) { return prop(w, PropLeft, w->x()); }
-double top(const QWidget *w) { return prop(w, PropTop, w->y()); }
-double width(const QWidget *w) { return prop(w, PropWidth, w->width()); }
-double height(const QWidget *w) { return prop(w, PropHeight, w->height()); }
+double left(const QWidget *w)
+{
+    return prop(w, PropLeft, w->x());
+}
+double top(const QWidget *w)
+{
+    return prop(w, PropTop, w->y());
+}
+double width(const QWidget *w)
+{
+    return prop(w, PropWidth, w->width());
+}
+double height(const QWidget *w)
+{
+    return prop(w, PropHeight, w->height());
+}
 
 void setLeft(QWidget *w, double t)
 {
@@ -113,14 +125,16 @@ QColor backColor(const QWidget *w)
 {
     const QWidget *t = colourTarget(w);
     return t->palette().color(qobject_cast<const QLineEdit *>(t) || qobject_cast<const QPlainTextEdit *>(t)
-                                  ? QPalette::Base : QPalette::Window);
+                                  ? QPalette::Base
+                                  : QPalette::Window);
 }
 
 QColor foreColor(const QWidget *w)
 {
     const QWidget *t = colourTarget(w);
     return t->palette().color(qobject_cast<const QLineEdit *>(t) || qobject_cast<const QPlainTextEdit *>(t)
-                                  ? QPalette::Text : QPalette::WindowText);
+                                  ? QPalette::Text
+                                  : QPalette::WindowText);
 }
 
 void setBackColor(QWidget *w, const QColor &c)
@@ -197,7 +211,6 @@ void setCaption(QWidget *w, const QString &text)
 }
 
 } // namespace vb
-
 
 TextBox::TextBox(Kind kind, QWidget *parent) : QFrame(parent), m_kind(kind)
 {
@@ -338,9 +351,12 @@ CheckBox::CheckBox(const QString &text, QWidget *parent) : QCheckBox(text, paren
 int CheckBox::value() const
 {
     switch (checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
     }
 }
 

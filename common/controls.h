@@ -54,7 +54,6 @@ void setCaption(QWidget *w, const QString &text);
 
 } // namespace vb
 
-
 // A text box: single-line (at most maxLength characters) or multi-line, with
 // or without a vertical scroll bar.
 class TextBox : public QFrame {

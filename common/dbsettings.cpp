@@ -9,7 +9,10 @@ namespace common {
 
 namespace {
 
-QString n(int v) { return QString::number(v); }
+QString n(int v)
+{
+    return QString::number(v);
+}
 
 } // namespace
 

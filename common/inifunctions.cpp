@@ -3,8 +3,7 @@
 
 namespace common {
 
-QString ReadIni(const QString &file, const QString &section, const QString &key,
-                const QString &defaultValue)
+QString ReadIni(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
     return plat::readProfileString(file, section, key, defaultValue, 255);
 }
@@ -17,8 +16,7 @@ QString iniValueOnOneLine(const QString &value)
     return v;
 }
 
-void WriteIni(const QString &file, const QString &section, const QString &key,
-              const QString &value)
+void WriteIni(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     plat::writeProfileString(file, section, key, iniValueOnOneLine(value));
 }

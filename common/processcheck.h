@@ -1,9 +1,9 @@
 #pragma once
 // Finding and closing running programs by their executable name.
 
+#include <functional>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <sys/types.h>
 
 namespace common {

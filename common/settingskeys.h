@@ -13,11 +13,15 @@
 
 // Keys the skinnable edition's first-run set writes (the plain edition's as
 // well, unless listed in the next list).
-#define TAB_FIRST_RUN_KEYS(X)                                                                                            \
-    X(LO) X(ImTop) X(ImLeft) X(ImHeight) X(ImWidth) X(ImVisible) X(tNTop)        \
-        X(tNLeft) X(tNWidth) X(tHeight7) X(FTop) X(FLeft) X(FWidth) X(FHeight) X(FTop2) X(FLeft2) X(fTop3) X(fLeft3)     \
-            X(PicDir1) X(BC) X(Pic1) X(InterfLeft) X(rows) X(lnvar) X(gformc) X(gselfrc) X(slsh) X(dest) X(anigifp)      \
-                X(showll) X(showmb) X(FCupauto) X(FCupmax) X(Tsaveauto) X(Inw) X(ver) X(vNewset) X(CHB1) X(CHB2) X(pFull)
+// clang-format off
+#define TAB_FIRST_RUN_KEYS(X) \
+    X(LO) X(ImTop) X(ImLeft) X(ImHeight) X(ImWidth) X(ImVisible) \
+    X(tNTop) X(tNLeft) X(tNWidth) X(tHeight7) \
+    X(FTop) X(FLeft) X(FWidth) X(FHeight) X(FTop2) X(FLeft2) X(fTop3) X(fLeft3) \
+    X(PicDir1) X(BC) X(Pic1) X(InterfLeft) \
+    X(rows) X(lnvar) X(gformc) X(gselfrc) X(slsh) X(dest) X(anigifp) X(showll) X(showmb) \
+    X(FCupauto) X(FCupmax) X(Tsaveauto) X(Inw) X(ver) X(vNewset) X(CHB1) X(CHB2) X(pFull)
+// clang-format on
 
 // The font groups: the name alone is group 1, the name followed by 2, 3 or
 // 4 the other groups (keys::indexed). FFont is written FFONT.
@@ -29,10 +33,16 @@
 
 // Families of numbered keys: the name followed by the control's index
 // (keys::indexed). Each first-run set writes every member.
-#define TAB_KEY_FAMILIES(X)                                                                                              \
-    X(Color) X(tTop) X(tLeft) X(tWidth) X(tVisible) X(tFull) X(LTop) X(LLeft) X(LText) X(LVisible) X(CTop) X(CLeft)     \
-        X(CHeight) X(CWidth) X(CChecked) X(CText) X(CVisible) X(RTop) X(RLeft) X(RHeight) X(RWidth) X(RChecked) X(RText) \
-            X(RVisible) X(RFTop) X(RFLeft) X(RFHeight) X(RFWidth) X(RFVisible) X(FT) X(rFull)
+// clang-format off
+#define TAB_KEY_FAMILIES(X) \
+    X(Color) \
+    X(tTop) X(tLeft) X(tWidth) X(tVisible) X(tFull) \
+    X(LTop) X(LLeft) X(LText) X(LVisible) \
+    X(CTop) X(CLeft) X(CHeight) X(CWidth) X(CChecked) X(CText) X(CVisible) \
+    X(RTop) X(RLeft) X(RHeight) X(RWidth) X(RChecked) X(RText) X(RVisible) \
+    X(RFTop) X(RFLeft) X(RFHeight) X(RFWidth) X(RFVisible) \
+    X(FT) X(rFull)
+// clang-format on
 
 // Keys outside every first-run set, on purpose: APP is written by the main
 // program at each start (where the other programs find it again); errSkinn

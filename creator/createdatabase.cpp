@@ -118,19 +118,22 @@ CreateOutcome createDatabase(const CreateRequest &r)
     }
     const qsizetype bytes = name.toUtf8().size();
     if (bytes > maxDatabaseNameBytes(r.shortcut)) {
-        QString why = QStringLiteral("The name of the ZAV data base is too long: it has %1 bytes, a folder or file name can have at most %2.")
+        QString why = QStringLiteral("The name of the ZAV data base is too long: it has %1 bytes, a folder or file "
+                                     "name can have at most %2.")
                           .arg(bytes)
                           .arg(MaxFileNameBytes);
         if (r.shortcut && bytes <= MaxFileNameBytes)
-            why = QStringLiteral("The name of the ZAV data base is too long for a shortcut on the Desktop: it has %1 bytes, the shortcut's file name (the name and \"%2\") can hold at most %3.")
+            why = QStringLiteral("The name of the ZAV data base is too long for a shortcut on the Desktop: it has %1 "
+                                 "bytes, the shortcut's file name (the name and \"%2\") can hold at most %3.")
                       .arg(bytes)
                       .arg(ShortcutEnding)
                       .arg(maxDatabaseNameBytes(true));
-        plat::msgBox(why + CrLf + CrLf +
-                         (r.shortcut && bytes <= MaxFileNameBytes
-                              ? QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE OR DON'T ADD ICON ON DESKTOP (shortcut)")
-                              : QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE")),
-                     plat::vbExclamation, QStringLiteral("Info"));
+        plat::msgBox(
+            why + CrLf + CrLf +
+                (r.shortcut && bytes <= MaxFileNameBytes
+                     ? QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE OR DON'T ADD ICON ON DESKTOP (shortcut)")
+                     : QStringLiteral("PLEASE CHANGE THE NAME OF ZAV DATABASE")),
+            plat::vbExclamation, QStringLiteral("Info"));
         out.result = CreateResult::NameTooLong;
         return out;
     }

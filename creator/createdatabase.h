@@ -10,31 +10,31 @@
 namespace creator {
 
 struct CreateRequest {
-    QString installFolder;  // the creator's own folder
-    QString parentFolder;   // the folder chosen for the new database
-    QString name;           // the name as typed
-    QString desktopFolder;  // where the shortcut goes
+    QString installFolder; // the creator's own folder
+    QString parentFolder;  // the folder chosen for the new database
+    QString name;          // the name as typed
+    QString desktopFolder; // where the shortcut goes
     bool shortcut = true;
     bool skinnable = true;
 };
 
 enum class CreateResult {
-    Created,          // everything made; programPath is the new program
-    EmptyName,        // nothing made
-    UnsafeName,       // nothing made
-    NameTooLong,      // nothing made: no file name can hold it
-    ShortcutExists,   // nothing made
-    FolderExists,     // nothing made; the folder dialog opens again
-    CannotCreate,     // the database folder could not be made
-    TemplateMissing,  // the folders made stay
-    EditionMissing,   // the folders and template files stay
-    RestoreMissing,   // the above and the program stay
+    Created,         // everything made; programPath is the new program
+    EmptyName,       // nothing made
+    UnsafeName,      // nothing made
+    NameTooLong,     // nothing made: no file name can hold it
+    ShortcutExists,  // nothing made
+    FolderExists,    // nothing made; the folder dialog opens again
+    CannotCreate,    // the database folder could not be made
+    TemplateMissing, // the folders made stay
+    EditionMissing,  // the folders and template files stay
+    RestoreMissing,  // the above and the program stay
 };
 
 struct CreateOutcome {
     CreateResult result = CreateResult::EmptyName;
-    QString name;         // the cleaned name
-    QString programPath;  // <parent>/<name>/<name>
+    QString name;        // the cleaned name
+    QString programPath; // <parent>/<name>/<name>
 };
 
 // The name as it is used: the titles' forbidden characters made blanks,

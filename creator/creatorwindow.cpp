@@ -23,7 +23,10 @@ namespace creator {
 
 namespace {
 
-int px(double twips) { return plat::twipsToPixels(twips); }
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
@@ -104,10 +107,10 @@ CreatorWindow::CreatorWindow(const QString &installFolder, QWidget *parent)
     m_check1 = check("Check1", QStringLiteral("Skinable"));
     place(m_check1, 4800, 3600, 1335, 255);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_text1), static_cast<QWidget *>(m_bBrowse),
-                       static_cast<QWidget *>(m_bNext), static_cast<QWidget *>(m_cmdExit),
-                       static_cast<QWidget *>(m_check0), static_cast<QWidget *>(m_check1),
-                       static_cast<QWidget *>(m_btn)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_text1), static_cast<QWidget *>(m_bBrowse), static_cast<QWidget *>(m_bNext),
+          static_cast<QWidget *>(m_cmdExit), static_cast<QWidget *>(m_check0), static_cast<QWidget *>(m_check1),
+          static_cast<QWidget *>(m_btn)})
         w->hide();
 
     m_timer1 = new QTimer(this);
@@ -142,10 +145,10 @@ void CreatorWindow::setParentFolder(const QString &folder)
 void CreatorWindow::revealControls()
 {
     m_timer1->stop();
-    for (QWidget *w : {static_cast<QWidget *>(m_text1), static_cast<QWidget *>(m_bBrowse),
-                       static_cast<QWidget *>(m_bNext), static_cast<QWidget *>(m_cmdExit),
-                       static_cast<QWidget *>(m_check0), static_cast<QWidget *>(m_check1),
-                       static_cast<QWidget *>(m_btn)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_text1), static_cast<QWidget *>(m_bBrowse), static_cast<QWidget *>(m_bNext),
+          static_cast<QWidget *>(m_cmdExit), static_cast<QWidget *>(m_check0), static_cast<QWidget *>(m_check1),
+          static_cast<QWidget *>(m_btn)})
         w->show();
     m_text1->setFocus();
 }

@@ -2,9 +2,9 @@
 // The creator's window takes the shape of its background picture: every
 // pixel of the transparent colour is left out of the window.
 
+#include <optional>
 #include <QImage>
 #include <QRegion>
-#include <optional>
 
 namespace creator {
 

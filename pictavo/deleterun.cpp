@@ -1,10 +1,10 @@
 // Marking files for deletion and the run that takes the grid down file by
 // file, deleting the marked files when the user said so.
 
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/sounds.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -28,8 +28,7 @@ QPixmap thumbnailFace(const QImage &picture, const QSize &size, bool marked)
     face.fill(Qt::transparent);
     QPainter p(&face);
     if (!picture.isNull())
-        p.drawImage(QRect(QPoint(0, 0), size),
-                    picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(QRect(QPoint(0, 0), size), picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (marked) {
         // Two red strokes from corner to corner, as thick as the mark
         // picture's strokes (a twelfth of its side).

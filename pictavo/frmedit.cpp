@@ -2,8 +2,8 @@
 
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 

@@ -2,11 +2,11 @@
 
 #include "common/openfile.h"
 #include "main/shell/about.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 

@@ -33,8 +33,7 @@ public:
     QMenu *mnuFimg0 = nullptr;
     QAction *mnuFimg00 = nullptr;
     QMenu *mnuSaveimg2 = nullptr;
-    QAction *mnuSaveimg22 = nullptr, *mOpentxt = nullptr, *mnuImgI22 = nullptr, *mnuMin = nullptr,
-            *mnuExit2 = nullptr;
+    QAction *mnuSaveimg22 = nullptr, *mOpentxt = nullptr, *mnuImgI22 = nullptr, *mnuMin = nullptr, *mnuExit2 = nullptr;
 
     // Opens a pop-up at a screen position without waiting for it.
     void popup(QMenu *menu, const QPoint &globalPos);

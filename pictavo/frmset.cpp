@@ -3,8 +3,8 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
@@ -106,7 +106,8 @@ bool writeSavePoint(const QString &iniPath)
     return out.commit();
 }
 
-FrmSet::FrmSet(ThumbnailGridWindow *main) : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+FrmSet::FrmSet(ThumbnailGridWindow *main)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -149,9 +150,8 @@ FrmSet::FrmSet(ThumbnailGridWindow *main) : QWidget(nullptr, Qt::Dialog | Qt::Cu
                                     "empty)"),
                      0, 1320, 6735, 615);
     Check[3] = check(p1, 3, QStringLiteral("Show minimize button on program launch"), 0, 1800, 4695, 615);
-    Check[1] = check(p1, 1,
-                     QStringLiteral("**Show folder name in text box when adding new link name (as a prompt)"), 0, 2280,
-                     7815, 615);
+    Check[1] = check(p1, 1, QStringLiteral("**Show folder name in text box when adding new link name (as a prompt)"), 0,
+                     2280, 7815, 615);
 
     QWidget *p2 = FrameList1_2;
     label(p2, 1, QStringLiteral("** Slideshow interval:") + QString(16, QLatin1Char(' ')) + QStringLiteral("seconds"),

@@ -30,8 +30,8 @@ public:
 
     QTabBar *TabStrip1 = nullptr;
     QWidget *FrameList1_0 = nullptr, *FrameList1_1 = nullptr, *FrameList1_2 = nullptr;
-    QComboBox *cbo0 = nullptr; // rows
-    QComboBox *cbo1 = nullptr; // slide-show seconds
+    QComboBox *cbo0 = nullptr;                                     // rows
+    QComboBox *cbo1 = nullptr;                                     // slide-show seconds
     QPushButton *btn0 = nullptr, *btn1 = nullptr, *btn2 = nullptr; // Save, Cancel, Check
     QPushButton *cmb0 = nullptr, *cmb1 = nullptr;                  // grid and selection colours
     QCheckBox *Check[8] = {};                                      // index 5 is not used

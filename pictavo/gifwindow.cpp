@@ -1,8 +1,8 @@
 #include "pictavo/gifwindow.h"
 
 #include "pictavo/keyrelease.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/dialogs.h"
@@ -123,7 +123,8 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
         b->setToolTip(QString::fromLatin1(tips[i]));
         b->setGeometry(px(lefts[i]), 0, px(465), px(405));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #C0C0C0; color: black; border: 1px solid #808080; }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: #C0C0C0; color: black; border: 1px solid #808080; }"));
         connect(b, &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
         cmdAction[i] = b;
     }

@@ -9,8 +9,7 @@ namespace pictavo {
 
 // For an event filter: true where the event was a key's and is handled;
 // act(key) runs on a real release.
-template <typename Act>
-bool actOnKeyRelease(QEvent *event, Act act)
+template <typename Act> bool actOnKeyRelease(QEvent *event, Act act)
 {
     if (event->type() == QEvent::KeyPress)
         return true;

@@ -4,9 +4,9 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -81,8 +81,8 @@ bool ThumbnailGridWindow::btnSAVE_Click()
     QString error;
     if (links::writeFile(linkListPath(), linkList(), &error))
         return true;
-    plat::msgBox(QStringLiteral("The link list cannot be saved: ") + linkListPath() + QStringLiteral("\r\n") + error, 48,
-                 QString(""), this);
+    plat::msgBox(QStringLiteral("The link list cannot be saved: ") + linkListPath() + QStringLiteral("\r\n") + error,
+                 48, QString(""), this);
     return false;
 }
 

@@ -34,7 +34,8 @@ RemoveResult removeMarkedFile(const QString &folder, const QString &name)
 
 QString deleteQuestion(int markCount)
 {
-    const QString noun = markCount <= 1 ? QStringLiteral("file") : QString::number(markCount) + QStringLiteral(" files");
+    const QString noun =
+        markCount <= 1 ? QStringLiteral("file") : QString::number(markCount) + QStringLiteral(" files");
     return QStringLiteral("Press keys with stroke to move the next or the previous  picture. ") + noun +
            QStringLiteral(" ?");
 }

@@ -1,10 +1,10 @@
 // The side panel of the main window: its controls, sliding out and in, the
 // width toggle, the link list shown in it and the folder name in the taskbar.
 
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"

@@ -7,8 +7,7 @@
 
 namespace pictavo {
 
-ThumbBuild::ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit,
-                       int threads)
+ThumbBuild::ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit, int threads)
     : m_folder(folder), m_files(files), m_back(back), m_fit(std::move(fit)), m_slots(size_t(files.size()))
 {
     m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));

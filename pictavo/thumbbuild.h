@@ -21,8 +21,7 @@ namespace pictavo {
 class ThumbBuild {
 public:
     // Starts decoding files[0..] of folder, each reduced by fit and set on back.
-    ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit,
-               int threads = 0);
+    ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit, int threads = 0);
     // Stops the workers: files not started are dropped, running ones finish.
     ~ThumbBuild();
     ThumbBuild(const ThumbBuild &) = delete;

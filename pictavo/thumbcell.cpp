@@ -5,7 +5,9 @@
 
 namespace pictavo {
 
-ThumbLabel::ThumbLabel(QWidget *parent) : QLabel(parent) {}
+ThumbLabel::ThumbLabel(QWidget *parent) : QLabel(parent)
+{
+}
 
 void ThumbLabel::paintEvent(QPaintEvent *)
 {

@@ -203,8 +203,7 @@ void ThumbnailGridWindow::pAct()
     const int rows = keyInt(keys::rows, 4);
     grid::Rect &t = m_cells.front().rect;
     t.height = grid::cellHeight(m_screen.height(), rows);
-    t.width =
-        grid::cellWidth(m_screen.width(), rows, readKey(keys::frameprop) == QLatin1String("1"), t.height);
+    t.width = grid::cellWidth(m_screen.width(), rows, readKey(keys::frameprop) == QLatin1String("1"), t.height);
     t.left = -t.width;
     m_frameColour = keyColour(keys::gformc, QStringLiteral("8421504"));
     QPalette pal = Frame1->palette();

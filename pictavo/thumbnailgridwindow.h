@@ -219,7 +219,7 @@ private:
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);
 
-    std::vector<Cell> m_cells; // element 0: the template
+    std::vector<Cell> m_cells;           // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
     QPointer<ViewerWindow> m_viewer;
     QString m_folder;

@@ -1,8 +1,8 @@
 // The main window's thumbnail build: the files are decoded ahead on worker
 // threads at the size their cells show, and the loading timer places them.
 
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/thumbbuild.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/units.h"
 
 #include <QListWidget>

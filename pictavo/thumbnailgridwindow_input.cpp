@@ -1,10 +1,10 @@
 // Keys, mouse and pop-up menus of the main window.
 
-#include "pictavo/screencapture.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
+#include "pictavo/screencapture.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "platform/process.h"
 #include "platform/units.h"
 

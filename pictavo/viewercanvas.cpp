@@ -3,8 +3,8 @@
 #include "pictavo/viewerwindow.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 namespace pictavo {
 

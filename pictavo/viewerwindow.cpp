@@ -5,10 +5,10 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
 #include "platform/units.h"
 
@@ -186,7 +186,8 @@ void ViewerWindow::pShowCurrent()
     Image1->setPicture(&m_picture);
 
     if (path.right(3).toUpper() == QLatin1String("GIF")) {
-        m_gif->picBkg->resize(ScreenWidthPx > 0 ? ScreenWidthPx : width(), ScreenHeightPx > 0 ? ScreenHeightPx : height());
+        m_gif->picBkg->resize(ScreenWidthPx > 0 ? ScreenWidthPx : width(),
+                              ScreenHeightPx > 0 ? ScreenHeightPx : height());
         m_gif->pLoad(path);
     } else if (m_gif) {
         m_gif->hide();
@@ -207,8 +208,8 @@ void ViewerWindow::Timer1_Timer()
 {
     Timer1->stop();
     if (!m_pictureTwips.isEmpty()) {
-        m_zoom.show(view::fitToScreen(m_screen.width(), m_screen.height(), m_pictureTwips.width(),
-                                      m_pictureTwips.height()));
+        m_zoom.show(
+            view::fitToScreen(m_screen.width(), m_screen.height(), m_pictureTwips.width(), m_pictureTwips.height()));
     } else {
         // No picture: the box keeps its size, centred, and shows only the background.
         const double w = Image1->width() * 15.0;
@@ -384,9 +385,8 @@ QString fastKeyText()
     return QStringLiteral("Press the left or right arrow keys to move to the next or previous photo.") + crlf +
            QStringLiteral("Up or down arrow keys to zoom in or out on the photo.") + crlf + QStringLiteral("___") +
            crlf + crlf + QStringLiteral("Key 'esc' to exit or double-click the desktop.") + crlf +
-           QStringLiteral("___") + crlf + crlf +
-           QStringLiteral("Key 'space'  to start slideshow or stop slideshow.") + crlf +
-           QStringLiteral("____________");
+           QStringLiteral("___") + crlf + crlf + QStringLiteral("Key 'space'  to start slideshow or stop slideshow.") +
+           crlf + QStringLiteral("____________");
 }
 
 } // namespace pictavo

@@ -1,10 +1,10 @@
 // The full-screen viewer: zoom, scroll bars and drag; steps through the
 // folder, the slide show and the keys.
 
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/keyrelease.h"
 #include "pictavo/state.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/dialogs.h"

@@ -52,8 +52,9 @@ bool parseNumber(const QString &text, double &out, bool &overflow)
         const qsizetype digits = s.size() - start;
         for (qsizetype i = start; i < s.size(); ++i) {
             const int d = s[i].isDigit() ? s[i].unicode() - '0'
-                        : (s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
-                            ? s[i].toUpper().unicode() - 'A' + 10 : 99;
+                          : (s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
+                              ? s[i].toUpper().unicode() - 'A' + 10
+                              : 99;
             if (d >= base)
                 return false;
             v = v * base + d;
@@ -87,7 +88,8 @@ bool parseNumber(const QString &text, double &out, bool &overflow)
     }
     if (!any)
         return false;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') ||
+                         s[i] == QLatin1Char('D'))) {
         ++i;
         if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
             ++i;
@@ -124,11 +126,11 @@ double parseOrThrow(const QString &text)
     return v;
 }
 
-template <typename T>
-T toWhole(const QString &text)
+template <typename T> T toWhole(const QString &text)
 {
     const double r = roundHalfEven(parseOrThrow(text));
-    if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
+    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<double>(std::numeric_limits<T>::max()))
         throw RuntimeError(ErrOverflow);
     return static_cast<T>(r);
 }
@@ -140,16 +142,27 @@ double toDouble(const QString &text)
     return parseOrThrow(text);
 }
 
-std::int32_t toLong(const QString &text) { return toWhole<std::int32_t>(text); }
-std::int16_t toInt(const QString &text) { return toWhole<std::int16_t>(text); }
-std::uint8_t toByte(const QString &text) { return toWhole<std::uint8_t>(text); }
+std::int32_t toLong(const QString &text)
+{
+    return toWhole<std::int32_t>(text);
+}
+std::int16_t toInt(const QString &text)
+{
+    return toWhole<std::int16_t>(text);
+}
+std::uint8_t toByte(const QString &text)
+{
+    return toWhole<std::uint8_t>(text);
+}
 
 bool toBool(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0)
         return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+        t.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0)
         return false;
     return toDouble(text) != 0.0;
 }
@@ -160,7 +173,8 @@ double val(const QString &text)
     for (QChar c : text)
         if (!isBlank(c) && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             s += c;
-    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
+        s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
         qsizetype n = 2;
         const int base = s[1].toUpper() == QLatin1Char('H') ? 16 : 8;
         while (n < s.size()) {
@@ -181,7 +195,8 @@ double val(const QString &text)
         double v = 0;
         bool overflow = false;
         const QString head = s.left(n);
-        if (head.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) || head.endsWith(QLatin1Char('d'), Qt::CaseInsensitive))
+        if (head.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) ||
+            head.endsWith(QLatin1Char('d'), Qt::CaseInsensitive))
             continue;
         if (parseNumber(head, v, overflow) && !overflow)
             return v;

@@ -4,9 +4,9 @@
 // hexadecimal value, fractions round half to even, text that is no number is a
 // type mismatch (error 13) and a value out of range an overflow (error 6).
 
+#include <cstdint>
 #include <QColor>
 #include <QString>
-#include <cstdint>
 
 namespace plat {
 

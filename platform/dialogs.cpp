@@ -17,8 +17,8 @@ public:
 private:
     [[noreturn]] static void fail(const char *kind, const QString &title, const QString &text)
     {
-        qFatal("No dialog provider installed for a %s: title \"%s\", text \"%s\"", kind,
-               qPrintable(title), qPrintable(text));
+        qFatal("No dialog provider installed for a %s: title \"%s\", text \"%s\"", kind, qPrintable(title),
+               qPrintable(text));
     }
 };
 

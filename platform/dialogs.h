@@ -5,11 +5,11 @@
 // provider installed a dialog is a programming error and ends the process at
 // once, so nothing can wait for a click that never comes.
 
+#include <optional>
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 
@@ -50,8 +50,8 @@ struct InputRequest {
 struct FileRequest {
     enum Mode { Open, Save, Folder } mode = Open; // Folder: choose an existing folder
     QString title;
-    QString initialPath;   // folder, or folder and file name
-    QStringList filters;   // "Pictures (*.bmp *.jpg)"
+    QString initialPath; // folder, or folder and file name
+    QStringList filters; // "Pictures (*.bmp *.jpg)"
     int filterIndex = 0;
     QWidget *parent = nullptr;
 };

@@ -2,8 +2,8 @@
 // Run-time errors with the numbers and texts the system's messages are built
 // from ("Unexpected error. Err 13 : Type mismatch").
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 namespace plat {
 

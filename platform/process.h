@@ -4,10 +4,10 @@
 // file, folder or web page with the desktop's program, and SIGTERM as a close
 // request.
 
-#include <QString>
-#include <QList>
 #include <functional>
 #include <memory>
+#include <QList>
+#include <QString>
 #include <sys/types.h>
 
 class QLockFile;

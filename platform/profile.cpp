@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <functional>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,9 +105,7 @@ std::optional<QString> ProfileDocument::value(const QString &section, const QStr
 
 bool ProfileDocument::canStore(const QString &section, const QString &key, const QString &value)
 {
-    auto oneLine = [](const QString &s) {
-        return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'));
-    };
+    auto oneLine = [](const QString &s) { return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')); };
     if (!oneLine(section) || !oneLine(key) || !oneLine(value))
         return false;
     if (section.trimmed() != section || section.contains(QLatin1Char(']')))
@@ -222,8 +220,8 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 } // namespace
 
-QString readProfileString(const QString &file, const QString &section, const QString &key,
-                          const QString &defaultValue, int bufferSize)
+QString readProfileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
+                          int bufferSize)
 {
     const int limit = qMax(0, bufferSize - 1);
     thread_local ParsedFile last;
@@ -276,7 +274,8 @@ void removeStaleTemporaries(const QString &file)
         bool pattern = true;
         for (qsizetype i = prefix.size(); i < name.size() && pattern; ++i) {
             const QChar c = name.at(i);
-            pattern = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            pattern = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                      (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                       (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         }
         struct stat st {};
@@ -322,14 +321,12 @@ bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument
 
 } // namespace
 
-bool writeProfileString(const QString &file, const QString &section, const QString &key,
-                        const QString &value)
+bool writeProfileString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     return modifyProfile(file, [&](ProfileDocument &doc) { return doc.setValue(section, key, value); });
 }
 
-bool writeProfileStrings(const QString &file, const QString &section,
-                         const QList<QPair<QString, QString>> &values)
+bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values)
 {
     return modifyProfile(file, [&](ProfileDocument &doc) {
         for (const auto &kv : values)

@@ -8,11 +8,11 @@
 // file, then rename) under a lock file, so readers never see half a file and
 // concurrent writers lose no key. Files are UTF-8, written with CR LF.
 
+#include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <optional>
 #include <vector>
 
 namespace plat {
@@ -45,9 +45,9 @@ public:
 private:
     struct Line {
         enum Kind { Other, Section, Key } kind = Other;
-        QString text;   // the line as written, without its line break
-        QString name;   // section or key name, trimmed
-        QString value;  // for keys: the raw value, trimmed
+        QString text;  // the line as written, without its line break
+        QString name;  // section or key name, trimmed
+        QString value; // for keys: the raw value, trimmed
     };
     // Index of the key line in a matching section, or -1.
     qsizetype findKey(const QString &section, const QString &key) const;
@@ -58,19 +58,17 @@ private:
 
 // Reads one value. bufferSize is the size the caller offers, so at most
 // bufferSize - 1 characters come back (255 gives the 254 of the record window).
-QString readProfileString(const QString &file, const QString &section, const QString &key,
-                          const QString &defaultValue, int bufferSize = 255);
+QString readProfileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
+                          int bufferSize = 255);
 
 // Writes one value; false when the file could not be written or cannot hold
 // the value (see ProfileDocument::canStore); the file is then left as it was.
-bool writeProfileString(const QString &file, const QString &section, const QString &key,
-                        const QString &value);
+bool writeProfileString(const QString &file, const QString &section, const QString &key, const QString &value);
 
 // Writes several values of one section in one replacement of the file: the
 // result is the same as writing them one by one, but no reader ever sees only
 // some of them. When one of them cannot be stored nothing is written.
-bool writeProfileStrings(const QString &file, const QString &section,
-                         const QList<QPair<QString, QString>> &values);
+bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values);
 
 // Whole-document access for tools: load (an empty document for a missing or
 // unreadable file) and an atomic, locked read-modify-write.

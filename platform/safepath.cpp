@@ -1,7 +1,7 @@
 #include "platform/safepath.h"
 
-#include <QDir>
 #include <filesystem>
+#include <QDir>
 #include <system_error>
 
 namespace plat {

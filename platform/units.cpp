@@ -22,10 +22,10 @@ QString substituteFontFamily(const QString &family)
         const char *local;
     };
     static const Face faces[] = {
-        {"MS Sans Serif", "Liberation Sans"},   {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
-        {"Tahoma", "Liberation Sans"},          {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},     {"Verdana", "DejaVu Sans"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},         {"Helvetica", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},   {"Verdana", "DejaVu Sans"},
     };
     const QString name = family.trimmed();
     for (const Face &f : faces)

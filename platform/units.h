@@ -12,7 +12,10 @@ constexpr int TwipsPerPixel = 15;
 
 // Twips to pixels, rounding half to even.
 int twipsToPixels(double twips);
-constexpr int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 // Pixel size of a font of the given points at 96 dots per inch.
 int pointsToPixels(double points);

@@ -15,16 +15,14 @@ QString userSettingsFile(const QString &application)
     return base + QLatin1String("/Tabulon/") + application + QLatin1String(".ini");
 }
 
-QString getSetting(const QString &application, const QString &section, const QString &key,
-                   const QString &defaultValue)
+QString getSetting(const QString &application, const QString &section, const QString &key, const QString &defaultValue)
 {
     if (!isSafeFileName(application))
         return defaultValue;
     return readProfileString(userSettingsFile(application), section, key, defaultValue, 32767);
 }
 
-bool saveSetting(const QString &application, const QString &section, const QString &key,
-                 const QString &value)
+bool saveSetting(const QString &application, const QString &section, const QString &key, const QString &value)
 {
     if (!isSafeFileName(application))
         return false;

@@ -9,7 +9,6 @@ namespace plat {
 QString userSettingsFile(const QString &application);
 QString getSetting(const QString &application, const QString &section, const QString &key,
                    const QString &defaultValue = QString());
-bool saveSetting(const QString &application, const QString &section, const QString &key,
-                 const QString &value);
+bool saveSetting(const QString &application, const QString &section, const QString &key, const QString &value);
 
 } // namespace plat

@@ -2,10 +2,10 @@
 #include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "common/ui/xpbutton.h"
+#include "platform/units.h"
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
-#include "platform/units.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,9 +22,15 @@ namespace restore {
 
 namespace {
 
-int px(double twips) { return plat::twipsToPixels(twips); }
+int px(double twips)
+{
+    return plat::twipsToPixels(twips);
+}
 
-QRect twipsRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
 
 } // namespace
 
@@ -43,9 +49,10 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
     // pulls a window dragged partly off the screen back.
     setMouseTracking(true);
 
-    m_label1 = new QLabel(QStringLiteral("Through this application you can change\r\nthe program settings to a previous restore point")
-                              .replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                          this);
+    m_label1 = new QLabel(
+        QStringLiteral("Through this application you can change\r\nthe program settings to a previous restore point")
+            .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+        this);
     m_label1->setObjectName(QStringLiteral("Label1_0"));
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setGeometry(twipsRect(1200, 480, 6735, 600));
@@ -103,12 +110,16 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
-        move(s.x() + px(plat::pixelsToTwips(s.width()) / 2 - 4522), s.y() + px(plat::pixelsToTwips(s.height()) / 2 - 1552));
+        move(s.x() + px(plat::pixelsToTwips(s.width()) / 2 - 4522),
+             s.y() + px(plat::pixelsToTwips(s.height()) / 2 - 1552));
     }
     common::ui::MakeTopmost(this);
 }
 
-bool RestoreWindow::running() const { return m_timer1->isActive() || m_timer2->isActive(); }
+bool RestoreWindow::running() const
+{
+    return m_timer1->isActive() || m_timer2->isActive();
+}
 
 void RestoreWindow::startRestore(int mode)
 {

@@ -11,19 +11,18 @@
 // and a 12-megapixel JPEG beside its small t_ copy.
 
 #include "bench/maincore/benchdb.h"
-#include "main/core/appstate.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "common/dbsettings.h"
+#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
-#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
 
 #include <algorithm>
-#include <vector>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,13 +32,13 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
 QTextStream out(stdout);
 
-template <typename F>
-double bestOf(int runs, F &&f)
+template <typename F> double bestOf(int runs, F &&f)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {

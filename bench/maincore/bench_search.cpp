@@ -17,15 +17,15 @@
 //    shown without counting), beside grep -oi PATTERN FILES | wc -l.
 
 #include "bench/maincore/benchdb.h"
-#include "main/core/appstate.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "common/controls.h"
+#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "main/shell/frmfind.h"
 #include "main/shell/shell.h"
-#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
@@ -84,8 +84,8 @@ int sqliteLike(const QString &store, const char *column, const QString &text, do
     sqlite3_bind_text(st, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
     QStringList values;
     while (sqlite3_step(st) == SQLITE_ROW)
-        values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
-                                        sqlite3_column_bytes(st, 0)));
+        values.append(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)));
     sqlite3_finalize(st);
     sqlite3_close(db);
     *elapsed = ms(t);

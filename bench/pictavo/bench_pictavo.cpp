@@ -11,17 +11,19 @@
 // Run the modes in alternating rounds and take medians. BENCH_TRACE shows
 // how the grid's ticks place the cells over time.
 
+#include "bench/support/fixedanswerdialogs.h"
 #include "common/inifunctions.h"
-#include "pictavo/ownerwindow.h"
-#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/gifwindow.h"
+#include "pictavo/ownerwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
+#include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
-#include "bench/support/fixedanswerdialogs.h"
 #include "platform/dialogs.h"
 #include "tests/gif/gifwriter.h"
 
+#include <atomic>
+#include <cstdio>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,8 +35,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
-#include <atomic>
-#include <cstdio>
 
 namespace {
 
@@ -84,10 +84,9 @@ struct Resource {
     explicit Resource(const QString &pictures)
     {
         pictavo::IniPath = root.filePath(QStringLiteral("Morvane.INI"));
-        const QList<QPair<QString, QString>> keys = {{"dest", pictures}, {"showmb", "1"}, {"rows", "4"},
-                                                     {"frameprop", "1"}, {"gformc", "8421504"}, {"slsh", "1"},
-                                                     {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},
-                                                     {"sautor", "0"}};
+        const QList<QPair<QString, QString>> keys = {
+            {"dest", pictures}, {"showmb", "1"},  {"rows", "4"},   {"frameprop", "1"}, {"gformc", "8421504"},
+            {"slsh", "1"},      {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},     {"sautor", "0"}};
         for (const auto &kv : keys)
             common::WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
     }

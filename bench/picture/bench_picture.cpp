@@ -177,7 +177,8 @@ struct PictureSize {
 
 void rasterBench(const QString &dir, bool quick)
 {
-    QList<PictureSize> sizes = {{"1 MP", 1152, 864}, {"4 MP", 2304, 1728}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
+    QList<PictureSize> sizes = {
+        {"1 MP", 1152, 864}, {"4 MP", 2304, 1728}, {"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}};
     if (quick)
         sizes = sizes.mid(0, 2);
     const QList<QByteArray> formats = {"bmp", "jpeg", "png", "gif", "tiff"};
@@ -348,8 +349,7 @@ QRect randomRect(QRandomGenerator &rng, int span, int minSide, int maxSide)
 
 // Opens a clipped group (save, clip to a random rectangle) or closes the one
 // open (restore), in either metafile writer; gives the records written.
-template <typename Writer>
-int toggleClip(Writer &w, int &clipOpen, QRandomGenerator &rng, int span, int unit)
+template <typename Writer> int toggleClip(Writer &w, int &clipOpen, QRandomGenerator &rng, int span, int unit)
 {
     if (clipOpen) {
         w.restoreDc(-1);
@@ -844,7 +844,8 @@ QImage noisy(int w, int h, bool alpha)
 
 void extBench(const QString &dir, bool quick)
 {
-    out << "\nLarge BMP files through loadPictureFile (streamed by the reader after the header checks) beside QImageReader,\n"
+    out << "\nLarge BMP files through loadPictureFile (streamed by the reader after the header checks) beside "
+           "QImageReader,\n"
         << "alternating rounds, milliseconds per megapixel (median / minimum)\n";
     out << "(before: the whole file read into memory, then loadPicture on the bytes)\n";
     out << QString::asprintf("%-6s %-6s %3s | %15s %15s %15s | %13s %13s\n", "size", "bits", "N", "loadPictureFile",
@@ -861,23 +862,23 @@ void extBench(const QString &dir, bool quick)
         writeRaster(path, noisy(s.w, s.h, false), "bmp");
         const double mp = double(s.w) * s.h / 1e6;
         const int runs = quick ? 3 : 9;
-        const auto r = medianAndMinInTurn(
-            runs, {[&] { g_sink = g_sink + (loadPictureFile(path).image.width()); },
-                   [&] {
-                       QFile f(path);
-                       f.open(QIODevice::ReadOnly);
-                       g_sink = g_sink + (loadPicture(f.readAll()).image.width());
-                   },
-                   [&] {
-                       QImageReader reader(path);
-                       QImage img;
-                       reader.read(&img);
-                       g_sink = g_sink + (img.width());
-                   }});
-        out << QString::asprintf("%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f %5.2f / %5.2f\n",
-                                 s.name, "24", runs, r[0].first / mp, r[0].second / mp, r[1].first / mp,
-                                 r[1].second / mp, r[2].first / mp, r[2].second / mp, r[0].first / r[2].first,
-                                 r[0].second / r[2].second, r[1].first / r[2].first, r[1].second / r[2].second);
+        const auto r = medianAndMinInTurn(runs, {[&] { g_sink = g_sink + (loadPictureFile(path).image.width()); },
+                                                 [&] {
+                                                     QFile f(path);
+                                                     f.open(QIODevice::ReadOnly);
+                                                     g_sink = g_sink + (loadPicture(f.readAll()).image.width());
+                                                 },
+                                                 [&] {
+                                                     QImageReader reader(path);
+                                                     QImage img;
+                                                     reader.read(&img);
+                                                     g_sink = g_sink + (img.width());
+                                                 }});
+        out << QString::asprintf(
+            "%-6s %-6s %3d | %7.2f / %5.2f %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f %5.2f / %5.2f\n", s.name, "24",
+            runs, r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp, r[2].first / mp,
+            r[2].second / mp, r[0].first / r[2].first, r[0].second / r[2].second, r[1].first / r[2].first,
+            r[1].second / r[2].second);
         out.flush();
         QFile::remove(path);
     }
@@ -923,17 +924,16 @@ void extBench(const QString &dir, bool quick)
             }
             const double mp = double(s.w) * s.h / 1e6;
             const int runs = quick ? 3 : 7;
-            const auto r = medianAndMinInTurn(
-                runs, {[&] {
-                           const StdPicture pic = ext.LoadPicture(path);
-                           g_sink = g_sink + (pic ? pic->pixelSize().width() : -1);
-                       },
-                       [&] {
-                           QImageReader reader(path);
-                           QImage out;
-                           reader.read(&out);
-                           g_sink = g_sink + (out.width());
-                       }});
+            const auto r = medianAndMinInTurn(runs, {[&] {
+                                                         const StdPicture pic = ext.LoadPicture(path);
+                                                         g_sink = g_sink + (pic ? pic->pixelSize().width() : -1);
+                                                     },
+                                                     [&] {
+                                                         QImageReader reader(path);
+                                                         QImage out;
+                                                         reader.read(&out);
+                                                         g_sink = g_sink + (out.width());
+                                                     }});
             out << QString::asprintf("%-6s %-6d %3d | %7.2f / %5.2f %7.2f / %5.2f | %5.2f / %5.2f\n", s.name, bits,
                                      runs, r[0].first / mp, r[0].second / mp, r[1].first / mp, r[1].second / mp,
                                      r[0].first / r[1].first, r[0].second / r[1].second);
@@ -953,8 +953,11 @@ void extBench(const QString &dir, bool quick)
     };
     const QList<AlphaCase> outcomes = {
         {"none (opaque)", [](qint64 i) { return 0xFF000000u | std::uint32_t(i * 2654435761u & 0xFFFFFF); }},
-        {"premultiplied", [](qint64 i) { const std::uint32_t a = 64 + std::uint32_t(i % 128);
-                                          return (a << 24) | ((a / 2) << 16) | ((i & 1) ? a / 3 : 0); }},
+        {"premultiplied",
+         [](qint64 i) {
+             const std::uint32_t a = 64 + std::uint32_t(i % 128);
+             return (a << 24) | ((a / 2) << 16) | ((i & 1) ? a / 3 : 0);
+         }},
         {"mask", [](qint64 i) { return (i % 3) ? 0xFF000000u | std::uint32_t(i & 0xFFFF) : 0u; }},
         {"straight", [n](qint64 i) { return i == n - 1 ? 0x10FFFFFFu : 0xFF000000u | std::uint32_t(i & 0xFFFFF); }},
     };

@@ -3,9 +3,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QRegion>
 #include <QWindow>
-#include <qguiapplication_platform.h>
 
 #if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -60,7 +60,10 @@ void reapplyFlags(QWidget *w, Qt::WindowFlags flags)
 
 class SizeGuard final : public QObject {
 public:
-    explicit SizeGuard(QWidget *w) : QObject(w), m_window(w), m_size(w->size()) { setObjectName(QStringLiteral("tab_sizeguard")); }
+    explicit SizeGuard(QWidget *w) : QObject(w), m_window(w), m_size(w->size())
+    {
+        setObjectName(QStringLiteral("tab_sizeguard"));
+    }
 
     void setSize(QSize s)
     {
@@ -102,7 +105,8 @@ private:
 
 SizeGuard *guardOf(QWidget *window)
 {
-    return static_cast<SizeGuard *>(window->findChild<QObject *>(QStringLiteral("tab_sizeguard"), Qt::FindDirectChildrenOnly));
+    return static_cast<SizeGuard *>(
+        window->findChild<QObject *>(QStringLiteral("tab_sizeguard"), Qt::FindDirectChildrenOnly));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "common/ui/xpbutton.h"
 #include "platform/units.h"
 
+#include <cmath>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcutEvent>
-#include <cmath>
 
 namespace common::ui {
 
@@ -19,7 +19,10 @@ void setPixel(QImage &img, int x, int y, Rgb c)
 }
 
 // The pixels a pen of the given width covers across a line at c.
-int penStart(int c, int width) { return c - width / 2; }
+int penStart(int c, int width)
+{
+    return c - width / 2;
+}
 
 // Horizontal line (x1, y) -> (x2, y); the end point is not painted.
 void hline(QImage &img, int x1, int x2, int y, Rgb c, int width = 1)
@@ -49,7 +52,10 @@ void frame(QImage &img, Rgb c)
     }
 }
 
-void prepare(QImage &img) { img.fill(qRgb(255, 255, 255)); }
+void prepare(QImage &img)
+{
+    img.fill(qRgb(255, 255, 255));
+}
 
 // A colour that darkens by (dr, dg, db) a row while its blue is at least `until`.
 struct Ramp {
@@ -285,8 +291,14 @@ void XPButton::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, m_image);
 }
 
-void XPButton::resizeEvent(QResizeEvent *) { redraw(0); }
-void XPButton::showEvent(QShowEvent *) { redraw(0); }
+void XPButton::resizeEvent(QResizeEvent *)
+{
+    redraw(0);
+}
+void XPButton::showEvent(QShowEvent *)
+{
+    redraw(0);
+}
 
 void XPButton::changeEvent(QEvent *event)
 {
@@ -298,10 +310,14 @@ void XPButton::changeEvent(QEvent *event)
 static int buttonCode(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 

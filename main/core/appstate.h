@@ -5,28 +5,28 @@
 
 #include "main/records/recordfiles.h"
 
+#include <array>
+#include <cstdint>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <vector>
-#include <cstdint>
 
 namespace core {
 
 struct AppState {
-    QString appFolder;       // the database folder (the program's own folder)
-    QString exeName;         // the program's file name
-    QString iniPath;         // appFolder/resource/Morvane.INI
-    QString sharedIniPath;   // productFolder/Morvane.INI
-    QString productFolder;   // the install folder (per-user value)
-    QString skinsPath;       // productFolder/Skins/
+    QString appFolder;     // the database folder (the program's own folder)
+    QString exeName;       // the program's file name
+    QString iniPath;       // appFolder/resource/Morvane.INI
+    QString sharedIniPath; // productFolder/Morvane.INI
+    QString productFolder; // the install folder (per-user value)
+    QString skinsPath;     // productFolder/Skins/
     QString skinName;
     QStringList skinFolderNames;
-    QString skinIniPath;     // set by the skin engine before the window loads
-    QString resourcePath;    // appFolder/resource
+    QString skinIniPath;  // set by the skin engine before the window loads
+    QString resourcePath; // appFolder/resource
 
-    std::int32_t padTop = 0, padLeft = 0;       // twips
-    std::int16_t padWidth = 0, padHeight = 0;   // pixels
+    std::int32_t padTop = 0, padLeft = 0;     // twips
+    std::int16_t padWidth = 0, padHeight = 0; // pixels
 
     bool pictureBoxVisible = false;
     std::array<std::uint8_t, 9> radioRequired{};
@@ -43,8 +43,8 @@ struct AppState {
     // --- find window ---
     // The body the find window works on: 0 view body, 1 edit body, 2 work box.
     std::uint8_t findTarget = 0;
-    int findScope = -1;      // 0 all records, -1 the shown record only
-    int findOpen = 0;        // -1 while the find window is open
+    int findScope = -1; // 0 all records, -1 the shown record only
+    int findOpen = 0;   // -1 while the find window is open
     QString lastFindText, lastReplaceText;
     // The all-records match scan: a count text per record-list row and the
     // record-list row of each line of the match list. Both grow with the
@@ -65,9 +65,9 @@ struct AppState {
     // --- end plain edition ---
 
     // --- skin ---
-    std::array<QString, 8> edgeNames;  // the edge bitmap file names, by edge number
-    QString skinFolderPath;            // skinsPath + skinName + "/"
-    std::int32_t skinBackColor = 0;    // BackColor of skin.ini
+    std::array<QString, 8> edgeNames; // the edge bitmap file names, by edge number
+    QString skinFolderPath;           // skinsPath + skinName + "/"
+    std::int32_t skinBackColor = 0;   // BackColor of skin.ini
     // --- end skin ---
 };
 

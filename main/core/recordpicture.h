@@ -3,11 +3,11 @@
 // twips. The format is taken from the content, never from the name (a t_
 // copy holds BMP data whatever its extension).
 
+#include <memory>
+#include <optional>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
-#include <memory>
-#include <optional>
 
 namespace plat::pic {
 struct Picture;
@@ -16,8 +16,8 @@ struct Picture;
 namespace core {
 
 struct RecordPicture {
-    QImage image;   // at the natural size
-    QSizeF twips;   // natural size
+    QImage image;                                       // at the natural size
+    QSizeF twips;                                       // natural size
     std::shared_ptr<const plat::pic::Picture> metafile; // WMF: drawn anew at any size
 
     // The picture for a box of that many pixels: a metafile is drawn at that

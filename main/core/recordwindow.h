@@ -10,8 +10,8 @@
 #include "main/shell/skin/docking.h"
 #include "main/shell/skin/skin.h"
 
-#include <QList>
 #include <QComboBox>
+#include <QList>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -21,14 +21,14 @@ class QMoveEvent;
 #include <array>
 #include <memory>
 #include <optional>
-#include <QImage>
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 
 namespace rec {
 class RecordPaths;
 class RecordStore;
-}
+} // namespace rec
 
 namespace core {
 
@@ -56,8 +56,8 @@ public:
     std::array<Panel *, 5> Frame{};
 
     // view set
-    std::array<TextBox *, 17> txt{};      // no txt[7]
-    std::array<TextBox *, 3> txtMain{};   // 0 view body, 1 edit body, 2 work box
+    std::array<TextBox *, 17> txt{};    // no txt[7]
+    std::array<TextBox *, 3> txtMain{}; // 0 view body, 1 edit body, 2 work box
     std::array<AutoLabel *, 17> Label{};
     std::array<CheckBox *, 30> Chbox{};
     std::array<Panel *, 8> Rfield{};
@@ -199,7 +199,7 @@ private:
 
     MenuHost m_noMenus;
     MenuHost *m_menus = &m_noMenus;
-    bool m_shownFound = false;   // the last display found its row
+    bool m_shownFound = false; // the last display found its row
     bool m_activated = false;
 
     // --- search panel ---
@@ -222,8 +222,8 @@ private:
     int searchField() const;
     std::optional<rec::Row> hitRecord(int row) const;
 
-    int m_hitField = -1;                      // the field the listed rows come from
-    QHash<QString, QList<qint64>> m_hitIds;   // row text -> its records, in row order
+    int m_hitField = -1;                    // the field the listed rows come from
+    QHash<QString, QList<qint64>> m_hitIds; // row text -> its records, in row order
     // --- end search panel ---
 
     // --- record editing ---
@@ -327,8 +327,8 @@ public:
     skin::Edges EdgeBitmaps;
     std::int32_t TilesAcross = 0;
     std::int32_t TilesDown = 0;
-    bool PadSizing = false;    // the window is being sized: paint nothing
-    bool DockDragging = false; // a drag by the top band runs
+    bool PadSizing = false;                     // the window is being sized: paint nothing
+    bool DockDragging = false;                  // a drag by the top band runs
     std::unique_ptr<skin::DockingHandler> Dock; // made by the load
 
     // Loads the chosen skin's edges, colours and tile counts; throws

@@ -4,8 +4,8 @@
 #include "main/core/recordwindow.h"
 #include "tools/mkassets/builtinart.h"
 
-#include "main/core/appstate.h"
 #include "common/settingskeys.h"
+#include "main/core/appstate.h"
 #include "platform/units.h"
 
 #include <QComboBox>
@@ -22,8 +22,7 @@ QString indexed(const char *name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-template <typename W>
-W *named(W *w, const QString &name, bool shown = true)
+template <typename W> W *named(W *w, const QString &name, bool shown = true)
 {
     w->setObjectName(name);
     w->setVisible(shown);
@@ -180,10 +179,14 @@ void RecordWindow::buildListPanel()
     common::vb::move(Frame[1], 0, 0, 3375, 855);
     QWidget *f1 = Frame[1];
     cmbFolder = button(f1, QStringLiteral("cmbFolder"), QStringLiteral("Menu"), 0, 0, 570, 255);
-    btn[0] = button(f1, indexed("btn", 0), QStringLiteral(">>>"), 0, 240, 345, 195, QStringLiteral("SlideShow (play-pause)"));
-    btn[1] = button(f1, indexed("btn", 1), QStringLiteral("<"), 360, 240, 195, 195, QStringLiteral("skip to FirstRecord"));
-    btn[2] = button(f1, indexed("btn", 2), QStringLiteral("a >z"), 0, 435, 555, 195, QStringLiteral("arrange from A to Z"));
-    btn[3] = button(f1, indexed("btn", 3), QStringLiteral("z >a"), 0, 630, 555, 195, QStringLiteral("arrange from Z to A"));
+    btn[0] = button(f1, indexed("btn", 0), QStringLiteral(">>>"), 0, 240, 345, 195,
+                    QStringLiteral("SlideShow (play-pause)"));
+    btn[1] =
+        button(f1, indexed("btn", 1), QStringLiteral("<"), 360, 240, 195, 195, QStringLiteral("skip to FirstRecord"));
+    btn[2] =
+        button(f1, indexed("btn", 2), QStringLiteral("a >z"), 0, 435, 555, 195, QStringLiteral("arrange from A to Z"));
+    btn[3] =
+        button(f1, indexed("btn", 3), QStringLiteral("z >a"), 0, 630, 555, 195, QStringLiteral("arrange from Z to A"));
     List1 = named(new QListWidget(f1), QStringLiteral("List1"));
     common::vb::move(List1, 600, 0, 2655, 645);
     List2 = named(new QListWidget(f1), QStringLiteral("List2"), false);
@@ -211,13 +214,16 @@ void RecordWindow::buildBar()
     cboFind = named(new QComboBox(f0), QStringLiteral("cboFind"));
     common::vb::move(cboFind, 2160, 0, 1695, 360);
     cmdFind = button(f0, QStringLiteral("cmdFind"), QStringLiteral("Find"), 3360, 0, 495, 255);
-    cmdAdd = button(f0, QStringLiteral("cmdAdd"), QStringLiteral("Add"), 3840, 0, 495, 255, QStringLiteral("Add a new record"));
+    cmdAdd = button(f0, QStringLiteral("cmdAdd"), QStringLiteral("Add"), 3840, 0, 495, 255,
+                    QStringLiteral("Add a new record"));
     bEdit = button(f0, QStringLiteral("bEdit"), QStringLiteral("Edit"), 4320, 0, 495, 255);
     cmdRemove = button(f0, QStringLiteral("cmdRemove"), QStringLiteral("Delete"), 4800, 0, 615, 255);
     bFind = button(f0, QStringLiteral("bFind"), QStringLiteral("Find"), 3960, 0, 975, 255);
     bFind2 = button(f0, QStringLiteral("bFind2"), QStringLiteral("Another search"), 4300, 0, 1250, 255);
-    cmdClear = button(f0, QStringLiteral("cmdClear"), QStringLiteral("X"), 5625, 0, 200, 210, QStringLiteral("close find tool"));
-    bCancel = button(f0, QStringLiteral("bCancel"), QStringLiteral("X"), 5625, 0, 200, 200, QStringLiteral("close find tool"));
+    cmdClear = button(f0, QStringLiteral("cmdClear"), QStringLiteral("X"), 5625, 0, 200, 210,
+                      QStringLiteral("close find tool"));
+    bCancel = button(f0, QStringLiteral("bCancel"), QStringLiteral("X"), 5625, 0, 200, 200,
+                     QStringLiteral("close find tool"));
     // The search panel shows its own controls; the command buttons stand
     // in front of them until then.
     for (QWidget *w : std::initializer_list<QWidget *>{bFind, bFind2, cmdClear, bCancel})

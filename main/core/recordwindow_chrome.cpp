@@ -7,8 +7,8 @@
 #include "main/core/skinwindow.h"
 
 #include "common/dbsettings.h"
-#include "common/settingskeys.h"
 #include "common/launchhelp.h"
+#include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
@@ -67,8 +67,8 @@ void setButtonPicture(QPushButton *b, const QPixmap &picture, const QColor &back
     b->setText(QString());
     b->setIcon(QIcon(picture));
     b->setIconSize(b->size());
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; background-color: %1; }")
-                         .arg(back.name()));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0px; background-color: %1; }").arg(back.name()));
 }
 
 } // namespace
@@ -117,9 +117,8 @@ void RecordWindow::pHelp()
 {
     if (app().plain) { // the plain window stays as it is
         if (!common::LaunchHelp())
-            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound,
-                                            plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") +
-                                                common::HelpProgramPath())
+            plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound, plat::errorText(plat::ErrFileNotFound) +
+                                                                       QLatin1String(": ") + common::HelpProgramPath())
                              .unexpectedMessage());
         return;
     }
@@ -184,8 +183,8 @@ void RecordWindow::mouseMoveEvent(QMouseEvent *event)
     const QPointF local = event->globalPosition() - QPointF(pos());
     const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
                              plat::pixelsToTwips(height())};
-    if (const auto to = Dock->updateDockDrag(float(local.x() * plat::TwipsPerPixel),
-                                             float(local.y() * plat::TwipsPerPixel), box))
+    if (const auto to =
+            Dock->updateDockDrag(float(local.x() * plat::TwipsPerPixel), float(local.y() * plat::TwipsPerPixel), box))
         move(*to);
 }
 
@@ -200,7 +199,8 @@ void RecordWindow::mouseReleaseEvent(QMouseEvent *event)
     if (const QScreen *s = screen()) {
         const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
                                  plat::pixelsToTwips(height())};
-        const QSize screenTwips(plat::pixelsToTwips(s->geometry().width()), plat::pixelsToTwips(s->geometry().height()));
+        const QSize screenTwips(plat::pixelsToTwips(s->geometry().width()),
+                                plat::pixelsToTwips(s->geometry().height()));
         const QPoint kept = skin::keepOnScreen(box, screenTwips);
         if (kept != QPoint(box.left, box.top))
             move(plat::twipsToPixels(kept.x()), plat::twipsToPixels(kept.y()));

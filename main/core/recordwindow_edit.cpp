@@ -3,8 +3,8 @@
 // timers, and the find window's place and target.
 
 #include "main/core/appstate.h"
-#include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
+#include "main/core/recordwindow.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 
@@ -199,8 +199,8 @@ void RecordWindow::showEditPicture(const QImage &image, double twipsWidth, doubl
 {
     Image2123->hide();
     Image2123->setScaledContents(false);
-    const PictureFit fit = fitPicture(common::vb::left(Image21), common::vb::top(Image21), common::vb::width(Image21), common::vb::height(Image21),
-                                      twipsWidth, twipsHeight);
+    const PictureFit fit = fitPicture(common::vb::left(Image21), common::vb::top(Image21), common::vb::width(Image21),
+                                      common::vb::height(Image21), twipsWidth, twipsHeight);
     common::vb::move(Image2123, fit.left, fit.top, fit.width, fit.height);
     Image2123->setScaledContents(fit.stretch);
     Image2123->setPixmap(QPixmap::fromImage(image));
@@ -210,8 +210,8 @@ void RecordWindow::showEditPicture(const QImage &image, double twipsWidth, doubl
 
 void RecordWindow::reportEditError(int number, const QString &description)
 {
-    const plat::RuntimeError e = description.isEmpty() ? plat::RuntimeError(number)
-                                                       : plat::RuntimeError(number, description);
+    const plat::RuntimeError e =
+        description.isEmpty() ? plat::RuntimeError(number) : plat::RuntimeError(number, description);
     plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
 }
 

@@ -6,9 +6,9 @@
 
 #include "common/settingskeys.h"
 
+#include <cmath>
 #include <QEvent>
 #include <QMouseEvent>
-#include <cmath>
 
 namespace keys = common::keys;
 
@@ -53,7 +53,7 @@ void RecordWindow::bFr2size_Click()
 void RecordWindow::updateFr2sizeTip()
 {
     bFr2size->setToolTip(common::vb::height(List1) < 900 ? QStringLiteral("show more from your records")
-                                                  : QStringLiteral("show less from your records"));
+                                                         : QStringLiteral("show less from your records"));
 }
 
 bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
@@ -127,11 +127,13 @@ void RecordWindow::pMirrorLayout()
         common::vb::setForeColor(t, common::vb::foreColor(s));
         copyFont(s, t);
     }
-    common::vb::move(Image21, common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1), common::vb::height(Image1));
+    common::vb::move(Image21, common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1),
+                     common::vb::height(Image1));
     common::vb::setLeft(Image2123, common::vb::left(Image123));
     common::vb::setTop(Image2123, common::vb::top(Image123));
     for (int g = 0; g < 8; ++g) {
-        common::vb::move(Rfield2[g], common::vb::left(Rfield[g]), common::vb::top(Rfield[g]), common::vb::width(Rfield[g]), common::vb::height(Rfield[g]));
+        common::vb::move(Rfield2[g], common::vb::left(Rfield[g]), common::vb::top(Rfield[g]),
+                         common::vb::width(Rfield[g]), common::vb::height(Rfield[g]));
         common::vb::setVisible(Rfield2[g], common::vb::visible(Rfield[g]));
         common::vb::setBackColor(Rfield2[g], common::vb::backColor(Rfield[g]));
     }

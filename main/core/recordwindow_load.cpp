@@ -43,8 +43,8 @@ struct FontGroup {
     QString size, name, bold, italic;
     static FontGroup read(const QString &suffix)
     {
-        return {setting(keys::FSize + suffix), setting(keys::FFont + suffix),
-                setting(keys::FBold + suffix), setting(keys::FItalic + suffix)};
+        return {setting(keys::FSize + suffix), setting(keys::FFont + suffix), setting(keys::FBold + suffix),
+                setting(keys::FItalic + suffix)};
     }
     void applyTo(QWidget *w) const
     {
@@ -124,11 +124,11 @@ void RecordWindow::runLoad()
 
     // 4. Colours, as text, from the settings file or the skin.
     QHash<int, QString> colour;
-    const bool fromSettings =
-        a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    const bool fromSettings = a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
         colour[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
-                                 : common::ReadIni(a.skinIniPath, QStringLiteral("Skin"), QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
+                                 : common::ReadIni(a.skinIniPath, QStringLiteral("Skin"),
+                                                   QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
     const auto c = [&colour](int i) { return plat::toColor(colour.value(i)); };
     if (a.plain) // the plain window's own back colour
         setPlainBackColor(plat::colorFromValue(plat::toLong(setting(keys::indexed(keys::Color, 6)))));

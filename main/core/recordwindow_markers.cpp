@@ -48,7 +48,8 @@ void RecordWindow::pEmptyField(int i)
     BlinkSavedColor = common::vb::backColor(target);
     common::vb::setBackColor(target, Red);
     Timer4.start();
-    plat::msgBox(QStringLiteral("TextBox: ") + QString::number(i + 1) + QStringLiteral(" is empty!\nPlease enter text."),
+    plat::msgBox(QStringLiteral("TextBox: ") + QString::number(i + 1) +
+                     QStringLiteral(" is empty!\nPlease enter text."),
                  plat::vbInformation, QString(), this);
     if (target->isVisible() && target->isEnabled())
         target->setFocus();

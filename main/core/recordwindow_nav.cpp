@@ -10,10 +10,10 @@
 #include "platform/errors.h"
 #include "platform/units.h"
 
+#include <algorithm>
 #include <QCollator>
 #include <QEvent>
 #include <QMoveEvent>
-#include <algorithm>
 
 namespace core {
 
@@ -133,9 +133,11 @@ void RecordWindow::btn_Click(int index)
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         collator.setNumericMode(false);
         if (index == 2)
-            std::stable_sort(texts.begin(), texts.end(), [&](const QString &x, const QString &y) { return collator.compare(x, y) < 0; });
+            std::stable_sort(texts.begin(), texts.end(),
+                             [&](const QString &x, const QString &y) { return collator.compare(x, y) < 0; });
         else
-            std::stable_sort(texts.begin(), texts.end(), [&](const QString &x, const QString &y) { return collator.compare(x, y) > 0; });
+            std::stable_sort(texts.begin(), texts.end(),
+                             [&](const QString &x, const QString &y) { return collator.compare(x, y) > 0; });
         l->setUpdatesEnabled(false);
         for (int i = 0; i < l->count(); ++i)
             l->item(i)->setText(texts[i]);

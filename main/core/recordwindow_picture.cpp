@@ -2,8 +2,8 @@
 // removing it again.
 
 #include "main/core/appstate.h"
-#include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
+#include "main/core/recordwindow.h"
 #include "main/records/recordlife.h"
 
 #include "platform/dialogs.h"

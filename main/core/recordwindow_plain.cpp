@@ -11,9 +11,9 @@
 #include "platform/errors.h"
 #include "platform/units.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QTimer>
-#include <algorithm>
 
 namespace keys = common::keys;
 
@@ -73,8 +73,7 @@ void RecordWindow::plainSizeAndPlace()
     const AppState &a = app();
     const auto outer = [](const QString &key) {
         // A single-precision number of twips.
-        const double twips = double(float(plat::toDouble(
-            setting(key))));
+        const double twips = double(float(plat::toDouble(setting(key))));
         // Sizes no window can have are refused rather than wrapped around.
         if (!(twips >= 0.0 && twips <= 32767.0 * plat::TwipsPerPixel))
             throw plat::RuntimeError(plat::ErrOverflow);

@@ -3,8 +3,8 @@
 
 #include "main/core/appstate.h"
 #include "main/core/bodytext.h"
-#include "main/core/recordwindow.h"
 #include "main/core/recordpicture.h"
+#include "main/core/recordwindow.h"
 
 #include "common/textfile.h"
 #include "platform/convert.h"
@@ -13,12 +13,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 
 namespace core {
-
 
 bool RecordWindow::recordShown() const
 {
@@ -112,8 +111,8 @@ void RecordWindow::pShowPhoto()
     const std::optional<RecordPicture> pic = loadRecordPicture(path);
     if (!pic)
         return;
-    const PictureFit fit = fitPicture(common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1), common::vb::height(Image1),
-                                      pic->twips.width(), pic->twips.height());
+    const PictureFit fit = fitPicture(common::vb::left(Image1), common::vb::top(Image1), common::vb::width(Image1),
+                                      common::vb::height(Image1), pic->twips.width(), pic->twips.height());
     common::vb::move(Image123, fit.left, fit.top, fit.width, fit.height);
     Image123->setScaledContents(fit.stretch);
     Image123->setPixmap(QPixmap::fromImage(pic->drawn(Image123->size())));

@@ -14,8 +14,8 @@
 #include "platform/errors.h"
 #include "platform/process.h"
 
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 namespace keys = common::keys;
 
@@ -58,7 +58,8 @@ void SkinLoadFailed(const QString &reason)
 {
     const AppState &a = app();
     plat::msgBox(QStringLiteral("Unable to load skin. \r\nReason: ") + reason +
-                     QStringLiteral("\r\n\r\nWhen close this message will appear a repair tool,\r\nby it can decide the problem."),
+                     QStringLiteral(
+                         "\r\n\r\nWhen close this message will appear a repair tool,\r\nby it can decide the problem."),
                  plat::vbCritical, QString());
     // Without an install folder there is no settings file to name the skin
     // in and no repair program to start.

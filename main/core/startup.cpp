@@ -92,13 +92,15 @@ StartResult startMain(const QString &folder, const QString &exeName)
         // 7 to 10. The skin: the folder named exactly by Skinn, else the
         // first one listed.
         a.skinName = setting(keys::Skinn);
-        a.productFolder = plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+        a.productFolder =
+            plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
         a.skinsPath = a.productFolder + QLatin1String("/Skins/");
         a.sharedIniPath = a.productFolder + QLatin1String("/Morvane.INI");
         const int i = ScanSkins();
-        a.skinName = QFileInfo(a.skinsPath + a.skinFolderNames.value(i)).isDir() && !a.skinFolderNames.value(i).isEmpty()
-                         ? a.skinFolderNames.value(i)
-                         : a.skinFolderNames.value(0);
+        a.skinName =
+            QFileInfo(a.skinsPath + a.skinFolderNames.value(i)).isDir() && !a.skinFolderNames.value(i).isEmpty()
+                ? a.skinFolderNames.value(i)
+                : a.skinFolderNames.value(0);
 
         // 11. The skin builds and loads the record window; a skin that
         // fails ends the program.

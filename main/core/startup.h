@@ -2,8 +2,8 @@
 // The main program's start-up: one instance, not in the install folder,
 // first-run settings, window geometry, skin choice, the record window.
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 namespace core {
 

@@ -52,7 +52,8 @@ QRect plainCaptureRect(const QSize &outerPixels)
 {
     const int widthTwips = plat::pixelsToTwips(outerPixels.width());
     const int heightTwips = plat::pixelsToTwips(outerPixels.height());
-    return {2, 28, std::max(0, plat::twipsToPixels(widthTwips - 53)), std::max(0, plat::twipsToPixels(heightTwips - 443))};
+    return {2, 28, std::max(0, plat::twipsToPixels(widthTwips - 53)),
+            std::max(0, plat::twipsToPixels(heightTwips - 443))};
 }
 
 QImage CapturePlainWindow(core::RecordWindow *pad)

@@ -51,8 +51,7 @@ bool copyWhole(const QString &from, const QString &to)
 } // namespace
 
 CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const QString &sourceDir,
-                          const QString &sourceTitle, const QString &picTitle, const QString &ext,
-                          QString *path)
+                          const QString &sourceTitle, const QString &picTitle, const QString &ext, QString *path)
 {
     const QString folder = paths.recordFolder(title);
     const QString dest = paths.pictureFile(title, ext);

@@ -112,8 +112,7 @@ struct NewRecord {
 // writes its resized copy beside it. The refusals of a missing source and
 // of a name clash are told and the resized copy is still written; false
 // (told as FileAccess) when the picture could not be copied at all.
-bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture,
-                  QList<Notice> &notices);
+bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
 
 // Makes the record folder, writes the body, copies the picture with its
 // resized copy, appends the row and writes the extras file, in this order.

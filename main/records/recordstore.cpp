@@ -182,7 +182,8 @@ std::unique_ptr<RecordStore> RecordStore::open(const QString &path, QString *err
     const int likeFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "tab_upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        sqlite3_create_function_v2(db, "tab_like", 2, likeFlags, nullptr, sqlLike, nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(db, "tab_like", 2, likeFlags, nullptr, sqlLike, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
         return fail(
             QStringLiteral("The record store %1 cannot be used: %2.").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
 
@@ -491,8 +492,8 @@ QList<Hit> RecordStore::likeValues(Field field, const QString &pattern) const
     if (f < 0 || f >= int(std::size(FieldColumns)) || !isValidLikePattern(pattern))
         return out;
     const QByteArray column = FieldColumns[f];
-    Statement st(m_db, "SELECT " + m_key + ", " + column + " FROM Stars WHERE tab_like(" + column + ", ?) ORDER BY " +
-                           m_key);
+    Statement st(m_db,
+                 "SELECT " + m_key + ", " + column + " FROM Stars WHERE tab_like(" + column + ", ?) ORDER BY " + m_key);
     if (!st) {
         setError(QStringLiteral("Reading the records failed"));
         return out;

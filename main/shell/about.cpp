@@ -1,7 +1,7 @@
 #include "main/shell/about.h"
 
-#include "common/ui/windowhelpers.h"
 #include "common/controls.h"
+#include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/units.h"

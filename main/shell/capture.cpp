@@ -54,8 +54,8 @@ SS::SS(core::RecordWindow *pad) : QWidget(nullptr, Qt::Window)
 
 QString MenuWindow::captureStamp(const QDateTime &when)
 {
-    return when.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('(') +
-           when.toString(QStringLiteral("hh.mm ss")) + QLatin1Char(')');
+    return when.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('(') + when.toString(QStringLiteral("hh.mm ss")) +
+           QLatin1Char(')');
 }
 
 std::optional<QString> MenuWindow::stampPart(const QString &stamp, const QString &fcupmax)
@@ -92,9 +92,9 @@ void MenuWindow::pHide()
     if (find.isOpen && find.setShown && find.isOpen())
         find.setShown(false);
     core::RecordWindow *p = m_pad;
-    for (QWidget *w : {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]),
-                       static_cast<QWidget *>(p->Frame[4]), static_cast<QWidget *>(p->bMin),
-                       static_cast<QWidget *>(p->cmbExit)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(p->Frame[0]), static_cast<QWidget *>(p->Frame[1]), static_cast<QWidget *>(p->Frame[4]),
+          static_cast<QWidget *>(p->bMin), static_cast<QWidget *>(p->cmbExit)})
         common::vb::setVisible(w, false); // (the plain window has no title buttons: they stay hidden)
     common::vb::setCaption(p->Label2[17], captureStamp(QDateTime::currentDateTime()));
     p->Label2[17]->raise();
@@ -132,8 +132,8 @@ void MenuWindow::Timer2_Timer()
     common::vb::setVisible(p->Label2[17], false);
 
     if (!written) // names the bitmap that could not be written
-        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess, plat::errorText(plat::ErrPathFileAccess) +
-                                                                     QLatin1String(": ") + bitmap)
+        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess,
+                                        plat::errorText(plat::ErrPathFileAccess) + QLatin1String(": ") + bitmap)
                          .unexpectedMessage());
 }
 

@@ -2,8 +2,8 @@
 // The capture of the record window: SS, the off-screen window that takes
 // the picture of the record window's client area.
 
-#include <QImage>
 #include <functional>
+#include <QImage>
 #include <QWidget>
 
 namespace core {

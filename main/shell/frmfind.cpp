@@ -4,10 +4,10 @@
 #include "main/shell/frmfind.h"
 #include "main/shell/frmfind_text.h"
 
+#include "common/controls.h"
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "main/core/appstate.h"
-#include "common/controls.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -36,8 +36,7 @@ constexpr int ClientWidthTwips = 4920;
 
 const QString LimitText = QStringLiteral("The limit of find and replace tool is: 65533 digits!");
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h,
-                    bool hand)
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h, bool hand)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -109,7 +108,8 @@ void FrmFind::buildControls()
         connect(chkFR[size_t(i)], &common::CheckBox::click, this, [this, i] { chkFR_Click(i); });
     }
     chkFR[0]->installEventFilter(this);
-    bReplaceall = button(this, QStringLiteral("bReplaceall"), QStringLiteral("Replace all"), 3240, 2040, 975, 255, false);
+    bReplaceall =
+        button(this, QStringLiteral("bReplaceall"), QStringLiteral("Replace all"), 3240, 2040, 975, 255, false);
     bHilight = button(this, QStringLiteral("bHilight"), QStringLiteral("Hilight"), 2040, 0, 735, 255, true);
     common::vb::setBackColor(bHilight, plat::colorFromValue(0x00FFFFC0));
     bAllmaches = button(this, QStringLiteral("bAllmaches"), QStringLiteral("All Maches"), 2880, 0, 1215, 255, true);
@@ -243,9 +243,9 @@ void FrmFind::LayoutFind(bool findOnly)
     placeFromSettings();
     int height = 0;
     auto replaceControls = [this](bool v) {
-        for (QWidget *w : {static_cast<QWidget *>(bReplace), static_cast<QWidget *>(txtReplace),
-                           static_cast<QWidget *>(lblReplace), static_cast<QWidget *>(bReplaceall),
-                           static_cast<QWidget *>(chkFR[1])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(bReplace), static_cast<QWidget *>(txtReplace), static_cast<QWidget *>(lblReplace),
+              static_cast<QWidget *>(bReplaceall), static_cast<QWidget *>(chkFR[1])})
             common::vb::setVisible(w, v);
     };
     if (findOnly) {
@@ -576,7 +576,8 @@ void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
     else if (n == 1)
         report = QStringLiteral("One item was replaced.");
     else
-        report = QStringLiteral("Completed replacement, ") + QString::number(n) + QStringLiteral(" items were replaced.");
+        report =
+            QStringLiteral("Completed replacement, ") + QString::number(n) + QStringLiteral(" items were replaced.");
     plat::msgBox(report, plat::vbInformation, QStringLiteral("Replace All"), this);
 }
 

@@ -8,9 +8,9 @@
 
 #include "main/core/recordwindow.h"
 
+#include <array>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 
 class QLabel;
 class QListWidget;

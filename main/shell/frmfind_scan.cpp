@@ -5,8 +5,8 @@
 #include "main/shell/frmfind.h"
 #include "main/shell/frmfind_text.h"
 
-#include "main/core/appstate.h"
 #include "common/controls.h"
+#include "main/core/appstate.h"
 #include "platform/dialogs.h"
 
 #include <QListWidget>

@@ -2,10 +2,10 @@
 
 #include "common/controls.h"
 
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace shell {
 

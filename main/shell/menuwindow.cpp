@@ -4,8 +4,8 @@
 #include "main/shell/about.h"
 
 #include "common/dbsettings.h"
-#include "common/settingskeys.h"
 #include "common/launchhelp.h"
+#include "common/settingskeys.h"
 #include "common/textfile.h"
 #include "main/records/recordfiles.h"
 #include "platform/dialogs.h"
@@ -244,16 +244,16 @@ void MenuWindow::mFind_Click()
 
 void MenuWindow::reportUnexpected(int number, const QString &description)
 {
-    const plat::RuntimeError e = description.isEmpty() ? plat::RuntimeError(number)
-                                                       : plat::RuntimeError(number, description);
+    const plat::RuntimeError e =
+        description.isEmpty() ? plat::RuntimeError(number) : plat::RuntimeError(number, description);
     plat::msgBox(e.unexpectedMessage());
 }
 
 void MenuWindow::mSaveas_Click()
 {
     try {
-        QString name = askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"), m_cdFileName,
-                                 m_pad);
+        QString name =
+            askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"), m_cdFileName, m_pad);
         if (!name.isEmpty()) {
             if (QFileInfo(name).suffix().isEmpty())
                 name += QLatin1String(".txt");

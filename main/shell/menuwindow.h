@@ -7,20 +7,18 @@
 #include "main/core/recordwindow.h"
 #include "main/shell/about.h"
 
+#include <functional>
+#include <optional>
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class QAction;
 class QMenu;
 
 namespace shell {
-
-
 
 // A text box's text with the CR LF line breaks of the text files.
 QString textFileContent(const QString &text);
@@ -67,9 +65,9 @@ public:
     // it. Its part of the shell fills these in; without them "Find" does
     // nothing and the capture has no find window to hide.
     struct FindLink {
-        std::function<void()> open;          // show it for finding only
-        std::function<bool()> isOpen;        // FindOpen
-        std::function<void(bool)> setShown;  // hide or show it again
+        std::function<void()> open;         // show it for finding only
+        std::function<bool()> isOpen;       // FindOpen
+        std::function<void(bool)> setShown; // hide or show it again
     };
     FindLink find;
 
@@ -136,7 +134,7 @@ private:
     void reportUnexpected(int number, const QString &description);
 
     core::RecordWindow *m_pad;
-    QString m_cdFileName;   // the save dialog keeps the last chosen name
+    QString m_cdFileName; // the save dialog keeps the last chosen name
     QPointer<About> m_about;
 };
 

@@ -1,8 +1,8 @@
 #include "main/shell/shell.h"
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
-#include "main/shell/menuwindow.h"
 #include "main/shell/frmfind.h"
+#include "main/shell/menuwindow.h"
 
 #include <QPushButton>
 

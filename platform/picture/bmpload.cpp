@@ -223,11 +223,14 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
     if (l.plainRows) {
         qint64 at = 0;
         const qint64 copy = l.bpp == 32 ? l.width * 4 : l.rowBytes;
-        return decodePlainRows(l, [&](unsigned char *row) {
-            std::memcpy(row, bits + at, size_t(copy));
-            at += l.rowBytes;
-            return true;
-        }, record);
+        return decodePlainRows(
+            l,
+            [&](unsigned char *row) {
+                std::memcpy(row, bits + at, size_t(copy));
+                at += l.rowBytes;
+                return true;
+            },
+            record);
     }
     // Paletted, 16-bit, bit fields and run-length coded bitmaps: pixels the
     // runs leave out stay black, as in a fresh bitmap.

@@ -172,7 +172,8 @@ private:
         auto rectAt = [&](qint64 o) {
             const qint64 l = d.i32(o), t = d.i32(o + 4), rr = d.i32(o + 8), b = d.i32(o + 12);
             const qint64 lim = qint64(1) << 28;
-            if (rr <= l || b <= t || std::abs(l) >= lim || std::abs(rr) >= lim || std::abs(t) >= lim || std::abs(b) >= lim)
+            if (rr <= l || b <= t || std::abs(l) >= lim || std::abs(rr) >= lim || std::abs(t) >= lim ||
+                std::abs(b) >= lim)
                 return QRect();
             return QRect(QPoint(int(l), int(t)), QPoint(int(rr - 1), int(b - 1)));
         };

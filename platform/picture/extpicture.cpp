@@ -403,8 +403,14 @@ QByteArray savedBytes(const PictureObject &pic)
 // caller then keeps the input). In save mode only record.SourceStream is set.
 StdPicture loadFromPicture(const StdPicture &pic, LoadOptions o, Record &record, bool saveMode)
 {
-    enum Case { PlainBitmap = -7, Icon = -6, TransparentBitmap = -5, KeptData = -4, SavedByPicture = -3,
-                KeptFormat = -2 };
+    enum Case {
+        PlainBitmap = -7,
+        Icon = -6,
+        TransparentBitmap = -5,
+        KeptData = -4,
+        SavedByPicture = -3,
+        KeptFormat = -2
+    };
     Case c;
     const std::shared_ptr<Record> own = ExtPictureAccess::record(pic);
     if (pic->keepsOriginalFormat()) {
@@ -583,8 +589,8 @@ StdPicture convertToIcon(const StdPicture &pic, Record &record, bool keep, int i
     return out ? out : pic;
 }
 
-StdPicture finishLoad(const StdPicture &source, StdPicture pic, const std::shared_ptr<Record> &record,
-                      int required, bool keepForIcon, const LoadOptions &o)
+StdPicture finishLoad(const StdPicture &source, StdPicture pic, const std::shared_ptr<Record> &record, int required,
+                      bool keepForIcon, const LoadOptions &o)
 {
     if (!pic)
         return {};
@@ -631,8 +637,8 @@ Normalised normalise(int iconSize, int depth, int cx, int cy, bool keep, int req
 StdPicture ExtPicture::LoadPicture(const QByteArray &bytes, int IconSize, int IconColorDepth, int DesiredIconCx,
                                    int DesiredIconCy, bool KeepOriginalFormat, int RequiredFormat) const
 {
-    Normalised n = normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
-                             RequiredFormat);
+    Normalised n =
+        normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat, RequiredFormat);
     if (bytes.size() < 2 || bytes.size() > MaxPictureFileBytes)
         return {};
     auto record = std::make_shared<Record>();
@@ -661,13 +667,15 @@ StdPicture ExtPicture::LoadPicture(const QString &path, int IconSize, int IconCo
     const QByteArray head = f.read(1024);
     detail::BitmapLayout layout;
     if (detail::bitmapLayout(head, size, layout) && layout.plainRows && f.seek(layout.pixelsAt)) {
-        Normalised n = normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
-                                 RequiredFormat);
+        Normalised n =
+            normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat, RequiredFormat);
         auto record = std::make_shared<Record>();
         try {
             StdPicture pic = detail::decodePlainRows(
-                layout, [&](unsigned char *row) { return f.read(reinterpret_cast<char *>(row), layout.rowBytes) ==
-                                                         layout.rowBytes; },
+                layout,
+                [&](unsigned char *row) {
+                    return f.read(reinterpret_cast<char *>(row), layout.rowBytes) == layout.rowBytes;
+                },
                 *record);
             if (pic)
                 return finishLoad({}, pic, record, n.required, n.keepForIcon, n.o);
@@ -690,8 +698,8 @@ StdPicture ExtPicture::LoadPicture(const StdPicture &picture, int IconSize, int 
 {
     if (!picture || (picture->pixelSize().isEmpty()))
         return {};
-    Normalised n = normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat,
-                             RequiredFormat);
+    Normalised n =
+        normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat, RequiredFormat);
     auto record = std::make_shared<Record>();
     try {
         StdPicture pic = loadFromPicture(picture, n.o, *record, false);
@@ -788,14 +796,13 @@ int ExtPicture::PictureType(const StdPicture &picture) const
 namespace detail {
 
 // The bytes SavePicture writes; a new picture instead in picture mode.
-QByteArray savePictureBytes(const ExtPicture &ext, const StdPicture &picture, StdPicture *pictureMode,
-                            bool always, bool keepPremultiplied, std::int32_t back)
+QByteArray savePictureBytes(const ExtPicture &ext, const StdPicture &picture, StdPicture *pictureMode, bool always,
+                            bool keepPremultiplied, std::int32_t back)
 {
     const int kind = ext.PictureType(picture);
     const bool keeps = picture->keepsOriginalFormat();
     if ((!keeps && kind == KindBitmap) || always) {
-        const bool deep = ExtPictureAccess::record(picture) && keepPremultiplied &&
-                          picture->type() == KindBitmap;
+        const bool deep = ExtPictureAccess::record(picture) && keepPremultiplied && picture->type() == KindBitmap;
         const QSize size = picture->pixelSize();
         if (!imageFits(size))
             throw RuntimeError(ErrOutOfMemory);
@@ -808,8 +815,8 @@ QByteArray savePictureBytes(const ExtPicture &ext, const StdPicture &picture, St
         if (img.isNull())
             throw RuntimeError(ErrOutOfMemory);
         if (pictureMode) {
-            *pictureMode = ExtPictureAccess::bitmap(
-                deep ? img : img.convertToFormat(QImage::Format_RGB32), deep ? 32 : 24);
+            *pictureMode =
+                ExtPictureAccess::bitmap(deep ? img : img.convertToFormat(QImage::Format_RGB32), deep ? 32 : 24);
             return {};
         }
         return writeBmpFile(img, deep ? 32 : 24);

@@ -44,10 +44,10 @@ enum PictureKind : int {
 
 // What the fourth byte of 32-bit pixels holds.
 enum class AlphaKind : std::uint32_t {
-    None = 0,                 // not alpha: the bitmap is opaque
-    Straight = 0x26200A,      // alpha, colours not multiplied by it
-    Premultiplied = 0xE200B,  // alpha, colours already multiplied by it
-    Mask = 0x262000,          // only opaque pixels and pixels that are entirely 0
+    None = 0,                // not alpha: the bitmap is opaque
+    Straight = 0x26200A,     // alpha, colours not multiplied by it
+    Premultiplied = 0xE200B, // alpha, colours already multiplied by it
+    Mask = 0x262000,         // only opaque pixels and pixels that are entirely 0
 };
 
 // pixels: height rows of width 32-bit little-endian values, one row directly
@@ -66,7 +66,7 @@ struct ManagedPictureRecord {
     // bits 0-3 the picture's kind, bits 4-15 the current sub-image (from 1),
     // bits 16-27 the number of sub-images; 0: the picture needs no record.
     std::uint32_t Flags = 0;
-    QByteArray SourceStream;                  // source bytes kept with the picture, or empty
+    QByteArray SourceStream;                    // source bytes kept with the picture, or empty
     std::shared_ptr<const KeptImage> GdipImage; // kept multi-page source, or none
 
     int kind() const { return int(Flags & 15); }
@@ -138,9 +138,8 @@ public:
                            int DesiredIconCy = 0, bool KeepOriginalFormat = false, int RequiredFormat = 0) const;
     StdPicture LoadPicture(const QByteArray &bytes, int IconSize = -1, int IconColorDepth = 0, int DesiredIconCx = 0,
                            int DesiredIconCy = 0, bool KeepOriginalFormat = false, int RequiredFormat = 0) const;
-    StdPicture LoadPicture(const StdPicture &picture, int IconSize = -1, int IconColorDepth = 0,
-                           int DesiredIconCx = 0, int DesiredIconCy = 0, bool KeepOriginalFormat = false,
-                           int RequiredFormat = 0) const;
+    StdPicture LoadPicture(const StdPicture &picture, int IconSize = -1, int IconColorDepth = 0, int DesiredIconCx = 0,
+                           int DesiredIconCy = 0, bool KeepOriginalFormat = false, int RequiredFormat = 0) const;
 
     // Throws plat::RuntimeError (source SavePictureErrorSource): 5 when a
     // picture has no data to write, 7 when no bitmap can be made, and the

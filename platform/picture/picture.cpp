@@ -39,9 +39,9 @@ struct FormatInfo {
 const FormatInfo *formatInfo(PictureFormat format)
 {
     static constexpr FormatInfo formats[] = {
-        {PictureFormat::Bmp, "bmp", 1},  {PictureFormat::Wmf, "wmf", 2},  {PictureFormat::Ico, "ico", 3},
-        {PictureFormat::Cur, "cur", 3},  {PictureFormat::Emf, "emf", 4},  {PictureFormat::Jpeg, "jpeg", 5},
-        {PictureFormat::Png, "png", 6},  {PictureFormat::Gif, "gif", 7},  {PictureFormat::Tiff, "tiff", 8},
+        {PictureFormat::Bmp, "bmp", 1}, {PictureFormat::Wmf, "wmf", 2}, {PictureFormat::Ico, "ico", 3},
+        {PictureFormat::Cur, "cur", 3}, {PictureFormat::Emf, "emf", 4}, {PictureFormat::Jpeg, "jpeg", 5},
+        {PictureFormat::Png, "png", 6}, {PictureFormat::Gif, "gif", 7}, {PictureFormat::Tiff, "tiff", 8},
     };
     for (const FormatInfo &f : formats)
         if (f.format == format)

@@ -12,8 +12,8 @@
 namespace plat::pic {
 
 namespace detail {
-QByteArray savePictureBytes(const ExtPicture &ext, const StdPicture &picture, StdPicture *pictureMode,
-                            bool always, bool keepPremultiplied, std::int32_t back);
+QByteArray savePictureBytes(const ExtPicture &ext, const StdPicture &picture, StdPicture *pictureMode, bool always,
+                            bool keepPremultiplied, std::int32_t back);
 }
 
 namespace {

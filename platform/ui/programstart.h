@@ -6,9 +6,9 @@
 
 #include "platform/process.h"
 
-#include <QApplication>
 #include <functional>
 #include <memory>
+#include <QApplication>
 
 namespace plat::ui {
 
@@ -29,8 +29,7 @@ public:
     int run(std::function<void()> onTerminate);
     // As run, and the window's ended signal quits the event loop (queued, so
     // the window's own handler finishes first).
-    template <class Window, class Signal>
-    int runUntil(Window *window, Signal ended, std::function<void()> onTerminate)
+    template <class Window, class Signal> int runUntil(Window *window, Signal ended, std::function<void()> onTerminate)
     {
         QObject::connect(window, ended, &m_app, &QCoreApplication::quit, Qt::QueuedConnection);
         return run(std::move(onTerminate));

@@ -43,11 +43,21 @@ public:
         box.setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
         box.setText(r.text);
         switch (r.style & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
         }
         struct Button {
             QMessageBox::StandardButton button;
@@ -55,12 +65,24 @@ public:
         };
         QList<Button> buttons;
         switch (r.style & 0x7) {
-        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
-        case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
-        case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
-        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
-        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+        case vbOKCancel:
+            buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}};
+            break;
+        case vbRetryCancel:
+            buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, vbOK}};
+            break;
         }
         QMessageBox::StandardButtons all;
         for (const Button &b : buttons)
@@ -87,8 +109,9 @@ public:
     std::optional<QString> input(const InputRequest &r) override
     {
         bool ok = false;
-        const QString text = QInputDialog::getText(r.parent, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title,
-                                                   r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+        const QString text =
+            QInputDialog::getText(r.parent, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title,
+                                  r.prompt, QLineEdit::Normal, r.defaultText, &ok);
         if (!ok)
             return std::nullopt;
         return text;
@@ -103,7 +126,8 @@ public:
             return folder;
         }
         const QString filter = r.filters.join(QLatin1String(";;"));
-        QString selected = r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
+        QString selected =
+            r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
         const QString path = r.mode == FileRequest::Open
                                  ? QFileDialog::getOpenFileName(r.parent, r.title, r.initialPath, filter, &selected)
                                  : QFileDialog::getSaveFileName(r.parent, r.title, r.initialPath, filter, &selected);

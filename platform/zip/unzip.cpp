@@ -127,7 +127,8 @@ EntryFile Extraction::openEntry(zip_t *archive, zip_uint64_t index, const zip_st
     return nullptr;
 }
 
-bool Extraction::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out)
+bool Extraction::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name,
+                           QByteArray &out)
 {
     EntryFile file = openEntry(archive, index, st, name);
     if (!file) {
@@ -295,7 +296,8 @@ QString flatName(const QString &entryName)
     return entryName.mid(cut + 1);
 }
 
-int extractFlat(const QString &zipPath, const QString &folder, const ExtractOptions &options, const Callbacks &callbacks)
+int extractFlat(const QString &zipPath, const QString &folder, const ExtractOptions &options,
+                const Callbacks &callbacks)
 {
     Extraction run(folder, options, callbacks);
     int error = 0;
@@ -305,12 +307,14 @@ int extractFlat(const QString &zipPath, const QString &folder, const ExtractOpti
     return run.extract(archive.get());
 }
 
-int extractFlat(const QByteArray &zipBytes, const QString &folder, const ExtractOptions &options, const Callbacks &callbacks)
+int extractFlat(const QByteArray &zipBytes, const QString &folder, const ExtractOptions &options,
+                const Callbacks &callbacks)
 {
     Extraction run(folder, options, callbacks);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(zipBytes.constData(), static_cast<zip_uint64_t>(zipBytes.size()), 0, &error);
+    zip_source_t *source =
+        zip_source_buffer_create(zipBytes.constData(), static_cast<zip_uint64_t>(zipBytes.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         return openFailure(run, ZIP_ER_MEMORY, QStringLiteral("(memory)"));

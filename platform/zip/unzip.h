@@ -7,10 +7,10 @@
 // not created, sizes are capped so a zip bomb fails cleanly, and every file
 // is written whole (a temporary file in the folder, then a rename).
 
-#include <QByteArray>
-#include <QString>
 #include <functional>
 #include <optional>
+#include <QByteArray>
+#include <QString>
 
 namespace plat::zip {
 

@@ -2,11 +2,11 @@
 // not found; the path is in e.txt of its folder. This stand-in only tells
 // what was asked on its error output.
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <unistd.h>
-#include <climits>
 
 int main()
 {

@@ -68,8 +68,7 @@ protected:
 } // namespace
 
 MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QString &)> openFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window),
-      m_sharedIniPath(programFolder + QLatin1String("/Morvane.INI")),
+    : QWidget(parent, Qt::Window), m_sharedIniPath(programFolder + QLatin1String("/Morvane.INI")),
       m_openFolder(openFolder ? std::move(openFolder) : std::function<bool(const QString &)>(plat::openWithDesktop))
 {
     setObjectName(QStringLiteral("frmRegion"));

@@ -3,9 +3,9 @@
 // must be deleted by hand), opens the Skins folder in the file browser and
 // watches the skin folder until it is gone. It never deletes anything.
 
+#include <functional>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -19,7 +19,7 @@ public:
     // programFolder holds Morvane.INI and Skins/. openFolder shows a folder in
     // the file browser (the desktop's by default).
     explicit MendWindow(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
-                       QWidget *parent = nullptr);
+                        QWidget *parent = nullptr);
 
     void ShowRepairSteps();
     void CheckSkinFolder();

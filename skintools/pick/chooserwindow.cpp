@@ -2,8 +2,8 @@
 #include "skintools/pick/skinpick.h"
 
 #include "common/dbsettings.h"
-#include "common/settingskeys.h"
 #include "common/processcheck.h"
+#include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"

@@ -128,8 +128,7 @@ ChooserWindow *startPicker(const QString &programFolder)
     s.SkinsPath = programFolder + QLatin1String("/Skins/");
     // A name that differs from its folder only in case is that folder, spelt
     // as the folder is, so that the list shows it and a deletion names it.
-    s.SkinName =
-        resolveSkinName(s.SkinsPath, common::readSetting(s.SharedIniPath, keys::Skinn));
+    s.SkinName = resolveSkinName(s.SkinsPath, common::readSetting(s.SharedIniPath, keys::Skinn));
     SetEdgeNames();
     if (!ApplyPickerSkin()) {
         ChooserWindow *pad = s.pad;

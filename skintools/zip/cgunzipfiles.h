@@ -3,8 +3,8 @@
 // one run, and the text the run printed. Entries are always extracted flat
 // into ExtractDir.
 
-#include <QString>
 #include <functional>
+#include <QString>
 
 namespace skinzip {
 

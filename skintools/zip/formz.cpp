@@ -59,8 +59,7 @@ QString forLabel(const QString &text)
 } // namespace
 
 FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_programFolder(programFolder),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programFolder(programFolder),
       m_sharedIniPath(programFolder + QLatin1String("/Morvane.INI")),
       m_openFolder(openFolder ? std::move(openFolder) : std::function<bool(const QString &)>(plat::openWithDesktop))
 {
@@ -241,7 +240,8 @@ void FormZ::installSkinZip()
             if (left.isDir() && !left.isSymLink()) {
                 putBackOldSkin();
                 if (folderEntryExists(m_backupFolder)) {
-                    plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install and cannot be put back. Nothing was installed."),
+                    plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install "
+                                                                 "and cannot be put back. Nothing was installed."),
                                  plat::vbExclamation);
                     m_backupFolder.clear();
                     m_zipSkinFolder.clear();

@@ -3,9 +3,9 @@
 // settings file into Skins/<name>/, keeps it only when it holds the ten skin
 // files, and shows the progress and the result.
 
+#include <functional>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;

@@ -10,11 +10,16 @@ namespace skinzip {
 
 const QStringList &requiredSkinFiles()
 {
-    static const QStringList names = {
-        QStringLiteral("bottom_left.bmp"), QStringLiteral("bottom_right.bmp"), QStringLiteral("hsegment_bottom.bmp"),
-        QStringLiteral("hsegment_top.bmp"), QStringLiteral("top_left.bmp"),   QStringLiteral("top_right.bmp"),
-        QStringLiteral("vsegment_left.bmp"), QStringLiteral("vsegment_right.bmp"), QStringLiteral("skin.ini"),
-        QStringLiteral("0.ini")};
+    static const QStringList names = {QStringLiteral("bottom_left.bmp"),
+                                      QStringLiteral("bottom_right.bmp"),
+                                      QStringLiteral("hsegment_bottom.bmp"),
+                                      QStringLiteral("hsegment_top.bmp"),
+                                      QStringLiteral("top_left.bmp"),
+                                      QStringLiteral("top_right.bmp"),
+                                      QStringLiteral("vsegment_left.bmp"),
+                                      QStringLiteral("vsegment_right.bmp"),
+                                      QStringLiteral("skin.ini"),
+                                      QStringLiteral("0.ini")};
     return names;
 }
 

@@ -12,8 +12,8 @@ namespace skinzip {
 const QStringList &requiredSkinFiles();
 
 struct SkinFileCount {
-    int count = 0;       // regular files whose names are required names
-    int distinct = 0;    // how many of the ten required names they cover
+    int count = 0;    // regular files whose names are required names
+    int distinct = 0; // how many of the ten required names they cover
     bool complete() const { return count == 10 && distinct == 10; }
 };
 

@@ -3,8 +3,8 @@
 // stand-in database program in APP that leaves a mark when it is started.
 
 #include "arrange/mockupwindow.h"
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 

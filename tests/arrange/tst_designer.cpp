@@ -2,12 +2,12 @@
 // mock-up, "Stand up" with its save points, "Cancel" and the hand-back to
 // the database program.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/usersettings.h"
@@ -44,7 +44,7 @@ private Q_SLOTS:
         if (why == QLatin1String("imtop")) {
             QFile::remove(d.db.ini());
             common::WriteIni(d.db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"),
-                     d.db.folder + QLatin1String("/Demo"));
+                             d.db.folder + QLatin1String("/Demo"));
         } else {
             other = std::make_unique<plat::SingleInstance>(QStringLiteral("Vuduzor"));
         }
@@ -188,7 +188,8 @@ private Q_SLOTS:
         toolWindow().bLabelClick(5);
         s.Text0->setText(QStringLiteral("<u>typed</u>"));
         QCOMPARE(s.Label1[5]->textFormat(), Qt::PlainText);
-        QVERIFY(s.Label1[5]->sizeHint().width() >= s.Label1[5]->fontMetrics().horizontalAdvance(QStringLiteral("<u>typed</u>")));
+        QVERIFY(s.Label1[5]->sizeHint().width() >=
+                s.Label1[5]->fontMetrics().horizontalAdvance(QStringLiteral("<u>typed</u>")));
     }
 
     void standUpWritesTheLayoutAndRotates()

@@ -2,10 +2,10 @@
 // fonts and colours, the interface size, dragging and sizing on the mock-up,
 // and the import of another database's layout.
 
+#include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
 #include "arrange/toolwindow.h"
-#include "arrange/designerstart.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "tests/arrange/designerfixture.h"

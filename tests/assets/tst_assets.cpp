@@ -233,8 +233,8 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(name)) << QStringLiteral("art/%1.png").arg(name)
                                             << (name == QLatin1String("picture-frame") ? QSize(64, 64) : QSize(16, 16));
         for (const QString &program : assets::iconPrograms())
-            QTest::newRow(qPrintable(program)) << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program))
-                                               << QSize(32, 32);
+            QTest::newRow(qPrintable(program))
+                << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program)) << QSize(32, 32);
         QTest::newRow("skinnable template icon") << QStringLiteral("resource/icon.png") << QSize(32, 32);
         QTest::newRow("plain template icon") << QStringLiteral("resource2/icon.png") << QSize(32, 32);
     }

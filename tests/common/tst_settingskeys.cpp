@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(plat::readProfileString(ini, QStringLiteral("Settings"), QStringLiteral("APP"), QString(), 255),
                  QStringLiteral("/db/ZAV  next"));
         QVERIFY(common::writeSettings(ini, {{common::keys::CHB1, QStringLiteral("1")},
-                                             {common::keys::indexed(common::keys::CText, 3), QStringLiteral("Box")}}));
+                                            {common::keys::indexed(common::keys::CText, 3), QStringLiteral("Box")}}));
         QCOMPARE(common::readSetting(ini, QStringLiteral("CText3")), QStringLiteral("Box"));
         QCOMPARE(common::readSetting(ini, QStringLiteral("chb1")), QStringLiteral("1"));
         QCOMPARE(plat::readProfileString(ini, QStringLiteral("Skin"), QStringLiteral("APP"), QString(), 255),

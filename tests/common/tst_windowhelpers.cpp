@@ -13,9 +13,9 @@
 
 using common::ui::DragWindow;
 using common::ui::MakeTopmost;
+using common::ui::setGuardedSize;
 using common::ui::StopSizing;
 using common::ui::ToggleCaption;
-using common::ui::setGuardedSize;
 
 namespace {
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(StopSizing(&w));
-        QVERIFY(!StopSizing(&w)); // once per window
+        QVERIFY(!StopSizing(&w));     // once per window
         setGuardedSize(&w, 320, 210); // the program's own sizing is allowed
         QCOMPARE(w.size(), QSize(320, 210));
         QVERIFY(d.takeShown().isEmpty());
@@ -128,7 +128,8 @@ private Q_SLOTS:
         QTRY_COMPARE(w.size(), QSize(320, 210));
         const auto shown = d.takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.startsWith(QStringLiteral("To resize the database format, follow these steps: 1. Open the menu")));
+        QVERIFY(shown[0].text.startsWith(
+            QStringLiteral("To resize the database format, follow these steps: 1. Open the menu")));
         QCOMPARE(shown[0].title, QStringLiteral("Tabulon Constructor JQ"));
     }
 };

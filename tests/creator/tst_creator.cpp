@@ -3,9 +3,9 @@
 // that are refused; a missing template or edition.
 
 #include "creator/createdatabase.h"
-#include "platform/process.h"
 #include "creator/creatorwindow.h"
 #include "creator/pictureshape.h"
+#include "platform/process.h"
 #include "platform/usersettings.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -79,10 +79,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
-        QTest::newRow("slash and colon") << "  one/two:three  " << "one two three";
-        QTest::newRow("comma and quote") << "a,b\"c" << "a b c";
-        QTest::newRow("only replaced") << " */? " << "";
-        QTest::newRow("kept apostrophe") << "Tom's db" << "Tom's db";
+        QTest::newRow("slash and colon") << "  one/two:three  "
+                                         << "one two three";
+        QTest::newRow("comma and quote") << "a,b\"c"
+                                         << "a b c";
+        QTest::newRow("only replaced") << " */? "
+                                       << "";
+        QTest::newRow("kept apostrophe") << "Tom's db"
+                                         << "Tom's db";
     }
     void cleaning()
     {
@@ -113,7 +117,9 @@ private slots:
         // Quoted argument; $ escaped inside the quotes; the escaping
         // backslash doubled by the string rule.
         const QByteArray exec =
-            "Exec=\"" + QString(db + QLatin1Char('/') + clean).replace(QLatin1String("$"), QLatin1String("\\\\$")).toUtf8() + "\"\n";
+            "Exec=\"" +
+            QString(db + QLatin1Char('/') + clean).replace(QLatin1String("$"), QLatin1String("\\\\$")).toUtf8() +
+            "\"\n";
         QVERIFY2(link.contains(exec), link.constData());
         QVERIFY(link.contains("Name=My  best  'db' $x\n"));
         QVERIFY(link.contains("Path=" + db.toUtf8() + "\n"));
@@ -126,11 +132,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/a/b/c" << "/a/b/c";
-        QTest::newRow("blank") << "/a b/c" << "\"/a b/c\"";
-        QTest::newRow("quote") << "/a\"b" << "\"/a\\\\\"b\"";
-        QTest::newRow("backslash") << "/a\\b" << "\"/a\\\\\\\\b\"";
-        QTest::newRow("percent") << "/a%b" << "/a%%b";
+        QTest::newRow("plain") << "/a/b/c"
+                               << "/a/b/c";
+        QTest::newRow("blank") << "/a b/c"
+                               << "\"/a b/c\"";
+        QTest::newRow("quote") << "/a\"b"
+                               << "\"/a\\\\\"b\"";
+        QTest::newRow("backslash") << "/a\\b"
+                                   << "\"/a\\\\\\\\b\"";
+        QTest::newRow("percent") << "/a%b"
+                                 << "/a%%b";
     }
     void execQuoting()
     {
@@ -158,7 +169,8 @@ private slots:
         QTest::newRow("dots") << ".." << int(CreateResult::UnsafeName) << "Info";
         QTest::newRow("control") << "a\tb" << int(CreateResult::UnsafeName) << "Info";
         QTest::newRow("too long") << QString(300, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
-        QTest::newRow("too long for the shortcut") << QString(248, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
+        QTest::newRow("too long for the shortcut")
+            << QString(248, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
     }
     void refusals()
     {
@@ -206,7 +218,7 @@ private slots:
             QVERIFY2(shown[0].text.contains(QString::number(name.toUtf8().size()) + QStringLiteral(" bytes")),
                      qPrintable(shown[0].text));
             QVERIFY2(shown[0].text.contains(shortcut && name.toUtf8().size() <= 255 ? QStringLiteral("shortcut")
-                                                                                     : QStringLiteral("at most 255")),
+                                                                                    : QStringLiteral("at most 255")),
                      qPrintable(shown[0].text));
             QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
             return;

@@ -16,12 +16,18 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("key");
-        QTest::newRow("first") << "&First" << "f";
-        QTest::newRow("doubled before") << "Fish && &Chips" << "c";
-        QTest::newRow("doubled only") << "Rock && Roll" << "";
-        QTest::newRow("two doubled") << "A && B && &C" << "";
-        QTest::newRow("at end") << "Ends&" << "";
-        QTest::newRow("one char") << "&" << "";
+        QTest::newRow("first") << "&First"
+                               << "f";
+        QTest::newRow("doubled before") << "Fish && &Chips"
+                                        << "c";
+        QTest::newRow("doubled only") << "Rock && Roll"
+                                      << "";
+        QTest::newRow("two doubled") << "A && B && &C"
+                                     << "";
+        QTest::newRow("at end") << "Ends&"
+                                << "";
+        QTest::newRow("one char") << "&"
+                                  << "";
     }
     void accessKeys()
     {

@@ -13,7 +13,10 @@
 class TestE2eInstall : public QObject {
     Q_OBJECT
 
-    static QString installed(const QString &rel) { return qEnvironmentVariable("TAB_E2E_PREFIX") + QLatin1Char('/') + rel; }
+    static QString installed(const QString &rel)
+    {
+        return qEnvironmentVariable("TAB_E2E_PREFIX") + QLatin1Char('/') + rel;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QFileInfo(qEnvironmentVariable("TAB_E2E_PREFIX")).isDir()); }
@@ -32,11 +35,13 @@ private Q_SLOTS:
     {
         QVERIFY(QFileInfo(installed(QStringLiteral("Help.chm"))).isFile());
         QVERIFY(QFileInfo(installed(QStringLiteral("Morvane.INI"))).isFile());
-        QCOMPARE(plat::readProfileString(installed(QStringLiteral("Morvane.INI")), QStringLiteral("Settings"), QStringLiteral("Skinn"), QStringLiteral("?")),
+        QCOMPARE(plat::readProfileString(installed(QStringLiteral("Morvane.INI")), QStringLiteral("Settings"),
+                                         QStringLiteral("Skinn"), QStringLiteral("?")),
                  QStringLiteral("Default"));
         for (const char *t : {"resource", "resource2"})
             for (const char *f : {"Container.mdb", "S.gif", "M.gif", "L.gif", "Picopen"})
-                QVERIFY2(QFileInfo(installed(QStringLiteral("%1/%2").arg(QLatin1String(t), QLatin1String(f)))).isFile(), f);
+                QVERIFY2(QFileInfo(installed(QStringLiteral("%1/%2").arg(QLatin1String(t), QLatin1String(f)))).isFile(),
+                         f);
     }
 
     void skinsAreComplete()
@@ -64,7 +69,9 @@ private Q_SLOTS:
             const QByteArray path = installed(QStringLiteral("%1/Container.mdb").arg(QLatin1String(t))).toUtf8();
             QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
             sqlite3_stmt *st = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(db, "SELECT Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars", -1, &st, nullptr), SQLITE_OK);
+            QCOMPARE(
+                sqlite3_prepare_v2(db, "SELECT Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars", -1, &st, nullptr),
+                SQLITE_OK);
             QCOMPARE(sqlite3_step(st), SQLITE_DONE); // empty
             sqlite3_finalize(st);
             sqlite3_close(db);

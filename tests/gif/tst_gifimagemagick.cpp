@@ -95,7 +95,7 @@ void TestGifImageMagick::sameAsImageMagick()
     const ProcessRun im = run(convert, {file, imDir.filePath(QStringLiteral("im-%03d.png"))});
     QVERIFY2(im.code == 0, qPrintable(im.err));
     const ProcessRun ours = run(qEnvironmentVariable("TAB_BUILD_DIR") + QStringLiteral("/tools/pictool/pictool"),
-                         {QStringLiteral("gifframes"), file, ourDir.path()});
+                                {QStringLiteral("gifframes"), file, ourDir.path()});
     QVERIFY2(ours.code == 0, qPrintable(ours.err));
 
     const qsizetype n = fixture.frames.size();

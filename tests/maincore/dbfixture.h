@@ -12,12 +12,12 @@
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
 
+#include <memory>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
-#include <optional>
 
 namespace testing {
 
@@ -29,7 +29,8 @@ struct Database {
     explicit Database(int records, bool pictures = false, quint64 seed = 5,
                       const QString &edition = QStringLiteral("ZAV"))
     {
-        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), assetsFolder());
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"),
+                          assetsFolder());
         folder = tmp.filePath(QStringLiteral("Demo"));
         mkdb::MakeOptions o;
         o.folder = folder;
@@ -94,7 +95,8 @@ inline bool addRecordTo(rec::RecordStore &store, const Database &db, const rec::
 
 // Appends a record with plain extras (check boxes "0", options "False") to
 // a database; withBody also writes its body file.
-inline void addPlainRecord(const Database &db, const QString &title, const QString &ext = QString(), bool withBody = false)
+inline void addPlainRecord(const Database &db, const QString &title, const QString &ext = QString(),
+                           bool withBody = false)
 {
     auto store = openStore(db);
     QVERIFY(store);

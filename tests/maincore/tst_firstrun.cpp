@@ -1,7 +1,7 @@
 // The first-run set of the database settings file.
 
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -83,8 +83,10 @@ private Q_SLOTS:
         common::WriteIni(f, QStringLiteral("Settings"), QStringLiteral("FTOP"), QStringLiteral("999"));
         common::WriteIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("kept"));
         QVERIFY(common::ensureFirstRunDefaults(f));
-        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("?")), QStringLiteral("0"));
-        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("?")), QStringLiteral("kept"));
+        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("?")),
+                 QStringLiteral("0"));
+        QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("?")),
+                 QStringLiteral("kept"));
         QCOMPARE(plat::loadProfile(f).entries().size(), 824);
     }
 };

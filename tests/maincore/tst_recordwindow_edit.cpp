@@ -7,8 +7,8 @@
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
@@ -40,10 +40,7 @@ class TestRecordWindowEdit : public QObject {
         common::WriteIni(db.ini(), QStringLiteral("Settings"), key, value);
     }
 
-    static std::unique_ptr<rec::RecordStore> store(const Database &db)
-    {
-        return testing::openStore(db);
-    }
+    static std::unique_ptr<rec::RecordStore> store(const Database &db) { return testing::openStore(db); }
 
     // A record with a body, plain extras and, given an extension, a picture
     // and its t_ copy.
@@ -216,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(store(db)->count(), 1);
         QCOMPARE(run->List1->count(), 1);
         QVERIFY(common::vb::visible(run->Frame[3]));
-        QCOMPARE(QDir(rec::RecordPaths(db.folder).recordsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(QDir(rec::RecordPaths(db.folder).recordsRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                 1);
         if (!blinks)
             QCOMPARE(run->txt2[0]->text(), QString());
     }
@@ -225,10 +223,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text field") << "text" << "TextBox: 3 is empty!\nPlease enter text.";
-        QTest::newRow("body") << "body" << "TextBox: 8 is empty!\nPlease enter text.";
-        QTest::newRow("radio group") << "radio" << "RadioField: 1 must be with selection!";
-        QTest::newRow("picture") << "picture" << "The Image field must not be empty!";
+        QTest::newRow("text field") << "text"
+                                    << "TextBox: 3 is empty!\nPlease enter text.";
+        QTest::newRow("body") << "body"
+                              << "TextBox: 8 is empty!\nPlease enter text.";
+        QTest::newRow("radio group") << "radio"
+                                     << "RadioField: 1 must be with selection!";
+        QTest::newRow("picture") << "picture"
+                                 << "The Image field must not be empty!";
     }
     void requiredParts()
     {
@@ -236,10 +238,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Database db(0);
         common::ensureFirstRunDefaults(db.ini());
-        setting(db, QStringLiteral("tFull2"), kind == QLatin1String("text") ? QStringLiteral("1") : QStringLiteral("0"));
-        setting(db, QStringLiteral("tFull7"), kind == QLatin1String("body") ? QStringLiteral("1") : QStringLiteral("0"));
-        setting(db, QStringLiteral("pFull"), kind == QLatin1String("picture") ? QStringLiteral("1") : QStringLiteral("0"));
-        setting(db, QStringLiteral("rFull1"), kind == QLatin1String("radio") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("tFull2"),
+                kind == QLatin1String("text") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("tFull7"),
+                kind == QLatin1String("body") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("pFull"),
+                kind == QLatin1String("picture") ? QStringLiteral("1") : QStringLiteral("0"));
+        setting(db, QStringLiteral("rFull1"),
+                kind == QLatin1String("radio") ? QStringLiteral("1") : QStringLiteral("0"));
         setting(db, QStringLiteral("RFVisible0"), QStringLiteral("True"));
         for (int k = 0; k < 6; ++k)
             setting(db, QStringLiteral("RVisible%1").arg(k), QStringLiteral("True"));
@@ -265,7 +271,7 @@ private Q_SLOTS:
             QVERIFY(!common::vb::visible(run->Image21));
             return;
         }
-        QWidget *target = kind == QLatin1String("text")    ? static_cast<QWidget *>(run->txt2[2])
+        QWidget *target = kind == QLatin1String("text")   ? static_cast<QWidget *>(run->txt2[2])
                           : kind == QLatin1String("body") ? static_cast<QWidget *>(run->txtMain[1])
                                                           : static_cast<QWidget *>(run->Rfield2[0]);
         QVERIFY(run->Timer4.isActive());
@@ -501,7 +507,8 @@ private Q_SLOTS:
     {
         Database db(0);
         addRecord(db, QStringLiteral("only"));
-        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"), QStringLiteral("0"));
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
+                          QStringLiteral("0"));
         Running run(db);
         ready(run);
         run->cmdRemove->click();
@@ -572,7 +579,8 @@ private Q_SLOTS:
         };
         const QStringList before = contents();
         QCOMPARE(before.size(), 4);
-        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"), QStringLiteral("0"));
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
+                          QStringLiteral("0"));
 
         dialogs().answerMessage(plat::vbOK);
         Running run(db);
@@ -696,7 +704,8 @@ private Q_SLOTS:
         const rec::RecordPaths paths(db.folder);
         const qint64 id = store(db)->find(QStringLiteral("Old"))->id;
         // Stopped after the record folder and its body moved, before the row.
-        QVERIFY(QDir().rename(paths.recordsRoot() + QLatin1String("/Old"), paths.recordsRoot() + QLatin1String("/New")));
+        QVERIFY(
+            QDir().rename(paths.recordsRoot() + QLatin1String("/Old"), paths.recordsRoot() + QLatin1String("/New")));
         QVERIFY(QDir().rename(paths.recordsRoot() + QLatin1String("/New/Old.txt"),
                               paths.recordsRoot() + QLatin1String("/New/New.txt")));
         QFile journal(paths.changeJournal());
@@ -719,8 +728,10 @@ private Q_SLOTS:
         QTest::addColumn<QSizeF>("frame");
         QTest::addColumn<QSizeF>("shown");
         QTest::addColumn<QSizeF>("resized");
-        QTest::newRow("landscape too wide") << QSize(200, 150) << QSizeF(1500, 1500) << QSizeF(1500, 1125) << QSizeF(1500, 1125);
-        QTest::newRow("square stretched") << QSize(200, 200) << QSizeF(2000, 1500) << QSizeF(2000, 1500) << QSizeF(2000, 2000);
+        QTest::newRow("landscape too wide")
+            << QSize(200, 150) << QSizeF(1500, 1500) << QSizeF(1500, 1125) << QSizeF(1500, 1125);
+        QTest::newRow("square stretched")
+            << QSize(200, 200) << QSizeF(2000, 1500) << QSizeF(2000, 1500) << QSizeF(2000, 2000);
         QTest::newRow("small portrait") << QSize(40, 60) << QSizeF(2055, 2055) << QSizeF(600, 900) << QSizeF(600, 900);
         QTest::newRow("tall") << QSize(200, 400) << QSizeF(2000, 2000) << QSizeF(1000, 2000) << QSizeF(1000, 2000);
     }

@@ -5,8 +5,8 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "platform/convert.h"
 #include "platform/profile.h"
 
@@ -64,7 +64,8 @@ private Q_SLOTS:
     {
         Database db(1);
         Running run(db, QStringLiteral("My.Records.v2"));
-        QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?")), db.folder + QLatin1String("/My.Records.v2"));
+        QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("APP"), QStringLiteral("?")),
+                 db.folder + QLatin1String("/My.Records.v2"));
         QCOMPARE(run->windowTitle(), QStringLiteral("db: My.Records.v2"));
     }
 
@@ -155,8 +156,8 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, QStringLiteral("Error: 13\r\nType mismatch"));
         QCOMPARE(shown[0].title, QString());
         QCOMPARE(shown[0].style, int(plat::vbCritical));
-        QCOMPARE(common::vb::top(run->txt[3]), 4920.0);        // placed before the failure
-        QCOMPARE(common::vb::top(run->txt[4]), 0.0);           // not placed
+        QCOMPARE(common::vb::top(run->txt[3]), 4920.0); // placed before the failure
+        QCOMPARE(common::vb::top(run->txt[4]), 0.0);    // not placed
         QStringList listed;
         for (int i = 0; i < run->List1->count(); ++i)
             listed << run->List1->item(i)->text();
@@ -188,7 +189,8 @@ private Q_SLOTS:
         set(db, "Colordif", QStringLiteral("1"));
         Running run(db);
         const QString skinIni = testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini");
-        const QColor expected = plat::toColor(common::ReadIni(skinIni, QStringLiteral("Skin"), QStringLiteral("Color1"), QStringLiteral("?")));
+        const QColor expected = plat::toColor(
+            common::ReadIni(skinIni, QStringLiteral("Skin"), QStringLiteral("Color1"), QStringLiteral("?")));
         QCOMPARE(common::vb::backColor(run->Label[0]), expected);
     }
 

@@ -59,7 +59,8 @@ enum class PanelState { Closed, SearchText, Results };
 
 void checkState(core::RecordWindow *pad, PanelState state)
 {
-    const bool closed = state == PanelState::Closed, text = state == PanelState::SearchText, results = state == PanelState::Results;
+    const bool closed = state == PanelState::Closed, text = state == PanelState::SearchText,
+               results = state == PanelState::Results;
     QCOMPARE(common::vb::visible(pad->Frame[1]), !text);
     // In the search text state the record list keeps whatever its own flag
     // was: on after opening, off after "Another search".

@@ -5,17 +5,17 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
-#include "common/inifunctions.h"
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
@@ -51,11 +51,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stretch");
         QTest::newRow("tall") << QSizeF(2055, 2055) << QSizeF(1000, 3000) << QRectF(1685, 2000, 685, 2055) << true;
         QTest::newRow("wide") << QSizeF(2055, 2055) << QSizeF(2500, 500) << QRectF(1000, 2822, 2055, 411) << true;
-        QTest::newRow("square larger takes the box") << QSizeF(2055, 1000) << QSizeF(3000, 3000) << QRectF(1000, 2000, 2055, 1000) << true;
-        QTest::newRow("small square") << QSizeF(2055, 2055) << QSizeF(500, 500) << QRectF(1777.5, 2777.5, 500, 500) << true;
-        QTest::newRow("exact square") << QSizeF(2055, 2055) << QSizeF(2055, 2055) << QRectF(1000, 2000, 2055, 2055) << true;
-        QTest::newRow("small landscape") << QSizeF(2055, 2055) << QSizeF(1500, 1000) << QRectF(1277.5, 2527.5, 1500, 1000) << false;
-        QTest::newRow("short and too wide for a portrait") << QSizeF(1000, 3000) << QSizeF(1500, 2000) << QRectF(750, 2500, 1500, 2000) << false;
+        QTest::newRow("square larger takes the box")
+            << QSizeF(2055, 1000) << QSizeF(3000, 3000) << QRectF(1000, 2000, 2055, 1000) << true;
+        QTest::newRow("small square") << QSizeF(2055, 2055) << QSizeF(500, 500) << QRectF(1777.5, 2777.5, 500, 500)
+                                      << true;
+        QTest::newRow("exact square") << QSizeF(2055, 2055) << QSizeF(2055, 2055) << QRectF(1000, 2000, 2055, 2055)
+                                      << true;
+        QTest::newRow("small landscape") << QSizeF(2055, 2055) << QSizeF(1500, 1000)
+                                         << QRectF(1277.5, 2527.5, 1500, 1000) << false;
+        QTest::newRow("short and too wide for a portrait")
+            << QSizeF(1000, 3000) << QSizeF(1500, 2000) << QRectF(750, 2500, 1500, 2000) << false;
     }
     void pictureFit()
     {
@@ -63,7 +68,8 @@ private Q_SLOTS:
         QFETCH(QSizeF, picture);
         QFETCH(QRectF, expected);
         QFETCH(bool, stretch);
-        const core::PictureFit f = core::fitPicture(1000, 2000, box.width(), box.height(), picture.width(), picture.height());
+        const core::PictureFit f =
+            core::fitPicture(1000, 2000, box.width(), box.height(), picture.width(), picture.height());
         QCOMPARE(QRectF(f.left, f.top, f.width, f.height), expected);
         QCOMPARE(f.stretch, stretch);
     }
@@ -119,7 +125,10 @@ private Q_SLOTS:
         const QString extras = rec::RecordPaths(db.folder).extrasFile(QStringLiteral("Broken"));
         QFile f(extras);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x05\x00" "ab", 4) + QByteArray("\xff\x7f", 2)); // counts beyond the file
+        f.write(QByteArray("\x05\x00"
+                           "ab",
+                           4) +
+                QByteArray("\xff\x7f", 2)); // counts beyond the file
         f.close();
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         Running run(db);
@@ -141,8 +150,10 @@ private Q_SLOTS:
             QVERIFY2(common::vb::visible(run->Image123), qPrintable(ext));
             QVERIFY(!run->Image123->pixmap().isNull());
             // The picture lies centred on the box and inside it when shrunk.
-            const QRectF box(common::vb::left(run->Image1), common::vb::top(run->Image1), common::vb::width(run->Image1), common::vb::height(run->Image1));
-            const QRectF pic(common::vb::left(run->Image123), common::vb::top(run->Image123), common::vb::width(run->Image123), common::vb::height(run->Image123));
+            const QRectF box(common::vb::left(run->Image1), common::vb::top(run->Image1),
+                             common::vb::width(run->Image1), common::vb::height(run->Image1));
+            const QRectF pic(common::vb::left(run->Image123), common::vb::top(run->Image123),
+                             common::vb::width(run->Image123), common::vb::height(run->Image123));
             QVERIFY(qAbs(pic.center().x() - box.center().x()) < 1 && qAbs(pic.center().y() - box.center().y()) < 1);
         }
     }
@@ -220,7 +231,8 @@ private Q_SLOTS:
         QStringList order;
         for (int i = 0; i < run->List1->count(); ++i)
             order << run->List1->item(i)->text();
-        QCOMPARE(order, QStringList({QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b2"), QStringLiteral("C"), QString::fromUtf8("Été")}));
+        QCOMPARE(order, QStringList({QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b2"),
+                                     QStringLiteral("C"), QString::fromUtf8("Été")}));
         QCOMPARE(run->txt[0]->text(), QStringLiteral("a"));
         QCOMPARE(run->Label9->text(), QStringLiteral("1 from 5"));
         run->cmdBack->click(); // at the start: nothing
@@ -262,7 +274,8 @@ private Q_SLOTS:
             Running run(empty);
             QCOMPARE(run->List1->currentRow(), -1);
             QCOMPARE(run->Label9->text(), QStringLiteral("0 from 0"));
-            for (QWidget *w : std::initializer_list<QWidget *>{run->btn[0], run->btn[3], run->bFr2size, run->bEdit, run->cmdRemove, run->cmdFind})
+            for (QWidget *w : std::initializer_list<QWidget *>{run->btn[0], run->btn[3], run->bFr2size, run->bEdit,
+                                                               run->cmdRemove, run->cmdFind})
                 QVERIFY(!w->isEnabled());
             QVERIFY(!common::vb::visible(run->cmdNext));
             run->cmdNext->click(); // nothing to step to
@@ -270,15 +283,18 @@ private Q_SLOTS:
         }
         Database db(2);
         common::ensureFirstRunDefaults(db.ini());
-        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FT3"), QString()); // empty title: skipped
-        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("tVisible5"), QStringLiteral("False")); // txt(5) hidden: FT6 skipped
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FT3"),
+                         QString()); // empty title: skipped
+        common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("tVisible5"),
+                         QStringLiteral("False")); // txt(5) hidden: FT6 skipped
         Running run(db);
         QVERIFY(run->cmdRemove->isEnabled());
         QVERIFY(common::vb::visible(run->cmdNext));
         QStringList items;
         for (int i = 0; i < run->cboFind->count(); ++i)
             items << run->cboFind->itemText(i);
-        QCOMPARE(items, QStringList({QStringLiteral("Name"), QStringLiteral("Text2"), QStringLiteral("Text4"), QStringLiteral("Text5"), QStringLiteral("Text7")}));
+        QCOMPARE(items, QStringList({QStringLiteral("Name"), QStringLiteral("Text2"), QStringLiteral("Text4"),
+                                     QStringLiteral("Text5"), QStringLiteral("Text7")}));
         QCOMPARE(run->cboFind->currentText(), QStringLiteral("Name"));
         run->activate(); // a second activation adds nothing and keeps the record
         QCOMPARE(run->cboFind->count(), 5);
@@ -306,7 +322,8 @@ private Q_SLOTS:
         QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
         common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Tsaveauto"), QStringLiteral("1"));
         QApplication::sendEvent(static_cast<QPlainTextEdit *>(run->txtMain[0]->editor())->viewport(), &body);
-        QCOMPARE(menus.calls, QStringList({QStringLiteral("field 3"), QStringLiteral("body 1"), QStringLiteral("body 0")}));
+        QCOMPARE(menus.calls,
+                 QStringList({QStringLiteral("field 3"), QStringLiteral("body 1"), QStringLiteral("body 0")}));
         run->setMenuHost(nullptr);
 
         QTest::mouseDClick(run->txt[1]->editor(), Qt::LeftButton);
@@ -333,7 +350,8 @@ private Q_SLOTS:
             QFile l(log);
             return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(logged(), "Pictavo 0 " + QFileInfo(res).canonicalFilePath().toUtf8() + "\n", testing::ProgramWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), "Pictavo 0 " + QFileInfo(res).canonicalFilePath().toUtf8() + "\n",
+                                  testing::ProgramWaitMs);
 
         // Picture opener missing: the keys are cleared again, no message.
         run->Image1_Click();
@@ -348,7 +366,8 @@ private Q_SLOTS:
         QFile::remove(res + QLatin1String("/Pictavo"));
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         run->Image4_Click();
-        QCOMPARE(testing::ScriptedDialogs::instance().takeShown().value(0).text, QStringLiteral("Unexpected error. Err 53 : File not found"));
+        QCOMPARE(testing::ScriptedDialogs::instance().takeShown().value(0).text,
+                 QStringLiteral("Unexpected error. Err 53 : File not found"));
     }
 
     void imageFolderDeletionStaysInHistory()

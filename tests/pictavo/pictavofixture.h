@@ -4,9 +4,9 @@
 
 #include "common/inifunctions.h"
 #include "pictavo/ownerwindow.h"
+#include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
-#include "pictavo/state.h"
 
 #include <memory>
 #include <QColor>
@@ -50,13 +50,13 @@ struct PictavoFixture {
     {
         for (const auto &kv : keys)
             common::WriteIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, kv.first,
-                     kv.second);
+                             kv.second);
     }
 
     QString key(const QString &k) const
     {
         return common::ReadIni(QDir(resource).filePath(QStringLiteral("Morvane.INI")), pictavo::SettingsSection, k,
-                       QStringLiteral("?"));
+                               QStringLiteral("?"));
     }
 
     void addPicture(const QString &name, QSize size = QSize(40, 30), const char *format = "PNG")

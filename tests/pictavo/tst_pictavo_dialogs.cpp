@@ -3,9 +3,9 @@
 
 #include "common/openfile.h"
 #include "common/ui/roundcorners.h"
-#include "pictavofixture.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
+#include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QCheckBox>
@@ -59,8 +59,13 @@ private slots:
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QFile::remove(ini);
-        fx.setKeys({{"dest", fx.pictures}, {"gselfrc", "&H000080FF"}, {"gformc", "8421504"}, {"rows", "13"},
-                    {"slsh", "7"}, {"showll", "2"}, {"lnvar", "0"}});
+        fx.setKeys({{"dest", fx.pictures},
+                    {"gselfrc", "&H000080FF"},
+                    {"gformc", "8421504"},
+                    {"rows", "13"},
+                    {"slsh", "7"},
+                    {"showll", "2"},
+                    {"lnvar", "0"}});
         pictavo::FrmSet set(f);
         QVERIFY(!f->isEnabled());
         QCOMPARE(set.cbo0->count(), 9);

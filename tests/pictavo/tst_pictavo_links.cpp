@@ -97,18 +97,28 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("message"); // "" accepted
         QTest::addColumn<int>("style");
-        QTest::newRow("blank") << "   " << "/new" << "Please type a Link Name." << 0;
-        QTest::newRow("name taken, other case") << "photos" << "/new"
-                                                << "The name: Photos  already exist! Please type a different name."
-                                                << 0;
-        QTest::newRow("folder taken") << "Other" << " /p "
+        QTest::newRow("blank") << "   "
+                               << "/new"
+                               << "Please type a Link Name." << 0;
+        QTest::newRow("name taken, other case")
+            << "photos"
+            << "/new"
+            << "The name: Photos  already exist! Please type a different name." << 0;
+        QTest::newRow("folder taken") << "Other"
+                                      << " /p "
                                       << "The name: Photos with the same link : /p (link alredy exist)!" << 0;
-        QTest::newRow("separator in name") << "a*%*b" << "/new"
+        QTest::newRow("separator in name") << "a*%*b"
+                                           << "/new"
                                            << "  The name can't contain *%*! Please type a different name." << 48;
-        QTest::newRow("separator in folder") << "ok" << "/n*%*ew"
+        QTest::newRow("separator in folder") << "ok"
+                                             << "/n*%*ew"
                                              << "  The name can't contain *%*! Please type a different name." << 48;
-        QTest::newRow("folder differs in case") << "Upper" << "/P" << "" << 0;
-        QTest::newRow("trimmed") << "  Summer 2009 " << " /s " << "" << 0;
+        QTest::newRow("folder differs in case") << "Upper"
+                                                << "/P"
+                                                << "" << 0;
+        QTest::newRow("trimmed") << "  Summer 2009 "
+                                 << " /s "
+                                 << "" << 0;
     }
     void addChecksNameAndFolder()
     {

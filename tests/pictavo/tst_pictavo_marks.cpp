@@ -2,9 +2,9 @@
 // deleted for each answer, symbolic links removed as links, entries that are
 // no files left alone, and closing with marked files.
 
-#include "pictavofixture.h"
 #include "pictavo/frmmenu.h"
 #include "pictavo/sounds.h"
+#include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QAction>
@@ -102,10 +102,7 @@ private slots:
         QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
     }
 
-    void showButtonWithMarks_data()
-    {
-        yesNoCancelRows();
-    }
+    void showButtonWithMarks_data() { yesNoCancelRows(); }
     void showButtonWithMarks()
     {
         QFETCH(int, answer);
@@ -238,10 +235,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("p1234.png"))));
     }
 
-    void closingWithMarksAsks_data()
-    {
-        yesNoCancelRows();
-    }
+    void closingWithMarksAsks_data() { yesNoCancelRows(); }
     void closingWithMarksAsks()
     {
         QFETCH(int, answer);

@@ -2,10 +2,10 @@
 // toggle, the link list in the window (add, rename, remove, find, open), the
 // pop-up menus and the keys.
 
-#include "pictavofixture.h"
-#include "pictavo/viewerwindow.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmmenu.h"
+#include "pictavo/viewerwindow.h"
+#include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -87,8 +87,7 @@ private slots:
         QCOMPARE(f->panelLeft(), -100.0 * (ticks - 1));
         QVERIFY(f->panelLeft() <= -width);
         QVERIFY(!f->StripLabel->isHidden());
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 40), QPointF(2, 40), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 40), QPointF(2, 40), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f->StripLabel, &move);
         QVERIFY(f->Timer4->isActive());
         QCOMPARE(ticksUntilStopped(f->Timer4, [f] { f->Timer4_Timer(); }), ticks);
@@ -225,8 +224,7 @@ private slots:
         QCOMPARE(e->Text1->text(), QStringLiteral("My pics"));
         e->Text1->setText(QStringLiteral("MY PICS"));
         e->btn0->click();
-        QCOMPARE(fileBytes(list0), QByteArray("Zed*%*/z*%*Alpha*%*/a*%*MY PICS*%*") + fx.pictures.toUtf8() +
-                                       "*%*\r\n");
+        QCOMPARE(fileBytes(list0), QByteArray("Zed*%*/z*%*Alpha*%*/a*%*MY PICS*%*") + fx.pictures.toUtf8() + "*%*\r\n");
         QCOMPARE(f->List0->currentRow(), 2);
 
         // Sort A to Z keeps the selection on its name.

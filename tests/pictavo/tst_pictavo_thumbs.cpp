@@ -82,9 +82,9 @@ private slots:
             QCOMPARE(f->cell(k).hit->toolTip(), name);
             const pictavo::grid::Rect t = f->templateCell();
             const auto fit = [t](const QSize &own) {
-                const pictavo::grid::Rect r = pictavo::grid::fitThumbnail(
-                    own.height() * 15, own.width() * 15, pictavo::grid::Rect{0, 0, t.width, t.height}, t.width,
-                    t.height);
+                const pictavo::grid::Rect r =
+                    pictavo::grid::fitThumbnail(own.height() * 15, own.width() * 15,
+                                                pictavo::grid::Rect{0, 0, t.width, t.height}, t.width, t.height);
                 return QSize(plat::twipsToPixels(r.width), plat::twipsToPixels(r.height));
             };
             const auto one = pictavo::ThumbBuild::loadOne(QDir(fx.pictures).filePath(name), back, fit);

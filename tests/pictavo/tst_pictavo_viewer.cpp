@@ -22,9 +22,9 @@ using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
-using testing::ScriptedDialogs;
 using pictavo::view::Box;
 using pictavo::view::Zoom;
+using testing::ScriptedDialogs;
 
 namespace {
 
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(big.zoomIn());
         QCOMPARE(big.vBar().value, 0);
         QCOMPARE(big.picture().top, 0.0);
-        QCOMPARE(big.hBar().max, 403); // (23232 - 19200) / 10, rounded
+        QCOMPARE(big.hBar().max, 403);   // (23232 - 19200) / 10, rounded
         QCOMPARE(big.hBar().value, 202); // 403 * 96 / 192, halves to even
         QCOMPARE(big.dragPointer(), 5);
 
@@ -455,8 +455,8 @@ private slots:
         QStringList items;
         for (QAction *a : v->mnuSaveimg2->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(items, QStringList({"Save Image As", "Open text from multiline textbox", "File Info", "Minimize",
-                                     "-", "Exit"}));
+        QCOMPARE(items, QStringList({"Save Image As", "Open text from multiline textbox", "File Info", "Minimize", "-",
+                                     "Exit"}));
         // File Info describes the file the viewer shows.
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         v->mnuSaveimg2->findChild<QAction *>(QStringLiteral("mnuImgI22"))->trigger();

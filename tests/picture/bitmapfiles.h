@@ -10,11 +10,11 @@ namespace testing {
 
 struct BmpLayout {
     int width = 5;
-    int height = 4;     // negative: rows stored top-down
+    int height = 4; // negative: rows stored top-down
     int bpp = 24;
-    int compression = 0; // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
-    int headerSize = 40; // 12 (OS/2), 40, 108, 124
-    int gap = 0;         // bytes between the colour table and the pixels
+    int compression = 0;        // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
+    int headerSize = 40;        // 12 (OS/2), 40, 108, 124
+    int gap = 0;                // bytes between the colour table and the pixels
     QList<std::uint32_t> masks; // bit fields: red, green, blue (and alpha)
 };
 
@@ -35,8 +35,7 @@ inline int testIndex(int x, int y, int colours)
 
 // Pixels of a bitmap, per layout: paletted layouts take testIndex, 16, 24 and
 // 32 bits take pixel(x, y) (32 bits as stored, the fourth byte included).
-template <typename Pixel>
-QByteArray bmpFile(const BmpLayout &l, Pixel pixel)
+template <typename Pixel> QByteArray bmpFile(const BmpLayout &l, Pixel pixel)
 {
     const int w = l.width, h = std::abs(l.height);
     const bool paletted = l.bpp <= 8;

@@ -1,4 +1,5 @@
-// Fuzz target: the extended picture object's bitmap file reader and the alpha test, with the options taken from the data.
+// Fuzz target: the extended picture object's bitmap file reader and the alpha test, with the options taken from the
+// data.
 
 #include "platform/picture/extpicture.h"
 

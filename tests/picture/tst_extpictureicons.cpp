@@ -34,35 +34,31 @@ private slots:
         const QImage red = solid(32, 32, QColor(255, 0, 0, 128), QImage::Format_ARGB32);
         QTest::newRow("one 32-bit image")
             << iconFile(1, 32, 32, iconDib(red)) << -1 << 0 << 0 << 0 << QSize(32, 32) << 3 << qRgba(128, 0, 0, 128);
-        const QByteArray three = iconDirectory(
-            1,
-            {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
-             iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32)),
-             iconDib(solid(48, 48, Qt::blue, QImage::Format_ARGB32))},
-            {QSize(16, 16), QSize(32, 32), QSize(48, 48)}, {32, 32, 32});
+        const QByteArray three = iconDirectory(1,
+                                               {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
+                                                iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32)),
+                                                iconDib(solid(48, 48, Qt::blue, QImage::Format_ARGB32))},
+                                               {QSize(16, 16), QSize(32, 32), QSize(48, 48)}, {32, 32, 32});
         QTest::newRow("16/32/48, default size") << three << -1 << 0 << 0 << 0 << QSize(32, 32) << 3 << qRgb(0, 255, 0);
         QTest::newRow("16/32/48, small") << three << 0 << 0 << 0 << 0 << QSize(16, 16) << 3 << qRgb(255, 0, 0);
-        QTest::newRow("16/32/48, extra large")
-            << three << -2 << 0 << 0 << 0 << QSize(48, 48) << 3 << qRgb(0, 0, 255);
-        QTest::newRow("16/32/48, 24 x 0 asked")
-            << three << 4 << 0 << 24 << 0 << QSize(24, 24) << 3 << qRgb(0, 255, 0);
+        QTest::newRow("16/32/48, extra large") << three << -2 << 0 << 0 << 0 << QSize(48, 48) << 3 << qRgb(0, 0, 255);
+        QTest::newRow("16/32/48, 24 x 0 asked") << three << 4 << 0 << 24 << 0 << QSize(24, 24) << 3 << qRgb(0, 255, 0);
         QTest::newRow("16/32/48, jumbo: largest scaled")
             << three << -3 << 0 << 0 << 0 << QSize(256, 256) << 3 << qRgb(0, 0, 255);
-        const QByteArray depths = iconDirectory(
-            1, {palettedIconDib(32, 32, 4, 1), palettedIconDib(32, 32, 8, 2),
-                iconDib(solid(32, 32, Qt::blue, QImage::Format_ARGB32))},
-            {QSize(32, 32), QSize(32, 32), QSize(32, 32)}, {4, 8, 32});
+        const QByteArray depths = iconDirectory(1,
+                                                {palettedIconDib(32, 32, 4, 1), palettedIconDib(32, 32, 8, 2),
+                                                 iconDib(solid(32, 32, Qt::blue, QImage::Format_ARGB32))},
+                                                {QSize(32, 32), QSize(32, 32), QSize(32, 32)}, {4, 8, 32});
         QTest::newRow("depths 4/8/32, depth 8 wanted: the deeper image ends the walk")
             << depths << -1 << 8 << 0 << 0 << QSize(32, 32) << 3 << qRgb(0, 0, 255);
         QTest::newRow("depths 4/8/32, depth 4 wanted")
             << depths << -1 << 4 << 0 << 0 << QSize(32, 32) << 1 << testPalette(256)[2];
-        const QByteArray paletted = iconDirectory(
-            1, {palettedIconDib(32, 32, 4, 3), palettedIconDib(32, 32, 8, 5)}, {QSize(32, 32), QSize(32, 32)},
-            {4, 8});
-        QTest::newRow("paletted only, screen depth: last") << paletted << -1 << 0 << 0 << 0 << QSize(32, 32) << 1
-                                                           << testPalette(256)[5];
-        QTest::newRow("png entry") << iconFile(1, 20, 10, encode(solid(20, 10, Qt::yellow), "PNG")) << -1 << 0 << 0
-                                   << 0 << QSize(20, 10) << 1 << qRgb(255, 255, 0);
+        const QByteArray paletted = iconDirectory(1, {palettedIconDib(32, 32, 4, 3), palettedIconDib(32, 32, 8, 5)},
+                                                  {QSize(32, 32), QSize(32, 32)}, {4, 8});
+        QTest::newRow("paletted only, screen depth: last")
+            << paletted << -1 << 0 << 0 << 0 << QSize(32, 32) << 1 << testPalette(256)[5];
+        QTest::newRow("png entry") << iconFile(1, 20, 10, encode(solid(20, 10, Qt::yellow), "PNG")) << -1 << 0 << 0 << 0
+                                   << QSize(20, 10) << 1 << qRgb(255, 255, 0);
         QTest::newRow("256-pixel entry")
             << iconFile(1, 256, 256, encode(solid(256, 256, QColor(0, 0, 255, 255), QImage::Format_ARGB32), "PNG"))
             << -1 << 0 << 0 << 0 << QSize(256, 256) << 3 << qRgb(0, 0, 255);
@@ -123,11 +119,10 @@ private slots:
 
     void keptIcon()
     {
-        const QByteArray three = iconDirectory(
-            1,
-            {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
-             iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
-            {QSize(16, 16), QSize(32, 32)}, {32, 32});
+        const QByteArray three = iconDirectory(1,
+                                               {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
+                                                iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
+                                               {QSize(16, 16), QSize(32, 32)}, {32, 32});
         const StdPicture pic = ext.LoadPicture(three, 0, 0, 0, 0, true, 0);
         QVERIFY(pic);
         QByteArray saved;
@@ -153,8 +148,8 @@ private slots:
         const StdPicture png = ext.LoadPicture(encode(img, "PNG"));
         QVERIFY(ext.IsManaged(png));
         QCOMPARE(ext.PictureType(png), 6);
-        const StdPicture alphaPng = ext.LoadPicture(encode(solid(4, 4, QColor(0, 0, 255, 100),
-                                                                  QImage::Format_ARGB32), "PNG"));
+        const StdPicture alphaPng =
+            ext.LoadPicture(encode(solid(4, 4, QColor(0, 0, 255, 100), QImage::Format_ARGB32), "PNG"));
         QCOMPARE(ext.PictureType(alphaPng), 1);
         QCOMPARE(qAlpha(alphaPng->render().pixel(1, 1)), 100);
         // GIF: the plain loader unless kept with several frames.
@@ -184,11 +179,10 @@ private slots:
 
     void optionNormalisation()
     {
-        const QByteArray three = iconDirectory(
-            1,
-            {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
-             iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
-            {QSize(16, 16), QSize(32, 32)}, {32, 32});
+        const QByteArray three = iconDirectory(1,
+                                               {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
+                                                iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
+                                               {QSize(16, 16), QSize(32, 32)}, {32, 32});
         // 5000 acts as 904 (its low 12 bits); -7 acts as 0, which takes the other side.
         QCOMPARE(ext.LoadPicture(three, 4, 0, 5000, -7)->pixelSize(), QSize(904, 904));
         // RequiredFormat 2 acts as 0.

@@ -62,8 +62,8 @@ private slots:
         QTest::newRow("opaque, colourless alpha, opaque")
             << L{0xFF000000, 0x00FF0000, 0xFF000001} << 3 << AlphaKind::Straight;
         QTest::newRow("translucent then colourless alpha") << L{0x80404040, 0x00FF0000} << 2 << AlphaKind::Straight;
-        QTest::newRow("equal neighbours skipped") << L{0x80404040, 0x80404040, 0x80404040, 0} << 2
-                                                  << AlphaKind::Premultiplied;
+        QTest::newRow("equal neighbours skipped")
+            << L{0x80404040, 0x80404040, 0x80404040, 0} << 2 << AlphaKind::Premultiplied;
         QTest::newRow("two rows") << L{0xFF000000, 0xFF000000, 0, 0x20FF2020} << 2 << AlphaKind::Straight;
     }
     void classifyAlpha()
@@ -92,9 +92,12 @@ private slots:
         row("32 bits no alpha", {.width = 4, .height = 3, .bpp = 32});
         row("16 bits fields 565, 40-byte header",
             {.width = 6, .height = 2, .bpp = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}});
-        row("32 bits fields, 124-byte header",
-            {.width = 3, .height = 3, .bpp = 32, .compression = 3, .headerSize = 124,
-             .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0}});
+        row("32 bits fields, 124-byte header", {.width = 3,
+                                                .height = 3,
+                                                .bpp = 32,
+                                                .compression = 3,
+                                                .headerSize = 124,
+                                                .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0}});
         row("RLE8", {.width = 9, .height = 4, .bpp = 8, .compression = 1});
         row("RLE4", {.width = 7, .height = 3, .bpp = 4, .compression = 2});
         row("OS/2 header", {.width = 6, .height = 4, .bpp = 8, .headerSize = 12});
@@ -128,9 +131,11 @@ private slots:
             for (int y = 0; y < qt.height(); ++y)
                 for (int x = 0; x < qt.width(); ++x) {
                     const QRgb a = ours.pixel(x, y), b = qt.pixel(x, y);
-                    QVERIFY2(std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-                                 std::abs(qBlue(a) - qBlue(b)) <= tolerance,
-                             qPrintable(QStringLiteral("pixel %1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                    QVERIFY2(
+                        std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+                            std::abs(qBlue(a) - qBlue(b)) <= tolerance,
+                        qPrintable(
+                            QStringLiteral("pixel %1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
                 }
         }
         if (layout.bpp <= 8) { // the colour of every pixel comes from the table
@@ -206,7 +211,10 @@ private slots:
             }
         }
         if (mode == 0) { // rows the right way up whatever the storage order: Qt agrees on straight alpha
-            const QImage qt = viaQt(bmpFile(BmpLayout{.width = 5, .height = 4, .bpp = 32, .compression = 3,
+            const QImage qt = viaQt(bmpFile(BmpLayout{.width = 5,
+                                                      .height = 4,
+                                                      .bpp = 32,
+                                                      .compression = 3,
                                                       .headerSize = 124,
                                                       .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
                                             [&](int x, int y) { return value(x, y); }));
@@ -218,9 +226,8 @@ private slots:
     void damagedBitmaps_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good = bmpFile({.width = 5, .height = 4, .bpp = 24}, [](int x, int y) {
-            return std::uint32_t(x * 40 + y);
-        });
+        const QByteArray good =
+            bmpFile({.width = 5, .height = 4, .bpp = 24}, [](int x, int y) { return std::uint32_t(x * 40 + y); });
         QByteArray wide = good;
         wide[18] = char(0xFF);
         wide[19] = char(0xFF);

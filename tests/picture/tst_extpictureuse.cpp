@@ -102,11 +102,10 @@ private slots:
         QVERIFY(ext.IsManaged(again));
         QCOMPARE(qAlpha(again->render().pixel(2, 0)), 128);
 
-        const QByteArray three = iconDirectory(
-            1,
-            {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
-             iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
-            {QSize(16, 16), QSize(32, 32)}, {32, 32});
+        const QByteArray three = iconDirectory(1,
+                                               {iconDib(solid(16, 16, Qt::red, QImage::Format_ARGB32)),
+                                                iconDib(solid(32, 32, Qt::green, QImage::Format_ARGB32))},
+                                               {QSize(16, 16), QSize(32, 32)}, {32, 32});
         const StdPicture icon = ext.LoadPicture(three);
         const StdPicture bigger = ext.LoadPicture(icon, 4, 0, 48, 48);
         QCOMPARE(bigger->type(), 3);
@@ -135,13 +134,13 @@ private slots:
         QCOMPARE(bmpFromIcon->pixelSize(), QSize(32, 32));
         QVERIFY(ext.IsManaged(bmpFromIcon)); // it has transparent pixels
         QCOMPARE(qAlpha(bmpFromIcon->render().pixel(3, 3)), 0);
-        const StdPicture opaqueIcon =
-            ext.LoadPicture(iconFile(1, 8, 8, iconDib(solid(8, 8, Qt::red, QImage::Format_ARGB32))), -1, 0, 0, 0, false, 1);
+        const StdPicture opaqueIcon = ext.LoadPicture(
+            iconFile(1, 8, 8, iconDib(solid(8, 8, Qt::red, QImage::Format_ARGB32))), -1, 0, 0, 0, false, 1);
         QVERIFY(!ext.IsManaged(opaqueIcon)); // none: no record
 
         // A 24-bit bitmap into an icon of its size, opaque.
-        const StdPicture iconFromBmp = ext.LoadPicture(encode(solid(20, 10, QColor(9, 99, 199)), "BMP"), -1, 0, 0, 0,
-                                                       false, 3);
+        const StdPicture iconFromBmp =
+            ext.LoadPicture(encode(solid(20, 10, QColor(9, 99, 199)), "BMP"), -1, 0, 0, 0, false, 3);
         QCOMPARE(iconFromBmp->type(), 3);
         QCOMPARE(iconFromBmp->pixelSize(), QSize(20, 10));
         QCOMPARE(iconFromBmp->render().pixel(19, 9), qRgb(9, 99, 199));
@@ -199,8 +198,8 @@ private slots:
         QByteArray deep;
         ext.SavePicture(alpha, deep, false, true);
         QCOMPARE(int(uchar(deep[28])), 32);
-        const int lastRowAt = 54; // bottom-up: the first row written is the picture's last
-        QCOMPARE(int(uchar(deep[lastRowAt + 3 * 4 + 3])), 0);   // (3, 2) transparent
+        const int lastRowAt = 54;                             // bottom-up: the first row written is the picture's last
+        QCOMPARE(int(uchar(deep[lastRowAt + 3 * 4 + 3])), 0); // (3, 2) transparent
         QCOMPARE(int(uchar(deep[lastRowAt + 1 * 4 + 3])), 128); // (1, 2) translucent
         QCOMPARE(int(uchar(deep[lastRowAt + 1 * 4 + 2])), 100); // red premultiplied: 200 * 128 / 255
         QByteArray flat;

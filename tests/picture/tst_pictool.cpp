@@ -85,8 +85,8 @@ private slots:
     void extAndSave()
     {
         QString out;
-        const QString cur = write("c.cur", iconFile(2, 16, 16, iconDib(solid(16, 16, QColor(0, 0, 0, 100),
-                                                                            QImage::Format_ARGB32)), {3, 9}));
+        const QString cur = write(
+            "c.cur", iconFile(2, 16, 16, iconDib(solid(16, 16, QColor(0, 0, 0, 100), QImage::Format_ARGB32)), {3, 9}));
         QCOMPARE(run({"ext", cur}, &out), 0);
         QCOMPARE(out, "kind=3 type=3 width=16 height=16 subimages=0 index=0 managed=1 alpha=1 hotspot=3,9");
         const QString tif = write("t.tif", tiff({QSize(4, 3), QSize(5, 4), QSize(6, 5)}));

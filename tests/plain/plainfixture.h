@@ -4,9 +4,9 @@
 
 #include "tests/shell/shellfixture.h"
 
+#include "common/inifunctions.h"
 #include "main/core/skinwindow.h"
 #include "main/plain/plain.h"
-#include "common/inifunctions.h"
 
 namespace testing {
 

@@ -31,7 +31,10 @@ class TestPlainStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { core::setProgramEnd([] {}); }
+    void initTestCase()
+    {
+        core::setProgramEnd([] {});
+    }
     void init() { ScriptedDialogs::instance().reset(); }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
 
@@ -114,10 +117,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
         QTest::addColumn<QSize>("outer");
-        QTest::newRow("default") << "10380" << "7770" << QSize(692, 518);
-        QTest::newRow("skinnable edition's values are twips here") << "693" << "496" << QSize(46, 33);
-        QTest::newRow("half pixels round to even") << "9007.5" << "4522.5" << QSize(600, 302);
-        QTest::newRow("hexadecimal") << "&H2A30" << "7770" << QSize(720, 518);
+        QTest::newRow("default") << "10380"
+                                 << "7770" << QSize(692, 518);
+        QTest::newRow("skinnable edition's values are twips here") << "693"
+                                                                   << "496" << QSize(46, 33);
+        QTest::newRow("half pixels round to even") << "9007.5"
+                                                   << "4522.5" << QSize(600, 302);
+        QTest::newRow("hexadecimal") << "&H2A30"
+                                     << "7770" << QSize(720, 518);
     }
     void windowSize()
     {
@@ -147,10 +154,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text") << "wide" << "Error: 13\r\nType mismatch";
-        QTest::newRow("missing") << "?" << "Error: 13\r\nType mismatch";
-        QTest::newRow("negative") << "-15" << "Error: 6\r\nOverflow";
-        QTest::newRow("huge") << "1E+30" << "Error: 6\r\nOverflow";
+        QTest::newRow("text") << "wide"
+                              << "Error: 13\r\nType mismatch";
+        QTest::newRow("missing") << "?"
+                                 << "Error: 13\r\nType mismatch";
+        QTest::newRow("negative") << "-15"
+                                  << "Error: 6\r\nOverflow";
+        QTest::newRow("huge") << "1E+30"
+                              << "Error: 6\r\nOverflow";
     }
     void badSizeStopsTheLoad()
     {

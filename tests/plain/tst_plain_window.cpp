@@ -68,7 +68,10 @@ class TestPlainWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { core::setProgramEnd([] {}); }
+    void initTestCase()
+    {
+        core::setProgramEnd([] {});
+    }
     void init() { ScriptedDialogs::instance().reset(); }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
 
@@ -136,8 +139,8 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         // The message names the program that was not found.
         for (const auto &s : shown)
-            QCOMPARE(s.text, QStringLiteral("Unexpected error. Err 53 : File not found: ") + app +
-                                 QStringLiteral("/Helpview"));
+            QCOMPARE(s.text,
+                     QStringLiteral("Unexpected error. Err 53 : File not found: ") + app + QStringLiteral("/Helpview"));
     }
 
     // The layout designer gets the place where the window stands now.
@@ -161,10 +164,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("skinned");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("lower") << ".gif" << "Record Files(*.gif)|*.gif" << "Record Files(*.gif)|*.gif";
-        QTest::newRow("upper") << ".BMP" << "Record Files(*.bmp)|*.bmp" << "Record Files(*.bmp)|*.bmp";
-        QTest::newRow("mixed") << ".Jpg" << "Record Files(*.jpeg)|*.jpeg" << "Record Files(*.jpg)|*.jpg";
-        QTest::newRow("other") << ".png" << "Record Files(*.jpeg)|*.jpeg" << "Record Files(*.jpeg)|*.jpeg";
+        QTest::newRow("lower") << ".gif"
+                               << "Record Files(*.gif)|*.gif"
+                               << "Record Files(*.gif)|*.gif";
+        QTest::newRow("upper") << ".BMP"
+                               << "Record Files(*.bmp)|*.bmp"
+                               << "Record Files(*.bmp)|*.bmp";
+        QTest::newRow("mixed") << ".Jpg"
+                               << "Record Files(*.jpeg)|*.jpeg"
+                               << "Record Files(*.jpg)|*.jpg";
+        QTest::newRow("other") << ".png"
+                               << "Record Files(*.jpeg)|*.jpeg"
+                               << "Record Files(*.jpeg)|*.jpeg";
     }
     void pictureFilter()
     {
@@ -210,7 +221,8 @@ private Q_SLOTS:
 
         run.form1->mScrinshot->trigger();
         QVERIFY(run->Label2[17]->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(bitmapsUnder(db.folder + QLatin1String("/resource/history")).size(), 1, testing::ProgramWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bitmapsUnder(db.folder + QLatin1String("/resource/history")).size(), 1,
+                                  testing::ProgramWaitMs);
         const QString file = bitmapsUnder(db.folder + QLatin1String("/resource/history")).first();
         QVERIFY(file.endsWith(QLatin1String("/Alpha/2024.03.05 14.07 09.bmp")));
         QCOMPARE(QImage(file).size(), QSize(688, 488));

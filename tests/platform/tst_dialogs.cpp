@@ -19,7 +19,8 @@ private Q_SLOTS:
         d.answerMessage(plat::vbNo);
         d.answerInput(QStringLiteral("typed"));
         d.answerInput(std::nullopt);
-        QCOMPARE(plat::msgBox(QStringLiteral("Delete?"), plat::vbYesNo | plat::vbQuestion, QStringLiteral("Title")), int(plat::vbNo));
+        QCOMPARE(plat::msgBox(QStringLiteral("Delete?"), plat::vbYesNo | plat::vbQuestion, QStringLiteral("Title")),
+                 int(plat::vbNo));
         QCOMPARE(plat::inputBox(QStringLiteral("Name"), QStringLiteral("T")), QStringLiteral("typed"));
         QCOMPARE(plat::inputBox(QStringLiteral("Name"), QStringLiteral("T")), QString());
         const auto shown = d.takeShown();

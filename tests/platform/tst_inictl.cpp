@@ -28,11 +28,20 @@ private Q_SLOTS:
     void getSetDump()
     {
         const QString file = m_dir.filePath(QStringLiteral("Morvane.INI"));
-        QCOMPARE(inictl({QStringLiteral("get"), file, QStringLiteral("Settings"), QStringLiteral("ImTop")}).out, QByteArray("?\n"));
-        QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Settings"), QStringLiteral("FFONT"), QStringLiteral("a\r\nb")}).status, 0);
-        QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("0")}).status, 0);
-        QCOMPARE(inictl({QStringLiteral("get"), file, QStringLiteral("settings"), QStringLiteral("FFont")}).out, QByteArray("a  b\n"));
-        QCOMPARE(inictl({QStringLiteral("dump"), file}).out, QByteArray("[Settings]\nFFONT=a  b\n[Skin]\nBackColor=0\n"));
+        QCOMPARE(inictl({QStringLiteral("get"), file, QStringLiteral("Settings"), QStringLiteral("ImTop")}).out,
+                 QByteArray("?\n"));
+        QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Settings"), QStringLiteral("FFONT"),
+                         QStringLiteral("a\r\nb")})
+                     .status,
+                 0);
+        QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Skin"), QStringLiteral("BackColor"),
+                         QStringLiteral("0")})
+                     .status,
+                 0);
+        QCOMPARE(inictl({QStringLiteral("get"), file, QStringLiteral("settings"), QStringLiteral("FFont")}).out,
+                 QByteArray("a  b\n"));
+        QCOMPARE(inictl({QStringLiteral("dump"), file}).out,
+                 QByteArray("[Settings]\nFFONT=a  b\n[Skin]\nBackColor=0\n"));
     }
 
     void badArguments_data()
@@ -40,8 +49,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("nothing") << QStringList();
         QTest::newRow("unknown command") << QStringList({QStringLiteral("list"), QStringLiteral("f")});
-        QTest::newRow("get without key") << QStringList({QStringLiteral("get"), QStringLiteral("f"), QStringLiteral("s")});
-        QTest::newRow("set without value") << QStringList({QStringLiteral("set"), QStringLiteral("f"), QStringLiteral("s"), QStringLiteral("k")});
+        QTest::newRow("get without key") << QStringList(
+            {QStringLiteral("get"), QStringLiteral("f"), QStringLiteral("s")});
+        QTest::newRow("set without value")
+            << QStringList({QStringLiteral("set"), QStringLiteral("f"), QStringLiteral("s"), QStringLiteral("k")});
     }
     void badArguments()
     {
@@ -53,7 +64,8 @@ private Q_SLOTS:
 
     void unwritableFileIsReported()
     {
-        const InictlRun r = inictl({QStringLiteral("set"), m_dir.filePath(QStringLiteral("no/such/folder.ini")), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")});
+        const InictlRun r = inictl({QStringLiteral("set"), m_dir.filePath(QStringLiteral("no/such/folder.ini")),
+                                    QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v")});
         QCOMPARE(r.status, 1);
     }
 };

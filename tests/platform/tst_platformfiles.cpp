@@ -55,8 +55,8 @@ private Q_SLOTS:
         QFile(history + QLatin1String("/rec/sub/f.txt")).open(QIODevice::WriteOnly);
         QVERIFY(QFile::link(outside, history + QLatin1String("/rec/link")));
 
-        QVERIFY(!plat::removeTree(history, history));                          // not strictly inside
-        QVERIFY(!plat::removeTree(history + QLatin1String("/.."), history));   // climbs out
+        QVERIFY(!plat::removeTree(history, history));                        // not strictly inside
+        QVERIFY(!plat::removeTree(history + QLatin1String("/.."), history)); // climbs out
         QVERIFY(!plat::removeTree(outside, history));
         QVERIFY(plat::removeTree(history + QLatin1String("/rec"), history));
         QVERIFY(!QFileInfo::exists(history + QLatin1String("/rec")));
@@ -66,21 +66,30 @@ private Q_SLOTS:
 
     void userSettingsLiveUnderXdgConfig()
     {
-        QVERIFY(plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), QStringLiteral("/opt/tab")));
-        QCOMPARE(plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")), QStringLiteral("/opt/tab"));
-        QVERIFY(plat::userSettingsFile(QStringLiteral("VeltrikInfo")).startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1String("/Tabulon/")));
-        QCOMPARE(plat::getSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA")), QString());
-        QVERIFY(!plat::saveSetting(QStringLiteral("../evil"), QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"),
+                                  QStringLiteral("/opt/tab")));
+        QCOMPARE(plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App")),
+                 QStringLiteral("/opt/tab"));
+        QVERIFY(plat::userSettingsFile(QStringLiteral("VeltrikInfo"))
+                    .startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1String("/Tabulon/")));
+        QCOMPARE(plat::getSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA")),
+                 QString());
+        QVERIFY(!plat::saveSetting(QStringLiteral("../evil"), QStringLiteral("s"), QStringLiteral("k"),
+                                   QStringLiteral("v")));
     }
 
     void replaceChars_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("angle brackets") << "a<b>c" << "a b c";
-        QTest::newRow("kept") << "it's a.b-c" << "it's a.b-c";
-        QTest::newRow("comma then blank") << "a, b" << "a  b";
-        QTest::newRow("every one") << "\"<>:/\\|?*," << "          ";
+        QTest::newRow("angle brackets") << "a<b>c"
+                                        << "a b c";
+        QTest::newRow("kept") << "it's a.b-c"
+                              << "it's a.b-c";
+        QTest::newRow("comma then blank") << "a, b"
+                                          << "a  b";
+        QTest::newRow("every one") << "\"<>:/\\|?*,"
+                                   << "          ";
     }
     void replaceChars()
     {

@@ -5,11 +5,11 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
+#include <csignal>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <unistd.h>
 
 class TestProcess : public QObject {
@@ -70,7 +70,8 @@ private Q_SLOTS:
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("holdLockChild")});
         QVERIFY(child.waitForStarted());
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += child.readAllStandardOutput()).contains("held") || child.state() != QProcess::Running, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += child.readAllStandardOutput()).contains("held") || child.state() != QProcess::Running, 10000);
         QVERIFY2(out.contains("held"), out.constData());
         QVERIFY(!plat::SingleInstance(QStringLiteral("Crashed")).acquired());
         ::kill(pid_t(child.processId()), SIGKILL);

@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <csignal>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 class TestProfile : public QObject {
     Q_OBJECT
@@ -39,14 +39,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("readKey");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("300 characters come back as 254") << "Long" << QString(300, QLatin1Char('x')) << "Long" << QString(254, QLatin1Char('x'));
-        QTest::newRow("line breaks become blanks") << "Body" << "a\r\nb" << "Body" << "a  b";
-        QTest::newRow("key names ignore case") << "FFONT" << "Arial" << "FFont" << "Arial";
-        QTest::newRow("empty value is kept") << "dest" << "" << "dest" << "";
-        QTest::newRow("missing key gives the default") << "Other" << "1" << "NoSuchKey" << "?";
-        QTest::newRow("blanks around a value are dropped") << "Sp" << "  v  " << "Sp" << "v";
-        QTest::newRow("backslashes stay as written") << "Path" << "C:\\x\\y" << "Path" << "C:\\x\\y";
-        QTest::newRow("non-ASCII text") << "T" << QString::fromUtf8("Été ñ 漢字") << "t" << QString::fromUtf8("Été ñ 漢字");
+        QTest::newRow("300 characters come back as 254")
+            << "Long" << QString(300, QLatin1Char('x')) << "Long" << QString(254, QLatin1Char('x'));
+        QTest::newRow("line breaks become blanks") << "Body"
+                                                   << "a\r\nb"
+                                                   << "Body"
+                                                   << "a  b";
+        QTest::newRow("key names ignore case") << "FFONT"
+                                               << "Arial"
+                                               << "FFont"
+                                               << "Arial";
+        QTest::newRow("empty value is kept") << "dest"
+                                             << ""
+                                             << "dest"
+                                             << "";
+        QTest::newRow("missing key gives the default") << "Other"
+                                                       << "1"
+                                                       << "NoSuchKey"
+                                                       << "?";
+        QTest::newRow("blanks around a value are dropped") << "Sp"
+                                                           << "  v  "
+                                                           << "Sp"
+                                                           << "v";
+        QTest::newRow("backslashes stay as written") << "Path"
+                                                     << "C:\\x\\y"
+                                                     << "Path"
+                                                     << "C:\\x\\y";
+        QTest::newRow("non-ASCII text") << "T" << QString::fromUtf8("Été ñ 漢字") << "t"
+                                        << QString::fromUtf8("Été ñ 漢字");
     }
     void readWriteRoundTrip()
     {
@@ -54,7 +74,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, readKey);
         QFETCH(QString, expected);
-        const QString file = path(QStringLiteral("rt-%1.INI").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString file =
+            path(QStringLiteral("rt-%1.INI").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QVERIFY(!QFile::exists(file));
         common::WriteIni(file, QStringLiteral("Settings"), writeKey, value);
         QVERIFY(QFile::exists(file)); // created with its section
@@ -63,10 +84,13 @@ private Q_SLOTS:
 
     void missingFileOrSectionGivesDefault()
     {
-        QCOMPARE(common::ReadIni(path(QStringLiteral("none.INI")), QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(path(QStringLiteral("none.INI")), QStringLiteral("Settings"), QStringLiteral("ImTop"),
+                                 QStringLiteral("?")),
+                 QStringLiteral("?"));
         const QString file = path(QStringLiteral("sec.INI"));
         common::WriteIni(file, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("0"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("BackColor"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("BackColor"), QStringLiteral("?")),
+                 QStringLiteral("?"));
     }
 
     void handWrittenFile()
@@ -90,8 +114,10 @@ private Q_SLOTS:
         QCOMPARE(common::ReadIni(file, s, QStringLiteral("Quoted"), QStringLiteral("?")), QStringLiteral("  kept  "));
         QCOMPARE(common::ReadIni(file, s, QStringLiteral("Hidden"), QStringLiteral("?")), QStringLiteral("?"));
         QCOMPARE(common::ReadIni(file, s, QStringLiteral(";Hidden"), QStringLiteral("?")), QStringLiteral("?"));
-        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Beta"), QStringLiteral("?")), QStringLiteral("from duplicate"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Other"), QStringLiteral("Alpha"), QStringLiteral("?")), QStringLiteral("other"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Beta"), QStringLiteral("?")),
+                 QStringLiteral("from duplicate"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Other"), QStringLiteral("Alpha"), QStringLiteral("?")),
+                 QStringLiteral("other"));
 
         // A write replaces the first key's line in place and adds a new key
         // after the last line of the first section; every other line stays.
@@ -120,8 +146,10 @@ private Q_SLOTS:
     {
         const QString file = path(QStringLiteral("bom.ini"));
         write(file, "\xEF\xBB\xBF[Settings]\nA=1\nB=2");
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")), QStringLiteral("2"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")),
+                 QStringLiteral("1"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")),
+                 QStringLiteral("2"));
         // A write keeps the mark, and with it what every other line means:
         // a second mark is text of the first line, which is then no section.
         write(file, "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
@@ -130,7 +158,8 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round)
             QVERIFY(plat::writeProfileString(file, QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("3")));
         QCOMPARE(read(file), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\nn=3\r\n"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")), QStringLiteral("?"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")),
+                 QStringLiteral("?"));
     }
 
     void manyValuesInOneWrite()
@@ -156,7 +185,8 @@ private Q_SLOTS:
         if (QFileInfo(dir).isWritable())
             QSKIP("running with rights that ignore folder permissions");
         common::WriteIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("2"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")), QStringLiteral("1"));
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")),
+                 QStringLiteral("1"));
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
@@ -175,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1000);
         for (const char *prefix : {"a", "b"})
             for (int i = 0; i < 500; ++i)
-                QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
+                QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"),
+                                         QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i), QStringLiteral("?")),
                          QString(8, QLatin1Char(prefix[0])));
     }
 
@@ -203,11 +234,13 @@ private Q_SLOTS:
         make(QStringLiteral("Morvane.INI.ab-def"), true);
         make(QStringLiteral("Other.INI.abcdef"), true);
         make(QStringLiteral("target"), true);
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral("Morvane.INI.linkto"))));
+        QVERIFY(
+            QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral("Morvane.INI.linkto"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Morvane.INI.folder")));
 
         QVERIFY(plat::writeProfileString(file, QStringLiteral("Settings"), QStringLiteral("k"), QStringLiteral("v")));
-        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList left =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll(QStringLiteral("Morvane.INI.lock"));
         QCOMPARE(left, QStringList({QStringLiteral("Morvane.INI"), QStringLiteral("Morvane.INI.ab-def"),
                                     QStringLiteral("Morvane.INI.abcde"), QStringLiteral("Morvane.INI.abcdefg"),
@@ -223,15 +256,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in the value") << "S" << "k" << "a\nb=1";
-        QTest::newRow("line break in the key") << "S" << "k\r\n[T]" << "v";
-        QTest::newRow("bracket in the section") << "S]x" << "k" << "v";
-        QTest::newRow("blank around the section") << " S" << "k" << "v";
-        QTest::newRow("empty key") << "S" << "" << "v";
-        QTest::newRow("equals sign in the key") << "S" << "a=b" << "v";
-        QTest::newRow("key read as a comment") << "S" << ";k" << "v";
-        QTest::newRow("key read as a section") << "S" << "[k" << "v";
-        QTest::newRow("blank around the key") << "S" << "k " << "v";
+        QTest::newRow("line break in the value") << "S"
+                                                 << "k"
+                                                 << "a\nb=1";
+        QTest::newRow("line break in the key") << "S"
+                                               << "k\r\n[T]"
+                                               << "v";
+        QTest::newRow("bracket in the section") << "S]x"
+                                                << "k"
+                                                << "v";
+        QTest::newRow("blank around the section") << " S"
+                                                  << "k"
+                                                  << "v";
+        QTest::newRow("empty key") << "S"
+                                   << ""
+                                   << "v";
+        QTest::newRow("equals sign in the key") << "S"
+                                                << "a=b"
+                                                << "v";
+        QTest::newRow("key read as a comment") << "S"
+                                               << ";k"
+                                               << "v";
+        QTest::newRow("key read as a section") << "S"
+                                               << "[k"
+                                               << "v";
+        QTest::newRow("blank around the key") << "S"
+                                              << "k "
+                                              << "v";
     }
     void unstorableWritesRefused()
     {
@@ -241,7 +292,8 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("refused.INI"));
         write(file, "[S]\r\nk=old\r\n");
         QVERIFY(!plat::writeProfileString(file, section, key, value));
-        QVERIFY(!plat::writeProfileStrings(file, section, {{QStringLiteral("k"), QStringLiteral("new")}, {key, value}}));
+        QVERIFY(
+            !plat::writeProfileStrings(file, section, {{QStringLiteral("k"), QStringLiteral("new")}, {key, value}}));
         QCOMPARE(read(file), QByteArray("[S]\r\nk=old\r\n"));
     }
 
@@ -252,7 +304,8 @@ private Q_SLOTS:
         for (int round = 0; round < 6; ++round) {
             const bool existed = QFileInfo::exists(file);
             QProcess p;
-            p.start(writer, {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
+            p.start(writer,
+                    {file, QStringLiteral("r%1_").arg(round), QStringLiteral("100000"), QStringLiteral("3000")});
             QVERIFY(p.waitForStarted(60000));
             // The writer has replaced the file at least once before it is
             // killed, however slowly it starts.

@@ -7,9 +7,9 @@
 
 #include "main/records/likematch.h"
 
-#include <QChar>
 #include <cstdint>
 #include <cstdlib>
+#include <QChar>
 #include <vector>
 
 namespace {
@@ -44,9 +44,12 @@ struct Item {
     bool takes(char32_t c) const
     {
         switch (kind) {
-        case One: return true;
-        case Digit: return c >= U'0' && c <= U'9';
-        case Char: return sameLetter(c, ch);
+        case One:
+            return true;
+        case Digit:
+            return c >= U'0' && c <= U'9';
+        case Char:
+            return sameLetter(c, ch);
         case Set: {
             bool in = false;
             const char32_t up = QChar::toUpper(c), low = QChar::toLower(c);
@@ -55,7 +58,8 @@ struct Item {
                      (low >= QChar::toLower(lo) && low <= QChar::toLower(hi));
             return in != negate;
         }
-        case Any: break;
+        case Any:
+            break;
         }
         return false;
     }

@@ -106,7 +106,8 @@ private Q_SLOTS:
                             {"square.bmp", plat::pic::PictureFormat::Bmp, {200, 200}},
                             {"moving.gif", plat::pic::PictureFormat::Gif, {120, 90}}};
             for (const auto &x : expected) {
-                const plat::pic::Picture pic = plat::pic::loadPictureFile(images + QLatin1Char('/') + QLatin1String(x.file));
+                const plat::pic::Picture pic =
+                    plat::pic::loadPictureFile(images + QLatin1Char('/') + QLatin1String(x.file));
                 QVERIFY2(pic.format == x.format, x.file);
                 QCOMPARE(pic.pixelSize, x.size);
                 QVERIFY2(!pic.image.isNull(), x.file);

@@ -2,14 +2,14 @@
 // file whole; the database's program is closed before and started again
 // after; a missing program goes to the fallback opener.
 
-#include "common/processcheck.h"
 #include "common/dbsettings.h"
+#include "common/processcheck.h"
+#include "common/ui/xpbutton.h"
 #include "platform/profile.h"
 #include "restore/closeprograms.h"
-#include "restore/restorewindow.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
-#include "common/ui/xpbutton.h"
+#include "restore/restorewindow.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(plat::readProfileString(ini, "Settings", "ver", "?"),
                  QString::fromLatin1(plainSet ? "zkv1s_" : "zkv1s"));
         QCOMPARE(plat::readProfileString(ini, "Settings", "FWidth", "?"), width);
-        QCOMPARE(plat::readProfileString(ini, "Settings", "Skinn", "?"), QString::fromLatin1(plainSet ? "?" : "Default"));
+        QCOMPARE(plat::readProfileString(ini, "Settings", "Skinn", "?"),
+                 QString::fromLatin1(plainSet ? "?" : "Default"));
 
         // Without a settings file at start: none afterwards.
         QVERIFY(restoreSettings(m_res, RestoreFactory, QString()));
@@ -139,18 +140,22 @@ private slots:
         QTRY_COMPARE(w.pos(), screen.topLeft());
         w.move(screen.right(), screen.bottom());
         QTest::mouseMove(&w, over + QPoint(1, 1));
-        QTRY_COMPARE(w.pos(), QPoint(screen.x() + screen.width() - w.width(),
-                                     screen.y() + screen.height() - w.height() - 30));
+        QTRY_COMPARE(w.pos(),
+                     QPoint(screen.x() + screen.width() - w.width(), screen.y() + screen.height() - w.height() - 30));
     }
 
     void programName_data()
     {
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "/p/db/db" << "db";
-        QTest::newRow("blank and dot") << "/p/my d.b/my d.b" << "my d.b";
-        QTest::newRow("missing") << "?" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "/p/db/db"
+                               << "db";
+        QTest::newRow("blank and dot") << "/p/my d.b/my d.b"
+                                       << "my d.b";
+        QTest::newRow("missing") << "?"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void programName()
     {
@@ -187,7 +192,8 @@ private slots:
         writeFile(e, "#!/bin/sh\ncp e.txt seen.txt\n");
         QFile::setPermissions(e, QFile::permissions(e) | QFileDevice::ExeOwner);
         OpenOrPlayFile(m_tmp.path() + QStringLiteral("/gone/gone"), m_res);
-        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/gone/gone\r\n")).toUtf8());
+        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")),
+                 (m_tmp.path() + QStringLiteral("/gone/gone\r\n")).toUtf8());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_res + QStringLiteral("/seen.txt")), testing::ProgramWaitMs);
         // Without e nothing happens and nothing is shown.
         QFile::remove(e);

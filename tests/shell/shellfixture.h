@@ -27,8 +27,8 @@ struct Shell {
 
 // Adds a record with plain files (and a picture file of the given bytes when
 // ext is given) to a database before the window starts.
-inline bool addRecord(const Database &db, const QString &title, const QString &body,
-                      const QString &ext = QString(), const QByteArray &picture = QByteArray())
+inline bool addRecord(const Database &db, const QString &title, const QString &body, const QString &ext = QString(),
+                      const QByteArray &picture = QByteArray())
 {
     auto store = openStore(db);
     if (!store)

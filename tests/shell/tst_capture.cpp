@@ -16,9 +16,9 @@
 #include <QRegularExpression>
 
 using testing::Database;
+using testing::fileBytes;
 using testing::ScriptedDialogs;
 using testing::Shell;
-using testing::fileBytes;
 
 namespace {
 
@@ -62,15 +62,27 @@ private Q_SLOTS:
         QTest::newRow("day") << "1" << Stamp << "2024.03.05";
         QTest::newRow("hour") << "2" << Stamp << "2024.03.05 14";
         QTest::newRow("every save") << "3" << Stamp << Stamp;
-        QTest::newRow("day of a short stamp") << "1" << "2024.03" << "2024.03";
-        QTest::newRow("empty stamp: the extension alone") << "3" << "" << "";
+        QTest::newRow("day of a short stamp") << "1"
+                                              << "2024.03"
+                                              << "2024.03";
+        QTest::newRow("empty stamp: the extension alone") << "3"
+                                                          << ""
+                                                          << "";
         QTest::newRow("no key") << "?" << Stamp << "-";
         QTest::newRow("other value") << "4" << Stamp << "-";
         QTest::newRow("value with blank around kept apart") << "01" << Stamp << "-";
-        QTest::newRow("stamp leaving the folder") << "3" << "../../../escaped" << "-";
-        QTest::newRow("cut stamp leaving the folder") << "1" << "../../x/yyyyyy" << "-";
-        QTest::newRow("stamp naming a subfolder") << "3" << "a/b" << "-";
-        QTest::newRow("stamp with a control character") << "3" << "2024\n03" << "-";
+        QTest::newRow("stamp leaving the folder") << "3"
+                                                  << "../../../escaped"
+                                                  << "-";
+        QTest::newRow("cut stamp leaving the folder") << "1"
+                                                      << "../../x/yyyyyy"
+                                                      << "-";
+        QTest::newRow("stamp naming a subfolder") << "3"
+                                                  << "a/b"
+                                                  << "-";
+        QTest::newRow("stamp with a control character") << "3"
+                                                        << "2024\n03"
+                                                        << "-";
         QTest::newRow("overlong stamp") << "3" << QString(300, QLatin1Char('9')) << "-";
     }
     void baseName()
@@ -168,7 +180,8 @@ private Q_SLOTS:
         QVERIFY(common::vb::visible(pad->bMin));
         QVERIFY(common::vb::visible(pad->cmbExit));
         QVERIFY(!common::vb::visible(stamp));
-        QVERIFY(common::vb::visible(pad->Label2[8]) == common::vb::visible(pad->Label2[9])); // the edit panel's labels are left alone
+        QVERIFY(common::vb::visible(pad->Label2[8]) ==
+                common::vb::visible(pad->Label2[9])); // the edit panel's labels are left alone
 
         // A second capture the same day replaces the first; the panel is
         // hidden for a record without the flag.
@@ -200,7 +213,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fcupmax");
         QTest::addColumn<QString>("stamp");
         QTest::newRow("other FCupmax") << "7" << Stamp;
-        QTest::newRow("stamp leaving the folder") << "3" << "../../../escaped";
+        QTest::newRow("stamp leaving the folder") << "3"
+                                                  << "../../../escaped";
     }
     void nothingWrittenWithoutAName()
     {

@@ -5,9 +5,9 @@
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include "common/controls.h"
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
-#include "common/controls.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "main/shell/frmfind.h"
@@ -31,7 +31,8 @@ using testing::ScriptedDialogs;
 namespace {
 
 const QString Limit = QStringLiteral("The limit of find and replace tool is: 65533 digits!");
-const QString OverLimit = QStringLiteral("The limit of find and replace tool is: 65533 digits! No changes have been made.");
+const QString OverLimit =
+    QStringLiteral("The limit of find and replace tool is: 65533 digits! No changes have been made.");
 const QString OverTitle = QStringLiteral("New text will be over the limit!");
 const QString SearchOver = QStringLiteral("The search is over. Start over?");
 
@@ -231,8 +232,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("oneClick");
         QTest::addColumn<int>("matchCase");
         QTest::addColumn<QStringList>("bodies"); // after each click
-        QTest::newRow("two clicks a match") << 0 << 0
-                                            << QStringList{"one Cat cat", "one dog cat", "one dog cat", "one dog dog"};
+        QTest::newRow("two clicks a match")
+            << 0 << 0 << QStringList{"one Cat cat", "one dog cat", "one dog cat", "one dog dog"};
         QTest::newRow("one click a match") << 1 << 0 << QStringList{"one dog cat", "one dog dog"};
         QTest::newRow("exact case, one click") << 1 << 1 << QStringList{"one Cat dog"};
     }
@@ -300,15 +301,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("one to two") << "aaa" << "a" << "bb" << "bbbbbb" << "Completed replacement, 3 items were replaced."
+        QTest::newRow("one to two") << "aaa"
+                                    << "a"
+                                    << "bb"
+                                    << "bbbbbb"
+                                    << "Completed replacement, 3 items were replaced."
                                     << "bb";
-        QTest::newRow("inserted text is not searched again")
-            << "xa\nya" << "a" << "aa" << "xaa\nyaa" << "Completed replacement, 2 items were replaced." << "aa";
-        QTest::newRow("one") << "hello world" << "WORLD" << "there" << "hello there" << "One item was replaced."
+        QTest::newRow("inserted text is not searched again") << "xa\nya"
+                                                             << "a"
+                                                             << "aa"
+                                                             << "xaa\nyaa"
+                                                             << "Completed replacement, 2 items were replaced."
+                                                             << "aa";
+        QTest::newRow("one") << "hello world"
+                             << "WORLD"
+                             << "there"
+                             << "hello there"
+                             << "One item was replaced."
                              << "there";
-        QTest::newRow("removed") << "a-b-c" << "-" << "" << "abc" << "Completed replacement, 2 items were replaced."
+        QTest::newRow("removed") << "a-b-c"
+                                 << "-"
+                                 << ""
+                                 << "abc"
+                                 << "Completed replacement, 2 items were replaced."
                                  << "";
-        QTest::newRow("none") << "hello" << "zz" << "y" << "hello" << "No Matches!" << "";
+        QTest::newRow("none") << "hello"
+                              << "zz"
+                              << "y"
+                              << "hello"
+                              << "No Matches!"
+                              << "";
     }
     void replaceAll()
     {
@@ -460,7 +482,8 @@ private Q_SLOTS:
         QVERIFY(!common::vb::visible(w.find->bReplace));
         QCOMPARE(w.find->height(), (2540 - 435) / 15);
         w.find->LayoutFind(false);
-        QVERIFY(common::vb::visible(w.find->bReplace) && common::vb::visible(w.find->txtReplace) && common::vb::visible(w.find->chkFR[1]));
+        QVERIFY(common::vb::visible(w.find->bReplace) && common::vb::visible(w.find->txtReplace) &&
+                common::vb::visible(w.find->chkFR[1]));
         QVERIFY(common::vb::top(w.find->chkFR[2]) >= 2505); // out of reach below the window
         QCOMPARE(w.find->height(), 2505 / 15);
         QCOMPARE(w.find->windowTitle(), QStringLiteral("Find"));

@@ -19,9 +19,9 @@
 #include <QSignalSpy>
 
 using testing::Database;
+using testing::fileBytes;
 using testing::ScriptedDialogs;
 using testing::Shell;
-using testing::fileBytes;
 
 namespace {
 
@@ -137,11 +137,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("tsaveauto"); // "?" reads as a missing key
         QTest::addColumn<bool>("saveAsVisible");
-        QTest::newRow("text, no key") << "some body" << "?" << true;
-        QTest::newRow("text, off") << "some body" << "0" << true;
-        QTest::newRow("text, on") << "some body" << "1" << false;
-        QTest::newRow("text, other value") << "some body" << "yes" << true;
-        QTest::newRow("empty body") << "" << "0" << true;
+        QTest::newRow("text, no key") << "some body"
+                                      << "?" << true;
+        QTest::newRow("text, off") << "some body"
+                                   << "0" << true;
+        QTest::newRow("text, on") << "some body"
+                                  << "1" << false;
+        QTest::newRow("text, other value") << "some body"
+                                           << "yes" << true;
+        QTest::newRow("empty body") << ""
+                                    << "0" << true;
     }
     void bodyMenuState()
     {
@@ -163,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(s.form1->mcopyall->isEnabled(), hasText);
         QCOMPARE(s.form1->mSaveas->isEnabled(), hasText);
         QCOMPARE(s.form1->mSaveas2->isEnabled(), hasText && saveAsVisible); // a hidden item is disabled
-        QVERIFY(!s.form1->mFind->isEnabled()); // keeps its own state
+        QVERIFY(!s.form1->mFind->isEnabled());                              // keeps its own state
         if (hasText) {
             s.form1->mcopyall->trigger();
             QCOMPARE(QApplication::clipboard()->text(), body);
@@ -229,14 +234,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("filter");
-        QTest::newRow(".bmp") << ".bmp" << "Record Files(*.bmp)|*.bmp";
-        QTest::newRow(".BMP") << ".BMP" << "Record Files(*.bmp)|*.bmp";
-        QTest::newRow(".gif") << ".gif" << "Record Files(*.gif)|*.gif";
-        QTest::newRow(".ICO") << ".ICO" << "Record Files(*.ico)|*.ico";
-        QTest::newRow(".wmf") << ".wmf" << "Record Files(*.wmf)|*.wmf";
-        QTest::newRow(".JPG") << ".JPG" << "Record Files(*.jpg)|*.jpg";
-        QTest::newRow("mixed case .Jpg") << ".Jpg" << "Record Files(*.jpeg)|*.jpeg";
-        QTest::newRow(".jpeg") << ".jpeg" << "Record Files(*.jpeg)|*.jpeg";
+        QTest::newRow(".bmp") << ".bmp"
+                              << "Record Files(*.bmp)|*.bmp";
+        QTest::newRow(".BMP") << ".BMP"
+                              << "Record Files(*.bmp)|*.bmp";
+        QTest::newRow(".gif") << ".gif"
+                              << "Record Files(*.gif)|*.gif";
+        QTest::newRow(".ICO") << ".ICO"
+                              << "Record Files(*.ico)|*.ico";
+        QTest::newRow(".wmf") << ".wmf"
+                              << "Record Files(*.wmf)|*.wmf";
+        QTest::newRow(".JPG") << ".JPG"
+                              << "Record Files(*.jpg)|*.jpg";
+        QTest::newRow("mixed case .Jpg") << ".Jpg"
+                                         << "Record Files(*.jpeg)|*.jpeg";
+        QTest::newRow(".jpeg") << ".jpeg"
+                               << "Record Files(*.jpeg)|*.jpeg";
     }
     void pictureFilter()
     {
@@ -291,9 +304,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QString>("text");
-        QTest::newRow("stamp") << "2024.03.05 14.07 09" << "05.03.2024  (14.07 09)";
-        QTest::newRow("empty") << "" << "..  ()";
-        QTest::newRow("short") << "2024.03" << ".03.2024  ()";
+        QTest::newRow("stamp") << "2024.03.05 14.07 09"
+                               << "05.03.2024  (14.07 09)";
+        QTest::newRow("empty") << ""
+                               << "..  ()";
+        QTest::newRow("short") << "2024.03"
+                               << ".03.2024  ()";
     }
     void lastEditionText()
     {

@@ -6,9 +6,9 @@
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include "common/controls.h"
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
-#include "common/controls.h"
 #include "main/shell/about.h"
 #include "main/shell/frmfind.h"
 #include "platform/convert.h"

@@ -124,7 +124,7 @@ private Q_SLOTS:
     void keptTilesFollowANewSkin()
     {
         SkinFolder f;
-        const Edges e = f.load();                // top segment 10, left segment 8
+        const Edges e = f.load();                     // top segment 10, left segment 8
         const Tiles t = tilesKept({69, 62}, 5, 4, e); // 345 / 10 = 34.5 -> 34, 248 / 8 = 31
         QCOMPARE(t.across, 34);
         QCOMPARE(t.down, 31);
@@ -323,30 +323,29 @@ private Q_SLOTS:
 
     void edgesOfTheWorkArea_data()
     {
-        QTest::addColumn<QRect>("work");       // pixels
+        QTest::addColumn<QRect>("work");      // pixels
         QTest::addColumn<TwipsBox>("window"); // twips
-        QTest::addColumn<QPoint>("move");      // pointer move, pixels
-        QTest::addColumn<int>("snap");         // twips
-        QTest::addColumn<QPoint>("expected");  // pixels
+        QTest::addColumn<QPoint>("move");     // pointer move, pixels
+        QTest::addColumn<int>("snap");        // twips
+        QTest::addColumn<QPoint>("expected"); // pixels
         const QRect screen(0, 0, 1280, 1024);
         QTest::newRow("bottom snaps to the panel's top")
             << QRect(0, 0, 1280, 994) << TwipsBox{3000, (994 - 305) * 15, 6000, 4500} << QPoint(0, 2) << 150
             << QPoint(200, 994 - 300);
         QTest::newRow("right edge") << screen << TwipsBox{(1280 - 410) * 15, 3000, 6000, 4500} << QPoint(3, 0) << 150
                                     << QPoint(1280 - 400, 200);
-        QTest::newRow("far from every edge") << screen << TwipsBox{6000, 6000, 6000, 4500} << QPoint(-3, 4) << 150
-                                             << QPoint(397, 404);
+        QTest::newRow("far from every edge")
+            << screen << TwipsBox{6000, 6000, 6000, 4500} << QPoint(-3, 4) << 150 << QPoint(397, 404);
         QTest::newRow("wider than the work area: the left edge wins")
             << screen << TwipsBox{-5 * 15, 3000, 1282 * 15, 4500} << QPoint(1, 0) << 150 << QPoint(0, 200);
         QTest::newRow("higher than the work area: the top edge wins")
             << screen << TwipsBox{3000, 2 * 15, 6000, 1022 * 15} << QPoint(0, 1) << 150 << QPoint(200, 0);
         QTest::newRow("snap distance 0: only an exact hit")
             << screen << TwipsBox{3000, 3 * 15, 6000, 4500} << QPoint(0, -2) << 0 << QPoint(200, 1);
-        QTest::newRow("snap distance 0: exact hit") << screen << TwipsBox{3000, 3 * 15, 6000, 4500} << QPoint(0, -3)
-                                                    << 0 << QPoint(200, 0);
-        QTest::newRow("work area not at the origin")
-            << QRect(64, 0, 1216, 1024) << TwipsBox{70 * 15, 3000, 6000, 4500} << QPoint(-1, 0) << 150
-            << QPoint(64, 200);
+        QTest::newRow("snap distance 0: exact hit")
+            << screen << TwipsBox{3000, 3 * 15, 6000, 4500} << QPoint(0, -3) << 0 << QPoint(200, 0);
+        QTest::newRow("work area not at the origin") << QRect(64, 0, 1216, 1024) << TwipsBox{70 * 15, 3000, 6000, 4500}
+                                                     << QPoint(-1, 0) << 150 << QPoint(64, 200);
     }
     void edgesOfTheWorkArea()
     {

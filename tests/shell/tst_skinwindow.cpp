@@ -4,8 +4,8 @@
 // the drag band, F1, and closing.
 
 #include "common/inifunctions.h"
-#include "platform/convert.h"
 #include "main/core/skinwindow.h"
+#include "platform/convert.h"
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -18,10 +18,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testing::copyTree;
 using testing::Database;
 using testing::Running;
 using testing::ScriptedDialogs;
-using testing::copyTree;
 
 namespace {
 
@@ -42,10 +42,16 @@ struct SkinInstall {
             testing::writeStandInProgram(folder + QLatin1Char('/') + QLatin1String(program));
         use();
     }
-    void use() const { plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), folder); }
+    void use() const
+    {
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), folder);
+    }
     QString ini() const { return folder + QLatin1String("/Morvane.INI"); }
     QString skin(const QString &name) const { return folder + QLatin1String("/Skins/") + name + QLatin1Char('/'); }
-    bool ran(const char *program) const { return QFile::exists(folder + QLatin1Char('/') + QLatin1String(program) + QLatin1String(".ran")); }
+    bool ran(const char *program) const
+    {
+        return QFile::exists(folder + QLatin1Char('/') + QLatin1String(program) + QLatin1String(".ran"));
+    }
 };
 
 } // namespace
@@ -99,8 +105,9 @@ private Q_SLOTS:
         const QImage shot = run->grab().toImage();
         QVERIFY(shot.pixelColor(400, 5) != run->picClientArea->palette().color(QPalette::Window));
         QCOMPARE(run->picClientArea->palette().color(QPalette::Window),
-                 plat::colorFromValue(plat::toLong(common::ReadIni(testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini"),
-                                                           QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")))));
+                 plat::colorFromValue(plat::toLong(
+                     common::ReadIni(testing::assetsFolder() + QLatin1String("/Skins/Default/skin.ini"),
+                                     QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")))));
     }
 
     void skinFolderChosenByExactName_data()
@@ -138,8 +145,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");   // %1: the skin folder
         QTest::newRow("no close picture") << QStringLiteral("clo.gif") << true << QStringLiteral("File not found");
         QTest::newRow("no minimise picture") << QStringLiteral("min.gif") << true << QStringLiteral("File not found");
-        QTest::newRow("an edge bitmap missing")
-            << QStringLiteral("hsegment_bottom.bmp") << false << QStringLiteral("Image file %1hsegment_bottom.bmp not found!");
+        QTest::newRow("an edge bitmap missing") << QStringLiteral("hsegment_bottom.bmp") << false
+                                                << QStringLiteral("Image file %1hsegment_bottom.bmp not found!");
         QTest::newRow("no skin.ini") << QStringLiteral("skin.ini") << false << QStringLiteral("Can't find %1skin.ini!");
     }
     void brokenSkinGoesToTheRepairProgram()
@@ -160,10 +167,12 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].style, int(plat::vbCritical));
         QCOMPARE(shown[0].title, QString());
-        QCOMPARE(shown[0].text, QStringLiteral("Unable to load skin. \r\nReason: ") +
-                                    (reason.contains(QLatin1String("%1")) ? reason.arg(install.skin(QStringLiteral("Default"))) : reason) +
-                                    QStringLiteral("\r\n\r\nWhen close this message will appear a repair tool,\r\n"
-                                                   "by it can decide the problem."));
+        QCOMPARE(
+            shown[0].text,
+            QStringLiteral("Unable to load skin. \r\nReason: ") +
+                (reason.contains(QLatin1String("%1")) ? reason.arg(install.skin(QStringLiteral("Default"))) : reason) +
+                QStringLiteral("\r\n\r\nWhen close this message will appear a repair tool,\r\n"
+                               "by it can decide the problem."));
         QCOMPARE(setting(install.ini(), "errSkinn"), QStringLiteral("Default"));
         QCOMPARE(setting(install.ini(), "Kmsg"), QStringLiteral("d"));
         QTRY_VERIFY_WITH_TIMEOUT(install.ran("Skinmend"), testing::ProgramWaitMs);
@@ -182,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(!run.result.running);
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Unable to load skin. \r\nReason: Can't find ") + install.folder +
-                                          QStringLiteral("/Skins//skin.ini!\r\n")),
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Unable to load skin. \r\nReason: Can't find ") +
+                                          install.folder + QStringLiteral("/Skins//skin.ini!\r\n")),
                  qPrintable(shown[0].text));
         QCOMPARE(setting(install.ini(), "errSkinn"), QString());
         QCOMPARE(setting(install.ini(), "Kmsg"), QStringLiteral("d"));

@@ -27,9 +27,9 @@
 #include <unistd.h>
 
 using skinpick::ChooserWindow;
-using testing::ScriptedDialogs;
 using testing::assetsFolder;
 using testing::copyTree;
+using testing::ScriptedDialogs;
 
 namespace {
 
@@ -194,9 +194,9 @@ private Q_SLOTS:
 
         // Painted from the skin: the frame's pixels, the back colour inside,
         // and the magenta corner left out of the region.
-        const QColor back =
-            plat::colorFromValue(plat::toLong(common::ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
-                                                      QStringLiteral("BackColor"), QStringLiteral("?"))));
+        const QColor back = plat::colorFromValue(
+            plat::toLong(common::ReadIni(folder + QLatin1String("/skin.ini"), QStringLiteral("Skin"),
+                                         QStringLiteral("BackColor"), QStringLiteral("?"))));
         QCOMPARE(pad->picClientArea->palette().color(QPalette::Window), back);
         const QImage shot = pad->grab().toImage();
         const QPoint inTopBand(topLeft.width() + top.width() / 2, top.height() / 2);

@@ -71,10 +71,14 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("solved");
         QTest::addColumn<bool>("restored");
-        QTest::newRow("failed to load") << "d" << "Error appear when load skin: Broken\r\n\r\nTo clear the problem, follow these steps: "
-                                        << "The problem is solved." << true;
-        QTest::newRow("delete by hand") << "c" << "The selected skin can only be deleted manually.\r\n\r\nTo delete it, follow these steps: "
-                                        << "The skin is deleted." << false;
+        QTest::newRow("failed to load")
+            << "d"
+            << "Error appear when load skin: Broken\r\n\r\nTo clear the problem, follow these steps: "
+            << "The problem is solved." << true;
+        QTest::newRow("delete by hand")
+            << "c"
+            << "The selected skin can only be deleted manually.\r\n\r\nTo delete it, follow these steps: "
+            << "The skin is deleted." << false;
     }
     void watchEndsWhenFolderRemoved()
     {
@@ -130,9 +134,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("after");
-        QTest::newRow("d unsolved") << "Broken" << "d" << "Broken";
-        QTest::newRow("c unsolved") << "Broken" << "c" << "";
-        QTest::newRow("other mode unsolved") << "Broken" << "x" << "Broken";
+        QTest::newRow("d unsolved") << "Broken"
+                                    << "d"
+                                    << "Broken";
+        QTest::newRow("c unsolved") << "Broken"
+                                    << "c"
+                                    << "";
+        QTest::newRow("other mode unsolved") << "Broken"
+                                             << "x"
+                                             << "Broken";
     }
     void closingClearsErrSkinn()
     {

@@ -68,7 +68,10 @@ class TstSkinzip : public QObject {
     QString m_zip;
     QStringList m_opened;
 
-    QString setting(const char *key) const { return common::ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?")); }
+    QString setting(const char *key) const
+    {
+        return common::ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?"));
+    }
 
     std::unique_ptr<skinzip::FormZ> makeForm(bool fastTimers = true)
     {
@@ -90,10 +93,7 @@ class TstSkinzip : public QObject {
     }
 
     // Runs the program until it ends by itself.
-    void runToEnd(skinzip::FormZ &form)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs);
-    }
+    void runToEnd(skinzip::FormZ &form) { QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs); }
 
 private slots:
     void init()
@@ -374,8 +374,9 @@ private slots:
         form->ReportRejectedSkin();
         const auto shown = ScriptedDialogs::instance().shown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, m_skins + "/Half" +
-                                    "The unzipped file(folder): (Half) is not for this program. You have to delete it manually");
+        QCOMPARE(shown[0].text,
+                 m_skins + "/Half" +
+                     "The unzipped file(folder): (Half) is not for this program. You have to delete it manually");
         QCOMPARE(shown[0].title, QString());
         QCOMPARE(shown[0].style, int(plat::vbInformation));
         QCOMPARE(m_opened, QStringList{m_skins});

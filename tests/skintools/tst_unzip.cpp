@@ -61,12 +61,18 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("flat");
-        QTest::newRow("plain") << "top_left.bmp" << "top_left.bmp";
-        QTest::newRow("subfolder") << "skin/deep/top_left.bmp" << "top_left.bmp";
-        QTest::newRow("backslashes") << "C:\\skins\\a\\0.ini" << "0.ini";
-        QTest::newRow("absolute") << "/etc/passwd" << "passwd";
-        QTest::newRow("folder entry") << "skin/" << "";
-        QTest::newRow("parent") << "a/.." << "..";
+        QTest::newRow("plain") << "top_left.bmp"
+                               << "top_left.bmp";
+        QTest::newRow("subfolder") << "skin/deep/top_left.bmp"
+                                   << "top_left.bmp";
+        QTest::newRow("backslashes") << "C:\\skins\\a\\0.ini"
+                                     << "0.ini";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "passwd";
+        QTest::newRow("folder entry") << "skin/"
+                                      << "";
+        QTest::newRow("parent") << "a/.."
+                                << "..";
     }
     void flatNames()
     {

@@ -2,8 +2,8 @@
 
 #include "tests/skintools/zipmaker.h"
 
-#include <QDir>
 #include <cstdio>
+#include <QDir>
 
 int main(int argc, char **argv)
 {
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     bool ok = true;
     ok &= writeZip(out + "/skin.zip", skinEntries("skin/"));
     ok &= writeZip(out + "/traversal.zip", {file("../up.bmp"), file("/abs/x.ini"), file("a\\b\\c.bmp"), file(".."),
-                                           file("dir/"), file("ctl\x01.bmp")});
+                                            file("dir/"), file("ctl\x01.bmp")});
     ok &= writeZip(out + "/link.zip", {symlinkEntry("top_left.bmp", "/etc/passwd"), file("skin/top_left.bmp")});
     ok &= writeZip(out + "/duplicate.zip", {file("a/x.bmp", "one"), file("b/x.bmp", "two")});
     ok &= writeZip(out + "/zeros.zip", {file("zeros.bin", QByteArray(200000, '\0'))});

@@ -16,8 +16,8 @@ namespace testing {
 struct ZipEntry {
     QByteArray name;
     QByteArray data;
-    unsigned mode = 0;      // Unix file type and permissions; 0 = none recorded
-    QByteArray password;    // non-empty: encrypted with it
+    unsigned mode = 0;   // Unix file type and permissions; 0 = none recorded
+    QByteArray password; // non-empty: encrypted with it
 };
 
 // Writes the entries into a zip at path; false when libzip fails.
@@ -58,9 +58,9 @@ inline ZipEntry symlinkEntry(const char *name, const char *target)
 inline std::vector<ZipEntry> skinEntries(const QByteArray &prefix = {})
 {
     std::vector<ZipEntry> v;
-    for (const char *n : {"bottom_left.bmp", "bottom_right.bmp", "hsegment_bottom.bmp", "hsegment_top.bmp",
-                          "top_left.bmp", "top_right.bmp", "vsegment_left.bmp", "vsegment_right.bmp", "skin.ini",
-                          "0.ini"})
+    for (const char *n :
+         {"bottom_left.bmp", "bottom_right.bmp", "hsegment_bottom.bmp", "hsegment_top.bmp", "top_left.bmp",
+          "top_right.bmp", "vsegment_left.bmp", "vsegment_right.bmp", "skin.ini", "0.ini"})
         v.push_back({prefix + n, QByteArray("data of ") + n, 0, {}});
     return v;
 }

@@ -8,11 +8,26 @@
 
 namespace testing {
 
-void ScriptedDialogs::answerMessage(int result) { m_answers.append({QStringLiteral("message"), result}); }
-void ScriptedDialogs::answerInput(std::optional<QString> text) { m_answers.append({QStringLiteral("input"), text ? QVariant(*text) : QVariant()}); }
-void ScriptedDialogs::answerFile(std::optional<QString> path) { m_answers.append({QStringLiteral("file"), path ? QVariant(*path) : QVariant()}); }
-void ScriptedDialogs::answerFont(std::optional<QFont> font) { m_answers.append({QStringLiteral("font"), font ? QVariant(*font) : QVariant()}); }
-void ScriptedDialogs::answerColor(std::optional<QColor> color) { m_answers.append({QStringLiteral("color"), color ? QVariant(*color) : QVariant()}); }
+void ScriptedDialogs::answerMessage(int result)
+{
+    m_answers.append({QStringLiteral("message"), result});
+}
+void ScriptedDialogs::answerInput(std::optional<QString> text)
+{
+    m_answers.append({QStringLiteral("input"), text ? QVariant(*text) : QVariant()});
+}
+void ScriptedDialogs::answerFile(std::optional<QString> path)
+{
+    m_answers.append({QStringLiteral("file"), path ? QVariant(*path) : QVariant()});
+}
+void ScriptedDialogs::answerFont(std::optional<QFont> font)
+{
+    m_answers.append({QStringLiteral("font"), font ? QVariant(*font) : QVariant()});
+}
+void ScriptedDialogs::answerColor(std::optional<QColor> color)
+{
+    m_answers.append({QStringLiteral("color"), color ? QVariant(*color) : QVariant()});
+}
 
 QList<ShownDialog> ScriptedDialogs::takeShown()
 {
@@ -48,10 +63,14 @@ int ScriptedDialogs::message(const plat::MessageRequest &r)
     switch (r.style & 7) {
     case plat::vbOKCancel:
     case plat::vbYesNoCancel:
-    case plat::vbRetryCancel: return plat::vbCancel;
-    case plat::vbYesNo: return plat::vbNo;
-    case plat::vbAbortRetryIgnore: return plat::vbIgnore;
-    default: return plat::vbOK;
+    case plat::vbRetryCancel:
+        return plat::vbCancel;
+    case plat::vbYesNo:
+        return plat::vbNo;
+    case plat::vbAbortRetryIgnore:
+        return plat::vbIgnore;
+    default:
+        return plat::vbOK;
     }
 }
 
@@ -91,7 +110,8 @@ void prepareTestEnvironment()
     const QByteArray h = home.path().toUtf8();
     QDir(home.path()).mkpath(QStringLiteral(".config"));
     QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.path() + QLatin1String("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home.path() + QLatin1String("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", h);
     qputenv("XDG_CONFIG_HOME", h + "/.config");
     qputenv("XDG_RUNTIME_DIR", h + "/runtime");

@@ -13,10 +13,10 @@
 namespace testing {
 
 struct ShownDialog {
-    QString kind;   // "message", "input", "file", "font", "color"
+    QString kind; // "message", "input", "file", "font", "color"
     QString title;
-    QString text;   // message text or input prompt
-    int style = 0;  // message style
+    QString text;  // message text or input prompt
+    int style = 0; // message style
 };
 
 class ScriptedDialogs final : public plat::DialogProvider {
@@ -62,23 +62,23 @@ void prepareTestEnvironment();
 } // namespace testing
 
 // QTEST_MAIN with the test environment prepared first.
-#define TAB_TEST_MAIN(TestObject)                                                                  \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        testing::prepareTestEnvironment();                                                         \
-        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                         \
-        QApplication app(argc, argv);                                                              \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define TAB_TEST_MAIN(TestObject)                                                                                      \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        testing::prepareTestEnvironment();                                                                             \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }
 
-#define TAB_TEST_MAIN_CORE(TestObject)                                                             \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        testing::prepareTestEnvironment();                                                         \
-        QCoreApplication app(argc, argv);                                                          \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define TAB_TEST_MAIN_CORE(TestObject)                                                                                 \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        testing::prepareTestEnvironment();                                                                             \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     if (cmd == QLatin1String("set") && args.size() == 5) {
         common::WriteIni(args[1], args[2], args[3], args[4]);
         // WriteIni reports nothing; the tool tells a script when the file did not take it.
-        if (plat::readProfileString(args[1], args[2], args[3], QStringLiteral("\x01"), 32767) != common::iniValueOnOneLine(args[4]).trimmed()) {
+        if (plat::readProfileString(args[1], args[2], args[3], QStringLiteral("\x01"), 32767) !=
+            common::iniValueOnOneLine(args[4]).trimmed()) {
             err << "inictl: could not write " << args[1] << '\n';
             return 1;
         }

@@ -10,8 +10,8 @@
 #include "common/settingskeys.h"
 #include "platform/profile.h"
 #include "tools/mkassets/browserart.h"
-#include "tools/mkassets/imagefiles.h"
 #include "tools/mkassets/emptystore.h"
+#include "tools/mkassets/imagefiles.h"
 #include "tools/mkassets/skinart.h"
 #include "tools/mkassets/uiart.h"
 
@@ -151,9 +151,9 @@ int main(int argc, char *argv[])
     const QString shared = out + QStringLiteral("/Morvane.INI");
     QFile::remove(shared);
     namespace keys = common::keys;
-    if (!plat::writeProfileStrings(shared, keys::Section,
-                                   {{keys::Skinn, QStringLiteral("Default")}, {keys::errSkinn, QString()},
-                                    {keys::Kmsg, QString()}})) {
+    if (!plat::writeProfileStrings(
+            shared, keys::Section,
+            {{keys::Skinn, QStringLiteral("Default")}, {keys::errSkinn, QString()}, {keys::Kmsg, QString()}})) {
         std::fprintf(stderr, "mkassets: cannot write %s\n", qPrintable(shared));
         return 1;
     }

@@ -157,9 +157,10 @@ QImage windowPicture(const QString &name)
 
 QList<QString> iconPrograms()
 {
-    return {QStringLiteral("ZAV"),     QStringLiteral("Tabplain"), QStringLiteral("Vuduzor"),
-            QStringLiteral("Tabulon Constructor JQ-01s"),          QStringLiteral("RESTORE"),
-            QStringLiteral("Pictavo"), QStringLiteral("Skinmend"), QStringLiteral("Skinpick"),
+    return {QStringLiteral("ZAV"),      QStringLiteral("Tabplain"),
+            QStringLiteral("Vuduzor"),  QStringLiteral("Tabulon Constructor JQ-01s"),
+            QStringLiteral("RESTORE"),  QStringLiteral("Pictavo"),
+            QStringLiteral("Skinmend"), QStringLiteral("Skinpick"),
             QStringLiteral("Skinzip")};
 }
 
@@ -180,9 +181,10 @@ QImage programIcon(const QString &program)
         const char *letter;
     };
     static const ProgramCard looks[] = {
-        {"ZAV", 0x2F6DB5, "Z"},      {"Tabplain", 0x5A7184, "T"}, {"Vuduzor", 0x7B4FA8, "V"},
-        {"Tabulon Constructor JQ-01s", 0x2E8B57, "C"},           {"RESTORE", 0xB5552F, "R"},
-        {"Pictavo", 0xC7871F, "P"},  {"Skinmend", 0x1F8A8A, "M"}, {"Skinpick", 0xA83F6B, "K"},
+        {"ZAV", 0x2F6DB5, "Z"},      {"Tabplain", 0x5A7184, "T"},
+        {"Vuduzor", 0x7B4FA8, "V"},  {"Tabulon Constructor JQ-01s", 0x2E8B57, "C"},
+        {"RESTORE", 0xB5552F, "R"},  {"Pictavo", 0xC7871F, "P"},
+        {"Skinmend", 0x1F8A8A, "M"}, {"Skinpick", 0xA83F6B, "K"},
         {"Skinzip", 0x4F5FA8, "Z"},
     };
     QColor colour(0x606060);
@@ -214,22 +216,60 @@ QImage programIcon(const QString &program)
     const double l = 10, r = 22, t = 6, b = 18, m = (t + b) / 2;
     const QChar c = letter.isEmpty() ? QLatin1Char('?') : letter.at(0);
     switch (c.toLatin1()) {
-    case 'Z': path.moveTo(l, t); path.lineTo(r, t); path.lineTo(l, b); path.lineTo(r, b); break;
-    case 'T': path.moveTo(l, t); path.lineTo(r, t); path.moveTo((l + r) / 2, t); path.lineTo((l + r) / 2, b); break;
-    case 'V': path.moveTo(l, t); path.lineTo((l + r) / 2, b); path.lineTo(r, t); break;
-    case 'C': path.moveTo(r, t + 1); path.cubicTo(l - 4, t - 3, l - 4, b + 3, r, b - 1); break;
+    case 'Z':
+        path.moveTo(l, t);
+        path.lineTo(r, t);
+        path.lineTo(l, b);
+        path.lineTo(r, b);
+        break;
+    case 'T':
+        path.moveTo(l, t);
+        path.lineTo(r, t);
+        path.moveTo((l + r) / 2, t);
+        path.lineTo((l + r) / 2, b);
+        break;
+    case 'V':
+        path.moveTo(l, t);
+        path.lineTo((l + r) / 2, b);
+        path.lineTo(r, t);
+        break;
+    case 'C':
+        path.moveTo(r, t + 1);
+        path.cubicTo(l - 4, t - 3, l - 4, b + 3, r, b - 1);
+        break;
     case 'R':
-        path.moveTo(l, b); path.lineTo(l, t); path.lineTo(r - 3, t);
-        path.cubicTo(r + 1, t, r + 1, m, r - 3, m); path.lineTo(l, m);
-        path.moveTo(l + 5, m); path.lineTo(r, b);
+        path.moveTo(l, b);
+        path.lineTo(l, t);
+        path.lineTo(r - 3, t);
+        path.cubicTo(r + 1, t, r + 1, m, r - 3, m);
+        path.lineTo(l, m);
+        path.moveTo(l + 5, m);
+        path.lineTo(r, b);
         break;
     case 'P':
-        path.moveTo(l, b); path.lineTo(l, t); path.lineTo(r - 3, t);
-        path.cubicTo(r + 1, t, r + 1, m, r - 3, m); path.lineTo(l, m);
+        path.moveTo(l, b);
+        path.lineTo(l, t);
+        path.lineTo(r - 3, t);
+        path.cubicTo(r + 1, t, r + 1, m, r - 3, m);
+        path.lineTo(l, m);
         break;
-    case 'M': path.moveTo(l - 1, b); path.lineTo(l - 1, t); path.lineTo((l + r) / 2, m + 2); path.lineTo(r + 1, t); path.lineTo(r + 1, b); break;
-    case 'K': path.moveTo(l, t); path.lineTo(l, b); path.moveTo(r, t); path.lineTo(l, m); path.lineTo(r, b); break;
-    default: path.addEllipse(QPointF((l + r) / 2, m), 5, 5); break;
+    case 'M':
+        path.moveTo(l - 1, b);
+        path.lineTo(l - 1, t);
+        path.lineTo((l + r) / 2, m + 2);
+        path.lineTo(r + 1, t);
+        path.lineTo(r + 1, b);
+        break;
+    case 'K':
+        path.moveTo(l, t);
+        path.lineTo(l, b);
+        path.moveTo(r, t);
+        path.lineTo(l, m);
+        path.lineTo(r, b);
+        break;
+    default:
+        path.addEllipse(QPointF((l + r) / 2, m), 5, 5);
+        break;
     }
     p.drawPath(path);
     return img;

@@ -1,16 +1,16 @@
 #include "tools/mkdb/makedatabase.h"
-#include "tools/mkassets/imagefiles.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "platform/usersettings.h"
+#include "tools/mkassets/imagefiles.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <sqlite3.h>
 
 namespace mkdb {
@@ -100,10 +100,11 @@ QImage folderPicture(quint32 seed, int w, int h)
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
             const int t = (x + y) * 255 / (w + h);
-            line[x] = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r
-                          ? disc
-                          : qRgb((a.red() * (255 - t) + b.red() * t) / 255, (a.green() * (255 - t) + b.green() * t) / 255,
-                                 (a.blue() * (255 - t) + b.blue() * t) / 255);
+            line[x] =
+                (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r
+                    ? disc
+                    : qRgb((a.red() * (255 - t) + b.red() * t) / 255, (a.green() * (255 - t) + b.green() * t) / 255,
+                           (a.blue() * (255 - t) + b.blue() * t) / 255);
         }
     }
     return img;
@@ -176,10 +177,22 @@ QList<QImage> animationFrames(quint32 seed, int w, int h, int count)
         const int spanX = w - side, spanY = h - side;
         int x = 0, y = 0;
         switch (leg) {
-        case 0: x = spanX * step / count; y = 0; break;
-        case 1: x = spanX; y = spanY * step / count; break;
-        case 2: x = spanX - spanX * step / count; y = spanY; break;
-        default: x = 0; y = spanY - spanY * step / count; break;
+        case 0:
+            x = spanX * step / count;
+            y = 0;
+            break;
+        case 1:
+            x = spanX;
+            y = spanY * step / count;
+            break;
+        case 2:
+            x = spanX - spanX * step / count;
+            y = spanY;
+            break;
+        default:
+            x = 0;
+            y = spanY - spanY * step / count;
+            break;
         }
         for (int yy = y; yy < y + side; ++yy)
             for (int xx = x; xx < x + side; ++xx)

@@ -22,10 +22,11 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: pictool load FILE | render FILE OUT.png [WIDTH HEIGHT] [--back #RRGGBB]\n"
-                           "       pictool ext FILE [--icon-size N] [--depth N] [--cx N] [--cy N] [--keep] [--required N]\n"
-                           "                        [--subimage N] [--png OUT.png]\n"
-                           "       pictool save FILE OUT [--keep] [--bitmap] [--keep-premultiplied] [--back #RRGGBB]\n";
+    QTextStream(stderr)
+        << "usage: pictool load FILE | render FILE OUT.png [WIDTH HEIGHT] [--back #RRGGBB]\n"
+           "       pictool ext FILE [--icon-size N] [--depth N] [--cx N] [--cy N] [--keep] [--required N]\n"
+           "                        [--subimage N] [--png OUT.png]\n"
+           "       pictool save FILE OUT [--keep] [--bitmap] [--keep-premultiplied] [--back #RRGGBB]\n";
     return 2;
 }
 

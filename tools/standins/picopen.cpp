@@ -2,8 +2,8 @@
 // PicDir1 of [Settings] of the settings file beside this program, with the
 // desktop's picture viewer. Only an existing local file is opened.
 
-#include "platform/process.h"
 #include "common/settingskeys.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 
 #include <cstdio>
@@ -19,8 +19,7 @@ int openHandedPicture()
 {
     const QString ini = QCoreApplication::applicationDirPath() + QStringLiteral("/Morvane.INI");
     // A full path may be longer than the usual 254 characters of a read.
-    const QString picture =
-        plat::readProfileString(ini, common::keys::Section, common::keys::PicDir1, QString(), 4096);
+    const QString picture = plat::readProfileString(ini, common::keys::Section, common::keys::PicDir1, QString(), 4096);
     const QFileInfo file(picture);
     if (picture.isEmpty() || !file.isAbsolute() || !file.isFile()) {
         std::fprintf(stderr, "Picopen: no picture to open (%s)\n", qPrintable(picture));

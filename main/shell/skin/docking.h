@@ -9,11 +9,11 @@
 // twips (15 a pixel); the work area is handed in, and the new place handed
 // back, in pixels.
 
+#include <cstdint>
+#include <optional>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <cstdint>
-#include <optional>
 
 namespace skin {
 

@@ -13,9 +13,9 @@ namespace skin {
 
 std::array<QString, EdgeCount> edgeFileNames()
 {
-    return {QStringLiteral("top_left.bmp"),     QStringLiteral("top_right.bmp"),
-            QStringLiteral("bottom_left.bmp"),  QStringLiteral("bottom_right.bmp"),
-            QStringLiteral("hsegment_top.bmp"), QStringLiteral("hsegment_bottom.bmp"),
+    return {QStringLiteral("top_left.bmp"),       QStringLiteral("top_right.bmp"),
+            QStringLiteral("bottom_left.bmp"),    QStringLiteral("bottom_right.bmp"),
+            QStringLiteral("hsegment_top.bmp"),   QStringLiteral("hsegment_bottom.bmp"),
             QStringLiteral("vsegment_right.bmp"), QStringLiteral("vsegment_left.bmp")};
 }
 
@@ -48,7 +48,8 @@ Prefs readPrefs(const QString &skinsPath, const QString &skinName)
     if (found.isEmpty())
         throw plat::RuntimeError(1, QStringLiteral("Can't find ") + p.iniPath + QLatin1Char('!'));
     p.iniPath = found;
-    p.backColor = plat::toLong(common::ReadIni(found, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")));
+    p.backColor =
+        plat::toLong(common::ReadIni(found, QStringLiteral("Skin"), QStringLiteral("BackColor"), QStringLiteral("?")));
     return p;
 }
 
@@ -163,8 +164,8 @@ std::vector<Piece> pieces(const Edges &e, const Tiles &t, int rightSegmentLeft)
     const int w0 = e.width(TopLeft), h0 = e.height(TopLeft);
     const int w4 = e.width(TopSegment), h7 = e.height(LeftSegment);
     const int h2 = e.height(BottomLeft), h5 = e.height(BottomSegment);
-    const int right = w0 + t.across * w4;  // left of the right-hand corners
-    const int bottom = h0 + t.down * h7;   // top of the bottom corners
+    const int right = w0 + t.across * w4; // left of the right-hand corners
+    const int bottom = h0 + t.down * h7;  // top of the bottom corners
     std::vector<Piece> out;
     out.reserve(size_t(4 + 2 * std::max(0, t.across) + 2 * std::max(0, t.down)));
     out.push_back({TopLeft, {0, 0}});

@@ -9,14 +9,14 @@
 // with section [Skin] (BackColor and the record window's colours) and the
 // title button pictures clo.gif and min.gif.
 
+#include <array>
+#include <cstdint>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
-#include <array>
-#include <cstdint>
 #include <vector>
 
 namespace skin {
