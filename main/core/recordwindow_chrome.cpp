@@ -178,13 +178,7 @@ void RecordWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (!DockDragging || !Dock)
         return QWidget::mouseMoveEvent(event);
-    // The pointer relative to where the window was last put, so that a move
-    // the window system has not yet confirmed does not count twice.
-    const QPointF local = event->globalPosition() - QPointF(pos());
-    const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
-                             plat::pixelsToTwips(height())};
-    if (const auto to =
-            Dock->updateDockDrag(float(local.x() * plat::TwipsPerPixel), float(local.y() * plat::TwipsPerPixel), box))
+    if (const auto to = Dock->followPointer(QRect(pos(), size()), event->globalPosition()))
         move(*to);
 }
 

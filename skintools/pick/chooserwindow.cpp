@@ -386,12 +386,7 @@ void ChooserWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging || !Dock)
         return QWidget::mouseMoveEvent(event);
-    // The pointer relative to where the window was last put.
-    const QPointF local = event->globalPosition() - QPointF(pos());
-    const skin::TwipsBox box{plat::pixelsToTwips(x()), plat::pixelsToTwips(y()), plat::pixelsToTwips(width()),
-                             plat::pixelsToTwips(height())};
-    if (const auto to =
-            Dock->updateDockDrag(float(local.x() * plat::TwipsPerPixel), float(local.y() * plat::TwipsPerPixel), box))
+    if (const auto to = Dock->followPointer(QRect(pos(), size()), event->globalPosition()))
         move(*to);
 }
 

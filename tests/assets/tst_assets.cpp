@@ -6,6 +6,7 @@
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
+#include "skintools/zip/skinfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/mkassets/skinart.h"
 #include "tools/mkassets/uiart.h"
@@ -68,16 +69,7 @@ private Q_SLOTS:
         const QString folder = assetPath(QStringLiteral("Skins/") + skin);
 
         // The skin installer's rule: exactly ten of its required names, as written.
-        const QStringList required{QStringLiteral("bottom_left.bmp"),
-                                   QStringLiteral("bottom_right.bmp"),
-                                   QStringLiteral("hsegment_bottom.bmp"),
-                                   QStringLiteral("hsegment_top.bmp"),
-                                   QStringLiteral("top_left.bmp"),
-                                   QStringLiteral("top_right.bmp"),
-                                   QStringLiteral("vsegment_left.bmp"),
-                                   QStringLiteral("vsegment_right.bmp"),
-                                   QStringLiteral("skin.ini"),
-                                   QStringLiteral("0.ini")};
+        const QStringList &required = skinzip::requiredSkinFiles();
         const QStringList files = QDir(folder).entryList(QDir::Files);
         int count = 0;
         for (const QString &f : files)

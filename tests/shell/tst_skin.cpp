@@ -313,6 +313,19 @@ private Q_SLOTS:
         QVERIFY(!d.snappedTop());
     }
 
+    // The window follows the pointer from where it was last put: once it has
+    // moved there, the same pointer position moves it no further.
+    void followPointerCountsFromTheLastPlace()
+    {
+        DockingHandler d;
+        d.startDockDrag(50 * 15, 5 * 15, QRect(0, 0, 1280, 994));
+        const auto to = d.followPointer(QRect(300, 300, 400, 300), QPointF(380, 305));
+        QVERIFY(to);
+        QCOMPARE(*to, QPoint(330, 300));
+        QVERIFY(!d.followPointer(QRect(*to, QSize(400, 300)), QPointF(380, 305)));
+        QCOMPARE(d.followPointer(QRect(*to, QSize(400, 300)), QPointF(390, 325)), QPoint(340, 320));
+    }
+
     void noMoveWithoutAWholeTwip()
     {
         DockingHandler d;

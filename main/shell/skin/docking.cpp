@@ -1,6 +1,7 @@
 #include "main/shell/skin/docking.h"
 
 #include "platform/convert.h"
+#include "platform/units.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -65,6 +66,14 @@ std::optional<QPoint> DockingHandler::updateDockDrag(float x, float y, const Twi
     rule(m_snappedLeft, left, newLeft, w.left, m_workLeft);
 
     return QPoint(rounded(double(newLeft) / TwipsPerPixel), rounded(double(newTop) / TwipsPerPixel));
+}
+
+std::optional<QPoint> DockingHandler::followPointer(const QRect &windowPixels, const QPointF &globalPointer)
+{
+    const QPointF local = globalPointer - QPointF(windowPixels.topLeft());
+    const TwipsBox box{plat::pixelsToTwips(windowPixels.x()), plat::pixelsToTwips(windowPixels.y()),
+                       plat::pixelsToTwips(windowPixels.width()), plat::pixelsToTwips(windowPixels.height())};
+    return updateDockDrag(float(local.x() * plat::TwipsPerPixel), float(local.y() * plat::TwipsPerPixel), box);
 }
 
 QPoint keepOnScreen(const TwipsBox &w, const QSize &screen)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -38,6 +39,13 @@ public:
     // window's new top-left corner in pixels, or nothing when the window is
     // to stay where it is (the pointer's rounded offset did not change).
     std::optional<QPoint> updateDockDrag(float x, float y, const TwipsBox &window);
+
+    // updateDockDrag for a window placed at windowPixels (its top-left corner
+    // as last put and its size) and the pointer at globalPointer on the
+    // screen, both in pixels. The pointer counts from where the window was
+    // last put, so that a move the window system has not yet confirmed does
+    // not count twice.
+    std::optional<QPoint> followPointer(const QRect &windowPixels, const QPointF &globalPointer);
 
     bool snappedLeft() const { return m_snappedLeft; }
     bool snappedTop() const { return m_snappedTop; }
