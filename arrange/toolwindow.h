@@ -85,8 +85,12 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 
 private:
+    // The window's designed height, frame included.
+    static constexpr int OuterHeightTwips = 4740;
+
     void build();
     void load();
+    void fitOuterHeight();
     void pSelCheck(int i);
     void pSelOption(int i);
     void pSelImage();

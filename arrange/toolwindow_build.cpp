@@ -306,7 +306,7 @@ void ToolWindow::build()
     connect(bStandUp, &QPushButton::clicked, this, &ToolWindow::standUp);
     connect(bCancel, &QPushButton::clicked, this, &ToolWindow::cancel);
     connect(bHelp, &QPushButton::clicked, this, [] { common::LaunchHelp(); });
-    resize(plat::twipsToPixels(3495), plat::twipsToPixels(4740));
+    resize(plat::twipsToPixels(3495), plat::twipsToPixels(OuterHeightTwips));
 }
 
 void ToolWindow::load()
@@ -334,7 +334,7 @@ void ToolWindow::load()
         common::vb::setVisible(FrameList1[size_t(k)], k == 1);
     }
     TabStrip1->setCurrentIndex(0);
-    resize(width(), plat::twipsToPixels(4740));
+    fitOuterHeight();
     setWinTop(twipsValue(readKey(keys::FTop2)));
     setWinLeft(twipsValue(readKey(keys::FLeft2)));
     const auto boxValue = [](const QString &k) {

@@ -8,6 +8,7 @@
 #include "platform/convert.h"
 #include "platform/units.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -23,7 +24,21 @@ bool ToolWindow::event(QEvent *e)
         m_left = plat::pixelsToTwips(x());
         m_top = plat::pixelsToTwips(y());
     }
+    // The window manager tells the frame's size once the window is on the
+    // screen; it arrives with a show or a move.
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Move) && isVisible())
+        fitOuterHeight();
     return QWidget::event(e);
+}
+
+void ToolWindow::fitOuterHeight()
+{
+    // The window's height counts its frame: the client gets what the frame
+    // leaves of it.
+    const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
+    const int client = std::max(1, plat::twipsToPixels(OuterHeightTwips) - frame);
+    if (client != height())
+        resize(width(), client);
 }
 
 void ToolWindow::keyReleaseEvent(QKeyEvent *e)

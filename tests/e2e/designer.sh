@@ -30,6 +30,16 @@ designer_pid=$(e2e_window_pid "$mockup")
 e2e_adopt "$designer_pid"
 e2e_wait_until 60 "the record window closes when the designer opens" e2e_ended "$main_pid"
 e2e_settle "$mockup"
+# The tool window's designed height (4740 twips, 316 pixels) counts its frame.
+lists_outer_height() {
+  local ext h top bottom
+  ext=$(xprop -id "$lists" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+  [ -n "$ext" ] || return 1
+  h=$(e2e_window_size "$lists")
+  IFS=', ' read -r _ _ top bottom <<<"$ext"
+  [ $((${h#*x} + top + bottom)) -eq 316 ]
+}
+e2e_wait_until 60 "the tool window is 316 pixels high with its frame" lists_outer_height
 e2e_screenshot "$mockup" mockup
 import -window root "$E2E_OUT/mockup-on-screen.png"
 size=$(e2e_window_size "$mockup")
