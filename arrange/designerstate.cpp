@@ -74,7 +74,7 @@ int selectedOf(PanelKind kind, int count)
 
 bool sizeInPixels(const QString &settingsFile)
 {
-    return common::readSetting(settingsFile, common::keys::ver) != QLatin1String("zkv1s_");
+    return !common::isPlainEdition(settingsFile);
 }
 
 double windowSizeToTwips(double stored, bool pixels)

@@ -261,7 +261,7 @@ void MockupWindow::pLoadset()
         return;
     }
     s.iniPath = file;
-    if (readKey(keys::ver) == QLatin1String("zkv1s_")) {
+    if (common::isPlainEdition(file)) {
         unloadToolWindow();
         pLoad();
         toolWindowLink().showOwned();

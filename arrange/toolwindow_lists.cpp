@@ -3,6 +3,7 @@
 #include "arrange/toolwindow.h"
 
 #include "arrange/designerstate.h"
+#include "arrange/mockuphelpers.h"
 #include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -26,7 +27,7 @@ void ToolWindow::pSelText(int i)
 {
     MockupWindow &m = mockupWindow();
     const DesignerState &s = state();
-    m.setWindowTitle(QStringLiteral("object - TextBox ") + QString::number(i + 1));
+    m.setWindowTitle(mockup::objectTitle(PanelKind::Text) + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Text;
     common::vb::setVisible(m.FrametxtName, i == 0);
@@ -49,7 +50,7 @@ void ToolWindow::pSelText(int i)
 void ToolWindow::pSelField(int i)
 {
     MockupWindow &m = mockupWindow();
-    m.setWindowTitle(QStringLiteral("object - RadioField ") + QString::number(i + 1));
+    m.setWindowTitle(mockup::objectTitle(PanelKind::Field) + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Field;
     m.Check5->setValue(common::vb::visible(m.Rfield[size_t(i)]) ? 1 : 0);
@@ -62,7 +63,7 @@ void ToolWindow::pSelField(int i)
 void ToolWindow::pSelLabel(int i)
 {
     MockupWindow &m = mockupWindow();
-    m.setWindowTitle(QStringLiteral("object - Label ") + QString::number(i + 1));
+    m.setWindowTitle(mockup::objectTitle(PanelKind::Label) + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Label;
     m.Check14->setValue(common::vb::visible(m.Label1[size_t(i)]) ? 1 : 0);
@@ -73,7 +74,7 @@ void ToolWindow::pSelLabel(int i)
 void ToolWindow::pSelCheck(int i)
 {
     MockupWindow &m = mockupWindow();
-    m.setWindowTitle(QStringLiteral("object - CheckBox ") + QString::number(i + 1));
+    m.setWindowTitle(mockup::objectTitle(PanelKind::Check) + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Check;
     m.Check1->setValue(common::vb::visible(m.Check[size_t(i)]) ? 1 : 0);
@@ -86,7 +87,7 @@ void ToolWindow::pSelCheck(int i)
 void ToolWindow::pSelOption(int i)
 {
     MockupWindow &m = mockupWindow();
-    m.setWindowTitle(QStringLiteral("object - RadioButton ") + QString::number(i + 1));
+    m.setWindowTitle(mockup::objectTitle(PanelKind::Option) + QString::number(i + 1));
     pVisible();
     state().panel = PanelKind::Option;
     m.Check6->setValue(common::vb::visible(m.rbtn[size_t(i)]) ? 1 : 0);

@@ -174,7 +174,7 @@ KeyValues plainFirstRunDefaults()
         else if (kv.first == keys::FHeight)
             set.append({kv.first, QStringLiteral("7770")});
         else if (kv.first == keys::ver)
-            set.append({kv.first, QStringLiteral("zkv1s_")});
+            set.append({kv.first, QString(PlainEditionMarker)});
         else
             set.append(kv);
     }
@@ -194,6 +194,11 @@ void writeSetting(const QString &iniPath, const QString &key, const QString &val
 bool writeSettings(const QString &iniPath, const KeyValues &values)
 {
     return plat::writeProfileStrings(iniPath, keys::Section, values);
+}
+
+bool isPlainEdition(const QString &iniPath)
+{
+    return readSetting(iniPath, keys::ver) == PlainEditionMarker;
 }
 
 bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set)

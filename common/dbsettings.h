@@ -3,6 +3,7 @@
 // write for every program, and the two first-run sets a new database's file
 // receives. Key names are in common/settingskeys.h.
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,6 +26,13 @@ bool writeSettings(const QString &iniPath, const KeyValues &values);
 
 // The 823 first-run keys of the skinnable edition, in writing order.
 KeyValues firstRunDefaults();
+
+// The value of ver that marks a database of the plain edition.
+inline constexpr QLatin1StringView PlainEditionMarker{"zkv1s_"};
+
+// True when the settings file at iniPath is a plain edition's (its ver holds
+// the marker); false for the skinnable edition and for a missing file.
+bool isPlainEdition(const QString &iniPath);
 
 // The plain edition's first-run keys, in writing order: the skinnable
 // edition's set with the window's outer size in twips, its own edition

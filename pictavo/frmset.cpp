@@ -1,6 +1,7 @@
 #include "pictavo/frmset.h"
 
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "pictavo/state.h"
@@ -252,19 +253,24 @@ void FrmSet::TabStrip1_Click(int index)
 
 void FrmSet::btn0_Click()
 {
-    const auto write = [](const QString &k, const QString &v) { common::writeSetting(IniPath, k, v); };
-    write(keys::rows, CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
-    write(keys::showll, flag(Check[2]));
-    write(keys::lnvar, flag(Check[1]));
-    write(keys::gformc, QString::number(plat::colorValue(buttonColour(cmb0))));
-    write(keys::gselfrc, QString::number(plat::colorValue(buttonColour(cmb1))));
-    write(keys::slsh, cbo1->currentText());
     AnimatedGifSetting = flag(Check[0]);
-    write(keys::anigifp, AnimatedGifSetting);
-    write(keys::showmb, flag(Check[3]));
-    write(keys::frameprop, flag(Check[4]));
-    write(keys::beeps, flag(Check[6]));
-    write(keys::sautor, flag(Check[7]));
+    // The twelve keys go into the file in one replacement.
+    common::KeyValues values;
+    const auto add = [&values](QLatin1StringView k, const QString &v) {
+        values.append({QString(k), common::iniValueOnOneLine(v)});
+    };
+    add(keys::rows, CheckedRows != 0 ? QString::number(CheckedRows) : cbo0->currentText());
+    add(keys::showll, flag(Check[2]));
+    add(keys::lnvar, flag(Check[1]));
+    add(keys::gformc, QString::number(plat::colorValue(buttonColour(cmb0))));
+    add(keys::gselfrc, QString::number(plat::colorValue(buttonColour(cmb1))));
+    add(keys::slsh, cbo1->currentText());
+    add(keys::anigifp, AnimatedGifSetting);
+    add(keys::showmb, flag(Check[3]));
+    add(keys::frameprop, flag(Check[4]));
+    add(keys::beeps, flag(Check[6]));
+    add(keys::sautor, flag(Check[7]));
+    common::writeSettings(IniPath, values);
     if (!writeSavePoint(IniPath))
         plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
     finish();

@@ -5,6 +5,7 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
+#include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
 
@@ -28,12 +29,6 @@ namespace {
 int px(double twips)
 {
     return plat::twipsToPixels(twips);
-}
-
-// A colour as the player takes it: 0x00BBGGRR.
-qint32 bgr(const QColor &c)
-{
-    return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 } // namespace
@@ -227,8 +222,8 @@ void GifWindow::backgroundSetup(int mode)
 {
     if (!m_player)
         return;
-    m_player->SetAnimationBkg(0, bgr(palette().color(QPalette::Window)), nullptr, picBkg->x() + 1, picBkg->y() + 1,
-                              picBkg->width() - 2, picBkg->height() - 2, mode, -1, nullptr);
+    m_player->SetAnimationBkg(0, plat::colorValue(palette().color(QPalette::Window)), nullptr, picBkg->x() + 1,
+                              picBkg->y() + 1, picBkg->width() - 2, picBkg->height() - 2, mode, -1, nullptr);
 }
 
 void GifWindow::pP()

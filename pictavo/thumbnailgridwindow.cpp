@@ -539,7 +539,6 @@ void ThumbnailGridWindow::pres(int k)
         return;
     Cell &cell = m_cells[size_t(k)];
     const QString name = item->text();
-    CurrentFileName = name;
     cell.hit->setToolTip(name);
     CurrentFileName = name.right(3).toUpper();
     std::optional<ThumbPicture> loaded;

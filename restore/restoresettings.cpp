@@ -48,8 +48,7 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
     // The factory set of the database's own edition: the plain edition keeps
     // its window size in twips and has no skin, so the skinnable set would
     // leave it a window of a few pixels.
-    const bool plainEdition =
-        QFileInfo::exists(ini) && common::readSetting(ini, common::keys::ver) == QLatin1String("zkv1s_");
+    const bool plainEdition = common::isPlainEdition(ini);
     plat::ProfileDocument doc;
     const common::KeyValues defaults = plainEdition ? common::plainFirstRunDefaults() : common::firstRunDefaults();
     for (const auto &kv : defaults)

@@ -198,9 +198,10 @@ void RecordWindow::runLoad()
         common::vb::setVisible(Label[i], flag(keys::indexed(keys::LVisible, i)));
     }
 
-    // 14. Check boxes (font group 3 read anew for each).
+    // 14. Check boxes (font group 3 read once).
+    const FontGroup font3 = FontGroup::read(QStringLiteral("3"));
     for (int i = 0; i < 30; ++i) {
-        FontGroup::read(QStringLiteral("3")).applyTo(Chbox[i]);
+        font3.applyTo(Chbox[i]);
         common::vb::setBackColor(Chbox[i], c(5));
         common::vb::setForeColor(Chbox[i], c(8));
         common::vb::setTop(Chbox[i], twips(keys::indexed(keys::CTop, i)));

@@ -49,6 +49,12 @@ void addManagedRecord(const std::shared_ptr<ManagedPictureRecord> &record)
     m.records.push_back(record);
 }
 
+bool imageFits(const QSize &s)
+{
+    return !s.isEmpty() && s.width() <= MaxPictureSide && s.height() <= MaxPictureSide &&
+           qint64(s.width()) * s.height() <= MaxPicturePixels;
+}
+
 } // namespace
 
 int ExtPicture::managedRecordCount()
@@ -113,8 +119,7 @@ QImage PictureObject::render(QSize size, const QColor &back) const
 {
     if (size.isEmpty())
         size = pixelSize();
-    if (size.isEmpty() || size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
-        qint64(size.width()) * size.height() > MaxPicturePixels)
+    if (!imageFits(size))
         return {};
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
@@ -161,22 +166,10 @@ namespace {
 
 using Record = ManagedPictureRecord;
 
-bool imageFits(const QSize &s)
+// The plain picture loader's picture made of what it decoded: BMP, JPEG, GIF,
+// ICO, CUR, WMF and EMF. It keeps the source bytes when asked.
+StdPicture fromPlatformPicture(const Picture &pic, const QByteArray &bytes, bool keep)
 {
-    return !s.isEmpty() && s.width() <= MaxPictureSide && s.height() <= MaxPictureSide &&
-           qint64(s.width()) * s.height() <= MaxPicturePixels;
-}
-
-// The plain picture loader: BMP, JPEG, GIF, ICO, CUR, WMF and EMF. It keeps
-// the source bytes when asked.
-StdPicture loadWithPlatform(const QByteArray &bytes, bool keep)
-{
-    Picture pic;
-    try {
-        pic = loadPlatformPicture(bytes);
-    } catch (const std::exception &) {
-        return {};
-    }
     StdPicture out;
     switch (pic.format) {
     case PictureFormat::Bmp:
@@ -206,6 +199,18 @@ StdPicture loadWithPlatform(const QByteArray &bytes, bool keep)
     if (keep)
         ExtPictureAccess::original(out) = bytes;
     return out;
+}
+
+// The plain picture loader.
+StdPicture loadWithPlatform(const QByteArray &bytes, bool keep)
+{
+    Picture pic;
+    try {
+        pic = loadPlatformPicture(bytes);
+    } catch (const std::exception &) {
+        return {};
+    }
+    return fromPlatformPicture(pic, bytes, keep);
 }
 
 int gdipImageKind(PictureFormat f)
@@ -274,7 +279,7 @@ StdPicture PictureFromGdipImage(const QByteArray &bytes, bool keep, Record &reco
         record.Flags |= std::uint32_t(count) << 16 | 16;
         if (count <= 1 || !keep) {
             record.Flags = 0;
-            return loadWithPlatform(bytes, keep);
+            return fromPlatformPicture(decoded, bytes, keep); // as the plain loader decodes a GIF
         }
         record.GdipImage = std::make_shared<KeptImage>(KeptImage{bytes, format, count});
     }

@@ -29,19 +29,18 @@ void setReaderLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024))); });
 }
 
-// Each format's name and its picture type number.
+// Each format's name.
 struct FormatInfo {
     PictureFormat format;
     const char *name;
-    int kind;
 };
 
 const FormatInfo *formatInfo(PictureFormat format)
 {
     static constexpr FormatInfo formats[] = {
-        {PictureFormat::Bmp, "bmp", 1}, {PictureFormat::Wmf, "wmf", 2}, {PictureFormat::Ico, "ico", 3},
-        {PictureFormat::Cur, "cur", 3}, {PictureFormat::Emf, "emf", 4}, {PictureFormat::Jpeg, "jpeg", 5},
-        {PictureFormat::Png, "png", 6}, {PictureFormat::Gif, "gif", 7}, {PictureFormat::Tiff, "tiff", 8},
+        {PictureFormat::Bmp, "bmp"}, {PictureFormat::Wmf, "wmf"}, {PictureFormat::Ico, "ico"},
+        {PictureFormat::Cur, "cur"}, {PictureFormat::Emf, "emf"}, {PictureFormat::Jpeg, "jpeg"},
+        {PictureFormat::Png, "png"}, {PictureFormat::Gif, "gif"}, {PictureFormat::Tiff, "tiff"},
     };
     for (const FormatInfo &f : formats)
         if (f.format == format)
@@ -344,7 +343,7 @@ Picture loadPictureFile(const QString &path, int page)
     openPictureFile(f, path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
-        return loadPicture(readWholeFile(path), page); // refused there with the size
+        fileTooLarge(size);
     const QByteArray head = f.read(64);
     const PictureFormat format = sniffFormat(head);
     switch (format) {
