@@ -1,5 +1,7 @@
 #include "pictavo/links.h"
 
+#include "platform/caseorder.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -180,11 +182,12 @@ int sort(QList<Link> &links, bool ascending, const QString &selectedName)
     for (const Link &l : links)
         work.append(Link{l.name.trimmed(), l.folder.trimmed()});
     const qsizetype n = work.size();
+    const plat::CaseFreeOrder order;
     // Exchange passes; equal names are never exchanged, so the order is stable.
     for (qsizetype pass = 0; pass + 1 < n; ++pass) {
         bool swapped = false;
         for (qsizetype i = 0; i + 1 < n; ++i) {
-            const int c = QString::compare(work[i].name, work[i + 1].name, Qt::CaseSensitive);
+            const int c = order.compare(work[i].name, work[i + 1].name);
             if (ascending ? c > 0 : c < 0) {
                 work.swapItemsAt(i, i + 1);
                 swapped = true;

@@ -5,13 +5,13 @@
 #include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 
+#include "platform/caseorder.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/units.h"
 
 #include <algorithm>
-#include <QCollator>
 #include <QEvent>
 #include <QMoveEvent>
 
@@ -129,18 +129,10 @@ void RecordWindow::btn_Click(int index)
         texts.reserve(l->count());
         for (int i = 0; i < l->count(); ++i)
             texts << l->item(i)->text();
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(false);
-        if (index == 2)
-            std::stable_sort(texts.begin(), texts.end(),
-                             [&](const QString &x, const QString &y) { return collator.compare(x, y) < 0; });
-        else
-            std::stable_sort(texts.begin(), texts.end(),
-                             [&](const QString &x, const QString &y) { return collator.compare(x, y) > 0; });
+        const std::vector<qsizetype> order = plat::CaseFreeOrder().sortedIndexes(texts, index == 2);
         l->setUpdatesEnabled(false);
         for (int i = 0; i < l->count(); ++i)
-            l->item(i)->setText(texts[i]);
+            l->item(i)->setText(texts[order[size_t(i)]]);
         l->setUpdatesEnabled(true);
         if (l->count() > 0) {
             if (l->currentRow() != 0)

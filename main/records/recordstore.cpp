@@ -1,11 +1,9 @@
 #include "main/records/recordstore.h"
 #include "main/records/likematch.h"
+#include "platform/caseorder.h"
 #include "platform/convert.h"
 
-#include <algorithm>
 #include <iterator>
-#include <numeric>
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -509,18 +507,11 @@ QList<Hit> RecordStore::likeValues(Field field, const QString &pattern) const
 
 std::vector<qsizetype> orderByValue(const QList<Hit> &hits)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(hits.size()));
+    QStringList values;
+    values.reserve(hits.size());
     for (const Hit &h : hits)
-        keys.push_back(collator.sortKey(h.value));
-    std::vector<qsizetype> order(size_t(hits.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype x, qsizetype y) { return keys[size_t(x)].compare(keys[size_t(y)]) < 0; });
-    return order;
+        values << h.value;
+    return plat::CaseFreeOrder().sortedIndexes(values);
 }
 
 } // namespace rec

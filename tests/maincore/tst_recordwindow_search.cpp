@@ -129,6 +129,8 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Name"), st1 = QStringLiteral("Text2");
         QTest::newRow("part of the title, case ignored, sorted")
             << name << QStringLiteral("AP") << QStringList{"Apple pie", "apricot"};
+        QTest::newRow("lower-case titles among the others")
+            << name << QStringLiteral("A") << QStringList{"Apple pie", "apricot", "banana", "Date", "Stra\u00DFe"};
         QTest::newRow("star") << name << QStringLiteral("a*e") << QStringList{"Apple pie", "Date", "Stra\u00DFe"};
         QTest::newRow("question mark") << name << QStringLiteral("d?te") << QStringList{"Date"};
         QTest::newRow("digit") << name << QStringLiteral("e ##") << QStringList{"Route 66"};

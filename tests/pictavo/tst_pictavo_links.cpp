@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -202,21 +203,33 @@ private slots:
         QVERIFY(links::find(names, QStringLiteral("an "), links::FindKind::Links, hits));
     }
 
-    void sortIsOrdinal()
+    // Names in order without regard to case, in the C locale (where no
+    // locale is set) as in a language's own.
+    void sortIgnoresCase_data()
     {
-        QList<Link> list{{"apple", "/a"}, {" Zoo ", " /z "}, {"Apple", "/A"}};
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    void sortIgnoresCase()
+    {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        QList<Link> list{{"apple", "/a"}, {" Zoo ", " /z "}, {"Apple", "/A"}, {"banana", "/b"}};
         int sel = links::sort(list, true, QStringLiteral("Apple"));
-        QCOMPARE(list, (QList<Link>{{"Apple", "/A"}, {"Zoo", "/z"}, {"apple", "/a"}}));
-        QCOMPARE(sel, 0);
-        sel = links::sort(list, false, QStringLiteral("Zoo"));
-        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Zoo", "/z"}, {"Apple", "/A"}}));
+        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Apple", "/A"}, {"banana", "/b"}, {"Zoo", "/z"}}));
         QCOMPARE(sel, 1);
+        sel = links::sort(list, false, QStringLiteral("Zoo"));
+        QCOMPARE(list, (QList<Link>{{"Zoo", "/z"}, {"banana", "/b"}, {"apple", "/a"}, {"Apple", "/A"}}));
+        QCOMPARE(sel, 0);
         QList<Link> prefix{{"abc", "/1"}, {"ab", "/2"}};
         QCOMPARE(links::sort(prefix, true, QString()), -1);
         QCOMPARE(prefix.first().name, QStringLiteral("ab"));
         QList<Link> empty;
         QCOMPARE(links::sort(empty, true, QString()), -1);
         QCOMPARE(links::encode(empty), QByteArray("*%*\r\n"));
+        QLocale::setDefault(before);
     }
 };
 

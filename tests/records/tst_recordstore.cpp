@@ -1,5 +1,5 @@
 // The record store: opening, table order, titles unique without regard to
-// case, and the store's Like through bound values.
+// case, the store's Like through bound values and the order of search results.
 
 #include "main/records/recordstore.h"
 #include "tests/records/storefixture.h"
@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -232,6 +233,34 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
                  QStringLiteral("ÉLAN Ñ"));
         sqlite3_finalize(st);
+    }
+
+    // Search results in order without regard to case in every locale: the C
+    // locale (where no locale is set) and a language's own.
+    void searchResultsIgnoreCaseInEveryLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    void searchResultsIgnoreCaseInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QStringList values{
+            "River 1", "River sierra zulu 3", "delta River quebec 5", "River Echo 9", "river 1", "apple", "RIVER 1",
+            "Zulu",    "river echo 10"};
+        QList<rec::Hit> hits;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            hits.append({i + 1, values[i]});
+        QStringList sorted;
+        for (const qsizetype i : rec::orderByValue(hits))
+            sorted << values[i];
+        QLocale::setDefault(before);
+        // Equal but for case keeps the found order.
+        QCOMPARE(sorted, (QStringList{"apple", "delta River quebec 5", "River 1", "river 1", "RIVER 1", "river echo 10",
+                                      "River Echo 9", "River sierra zulu 3", "Zulu"}));
     }
 
     void badStoresAreRefusedUnchanged_data()
