@@ -54,10 +54,7 @@ void RecordWindow::pLoad()
         throw plat::RuntimeError(3343, error);
     PadDb = std::move(store);
     LCount->setText(QString::number(PadDb->count()));
-    const int n = LCount->text().toInt();
-    if (n - 1 > 32767)
-        throw plat::RuntimeError(plat::ErrOverflow);
-    List1->setCurrentRow(n - 1);
+    List1->setCurrentRow(LCount->text().toInt() - 1);
 }
 
 void RecordWindow::pNavEnable()

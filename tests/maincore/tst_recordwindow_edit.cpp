@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using testing::Database;
 using testing::Running;
@@ -501,6 +502,78 @@ private Q_SLOTS:
             QCOMPARE(run->txt[0]->text(), shown);
             QCOMPARE(run->Label9->text(), QString::number(run->List1->currentRow() + 1) + QLatin1String(" from 3"));
         }
+    }
+
+    // Beyond the 16-bit range of counts and rows (32,768 records) adding,
+    // editing and deleting work as with a few records: nothing is reported,
+    // the counter is right and the saved record is selected.
+    void aStoreBeyondSixteenBitRowsWorksAsASmallOne()
+    {
+        const int n = 40000;
+        Database db(0);
+        {
+            auto s = store(db);
+            QVERIFY(s);
+            sqlite3 *h = s->handle();
+            sqlite3_stmt *insert = nullptr;
+            QCOMPARE(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO Stars (Name) VALUES (?)", -1, &insert, nullptr), SQLITE_OK);
+            for (int i = 0; i < n; ++i) {
+                const QByteArray title = "Bulk " + QByteArray::number(i);
+                sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            QCOMPARE(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        // The records the test shows have their files; the others are rows only.
+        const rec::RecordPaths paths(db.folder);
+        QList<int> shown{0, 33000};
+        for (int i = 34990; i <= 35010; ++i)
+            shown << i;
+        for (const int i : shown) {
+            const QString title = QStringLiteral("Bulk %1").arg(i);
+            QVERIFY(QDir().mkpath(paths.recordFolder(title)));
+            QVERIFY(rec::writeExtras(paths.extrasFile(title), testing::plainExtras()));
+        }
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
+                          QStringLiteral("0"));
+        Running run(db);
+        ready(run);
+        QCOMPARE(run->List1->count(), n);
+
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("Added"));
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(store(db)->count(), n + 1);
+        QCOMPARE(run->List1->currentRow(), n);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Added"));
+        QCOMPARE(run->Label9->text(), QStringLiteral("40001 from 40001"));
+
+        run->List1->setCurrentRow(33000);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Bulk 33000"));
+        run->bEdit->click();
+        run->txt2[0]->setText(QStringLiteral("Edited"));
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(store(db)->count(), n + 1);
+        QVERIFY(store(db)->find(QStringLiteral("Edited")));
+        QCOMPARE(run->List1->item(n)->text(), QStringLiteral("Edited"));
+        QCOMPARE(run->List1->currentRow(), n);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Edited"));
+        QCOMPARE(run->Label9->text(), QStringLiteral("40001 from 40001"));
+
+        run->List1->setCurrentRow(35000);
+        const QString gone = run->txt[0]->text();
+        run->cmdRemove->click();
+        fire(run->Timer22);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(store(db)->count(), n);
+        QVERIFY(!store(db)->find(gone));
+        QCOMPARE(run->List1->count(), n);
+        QCOMPARE(run->Label9->text(), QString::number(run->List1->currentRow() + 1) + QLatin1String(" from 40000"));
     }
 
     void deletingTheOnlyRecordClearsTheView()
