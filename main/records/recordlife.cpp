@@ -467,8 +467,22 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths)
     if (!j) // not a journal this program can act on
         return QFile::remove(journal);
 
-    const std::optional<Row> changed = store.find(j->newTitle);
-    if (changed && changed->id == j->id) // the row moved last: the change is complete
+    // Only a journal that fits the store and the folders as a change leaves
+    // them is acted on; any other moves nothing and is put aside.
+    const std::optional<Row> row = store.byId(j->id);
+    const bool underNew = row && titleKey(row->name) == titleKey(j->newTitle);
+    const bool underOld = row && titleKey(row->name) == titleKey(j->oldTitle);
+    const auto both = [&](const QString &root) {
+        return present(root + QLatin1Char('/') + j->oldTitle) && present(root + QLatin1Char('/') + j->newTitle);
+    };
+    const QString recordsNew = paths.recordsRoot() + QLatin1Char('/') + j->newTitle;
+    const bool matches =
+        underNew ? kindOf(recordsNew) == Kind::Dir && !present(paths.recordsRoot() + QLatin1Char('/') + j->oldTitle)
+                 : underOld && !store.titleExists(j->newTitle, j->id) && !both(paths.recordsRoot()) &&
+                       !both(paths.historyRoot());
+    if (!matches)
+        return renameEntry(journal, journal + QLatin1String(".unmatched"));
+    if (underNew) // the row moved last: the change is complete
         return QFile::remove(journal);
 
     // The row still has the old title: whatever moved goes back. An entry

@@ -346,6 +346,51 @@ private Q_SLOTS:
         QCOMPARE(store().titles(), QStringList{old.name});
     }
 
+    // A journal whose id has no row, or names a row that holds neither of its
+    // titles, or whose titles clash with another record, moves no file: it
+    // is put aside and the start goes on.
+    void aJournalThatDoesNotFitTheStoreMovesNothing_data()
+    {
+        QTest::addColumn<QString>("idOf"); // the record whose id the journal names; "" for none
+        QTest::addColumn<QString>("oldTitle");
+        QTest::addColumn<QString>("newTitle");
+        const auto row = [](const char *name, const char *idOf, const char *oldTitle, const char *newTitle) {
+            QTest::newRow(name) << QString::fromUtf8(idOf) << QString::fromUtf8(oldTitle)
+                                << QString::fromUtf8(newTitle);
+        };
+        row("missing id", "", "Gone", "Alpha");
+        row("missing id, both live titles", "", "Beta", "Alpha");
+        row("other record's id", "Beta", "Gone", "Alpha");
+        row("other record's title as the new one", "Alpha", "Alpha", "Beta");
+        row("other record's title as the old one", "Alpha", "Beta", "Alpha");
+    }
+    void aJournalThatDoesNotFitTheStoreMovesNothing()
+    {
+        QFETCH(QString, idOf);
+        QFETCH(QString, oldTitle);
+        QFETCH(QString, newTitle);
+        makeRecord(QStringLiteral("Alpha"));
+        makeRecord(QStringLiteral("Beta"));
+        const qint64 id = idOf.isEmpty() ? 999 : store().find(idOf)->id;
+        const QByteArray journal = "record title change 1\n" + QByteArray::number(id) + '\n' + oldTitle.toUtf8() +
+                                   '\n' + newTitle.toUtf8() + "\n.jpg\n";
+        writeRaw(paths().changeJournal(), journal);
+        const auto files = state(), images = history();
+
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
+        QCOMPARE(store().titles(), (QStringList{"Alpha", "Beta"}));
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+        QCOMPARE(readAll(paths().changeJournal() + QLatin1String(".unmatched")), journal);
+        // Nothing blocks the next change of title.
+        rec::Row row = *store().find(QStringLiteral("Alpha"));
+        const rec::Row before = row;
+        row.name = QStringLiteral("Third");
+        QVERIFY(rec::changeRecord(store(), paths(), before, row, before.foto).done);
+    }
+
     void aChangeIntoALinkedFolderIsRefused()
     {
         makeRecord(QStringLiteral("Real"));
