@@ -253,8 +253,6 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
     return out.commit();
 }
 
-namespace {
-
 // The temporary files of the replacement are named <file>.XXXXXX (six
 // letters or digits). A writer that was killed before its rename leaves one
 // behind; the next write removes those older than a minute, which no live
@@ -286,6 +284,8 @@ void removeStaleTemporaries(const QString &file)
             ::unlink(native.constData());
     }
 }
+
+namespace {
 
 bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument &)> &change)
 {

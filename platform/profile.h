@@ -78,4 +78,8 @@ ProfileDocument loadProfile(const QString &file);
 // then a rename. False (and the old file unchanged) on failure.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 
+// Removes the temporary files (<file>.XXXXXX, regular files only) that a
+// killed writeFileAtomic of file left beside it more than a minute ago.
+void removeStaleTemporaries(const QString &file);
+
 } // namespace plat

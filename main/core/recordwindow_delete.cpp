@@ -43,9 +43,9 @@ void RecordWindow::pDeleteRecord()
                              QStringLiteral(" )?"),
                          plat::vbYesNo | plat::vbQuestion, QStringLiteral("Delete Record"), this) != plat::vbYes)
             return;
-        // The row, then the record's files, each step on its own. The files
-        // are named by the row's title (the list's entry).
-        const rec::Outcome outcome = rec::deleteRecord(*PadDb, paths, *row, a.photoExt);
+        // The record's folders aside, the row, then the folders. They are
+        // named by the row's title (the list's entry).
+        const rec::Outcome outcome = rec::deleteRecord(*PadDb, paths, *row);
         if (!outcome.done) {
             showNotices(outcome.notices);
             return;

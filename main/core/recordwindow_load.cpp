@@ -69,8 +69,10 @@ void listRecords(RecordWindow &w)
     w.PadDb = rec::RecordStore::open(paths.storeFile(), &error);
     if (!w.PadDb)
         throw plat::RuntimeError(QFileInfo::exists(paths.storeFile()) ? 3343 : 3024, error);
-    // A change of title the last run could not finish is put right first.
+    // A change of title, a new record or a deletion the last run could not
+    // finish is put right first.
     rec::finishInterruptedChange(*w.PadDb, paths);
+    rec::finishPendingRecords(*w.PadDb, paths);
     w.List1->addItems(w.PadDb->titles());
     w.LCount->setText(QString::number(w.List1->count()));
     w.Label9->setText(w.Label8->text() + QLatin1String(" from ") + w.LCount->text());

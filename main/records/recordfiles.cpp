@@ -34,7 +34,14 @@ QString RecordPaths::settingsFile() const
 
 QString RecordPaths::recordsRoot() const
 {
-    return resourceFolder() + QLatin1String("/folder");
+    return m_records.isEmpty() ? resourceFolder() + QLatin1String("/folder") : m_records;
+}
+
+RecordPaths RecordPaths::withRecordsRoot(const QString &folder) const
+{
+    RecordPaths other = *this;
+    other.m_records = QDir::cleanPath(folder);
+    return other;
 }
 
 QString RecordPaths::historyRoot() const

@@ -74,8 +74,13 @@ public:
     // name only in case.
     static QString resolve(const QString &parent, const QString &name);
 
+    // The same database with its record folders made in another folder (a
+    // new record is put together there before it takes its place).
+    RecordPaths withRecordsRoot(const QString &folder) const;
+
 private:
     QString m_db;
+    QString m_records; // the record folders' folder when not resource/folder
 };
 
 enum class ExtrasStatus { Ok, Missing, Damaged };

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <utility>
 
 namespace rec {
 
@@ -53,6 +54,48 @@ bool resolvesInside(const QString &folder, const QString &path)
 bool renameEntry(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The work folder of resource/folder or resource/history: a record folder
+// being put together or an image or record folder being deleted waits
+// there under its own name. Its name holds a control character, which no
+// title holds, so it is never a record's folder.
+QString workFolder(const QString &root)
+{
+    return root + QLatin1String("/.pending") + QChar(0x7F);
+}
+
+// The work folder as a real folder (made when missing); empty when none can
+// be had. Anything else in its place is removed as an entry, never followed.
+QString makeWorkFolder(const QString &root)
+{
+    const QString work = workFolder(root);
+    if (kindOf(work) != Kind::Dir && kindOf(work) != Kind::None && !plat::removeTree(work, root))
+        return {};
+    if (kindOf(work) == Kind::None)
+        QDir().mkdir(work);
+    return kindOf(work) == Kind::Dir ? work : QString();
+}
+
+// Moves an entry into the work folder under its own name; a leftover of the
+// same name there goes first. Empty when nothing could be moved.
+QString moveAside(const QString &root, const QString &entry)
+{
+    const QString work = makeWorkFolder(root);
+    if (work.isEmpty())
+        return {};
+    const QString aside = work + QLatin1Char('/') + QFileInfo(entry).fileName();
+    if (present(aside) && !plat::removeTree(aside, work))
+        return {};
+    return renameEntry(entry, aside) ? aside : QString();
+}
+
+// Removes an entry of a work folder, then the work folder when it is empty.
+bool removeAside(const QString &root, const QString &aside)
+{
+    const bool ok = aside.isEmpty() || plat::removeTree(aside, workFolder(root));
+    QDir().rmdir(workFolder(root));
+    return ok;
 }
 
 bool isRightToLeftOrBreak(char32_t c)
@@ -149,7 +192,10 @@ bool writeRecordFile(const RecordPaths &paths, const QString &title, const QStri
 
 bool writeBodyText(const RecordPaths &paths, const QString &title, const QString &text)
 {
-    return writeRecordFile(paths, title, paths.bodyFile(title), common::TextFileBytes(text));
+    const QString file = paths.bodyFile(title);
+    if (recordFolderPlace(paths, title) == Place::Sound)
+        plat::removeStaleTemporaries(file);
+    return writeRecordFile(paths, title, file, common::TextFileBytes(text));
 }
 
 bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Extras &extras)
@@ -202,9 +248,10 @@ bool storePicture(const RecordPaths &paths, const QString &title, const NewPictu
     return true;
 }
 
-Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record)
+Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record, const StepSeam &seam)
 {
     Outcome o;
+    const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     const QString &title = record.title;
     // Without its own real folder the record is not stored at all.
     const Place folder = recordFolderPlace(paths, title);
@@ -212,30 +259,56 @@ Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewReco
         o.notices.append({Notice::FolderIsLink, paths.recordFolder(title)});
         return o;
     }
-    if (!makeRecordFolder(paths, title)) {
+    // A new folder is put together aside and comes under the title with the
+    // row; a folder already there (without a row) is used as it is.
+    RecordPaths target = paths;
+    QString aside;
+    if (folder == Place::Missing) {
+        const QString work = makeWorkFolder(paths.recordsRoot());
+        if (!work.isEmpty()) {
+            target = paths.withRecordsRoot(work);
+            aside = target.recordFolder(title);
+            if (present(aside) && !plat::removeTree(aside, work))
+                aside.clear();
+        }
+        if (aside.isEmpty()) {
+            o.notices.append({Notice::FileAccess, QString()});
+            return o;
+        }
+    }
+    if (!step(ChangeStep::NewFolder) || !makeRecordFolder(target, title)) {
+        removeAside(paths.recordsRoot(), aside);
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    if (!writeBodyText(paths, title, record.body))
+    if (!step(ChangeStep::NewBody) || !writeBodyText(target, title, record.body))
         o.notices.append({Notice::SaveFailed, QString()});
 
-    if (record.picture) {
+    if (record.picture && step(ChangeStep::NewPicture)) {
         o.photoExt = record.picture->ext;
-        if (!storePicture(paths, title, *record.picture, o.notices))
+        if (!storePicture(target, title, *record.picture, o.notices))
             o.photoExt.clear();
     }
+    if (!step(ChangeStep::NewExtras) || !writeRecordExtras(target, title, record.extras))
+        o.notices.append({Notice::FileAccess, QString()});
 
     Row row;
     row.name = title;
     for (int i = 0; i < 6; ++i)
         row.st[i] = record.st[i];
     row.foto = o.photoExt;
-    if (store.add(row) == 0) {
+    if (!step(ChangeStep::NewRow) || store.add(row) == 0) {
+        removeAside(paths.recordsRoot(), aside);
         o.notices.append({Notice::StoreFailed, store.lastError()});
         return o;
     }
-    if (!writeRecordExtras(paths, title, record.extras))
-        o.notices.append({Notice::FileAccess, QString()});
+    if (!aside.isEmpty()) {
+        // Left aside, the folder comes into place at the next start.
+        if (!step(ChangeStep::NewPlace) ||
+            !renameEntry(aside, paths.recordsRoot() + QLatin1Char('/') + QFileInfo(aside).fileName()))
+            o.notices.append({Notice::FileAccess, QString()});
+        QDir().rmdir(workFolder(paths.recordsRoot()));
+    }
     o.done = true;
     return o;
 }
@@ -504,39 +577,83 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths)
 // ---------------------------------------------------------------------------
 // Deleting
 
-Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const QString &photoExt)
+Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const StepSeam &seam)
 {
     Outcome o;
-    // Files are touched only once the row is gone.
-    if (!store.remove(row.id)) {
-        o.notices.append({Notice::StoreFailed, store.lastError()});
+    const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
+    // The folders go aside first, each in one rename: until the row is gone
+    // the record is whole again at the next start, after it nothing of it is
+    // left under its title.
+    struct Aside {
+        QString root, entry, aside;
+    };
+    QList<Aside> moved;
+    const auto putBack = [&moved] {
+        for (const Aside &m : moved) {
+            renameEntry(m.aside, m.entry);
+            QDir().rmdir(workFolder(m.root));
+        }
+    };
+    if (!step(ChangeStep::DeleteAside)) {
+        o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    const QString title = row.name;
-    const QString root = paths.recordsRoot();
-    const QString folder = paths.recordFolder(title);
-    // Each step on its own: a failing one ends only itself.
-    switch (recordFolderPlace(paths, title)) {
-    case Place::Sound: {
-        if (!photoExt.isEmpty())
-            deletePictureFiles(paths, title, photoExt);
-        plat::removeTree(folder, root);
-        const QString body = paths.bodyFile(title);
-        if (recordFilePlace(paths, title, body) != Place::Missing)
-            plat::removeFile(body, root);
-        break;
+    for (const auto &[root, entry] : {std::pair{paths.recordsRoot(), paths.recordFolder(row.name)},
+                                      std::pair{paths.historyRoot(), paths.imageFolder(row.name)}}) {
+        if (entry.isEmpty() || !present(entry))
+            continue;
+        const QString aside = moveAside(root, entry);
+        if (aside.isEmpty()) {
+            putBack();
+            o.notices.append({Notice::FileAccess, QString()});
+            return o;
+        }
+        moved.append({root, entry, aside});
     }
-    case Place::Link:
-    case Place::Foreign:
-        plat::removeTree(folder, root); // the entry itself; a link is not followed
-        break;
-    case Place::Missing:
-        break;
+    if (!step(ChangeStep::DeleteRow) || !store.remove(row.id)) {
+        const QString error = store.lastError();
+        putBack();
+        o.notices.append({Notice::StoreFailed, error});
+        return o;
     }
-    if (!deleteImageFolder(paths, title))
-        o.notices.append({Notice::FileAccess, QString()});
     o.done = true;
+    if (!step(ChangeStep::DeleteFiles))
+        return o;
+    bool removed = true;
+    for (const Aside &m : moved)
+        removed = removeAside(m.root, m.aside) && removed;
+    if (!removed)
+        o.notices.append({Notice::FileAccess, QString()});
     return o;
+}
+
+// ---------------------------------------------------------------------------
+// The next start
+
+void finishPendingRecords(const RecordStore &store, const RecordPaths &paths)
+{
+    for (const QString &root : {paths.recordsRoot(), paths.historyRoot()}) {
+        const QString work = workFolder(root);
+        switch (kindOf(work)) {
+        case Kind::None:
+            continue;
+        case Kind::Dir:
+            break;
+        default:
+            plat::removeTree(work, root); // not one this program made: the entry itself goes
+            continue;
+        }
+        const QStringList names =
+            QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : names) {
+            const QString entry = work + QLatin1Char('/') + name;
+            const QString place = root + QLatin1Char('/') + name;
+            if (isUsableTitle(name) && store.titleExists(name) && !present(place) && renameEntry(entry, place))
+                continue;
+            plat::removeTree(entry, work);
+        }
+        QDir().rmdir(work);
+    }
 }
 
 } // namespace rec

@@ -114,16 +114,21 @@ struct NewRecord {
 // (told as FileAccess) when the picture could not be copied at all.
 bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
 
-// Makes the record folder, writes the body, copies the picture with its
-// resized copy, appends the row and writes the extras file, in this order.
-// Stops (done false) when the folder cannot be made or is a link, or the row
-// cannot be added; the other failures are told and the save goes on.
-Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record);
-
-// --- renaming -------------------------------------------------------------
-
-// The steps of a change, in order; a seam for tests may fail any of them.
+// The steps of creating, changing and deleting a record, each in its order;
+// a seam for tests may fail any of them.
 enum class ChangeStep {
+    // creating
+    NewFolder,  // the record folder is made (aside when it is new)
+    NewBody,    // the body is written
+    NewPicture, // the picture and its resized copy are stored
+    NewExtras,  // the extras file is written
+    NewRow,     // the row is added
+    NewPlace,   // a folder made aside takes the title's place
+    // deleting
+    DeleteAside, // the record folder and the image folder go aside
+    DeleteRow,   // the row is deleted
+    DeleteFiles, // what went aside is removed
+    // changing the title
     Journal,        // the journal is written
     ImageFolder,    // history/<old> -> history/<new>
     RecordFolder,   // folder/<old> -> folder/<new>
@@ -136,6 +141,18 @@ enum class ChangeStep {
 };
 // Asked before each step; false makes the step fail.
 using StepSeam = std::function<bool(ChangeStep)>;
+
+// Makes the record folder, writes the body, copies the picture with its
+// resized copy and writes the extras file, and only then appends the row, so
+// that no row is ever without its files. A record folder that is not there
+// yet is put together in a work folder and takes its place once the row is
+// in: a stop on the way leaves nothing under the title (see
+// finishPendingRecords). Stops (done false) when the folder cannot be made or
+// is a link, or the row cannot be added; the other failures are told and the
+// save goes on.
+Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record, const StepSeam &seam = {});
+
+// --- renaming -------------------------------------------------------------
 
 // True when the title is taken for another record: a row carries it, or a
 // record folder or image folder of that name is there (an entry of any kind).
@@ -153,14 +170,28 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
 // Finishes a change the program could not finish: with the row under the
 // new title the change stands; otherwise everything moved goes back to the
 // old title. Removes the journal once the record is whole; false when a
-// journal stays (something could not be put back).
+// journal stays (something could not be put back). A journal is acted on
+// only when the row of its id holds its old or new title, no other row holds
+// its new title and the folders are as the change leaves them; any other
+// moves nothing and is renamed to Container.mdb-rename.unmatched.
 bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
 
 // --- deleting -------------------------------------------------------------
 
-// Deletes the row, then the picture files, the record folder, the body file
-// and the image folder, each step on its own. Stops (done false) only when
-// the row cannot be deleted; a kept image folder is told (FileAccess).
-Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const QString &photoExt);
+// Moves the record folder and the image folder into the work folders beside
+// them (one rename each), deletes the row, then removes what was moved (links
+// removed as links, never followed). Stops (done false) with everything as it
+// was when a folder cannot be moved (FileAccess) or the row cannot be deleted
+// (StoreFailed); a moved folder that cannot be removed is told (FileAccess)
+// and removed at the next start.
+Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const StepSeam &seam = {});
+
+// --- the next start -------------------------------------------------------
+
+// Settles what a stopped create or delete left in the work folders of
+// resource/folder and resource/history: a folder whose title has a row takes
+// that title's place again when it is free; any other is removed (links
+// removed as links, never followed, nothing outside the work folders).
+void finishPendingRecords(const RecordStore &store, const RecordPaths &paths);
 
 } // namespace rec

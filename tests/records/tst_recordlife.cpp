@@ -1,13 +1,15 @@
 // A record's life on disk without any window: titles the saves treat as
 // empty, creating a record, changing its title (a failing step puts
-// everything back, a stop at any step is put right at the next start) and
-// deleting it, with symbolic links in the places of the record folder, its
-// files and the image folder.
+// everything back, a stop at any step is put right at the next start, a
+// journal that does not fit the store moves nothing) and deleting it (a stop
+// while creating or deleting leaves nothing behind), with symbolic links in
+// the places of the record folder, its files and the image folder.
 
 #include "main/records/recordlife.h"
 #include "tests/records/storefixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -418,7 +420,7 @@ private Q_SLOTS:
     {
         const rec::Row row = makeRecord(QStringLiteral("Gone"));
         makeRecord(QStringLiteral("Kept"));
-        const rec::Outcome o = rec::deleteRecord(store(), paths(), row, row.foto);
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), row);
         QVERIFY(o.done);
         QVERIFY(o.notices.isEmpty());
         QCOMPARE(store().titles(), QStringList{"Kept"});
@@ -426,10 +428,115 @@ private Q_SLOTS:
         QCOMPARE(history().keys(), (QStringList{"Kept", "Kept/snap.txt"}));
         // A row no longer there is told, and nothing else is touched.
         const auto files = state();
-        const rec::Outcome again = rec::deleteRecord(store(), paths(), row, row.foto);
+        const rec::Outcome again = rec::deleteRecord(store(), paths(), row);
         QVERIFY(!again.done);
         QCOMPARE(kinds(again.notices), QList<Notice::Kind>{Notice::StoreFailed});
         QCOMPARE(state(), files);
+    }
+
+    // The program stops at a step of creating or deleting a record. After
+    // the next start no folder is left without its row nor a row without its
+    // files, and a record made later under the same title starts empty.
+    void aStopWhileCreatingOrDeletingLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<ChangeStep>("step");
+        QTest::addColumn<bool>("stands"); // the record is there after the next start
+        QTest::newRow("create: folder") << true << ChangeStep::NewFolder << false;
+        QTest::newRow("create: body") << true << ChangeStep::NewBody << false;
+        QTest::newRow("create: picture") << true << ChangeStep::NewPicture << false;
+        QTest::newRow("create: extras") << true << ChangeStep::NewExtras << false;
+        QTest::newRow("create: row") << true << ChangeStep::NewRow << false;
+        QTest::newRow("create: into place") << true << ChangeStep::NewPlace << true;
+        QTest::newRow("delete: aside") << false << ChangeStep::DeleteAside << true;
+        QTest::newRow("delete: row") << false << ChangeStep::DeleteRow << true;
+        QTest::newRow("delete: files") << false << ChangeStep::DeleteFiles << false;
+    }
+    void aStopWhileCreatingOrDeletingLeavesNothingBehind()
+    {
+        QFETCH(bool, creating);
+        QFETCH(ChangeStep, step);
+        QFETCH(bool, stands);
+        const QString title = QStringLiteral("Gone");
+        makeRecord(QStringLiteral("Kept"));
+        const auto throwAt = [step](ChangeStep s) {
+            if (s == step)
+                throw Stopped{s};
+            return true;
+        };
+        bool stopped = false;
+        try {
+            if (creating) {
+                writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), "JPEGDATA");
+                rec::NewRecord r = draft(title);
+                r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
+                                            QStringLiteral(".jpg"), "BMDATA"};
+                rec::createRecord(store(), paths(), r, throwAt);
+            } else {
+                rec::deleteRecord(store(), paths(), makeRecord(title), throwAt);
+            }
+        } catch (const Stopped &) {
+            stopped = true;
+        }
+        QVERIFY(stopped);
+
+        // The next start, with a store opened anew.
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        rec::finishPendingRecords(store(), paths());
+        QStringList titles{"Kept"};
+        if (stands)
+            titles << title;
+        QCOMPARE(store().titles(), titles);
+        // Every folder has its row, every row its files, nothing waits aside.
+        QStringList expectedFiles, expectedImages;
+        for (const QString &t : titles) {
+            expectedFiles << t << t + "/" + t + ".jpg" << t + "/" + t + ".txt" << t + "/" + t + "_db.txt"
+                          << t + "/t_" + t + ".jpg";
+            if (t == QLatin1String("Kept") || !creating)
+                expectedImages << t << t + "/snap.txt";
+        }
+        expectedFiles.sort();
+        expectedImages.sort();
+        QCOMPARE(state().keys(), expectedFiles);
+        QCOMPARE(history().keys(), expectedImages);
+        if (stands)
+            return;
+
+        // A record made later under the title holds only its own files.
+        const rec::Outcome o = rec::createRecord(store(), paths(), draft(title));
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        const auto files = state();
+        QCOMPARE(files.keys().filter(title), (QStringList{"Gone", "Gone/Gone.txt", "Gone/Gone_db.txt"}));
+        QCOMPARE(files.value(QStringLiteral("Gone/Gone.txt")), QByteArray("Gone body\r\n"));
+        QVERIFY(!QFileInfo::exists(paths().historyRoot() + QLatin1String("/Gone")));
+        QCOMPARE(store().find(title)->foto, QString());
+    }
+
+    // A body save the program could not end leaves its temporary file; the
+    // next body save of the record removes it once it is a minute old. Other
+    // files, fresh ones and links stay.
+    void theBodyWriterRemovesItsStaleTemporaries()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("T"));
+        const QString folder = paths().recordFolder(row.name) + QLatin1Char('/');
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+        for (const char *name : {"T.txt.aB3dE9", "T.txt.fresh1", "T_db.txt.aB3dE9", "T.txt.aB3dE", "T.txt.a-3dE9"}) {
+            writeRaw(folder + QLatin1String(name), "PART");
+            if (QByteArray(name) != "T.txt.fresh1") {
+                QFile f(folder + QLatin1String(name));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        writeRaw(m_outside + QLatin1String("/target"), "OUTSIDE");
+        QVERIFY(QFile::link(m_outside + QLatin1String("/target"), folder + QLatin1String("T.txt.LnK123")));
+        QVERIFY(rec::writeBodyText(paths(), row.name, QStringLiteral("new")));
+        const QStringList left = state().keys().filter(QLatin1String("txt."));
+        QCOMPARE(left, (QStringList{"T/T.txt.LnK123", "T/T.txt.a-3dE9", "T/T.txt.aB3dE", "T/T.txt.fresh1",
+                                    "T/T_db.txt.aB3dE9"}));
+        QCOMPARE(readAll(m_outside + QLatin1String("/target")), QByteArray("OUTSIDE"));
     }
 
     // Links in the record folder's or the image folder's place are removed
@@ -456,7 +563,7 @@ private Q_SLOTS:
             QCOMPARE(rec::recordFolderPlace(paths(), row.name), Place::Link);
         const auto before = snapshot(m_outside);
 
-        const rec::Outcome o = rec::deleteRecord(store(), paths(), row, row.foto);
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), row);
         QVERIFY(o.done);
         QVERIFY(o.notices.isEmpty());
         QCOMPARE(snapshot(m_outside), before);
