@@ -2,6 +2,7 @@
 
 #include "arrange/designerstate.h"
 #include "arrange/mockupwindow.h"
+#include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -21,6 +22,11 @@ DesignerStart Main(const QString &folder, const QString &exeName)
     DesignerState &s = state();
     s.ownFolder = folder;
     s.iniPath = ownSettingsFile();
+    // The settings file and its save points are never read or written
+    // through a link.
+    if (common::reportLinkedSettingsFile(
+            {s.iniPath, folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")}))
+        return r;
     if (readKey(keys::ImTop) == QLatin1String("?"))
         return r;
     s.appExe = readKey(keys::APP);

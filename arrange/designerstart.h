@@ -19,7 +19,8 @@ struct DesignerStart {
 
 // Starts the designer from its folder (the database's resource folder):
 // ends at once when another designer runs or the settings file was never
-// initialised; otherwise loads the layout and shows the mock-up. A layout
+// initialised, and after a message when the settings file or a save point
+// is a symbolic link; otherwise loads the layout and shows the mock-up. A layout
 // that cannot be loaded is reported and ends the designer, which then writes
 // nothing and starts nothing.
 DesignerStart Main(const QString &folder, const QString &exeName = QStringLiteral("Vuduzor"));

@@ -144,10 +144,8 @@ void ToolWindow::standUp()
         return fail(plat::ErrPathFileAccess);
     // Save points: 2.INI moves down to 1.INI, the settings file becomes 2.INI.
     const auto copyWhole = [](const QString &from, const QString &to) {
-        QFile in(from);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        return plat::writeFileAtomic(to, in.readAll());
+        const std::optional<QByteArray> bytes = plat::readFileNoLink(from);
+        return bytes && plat::writeFileNoLink(to, *bytes);
     };
     const QString f = s.ownFolder;
     if (QFile::exists(f + QLatin1String("/2.INI")) &&

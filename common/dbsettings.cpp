@@ -1,6 +1,7 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
+#include "platform/dialogs.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -181,9 +182,57 @@ KeyValues plainFirstRunDefaults()
     return set;
 }
 
+namespace {
+
+// The key's value in the first-run set of the file's edition; "?" for a key
+// outside it.
+QString firstRunValue(const QString &iniPath, const QString &key)
+{
+    static const KeyValues skinnable = firstRunDefaults(), plain = plainFirstRunDefaults();
+    for (const auto &kv : isPlainEdition(iniPath) ? plain : skinnable)
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return kv.second;
+    return QStringLiteral("?");
+}
+
+} // namespace
+
 QString readSetting(const QString &iniPath, const QString &key)
 {
-    return ReadIni(iniPath, keys::Section, key, QStringLiteral("?"));
+    bool unreadable = false;
+    const QString v = plat::readProfileString(iniPath, keys::Section, key, QStringLiteral("?"), 255, &unreadable);
+    return unreadable ? firstRunValue(iniPath, key) : v;
+}
+
+QStringList unreadableSettings(const QString &iniPath)
+{
+    return plat::loadProfile(iniPath).unreadableKeys(keys::Section);
+}
+
+QString unreadableSettingsMessage(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return QString();
+    if (keys.size() == 1)
+        return QStringLiteral("The value of %1 in the settings file cannot be read; its first-run value is used.")
+            .arg(keys.front());
+    return QStringLiteral("The values of %1 and %2 other keys in the settings file cannot be read; their first-run "
+                          "values are used.")
+        .arg(keys.front())
+        .arg(keys.size() - 1);
+}
+
+bool reportLinkedSettingsFile(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (!plat::isSymLink(file))
+            continue;
+        plat::msgBox(QStringLiteral("The settings file of this database is a link to another place: ") + file +
+                         QStringLiteral(". Nothing was changed."),
+                     plat::vbCritical);
+        return true;
+    }
+    return false;
 }
 
 void writeSetting(const QString &iniPath, const QString &key, const QString &value)
@@ -198,7 +247,8 @@ bool writeSettings(const QString &iniPath, const KeyValues &values)
 
 bool isPlainEdition(const QString &iniPath)
 {
-    return readSetting(iniPath, keys::ver) == PlainEditionMarker;
+    // Read as it stands: an unreadable ver marks no edition.
+    return ReadIni(iniPath, keys::Section, keys::ver, QStringLiteral("?")) == PlainEditionMarker;
 }
 
 bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set)

@@ -7,14 +7,30 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace common {
 
 using KeyValues = QList<QPair<QString, QString>>;
 
 // The key's value in the [Settings] section of iniPath (at most 254
-// characters); "?" when the file, the section or the key is missing.
+// characters); "?" when the file, the section or the key is missing. A value
+// that cannot be read (bytes that are not UTF-8) gives the key's first-run
+// value of the file's edition, or "?" for a key outside the first-run set.
 QString readSetting(const QString &iniPath, const QString &key);
+
+// The keys of [Settings] whose values cannot be read, in file order.
+QStringList unreadableSettings(const QString &iniPath);
+
+// The message for settings values that cannot be read: it names the first
+// key and counts the others.
+QString unreadableSettingsMessage(const QStringList &keys);
+
+// A database is copied and passed on: its settings file and save points are
+// never read or written through a symbolic link. For the first of files that
+// is a link: the message "The settings file of this database is a link to
+// another place: <path>. Nothing was changed." and true; false when none is.
+bool reportLinkedSettingsFile(const QStringList &files);
 
 // Writes one key of [Settings]; line breaks in the value become blanks. A
 // file that cannot be written is left as it was; nothing is reported.

@@ -8,6 +8,7 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/profile.h"
 #include "platform/units.h"
 
 #include <exception>
@@ -15,11 +16,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabBar>
 #include <QTimer>
 
@@ -97,14 +96,9 @@ int checkedRowCount(int picked, int screenHeight)
 
 bool writeSavePoint(const QString &iniPath)
 {
-    QFile in(iniPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    QSaveFile out(QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    const std::optional<QByteArray> bytes = plat::readFileNoLink(iniPath);
+    return bytes &&
+           plat::writeFileNoLink(QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI")), *bytes);
 }
 
 FrmSet::FrmSet(ThumbnailGridWindow *main)

@@ -20,7 +20,8 @@ class ThumbnailGridWindow;
 int checkedRowCount(int picked, int screenHeight);
 
 // Replaces the save point 1.INI beside the settings file by a copy of it
-// (through a temporary file). False when a step failed.
+// (through a temporary file). False when a step failed; neither file is
+// read or written through a symbolic link.
 bool writeSavePoint(const QString &iniPath);
 
 class FrmSet : public QWidget {

@@ -1,10 +1,9 @@
 #include "pictavo/links.h"
 
 #include "platform/caseorder.h"
+#include "platform/profile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace pictavo::links {
 
@@ -46,38 +45,39 @@ QList<Link> decode(const QByteArray &bytes)
     return links;
 }
 
+namespace {
+
+// The list lies in the database: never read or written through a link.
+QString fileError(const QString &path, const QString &otherwise)
+{
+    return plat::isSymLink(path) ? QStringLiteral("The file is a link to another place.") : otherwise;
+}
+
+} // namespace
+
 bool readFile(const QString &path, QList<Link> &links, QString *error)
 {
     links.clear();
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists() && !info.isSymLink())
         return true;
-    QFile f(path);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = plat::readFileNoLink(path);
+    if (!bytes) {
         if (error)
-            *error = f.errorString();
+            *error = fileError(path, QStringLiteral("The file cannot be read."));
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    links = decode(bytes);
+    links = decode(*bytes);
     return true;
 }
 
 bool writeFile(const QString &path, const QList<Link> &links, QString *error)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = encode(links);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    if (plat::writeFileNoLink(path, encode(links)))
+        return true;
+    if (error)
+        *error = fileError(path, QStringLiteral("The file cannot be written."));
+    return false;
 }
 
 Message separatorRefusal()

@@ -35,9 +35,10 @@ QByteArray encode(const QList<Link> &links);
 QList<Link> decode(const QByteArray &bytes);
 
 // A missing file gives an empty list. False (with an error text) when the
-// file exists but cannot be read.
+// file exists but cannot be read, or is a symbolic link (never followed).
 bool readFile(const QString &path, QList<Link> &links, QString *error = nullptr);
-// Writes the whole file through a temporary file. False on failure.
+// Writes the whole file through a temporary file. False on failure and for
+// a symbolic link, which is never written through.
 bool writeFile(const QString &path, const QList<Link> &links, QString *error = nullptr);
 
 // The refusal of a name or folder holding the separator.

@@ -1,11 +1,14 @@
 #include "platform/profile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <sys/stat.h>
@@ -30,29 +33,70 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The file's lines as text, each with its bytes where they are not UTF-8.
+// A line ends at CR LF, LF or CR; the break after the last line is optional.
+struct TextLine {
+    QString text;
+    QByteArray bytes; // only for a line that is not UTF-8
+};
+
+QList<TextLine> textLines(const QByteArray &data)
+{
+    QList<TextLine> lines;
+    const auto split = [](qsizetype size, const auto &at, const auto &take) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (at(i) != u'\r' && at(i) != u'\n')
+                continue;
+            take(start, i - start);
+            if (at(i) == u'\r' && i + 1 < size && at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < size)
+            take(start, size - start);
+    };
+    const bool littleEndian = data.startsWith("\xFF\xFE"), bigEndian = data.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        QStringDecoder decode(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = decode(QByteArrayView(data).sliced(2));
+        split(
+            text.size(), [&text](qsizetype i) { return text.at(i).unicode(); },
+            [&](qsizetype from, qsizetype n) {
+                lines.append({text.mid(from, n), {}});
+            });
+    } else {
+        QByteArrayView bytes(data);
+        while (bytes.startsWith("\xEF\xBB\xBF")) // marks, however many an editor left
+            bytes = bytes.sliced(3);
+        split(
+            bytes.size(), [&bytes](qsizetype i) { return char16_t(uchar(bytes.at(i))); },
+            [&](qsizetype from, qsizetype n) {
+                const QByteArrayView line = bytes.sliced(from, n);
+                lines.append({QString::fromUtf8(line), line.isValidUtf8() ? QByteArray() : line.toByteArray()});
+            });
+    }
+    // Marks left at the start of the text (a UTF-16 file saved with more).
+    if (!lines.isEmpty() && lines.front().bytes.isEmpty())
+        while (lines.front().text.startsWith(QChar(0xFEFF)))
+            lines.front().text.remove(0, 1);
+    // Bytes kept for the first line must not read as a mark when written
+    // back: that line is then written as its text.
+    if (!lines.isEmpty() && (lines.front().bytes.startsWith("\xFF\xFE") || lines.front().bytes.startsWith("\xFE\xFF")))
+        lines.front().bytes.clear();
+    return lines;
+}
+
 } // namespace
 
 ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
 {
     ProfileDocument doc;
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF")) {
-        data.remove(0, 3);
-        doc.m_byteOrderMark = true;
-    }
-    // Decoded as it stands: a further mark is a character of the first line.
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decode(data);
-    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView raw = lines[i];
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break; // the final line break
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
+    for (TextLine &tl : textLines(bytes)) {
         Line line;
-        line.text = raw.toString();
-        const QStringView t = raw.trimmed();
+        line.text = std::move(tl.text);
+        line.bytes = std::move(tl.bytes);
+        const QStringView t = QStringView(line.text).trimmed();
         if (t.startsWith(QLatin1Char('['))) {
             const qsizetype close = t.indexOf(QLatin1Char(']'));
             line.kind = Line::Section;
@@ -72,14 +116,12 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
 
 QByteArray ProfileDocument::serialize() const
 {
-    QString out;
+    QByteArray out;
     for (const Line &l : m_lines) {
-        out += l.text;
-        out += QLatin1String("\r\n");
+        out += l.bytes.isEmpty() ? l.text.toUtf8() : l.bytes;
+        out += "\r\n";
     }
-    // A mark read is written again, so that whatever follows it reads the
-    // same the next time (a second mark is text of the first line).
-    return (m_byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out.toUtf8();
+    return out;
 }
 
 qsizetype ProfileDocument::findKey(const QString &section, const QString &key) const
@@ -192,12 +234,25 @@ QList<ProfileDocument::Entry> ProfileDocument::entries() const
     return all;
 }
 
+bool ProfileDocument::isReadable(const QString &section, const QString &key) const
+{
+    const qsizetype i = findKey(section, key);
+    return i < 0 || m_lines[size_t(i)].bytes.isEmpty();
+}
+
+QStringList ProfileDocument::unreadableKeys(const QString &section) const
+{
+    QStringList found;
+    for (const Entry &e : entries())
+        if (sameName(e.section, section) && !isReadable(section, e.key))
+            found.append(e.key);
+    return found;
+}
+
 ProfileDocument loadProfile(const QString &file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return ProfileDocument::parse(f.readAll());
+    const std::optional<QByteArray> bytes = readFileNoLink(file);
+    return bytes ? ProfileDocument::parse(*bytes) : ProfileDocument();
 }
 
 namespace {
@@ -221,14 +276,16 @@ bool sameFile(const struct stat &a, const struct stat &b)
 } // namespace
 
 QString readProfileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
-                          int bufferSize)
+                          int bufferSize, bool *unreadable)
 {
     const int limit = qMax(0, bufferSize - 1);
     thread_local ParsedFile last;
     struct stat st {};
     const QByteArray native = QFile::encodeName(file);
     std::optional<QString> v;
-    if (::stat(native.constData(), &st) != 0) {
+    if (unreadable)
+        *unreadable = false;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         last = ParsedFile();
     } else {
         if (last.path != file || !sameFile(last.st, st)) {
@@ -237,6 +294,8 @@ QString readProfileString(const QString &file, const QString &section, const QSt
             last.doc = loadProfile(file);
         }
         v = last.doc.value(section, key);
+        if (unreadable)
+            *unreadable = !last.doc.isReadable(section, key);
     }
     return (v ? *v : defaultValue).left(limit);
 }
@@ -251,6 +310,77 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
         return false;
     }
     return out.commit();
+}
+
+bool isSymLink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::optional<QByteArray> readFileNoLink(const QString &path, qint64 maxSize)
+{
+    // Not blocking: a pipe in the file's place must not hold the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = maxSize < 0 ? f.readAll() : f.read(maxSize);
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool writeFileNoLink(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat st {};
+    bool exists = true;
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return false;
+        exists = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    // The temporary file: <name>.XXXXXX beside it, made new (never an entry
+    // that is there already, a link included).
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = native + '.';
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    // rename() replaces the entry of that name, whatever it is by now: a link
+    // put there meanwhile is replaced itself, its target never written.
+    if (!ok || ::rename(temporary.constData(), native.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
 }
 
 // The temporary files of the replacement are named <file>.XXXXXX (six
@@ -302,21 +432,24 @@ bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument
     if (!lock.tryLock(120000))
         return false;
     removeStaleTemporaries(file);
-    QFile in(file);
+    struct stat st {};
+    const bool exists = ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) // a link, a folder: never written through
+        return false;
     QByteArray before;
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly))
+    if (exists) {
+        const std::optional<QByteArray> read = readFileNoLink(file);
+        if (!read)
             return false;
-        before = in.readAll();
-        in.close();
+        before = *read;
     }
     ProfileDocument doc = ProfileDocument::parse(before);
     if (!change(doc))
         return false;
     const QByteArray after = doc.serialize();
-    if (after == before && in.exists())
+    if (after == before && exists)
         return true;
-    return writeFileAtomic(file, after);
+    return writeFileNoLink(file, after);
 }
 
 } // namespace

@@ -6,13 +6,22 @@
 // place or adds the key at the end of its section (a new section goes at the
 // end of the file). Every write replaces the whole file at once (temporary
 // file, then rename) under a lock file, so readers never see half a file and
-// concurrent writers lose no key. Files are UTF-8, written with CR LF.
+// concurrent writers lose no key. Files are written as UTF-8 without a
+// byte-order mark, CR LF after every line; read are also files that editors
+// and other systems leave: any number of UTF-8 byte-order marks, UTF-16 (LE
+// or BE) with its mark, LF or CR alone or mixed line breaks.
+//
+// The files this code reads and writes lie in databases and the install
+// folder, which are copied and passed on: a file that is a symbolic link is
+// neither read (it reads as missing) nor written (the write fails), so a
+// received folder can never make a program rewrite a file elsewhere.
 
 #include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace plat {
@@ -42,24 +51,33 @@ public:
     // first appear (duplicate sections are merged).
     QList<Entry> entries() const;
 
+    // A key whose line holds bytes that are not UTF-8 cannot be read: its
+    // value() is text with replacement characters. Those lines are written
+    // back byte for byte until a write replaces them.
+    bool isReadable(const QString &section, const QString &key) const;
+    // The keys of section that cannot be read, in file order, each once.
+    QStringList unreadableKeys(const QString &section) const;
+
 private:
     struct Line {
         enum Kind { Other, Section, Key } kind = Other;
-        QString text;  // the line as written, without its line break
-        QString name;  // section or key name, trimmed
-        QString value; // for keys: the raw value, trimmed
+        QString text;     // the line as written, without its line break
+        QString name;     // section or key name, trimmed
+        QString value;    // for keys: the raw value, trimmed
+        QByteArray bytes; // set only for a line that is not UTF-8: written back as it was
     };
     // Index of the key line in a matching section, or -1.
     qsizetype findKey(const QString &section, const QString &key) const;
 
     std::vector<Line> m_lines;
-    bool m_byteOrderMark = false; // the file began with one: it is written back
 };
 
 // Reads one value. bufferSize is the size the caller offers, so at most
 // bufferSize - 1 characters come back (255 gives the 254 of the record window).
+// *unreadable, when given, tells whether the key's line holds bytes that are
+// not UTF-8 (see ProfileDocument::isReadable).
 QString readProfileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
-                          int bufferSize = 255);
+                          int bufferSize = 255, bool *unreadable = nullptr);
 
 // Writes one value; false when the file could not be written or cannot hold
 // the value (see ProfileDocument::canStore); the file is then left as it was.
@@ -70,16 +88,32 @@ bool writeProfileString(const QString &file, const QString &section, const QStri
 // some of them. When one of them cannot be stored nothing is written.
 bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values);
 
-// Whole-document access for tools: load (an empty document for a missing or
-// unreadable file) and an atomic, locked read-modify-write.
+// Whole-document access for tools: an empty document for a missing or
+// unreadable file and for a symbolic link.
 ProfileDocument loadProfile(const QString &file);
 
 // Replaces a file's content at once: a temporary file in the same folder,
-// then a rename. False (and the old file unchanged) on failure.
+// then a rename. False (and the old file unchanged) on failure. A symbolic
+// link is followed: for files the user names (Save As).
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 
 // Removes the temporary files (<file>.XXXXXX, regular files only) that a
 // killed writeFileAtomic of file left beside it more than a minute ago.
 void removeStaleTemporaries(const QString &file);
+
+// The programs' own files in a database or the install folder (settings
+// files, save points, link lists, journals) are never read or written
+// through a symbolic link.
+// True when path itself is a symbolic link (its target is not looked at).
+bool isSymLink(const QString &path);
+// The whole content of a regular file (its first maxSize bytes when maxSize
+// is not negative); nothing for a missing file, a symbolic link, anything but
+// a regular file, or a read error.
+std::optional<QByteArray> readFileNoLink(const QString &path, qint64 maxSize = -1);
+// As writeFileAtomic, but false and nothing written when path is a symbolic
+// link or anything but a regular file; the rename that puts the new content
+// in place replaces the folder entry itself, never a link's target. An
+// existing file keeps its permissions; a new one gets 0666 less the umask.
+bool writeFileNoLink(const QString &path, const QByteArray &bytes);
 
 } // namespace plat

@@ -5,7 +5,6 @@
 #include "platform/profile.h"
 #include "platform/safepath.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace restore {
@@ -23,6 +22,12 @@ QString readAppName(const QString &folder)
     return common::readSetting(ini, common::keys::APP);
 }
 
+bool refuseLinkedSettings(const QString &folder)
+{
+    return common::reportLinkedSettingsFile(
+        {settingsFile(folder), folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")});
+}
+
 bool restoreSettings(const QString &folder, int mode, const QString &appName)
 {
     const QString ini = settingsFile(folder);
@@ -30,12 +35,10 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
         const QString point = folder + (mode == RestoreLast ? QLatin1String("/2.INI") : QLatin1String("/1.INI"));
         if (!QFileInfo(point).isFile())
             return true;
-        QFile f(point);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
+        const std::optional<QByteArray> bytes = plat::readFileNoLink(point);
         // The save point replaces the settings file in one step: no moment
         // without a settings file, no half-copied one.
-        return plat::writeFileAtomic(ini, f.readAll());
+        return bytes && plat::writeFileNoLink(ini, *bytes);
     }
     if (mode != RestoreFactory)
         return true;
@@ -57,7 +60,7 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
     // its next start.
     if (appName != QLatin1String("?"))
         doc.setValue(section, common::keys::APP, common::iniValueOnOneLine(appName));
-    return plat::writeFileAtomic(ini, doc.serialize());
+    return plat::writeFileNoLink(ini, doc.serialize());
 }
 
 } // namespace restore

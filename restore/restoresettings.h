@@ -16,11 +16,16 @@ QString settingsFile(const QString &folder);
 // "?" when the key is.
 QString readAppName(const QString &folder);
 
+// True, after the message that names it, when the settings file or a save
+// point of folder is a symbolic link: RESTORE then ends without writing.
+bool refuseLinkedSettings(const QString &folder);
+
 // Replaces folder/Morvane.INI. Modes 0 and 1 copy 1.INI or 2.INI when it
 // exists (nothing happens otherwise). Mode 2 writes the first-run set of the
 // database's edition (the plain one when the settings file says ver=zkv1s_,
 // else the skinnable one) followed by APP = appName; with appName empty the
-// settings file is deleted instead. Returns false when a file could not be written.
+// settings file is deleted instead. Returns false when a file could not be
+// written; no file is read or written through a symbolic link.
 bool restoreSettings(const QString &folder, int mode, const QString &appName);
 
 } // namespace restore

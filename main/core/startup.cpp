@@ -35,7 +35,7 @@ int ScanSkins()
     return found;
 }
 
-bool prepareStart(const QString &folder, const QString &exeName, bool plain)
+Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
 {
     AppState &a = app();
     a = AppState();
@@ -46,12 +46,17 @@ bool prepareStart(const QString &folder, const QString &exeName, bool plain)
 
     // Never in the install folder.
     if (QFileInfo(folder + QLatin1String("/Help.chm")).isFile())
-        return false;
+        return Prepared::InstallFolder;
 
     // The settings file and its first-run set.
     a.iniPath = folder + QLatin1String("/resource/Morvane.INI");
+    if (common::reportLinkedSettingsFile({a.iniPath}))
+        return Prepared::LinkedSettings;
     common::ensureFirstRunDefaults(a.iniPath, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
-    return true;
+    const QStringList unreadable = common::unreadableSettings(a.iniPath);
+    if (!unreadable.isEmpty())
+        plat::msgBox(common::unreadableSettingsMessage(unreadable), plat::vbExclamation);
+    return Prepared::Ready;
 }
 
 void readWindowPlace()
@@ -76,8 +81,8 @@ void registerAndReadFindOptions()
 StartResult startMain(const QString &folder, const QString &exeName)
 {
     // 2 to 4. Not in the install folder; the settings file, first-run set.
-    if (!prepareStart(folder, exeName, false))
-        return {};
+    if (const Prepared p = prepareStart(folder, exeName, false); p != Prepared::Ready)
+        return {refusedStartExitCode(p), false, nullptr};
     AppState &a = app();
 
     try {

@@ -18,8 +18,8 @@ namespace plain {
 core::StartResult startPlain(const QString &folder, const QString &exeName)
 {
     // Never in the install folder; the settings file and its first-run set.
-    if (!core::prepareStart(folder, exeName, true))
-        return {};
+    if (const core::Prepared p = core::prepareStart(folder, exeName, true); p != core::Prepared::Ready)
+        return {core::refusedStartExitCode(p), false, nullptr};
 
     try {
         // The window's place in twips; APP, find state and options.

@@ -398,10 +398,10 @@ QByteArray journalBytes(const Journal &j)
 // wrote (outside input like any file: every field is checked).
 std::optional<Journal> readJournal(const RecordPaths &paths)
 {
-    QFile f(paths.changeJournal());
-    if (kindOf(f.fileName()) != Kind::File || !f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = plat::readFileNoLink(paths.changeJournal(), 4096);
+    if (!bytes)
         return std::nullopt;
-    const QList<QByteArray> lines = f.read(4096).split('\n');
+    const QList<QByteArray> lines = bytes->split('\n');
     if (lines.size() < 5 || lines[0] != JournalMark)
         return std::nullopt;
     Journal j;
@@ -504,7 +504,7 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
     }
     const QString journal = paths.changeJournal();
     if (!step(ChangeStep::Journal) ||
-        !plat::writeFileAtomic(journal, journalBytes({oldRow.id, oldTitle, newTitle, photoExt}))) {
+        !plat::writeFileNoLink(journal, journalBytes({oldRow.id, oldTitle, newTitle, photoExt}))) {
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }

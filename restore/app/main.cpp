@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
     if (!program.started())
         return 0;
     const QString folder = plat::currentExecutableFolder();
+    if (restore::refuseLinkedSettings(folder))
+        return 1;
     restore::RestoreWindow window(folder, restore::readAppName(folder));
     window.show();
     return program.runUntil(&window, &restore::RestoreWindow::finished, [&window] { window.close(); });

@@ -1,6 +1,7 @@
 // A missing interface picture ends the layout designer with the message of
 // its error, wherever the picture is needed: nothing is written further and
-// the database program is not started.
+// the database program is not started. A settings file or save point that is
+// a symbolic link ends it at the start, named in a message.
 
 #include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace arrange;
@@ -68,6 +70,41 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 53 : File not found"));
         QTest::qWait(300);
+        QVERIFY(!d.started());
+    }
+
+    void linkedSettingsFileOrSavePoint_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("settings file") << "Morvane.INI";
+        QTest::newRow("save point 1.INI") << "1.INI";
+        QTest::newRow("save point 2.INI") << "2.INI";
+    }
+    void linkedSettingsFileOrSavePoint()
+    {
+        QFETCH(QString, name);
+        DesignerDb d;
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("mine.txt"));
+        QFile f(userFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\nImTop=1\n");
+        f.close();
+        const QString link = d.res + QLatin1Char('/') + name;
+        QFile::remove(link);
+        QVERIFY(QFile::link(userFile, link));
+        const QByteArray settings = name == QLatin1String("Morvane.INI") ? QByteArray() : testing::readAll(d.db.ini());
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        DesignerStart r = Main(d.res);
+        QVERIFY(!r.window);
+        QVERIFY(!mockupWindowLoaded());
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The settings file of this database is a link to another place: ") +
+                                    link + QStringLiteral(". Nothing was changed."));
+        QCOMPARE(testing::readAll(userFile), QByteArray("[Settings]\nImTop=1\n"));
+        if (!settings.isEmpty())
+            QCOMPARE(testing::readAll(d.db.ini()), settings);
         QVERIFY(!d.started());
     }
 };

@@ -11,6 +11,9 @@
 #include "platform/profile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
 
 using testing::Database;
 using testing::Running;
@@ -79,6 +82,65 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(db.ini()));
     }
 
+    // A database is copied and passed on: a settings file that is a link
+    // to a file of the user is never written. The start says so, naming the
+    // file, and ends; the target keeps its bytes.
+    void linkedSettingsFileStopsTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("a file of the user") << QByteArray("my notes\nline two\n");
+        QTest::newRow("an initialised settings file") << QByteArray();
+    }
+    void linkedSettingsFileStopsTheStart()
+    {
+        QFETCH(QByteArray, target);
+        Database db(2);
+        firstRun(db);
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("notes.txt"));
+        if (target.isEmpty())
+            target = testing::fileBytes(db.ini());
+        QFile f(userFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(target);
+        f.close();
+        QVERIFY(QFile::remove(db.ini()));
+        QVERIFY(QFile::link(userFile, db.ini()));
+
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        QVERIFY(!run.result.running);
+        QVERIFY(!run.pad);
+        QCOMPARE(run.result.exitCode, 1);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The settings file of this database is a link to another place: ") +
+                                    db.ini() + QStringLiteral(". Nothing was changed."));
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        QCOMPARE(testing::fileBytes(userFile), target);
+        QVERIFY(QFileInfo(db.ini()).isSymLink());
+    }
+
+    // A settings file that becomes a link while the program runs is not
+    // written through either: not by a settings save, not at the close.
+    void settingsFileLinkedWhileRunningIsNotWritten()
+    {
+        Database db(2);
+        Running run(db);
+        QVERIFY(run.result.running);
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(QFile::copy(db.ini(), userFile));
+        const QByteArray before = testing::fileBytes(userFile);
+        QVERIFY(QFile::remove(db.ini()));
+        QVERIFY(QFile::link(userFile, db.ini()));
+        set(db, "LText3", QStringLiteral("Phone"));
+        QVERIFY(!common::writeSettings(db.ini(), {{QStringLiteral("FTop"), QStringLiteral("15")}}));
+        run->close();
+        QCOMPARE(testing::fileBytes(userFile), before);
+        QVERIFY(QFileInfo(db.ini()).isSymLink());
+    }
+
     void controlsStandWhereTheKeysSay_data()
     {
         QTest::addColumn<QString>("control");
@@ -125,14 +187,12 @@ private Q_SLOTS:
         QCOMPARE(run->FieldTitles[4], QStringLiteral("Text5"));
     }
 
-    // A value that is no number (also one that is not UTF-8) stops the
-    // layout with its message; the records are listed all the same, so the
-    // database never looks empty.
+    // A value that is no number stops the layout with its message; the
+    // records are listed all the same, so the database never looks empty.
     void badKeyStopsTheLoadWithItsMessage_data()
     {
         QTest::addColumn<QByteArray>("value");
         QTest::newRow("letters") << QByteArray("abc");
-        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe");
     }
     void badKeyStopsTheLoadWithItsMessage()
     {
@@ -163,6 +223,69 @@ private Q_SLOTS:
             listed << run->List1->item(i)->text();
         QCOMPARE(listed, db.titles);
         QCOMPARE(run->LCount->text(), QStringLiteral("2"));
+    }
+
+    // Values that cannot be read (bytes that are not UTF-8) take their
+    // first-run values: one message names a key and counts the others, every
+    // field stands where the first-run set puts it, a customised value that
+    // can be read still holds, and a click on a record shows it.
+    void unreadableValuesTakeTheirFirstRunValues()
+    {
+        Database db(3);
+        firstRun(db);
+        set(db, "LText3", QStringLiteral("Phone"));
+        QByteArray bytes = testing::fileBytes(db.ini());
+        const common::KeyValues defaults = common::firstRunDefaults();
+        QStringList spoiled;
+        for (const auto &kv : defaults) {
+            if (spoiled.size() == 200)
+                break;
+            if (kv.first == QLatin1String("LText3") || kv.first == QLatin1String("ver"))
+                continue;
+            const QByteArray line = "\r\n" + kv.first.toUtf8() + '=' + kv.second.toUtf8() + "\r\n";
+            QVERIFY2(bytes.contains(line), qPrintable(kv.first));
+            bytes.replace(line, "\r\n" + kv.first.toUtf8() + "=\xff\xfe" + kv.second.toUtf8() + "\x80\r\n");
+            spoiled.append(kv.first);
+        }
+        QFile ini(db.ini());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(bytes);
+        ini.close();
+        QCOMPARE(common::unreadableSettings(db.ini()), spoiled);
+
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        QVERIFY(run.result.running);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The values of LO and 199 other keys in the settings file cannot be "
+                                               "read; their first-run values are used."));
+        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QVERIFY(spoiled.contains(QStringLiteral("tTop1")) && spoiled.contains(QStringLiteral("tVisible7")));
+        QCOMPARE(run->txt[1]->geometry(), QRect(336, 176, 217, 17));
+        QVERIFY(common::vb::visible(run->txt[1]));
+        QVERIFY(common::vb::visible(run->txtMain[0]));
+        QCOMPARE(run->Label[3]->text(), QStringLiteral("Phone"));
+        QCOMPARE(run->Label[2]->text(), QStringLiteral("Label3"));
+        QVERIFY(spoiled.contains(QStringLiteral("LText2")));
+
+        QListWidget *list = run->List1;
+        const QRect item = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(run->txt[0]->text(), db.titles[1]);
+        const auto row = testing::openStore(db)->find(db.titles[1]);
+        QVERIFY(row);
+        QCOMPARE(run->txt[1]->text(), row->st[0]);
+    }
+
+    // The message names the one key that cannot be read.
+    void oneUnreadableValueIsNamed()
+    {
+        QCOMPARE(
+            common::unreadableSettingsMessage({QStringLiteral("tTop4")}),
+            QStringLiteral("The value of tTop4 in the settings file cannot be read; its first-run value is used."));
+        QCOMPARE(common::unreadableSettingsMessage({}), QString());
     }
 
     // When the records cannot be read either, a second message says so.

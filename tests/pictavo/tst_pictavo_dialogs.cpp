@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::OwnerDeleter;
@@ -98,6 +99,32 @@ private slots:
         again.btn0->click();
         QCOMPARE(keyOrder(ini), (QStringList{"rows", "showll", "lnvar", "gformc", "gselfrc", "slsh", "anigifp",
                                              "showmb", "frameprop", "beeps", "sautor"}));
+    }
+
+    // The save point 1.INI that is a link to a file of the user is not
+    // written through: the dialog says the save point cannot be written.
+    void linkedSavePointIsNotWritten()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("mine.txt"));
+        QFile out(userFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("mine\n");
+        out.close();
+        const QString point = QDir(fx.resource).filePath(QStringLiteral("1.INI"));
+        QVERIFY(QFile::link(userFile, point));
+        pictavo::FrmSet set(owner->form1());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        set.btn0->click();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The save point 1.INI cannot be written."));
+        QCOMPARE(bytesOf(userFile), QByteArray("mine\n"));
+        QVERIFY(QFileInfo(point).isSymLink());
+        QVERIFY(!pictavo::writeSavePoint(QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"))));
     }
 
     void cancelWritesNothing()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +91,31 @@ private slots:
         QVERIFY(!links::readFile(dir.filePath(links::FileName), list, &error));
         QVERIFY(!links::writeFile(dir.filePath(links::FileName), {{"a", "/b"}}, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A list that is a symbolic link is neither read nor written: a
+    // received database never makes the browser rewrite a file elsewhere.
+    void linkedFileIsNeitherReadNorWritten()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("mine.txt"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a*%*/b*%*\r\n");
+        f.close();
+        const QString path = dir.filePath(links::FileName);
+        QVERIFY(QFile::link(target, path));
+        QList<Link> list{{"x", "/y"}};
+        QString error;
+        QVERIFY(!links::readFile(path, list, &error));
+        QCOMPARE(error, QStringLiteral("The file is a link to another place."));
+        QVERIFY(list.isEmpty());
+        error.clear();
+        QVERIFY(!links::writeFile(path, {{"c", "/d"}}, &error));
+        QCOMPARE(error, QStringLiteral("The file is a link to another place."));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("a*%*/b*%*\r\n"));
+        QVERIFY(QFileInfo(path).isSymLink());
     }
 
     void addChecksNameAndFolder_data()

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using testing::OwnerDeleter;
@@ -259,6 +260,47 @@ private slots:
         f->btnREMOVE_Click();
         QCOMPARE(f->List0->count(), 2);
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
+    }
+
+    // A database is passed on: list0.txt that is a link to a file of the
+    // user is neither read nor written. The browser says so each time and
+    // keeps its list in memory; the target keeps its bytes.
+    void linkedLinkListIsNeitherReadNorWritten()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.setKeys({{"lnvar", "1"}});
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("mine.txt"));
+        const QByteArray userBytes("Mine*%*/home/me*%*\r\n");
+        QFile out(userFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(userBytes);
+        out.close();
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        QVERIFY(QFile::link(userFile, list0));
+
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The link list cannot be read: ") + list0 +
+                                    QStringLiteral("\r\nThe file is a link to another place."));
+        QCOMPARE(f->List0->count(), 0);
+
+        f->btnADD_Click();
+        f->frmEdit()->Text1->setText(QStringLiteral("Pics"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        f->frmEdit()->btn0->click();
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("The link list cannot be saved: ") + list0));
+        QCOMPARE(f->List0->count(), 1);
+        QCOMPARE(f->List0->item(0)->text(), QStringLiteral("Pics"));
+        QCOMPARE(fileBytes(userFile), userBytes);
+        QVERIFY(QFileInfo(list0).isSymLink());
     }
 
     void linkDialogStaysOnTheScreen()

@@ -219,6 +219,30 @@ private Q_SLOTS:
         QCOMPARE(run->cboFind->count(), 5);
     }
 
+    // A settings file that is a link is never written through: the plain
+    // edition names it and ends.
+    void refusesALinkedSettingsFile()
+    {
+        PlainDatabase db(1);
+        QTemporaryDir home;
+        const QString userFile = home.filePath(QStringLiteral("mine.ini"));
+        QFile f(userFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Other]\nkept=1\n");
+        f.close();
+        QFile::remove(db.ini());
+        QVERIFY(QFile::link(userFile, db.ini()));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Plain run(db);
+        QVERIFY(!run.result.running);
+        QVERIFY(!run.pad);
+        QCOMPARE(run.result.exitCode, 1);
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(db.ini()));
+        QCOMPARE(fileBytes(userFile), QByteArray("[Other]\nkept=1\n"));
+    }
+
     void refusesTheInstallFolder()
     {
         PlainDatabase db(1);

@@ -1,5 +1,7 @@
-// Fuzz target: any bytes as a settings file, followed (after NUL bytes) by a
-// section, a key and a value to write into it. Reading must stay inside the
+// Fuzz target: any bytes as a settings file (UTF-8 or UTF-16, which holds
+// NUL bytes), followed (after the last three NUL bytes) by a section, a key
+// and a value to write into it; with fewer NUL bytes the whole input is the
+// file. Reading must stay inside the
 // bytes, what is written out must read back the same, and a write must change
 // only its own key: every other entry reads as before, and the written one
 // reads as the reader promises (blanks trimmed, one pair of quotes removed).
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<QByteArray> parts = bytes.split('\0');
-    const QByteArray file = parts.value(0);
+    const QByteArray file = parts.size() < 4 ? bytes : parts.mid(0, parts.size() - 3).join('\0');
 
     // Reading and writing back out changes nothing a reader sees.
     const plat::ProfileDocument doc = plat::ProfileDocument::parse(file);
@@ -48,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (parts.size() < 4)
         return 0;
 
-    const QString section = QString::fromUtf8(parts[1]);
-    const QString key = QString::fromUtf8(parts[2]);
-    const QString value = QString::fromUtf8(parts[3]);
+    const QString section = QString::fromUtf8(parts[parts.size() - 3]);
+    const QString key = QString::fromUtf8(parts[parts.size() - 2]);
+    const QString value = QString::fromUtf8(parts[parts.size() - 1]);
     plat::ProfileDocument changed = again;
     const bool stored = changed.setValue(section, key, value);
     const plat::ProfileDocument reread = plat::ProfileDocument::parse(changed.serialize());

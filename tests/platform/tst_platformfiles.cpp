@@ -2,12 +2,14 @@
 // per-user values and the whole-file text helpers.
 
 #include "common/textfile.h"
+#include "platform/profile.h"
 #include "platform/safepath.h"
 #include "platform/usersettings.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,25 @@ private Q_SLOTS:
                  QString());
         QVERIFY(!plat::saveSetting(QStringLiteral("../evil"), QStringLiteral("s"), QStringLiteral("k"),
                                    QStringLiteral("v")));
+    }
+
+    // The per-user file lies outside every database: a user who keeps it
+    // elsewhere and links it here still has it read and written.
+    void userSettingsFileMayBeALink()
+    {
+        const QString file = plat::userSettingsFile(QStringLiteral("LinkedUser"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath(QStringLiteral("kept.ini"));
+        QFile::remove(file);
+        QVERIFY(QFile::link(real, file));
+        QVERIFY(plat::saveSetting(QStringLiteral("LinkedUser"), QStringLiteral("S"), QStringLiteral("k"),
+                                  QStringLiteral("v")));
+        QCOMPARE(plat::getSetting(QStringLiteral("LinkedUser"), QStringLiteral("S"), QStringLiteral("k")),
+                 QStringLiteral("v"));
+        QVERIFY(QFileInfo(file).isSymLink());
+        QCOMPARE(plat::loadProfile(real).entries().size(), 1);
+        QFile::remove(file);
     }
 
     void replaceChars_data()

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestProfile : public QObject {
     Q_OBJECT
@@ -142,24 +143,135 @@ private Q_SLOTS:
                                         "K=v\r\n"));
     }
 
-    void byteOrderMarkAndLoneLineFeeds()
+    // Files as editors and other systems leave them: the section and its
+    // customised value are read, and a write neither adds a second section
+    // nor keeps the foreign form: the file is then the program's own
+    // (UTF-8 without a mark, CR LF, a closing line break).
+    void filesFromOtherEditors_data()
     {
-        const QString file = path(QStringLiteral("bom.ini"));
-        write(file, "\xEF\xBB\xBF[Settings]\nA=1\nB=2");
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("?")),
-                 QStringLiteral("1"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("?")),
-                 QStringLiteral("2"));
-        // A write keeps the mark, and with it what every other line means:
-        // a second mark is text of the first line, which is then no section.
-        write(file, "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\n");
-        const auto before = plat::loadProfile(file).entries();
-        QCOMPARE(before.size(), 1);
-        for (int round = 0; round < 2; ++round)
-            QVERIFY(plat::writeProfileString(file, QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("3")));
-        QCOMPARE(read(file), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n[T]\r\nk=2\r\nn=3\r\n"));
-        QCOMPARE(common::ReadIni(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?")),
+        const auto utf16 = [](const QString &text, bool littleEndian) {
+            QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (QChar c : text) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+            }
+            return out;
+        };
+        const QString text = QString::fromUtf8("[Settings]\r\nSkinn=Blau \xC3\xBC\r\nImTop=99\r\n");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("one mark, lone line feeds")
+            << QByteArray("\xEF\xBB\xBF[Settings]\nSkinn=Blau \xC3\xBC\nImTop=99");
+        QTest::newRow("two marks") << QByteArray(
+            "\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\r\nSkinn=Blau \xC3\xBC\r\nImTop=99\r\n");
+        QTest::newRow("three marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\r\nSkinn=Blau "
+                                                   "\xC3\xBC\r\nImTop=99\r\n");
+        QTest::newRow("carriage returns alone") << QByteArray("[Settings]\rSkinn=Blau \xC3\xBC\rImTop=99\r");
+        QTest::newRow("mixed line ends") << QByteArray("[Settings]\r\nSkinn=Blau \xC3\xBC\rImTop=99\n");
+        QTest::newRow("UTF-16LE with its mark") << utf16(text, true);
+        QTest::newRow("UTF-16BE with its mark") << utf16(text, false);
+        QTest::newRow("UTF-16LE with two marks, lone line feeds")
+            << utf16(QChar(0xFEFF) + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")), true);
+    }
+    void filesFromOtherEditors()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = path(QStringLiteral("foreign.INI"));
+        write(file, bytes);
+        const QString s = QStringLiteral("Settings");
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("ImTop"), QStringLiteral("?")), QStringLiteral("99"));
+        QCOMPARE(common::ReadIni(file, s, QStringLiteral("Skinn"), QStringLiteral("?")), QString::fromUtf8("Blau ü"));
+        QCOMPARE(plat::loadProfile(file).entries().size(), 2);
+        QVERIFY(plat::writeProfileStrings(
+            file, s, {{QStringLiteral("ImTop"), QStringLiteral("100")}, {QStringLiteral("New"), QStringLiteral("1")}}));
+        QCOMPARE(read(file), QByteArray("[Settings]\r\nSkinn=Blau \xC3\xBC\r\nImTop=100\r\nNew=1\r\n"));
+    }
+
+    // A value whose bytes are not UTF-8 cannot be read: it is known as such,
+    // and its line is written back as it was while other keys change.
+    void valuesThatAreNotUtf8()
+    {
+        const QString file = path(QStringLiteral("bad.INI"));
+        write(file, "[Settings]\r\nA=\xFF\xFE\r\nB=2\r\nc=x\xC3\r\n[Other]\r\nD=\xFF\r\n");
+        const plat::ProfileDocument doc = plat::loadProfile(file);
+        QCOMPARE(doc.unreadableKeys(QStringLiteral("settings")), QStringList({"A", "c"}));
+        QVERIFY(!doc.isReadable(QStringLiteral("Settings"), QStringLiteral("C")));
+        QVERIFY(doc.isReadable(QStringLiteral("Settings"), QStringLiteral("B")));
+        QVERIFY(doc.isReadable(QStringLiteral("Settings"), QStringLiteral("Missing")));
+        bool unreadable = false;
+        plat::readProfileString(file, QStringLiteral("Settings"), QStringLiteral("A"), QString(), 255, &unreadable);
+        QVERIFY(unreadable);
+        QCOMPARE(
+            plat::readProfileString(file, QStringLiteral("Settings"), QStringLiteral("B"), QString(), 255, &unreadable),
+            QStringLiteral("2"));
+        QVERIFY(!unreadable);
+        QVERIFY(plat::writeProfileString(file, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("3")));
+        QCOMPARE(read(file), QByteArray("[Settings]\r\nA=\xFF\xFE\r\nB=3\r\nc=x\xC3\r\n[Other]\r\nD=\xFF\r\n"));
+        // A write of the key itself makes it readable.
+        QVERIFY(plat::writeProfileString(file, QStringLiteral("Settings"), QStringLiteral("A"), QStringLiteral("1")));
+        QCOMPARE(plat::loadProfile(file).unreadableKeys(QStringLiteral("Settings")), QStringList({"c"}));
+    }
+
+    // Settings files lie in databases that people copy and pass on: a file
+    // that is a symbolic link reads as missing, and no write reaches its
+    // target, whatever the link points at.
+    void symbolicLinksAreNeitherReadNorWritten_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to the test folder
+        QTest::newRow("to a file") << "outside/user.txt";
+        QTest::newRow("to nothing") << "outside/none.txt";
+        QTest::newRow("to a folder") << "outside";
+    }
+    void symbolicLinksAreNeitherReadNorWritten()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("outside")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("db")));
+        const QByteArray userBytes("[Settings]\nImTop=7\nmine\n");
+        write(dir.filePath(QStringLiteral("outside/user.txt")), userBytes);
+        const QString link = dir.filePath(QStringLiteral("db/Morvane.INI"));
+        QVERIFY(QFile::link(dir.filePath(target), link));
+        const auto outside = [&] {
+            QStringList names = QDir(dir.filePath(QStringLiteral("outside"))).entryList(QDir::Files);
+            return names.join(QLatin1Char(','));
+        };
+
+        QCOMPARE(common::ReadIni(link, QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")),
                  QStringLiteral("?"));
+        QVERIFY(plat::loadProfile(link).entries().isEmpty());
+        QVERIFY(!plat::readFileNoLink(link));
+        QVERIFY(
+            !plat::writeProfileString(link, QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("1")));
+        QVERIFY(
+            !plat::writeProfileStrings(link, QStringLiteral("Settings"), {{QStringLiteral("A"), QStringLiteral("1")}}));
+        QVERIFY(!plat::writeFileNoLink(link, "x"));
+        common::WriteIni(link, QStringLiteral("Settings"), QStringLiteral("B"), QStringLiteral("2"));
+
+        QVERIFY(plat::isSymLink(link));
+        QCOMPARE(read(dir.filePath(QStringLiteral("outside/user.txt"))), userBytes);
+        QCOMPARE(outside(), QStringLiteral("user.txt"));
+        QStringList left = QDir(dir.filePath(QStringLiteral("db")))
+                               .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("Morvane.INI.lock"));
+        QCOMPARE(left, QStringList({QStringLiteral("Morvane.INI")})); // no temporary file left behind
+    }
+
+    // The replacement of the programs' own files: an existing file keeps its
+    // permissions, a new one gets those the umask allows.
+    void writeWithoutLinksKeepsPermissions()
+    {
+        const QString file = path(QStringLiteral("perm.INI"));
+        QVERIFY(plat::writeFileNoLink(file, "one"));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0666 & ~mask);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(plat::writeFileNoLink(file, "two"));
+        QCOMPARE(read(file), QByteArray("two"));
+        QCOMPARE(QFile::permissions(file),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 
     void manyValuesInOneWrite()

@@ -125,6 +125,52 @@ private slots:
         QCOMPARE(readAppName(m_res), QString());
     }
 
+    // The settings file and the save points are never read or written
+    // through a symbolic link: RESTORE names the file and ends; a restore
+    // that meets one anyway writes nothing.
+    void linkedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("settings file, last") << "Morvane.INI" << int(RestoreLast);
+        QTest::newRow("settings file, factory") << "Morvane.INI" << int(RestoreFactory);
+        QTest::newRow("save point 1.INI") << "1.INI" << int(RestoreBeforeLast);
+        QTest::newRow("save point 2.INI") << "2.INI" << int(RestoreLast);
+    }
+    void linkedFilesAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n");
+        writeFile(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n");
+        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
+        const QString userFile = m_tmp.path() + QStringLiteral("/user.txt");
+        writeFile(userFile, "[Settings]\nmine=1\n");
+        const QString link = m_res + QLatin1Char('/') + name;
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(userFile, link));
+        const QByteArray settings = readFile(m_res + QStringLiteral("/Morvane.INI"));
+
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        QVERIFY(refuseLinkedSettings(m_res));
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The settings file of this database is a link to another place: ") +
+                                    link + QStringLiteral(". Nothing was changed."));
+
+        QVERIFY(!restoreSettings(m_res, mode, QStringLiteral("x")));
+        QCOMPARE(readFile(userFile), QByteArray("[Settings]\nmine=1\n"));
+        QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), settings);
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    void noLinkNoMessage()
+    {
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n");
+        QVERIFY(!refuseLinkedSettings(m_res));
+        QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+    }
+
     // A window dragged partly off the screen is pulled back by the next move
     // of the mouse over it, with no button held.
     void pulledBackOnTheScreen()
