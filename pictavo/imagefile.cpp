@@ -1,6 +1,8 @@
 #include "pictavo/imagefile.h"
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,12 +77,28 @@ QString sizeText(qint64 bytes)
     return QString::number(bytes) + QStringLiteral(" Bytes");
 }
 
+namespace {
+
+// The picture's own size as its header tells, read through the picture file;
+// nothing for a file that is no picture or cannot be read as one.
+QSize headerPixels(const QString &path)
+{
+    try {
+        plat::pic::PictureFile f(path);
+        return QImageReader(&f, QFileInfo(path).suffix().toLower().toLatin1()).size();
+    } catch (const plat::RuntimeError &) {
+        return {};
+    }
+}
+
+} // namespace
+
 QString fileInfoText(const QString &path)
 {
     const QFileInfo f(path);
     const QString type = QMimeDatabase().mimeTypeForFile(path).comment();
     const QString name = f.completeBaseName().isEmpty() ? f.fileName() : f.completeBaseName();
-    const QSize size = QImageReader(path).size();
+    const QSize size = headerPixels(path);
     const QString width = size.isValid() ? QString::number(size.width()) : QStringLiteral("0");
     const QString height = size.isValid() ? QString::number(size.height()) : QStringLiteral("0");
     QString folder = f.absolutePath();

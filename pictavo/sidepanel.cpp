@@ -7,6 +7,8 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
 #include "platform/units.h"
 
 #include <QDir>
@@ -45,9 +47,12 @@ void place(QWidget *w, double left, double top, double width, double height)
 // generator); a missing one leaves the image empty.
 QPixmap panelPicture(const QString &name)
 {
-    QPixmap p;
-    p.load(QDir(QFileInfo(IniPath).absolutePath()).filePath(name));
-    return p;
+    try {
+        return QPixmap::fromImage(
+            plat::pic::loadPictureFile(QDir(QFileInfo(IniPath).absolutePath()).filePath(name)).image);
+    } catch (const plat::RuntimeError &) {
+        return {};
+    }
 }
 
 } // namespace

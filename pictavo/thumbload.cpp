@@ -6,7 +6,6 @@
 #include "platform/units.h"
 
 #include <exception>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -58,10 +57,11 @@ ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit
 // A JPEG decoded straight at its fitted size: its own size comes from the
 // header, and the decoder reduces while it reads. Nothing when the file is no
 // JPEG or cannot be decoded this way (the whole-picture path then decides).
+// Throws as the picture file does when it cannot be opened.
 std::optional<ThumbPicture> scaledJpeg(const QString &path, const QColor &back, const ThumbFit &fit)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > plat::pic::MaxPictureFileBytes)
+    plat::pic::PictureFile f(path);
+    if (f.size() > plat::pic::MaxPictureFileBytes)
         return std::nullopt;
     const QByteArray head = f.peek(16);
     if (plat::pic::sniffFormat(head) != plat::pic::PictureFormat::Jpeg)

@@ -1,9 +1,7 @@
 #include "pictavo/picture/gifreader.h"
 
 #include "platform/errors.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/picture/picture.h"
 
 #include <limits>
 
@@ -270,19 +268,15 @@ int ReadGifData(const QByteArray &bytes, GifFile &gif)
 int ReadGifFile(const QString &fileName, GifFile &gif)
 {
     gif.clear();
-    if (fileName.isEmpty())
+    QByteArray bytes;
+    try {
+        plat::pic::PictureFile f(fileName);
+        if (f.size() < kGifMinFileSize)
+            return 0;
+        bytes = f.readWhole();
+    } catch (const plat::RuntimeError &) {
         return 0;
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() < kGifMinFileSize)
-        return 0;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    // Offsets are 32-bit, so no more than that is ever read.
-    const qint64 want = qMin<qint64>(f.size(), std::numeric_limits<qint32>::max());
-    QByteArray bytes = f.read(want);
-    if (bytes.size() < kGifMinFileSize)
-        return 0;
+    }
     return ReadGifData(bytes, gif);
 }
 

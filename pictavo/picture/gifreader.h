@@ -89,7 +89,8 @@ inline constexpr int kGifMaxFrames = 32767;
 inline constexpr qint64 kGifMinFileSize = 20;
 
 // Reads the file into gif (which is cleared first) and returns the number of
-// frames kept: 0 for a missing file, a file shorter than 20 bytes, a wrong
+// frames kept: 0 for a missing file, anything but a regular file, a file
+// shorter than 20 bytes or above the picture file limit, a wrong
 // signature, an image without any colour table, or a file damaged before its
 // first complete image. A file damaged later keeps the images completed
 // before the damage.

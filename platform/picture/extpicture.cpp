@@ -10,11 +10,10 @@
 #include "platform/picture/extpicture_p.h"
 #include "platform/picture/metafile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace plat::pic {
@@ -659,11 +658,13 @@ StdPicture ExtPicture::LoadPicture(const QByteArray &bytes, int IconSize, int Ic
 StdPicture ExtPicture::LoadPicture(const QString &path, int IconSize, int IconColorDepth, int DesiredIconCx,
                                    int DesiredIconCy, bool KeepOriginalFormat, int RequiredFormat) const
 {
-    if (path.isEmpty())
+    std::optional<PictureFile> file;
+    try {
+        file.emplace(path);
+    } catch (const std::exception &) {
         return {};
-    QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
-        return {};
+    }
+    PictureFile &f = *file;
     const qint64 size = f.size();
     if (size <= 0 || size > MaxPictureFileBytes)
         return {};

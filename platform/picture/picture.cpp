@@ -8,12 +8,16 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat::pic {
 
@@ -231,32 +235,94 @@ Picture loadMetafile(const QByteArray &data, PictureFormat format)
     return pic;
 }
 
-// Opens the file for reading, with the error a missing file, a folder or a
-// file without the right to read gives.
-void openPictureFile(QFile &f, const QString &path)
+} // namespace
+
+PictureFile::PictureFile(const QString &path)
 {
-    const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists())
+    if (path.isEmpty())
         throw RuntimeError(ErrFileNotFound);
-    if (fi.isDir())
+    const QByteArray native = QFile::encodeName(path);
+    // Anything but a regular file is refused before it is opened: opening a
+    // FIFO waits for a writer, and a device may act on being opened.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        throw RuntimeError(ErrFileNotFound);
+    if (!S_ISREG(st.st_mode))
         throw RuntimeError(ErrPathFileAccess);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RuntimeError(ErrPermissionDenied);
+    // The name may be pointed elsewhere in between: the descriptor decides.
+    m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0)
+        throw RuntimeError(errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? ErrFileNotFound
+                                                                                 : ErrPermissionDenied);
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        throw RuntimeError(ErrPathFileAccess);
+    }
+    m_size = st.st_size;
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-QByteArray readWholeFile(const QString &path)
+PictureFile::~PictureFile()
 {
-    QFile f(path);
-    openPictureFile(f, path);
-    if (f.size() > MaxPictureFileBytes)
-        fileTooLarge(f.size());
-    QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size())
+    close();
+}
+
+void PictureFile::close()
+{
+    if (isOpen())
+        QIODevice::close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+qint64 PictureFile::readData(char *data, qint64 maxSize)
+{
+    // Unbuffered: pos() is where the next byte comes from.
+    const qint64 at = pos();
+    const qint64 room = MaxPictureFileBytes + 1 - at;
+    if (m_fd < 0 || room <= 0 || maxSize <= 0)
+        return 0;
+    const auto want = size_t(std::min(maxSize, room));
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, data, want, off_t(at));
+        if (got >= 0)
+            return qint64(got);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+QByteArray PictureFile::readWhole()
+{
+    if (m_size > MaxPictureFileBytes)
+        fileTooLarge(m_size);
+    if (!seek(0))
         throw RuntimeError(ErrPathFileAccess);
+    // The size the file claims and one byte more, to see its end; a file that
+    // has grown since is followed in doubling steps up to one byte past the
+    // limit.
+    QByteArray bytes;
+    qint64 have = 0;
+    qint64 step = m_size + 1;
+    for (;;) {
+        step = std::min(step, MaxPictureFileBytes + 1 - have);
+        if (step <= 0)
+            break;
+        bytes.resize(qsizetype(have + step));
+        const qint64 got = read(bytes.data() + have, step);
+        if (got < 0)
+            throw RuntimeError(ErrPathFileAccess);
+        have += got;
+        if (got < step)
+            break; // a short read of a regular file: its end
+        step = std::max<qint64>(have, 64 * 1024);
+    }
+    bytes.resize(qsizetype(have));
+    if (have > MaxPictureFileBytes)
+        fileTooLarge(have);
     return bytes;
 }
-
-} // namespace
 
 QString formatName(PictureFormat format)
 {
@@ -339,8 +405,7 @@ Picture loadPictureFile(const QString &path, int page)
     // Raster pictures other than icons are decoded as the reader streams the
     // file, once the header checks on its first bytes have passed: no copy of
     // the whole file first. Icons, cursors and metafiles are read whole.
-    QFile f(path);
-    openPictureFile(f, path);
+    PictureFile f(path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         fileTooLarge(size);
@@ -356,8 +421,7 @@ Picture loadPictureFile(const QString &path, int page)
             throw RuntimeError(ErrPathFileAccess);
         return loadRaster(head, format, page, &f);
     default:
-        f.close();
-        return loadPicture(readWholeFile(path), page);
+        return loadPicture(f.readWhole(), page);
     }
 }
 
@@ -371,7 +435,7 @@ Picture loadPlatformPicture(const QByteArray &data)
 
 Picture loadPlatformPictureFile(const QString &path)
 {
-    return loadPlatformPicture(readWholeFile(path));
+    return loadPlatformPicture(PictureFile(path).readWhole());
 }
 
 QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour)

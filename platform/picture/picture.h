@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QIODevice>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -51,6 +52,39 @@ struct Picture {
     // The picture drawn scaled to exactly size over back (transparent: none).
     // Throws plat::RuntimeError 5 for an empty size and 7 above the limits.
     QImage render(const QSize &size, const QColor &back = Qt::transparent) const;
+};
+
+// A picture file opened for reading. Every picture file is read through one:
+// only a regular file is opened (links resolved; a folder, a device, a FIFO or
+// a socket is refused without being opened), the opened descriptor is checked
+// again, and no more than MaxPictureFileBytes + 1 bytes are ever read from it,
+// whatever size the file claims or grows to.
+class PictureFile : public QIODevice {
+public:
+    // Throws plat::RuntimeError 53 "File not found" (also a link to nothing),
+    // 75 "Path/File access error" (anything but a regular file), 70
+    // "Permission denied".
+    explicit PictureFile(const QString &path);
+    ~PictureFile() override;
+    PictureFile(const PictureFile &) = delete;
+    PictureFile &operator=(const PictureFile &) = delete;
+
+    bool isSequential() const override { return false; }
+    // The size the file claimed when it was opened.
+    qint64 size() const override { return m_size; }
+    void close() override;
+
+    // The whole file from its start. Throws 7 (naming the size) above
+    // MaxPictureFileBytes, 75 when reading fails.
+    QByteArray readWhole();
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
 };
 
 // Throw plat::RuntimeError: 53 "File not found", 75 "Path/File access error",

@@ -1,5 +1,6 @@
-// Showing records: fields, extras, pictures fitted into the box, the view
-// guards, browsing, sorting, the slide show and the hand-overs.
+// Showing records: fields, extras, pictures fitted into the box or hidden when
+// they are no files, the view guards, browsing, sorting, the slide show and
+// the hand-overs.
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -18,6 +19,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+
+#include <sys/stat.h>
 
 using testing::Database;
 using testing::Running;
@@ -171,6 +174,53 @@ private Q_SLOTS:
         QVERIFY(common::vb::visible(run->Image123));
         QCOMPARE(run->Image123->pixmap().size(), QSize(60, 30));
         QCOMPARE(run->Image123->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    // A shown picture (the t_ copy, or a GIF itself) that leads to no regular
+    // file is a damaged picture: the window opens with the record and without
+    // the picture, having read nothing of it.
+    void shownPictureThatIsNoFileIsHidden_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("t_ copy to /dev/zero") << ".jpg"
+                                              << "/dev/zero";
+        QTest::newRow("t_ copy to /dev/urandom") << ".bmp"
+                                                 << "/dev/urandom";
+        QTest::newRow("gif to /dev/zero") << ".gif"
+                                          << "/dev/zero";
+        QTest::newRow("t_ copy to a FIFO") << ".png"
+                                           << "fifo";
+        QTest::newRow("t_ copy to a folder") << ".jpg"
+                                             << "folder";
+        QTest::newRow("t_ copy to nothing") << ".jpg"
+                                            << "nothing";
+    }
+    void shownPictureThatIsNoFileIsHidden()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QString, target);
+        Database db(0);
+        testing::addPlainRecord(db, QStringLiteral("Photo"), ext, true);
+        const QString shown = rec::RecordPaths(db.folder).shownPictureFile(QStringLiteral("Photo"), ext);
+        QVERIFY(!shown.isEmpty());
+        QFile::remove(shown);
+        QString pointsTo = target;
+        if (!target.startsWith(QLatin1Char('/'))) {
+            pointsTo = db.folder + QLatin1String("/elsewhere");
+            if (target == QLatin1String("fifo"))
+                QCOMPARE(::mkfifo(QFile::encodeName(pointsTo).constData(), 0600), 0);
+            else if (target == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(pointsTo));
+        }
+        QVERIFY(QFile::link(pointsTo, shown));
+        Running run(db);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("Photo"));
+        QCOMPARE(run->txt[1]->text(), QStringLiteral("Photo one"));
+        QCOMPARE(run->txtMain[0]->text(), QStringLiteral("Photo body"));
+        QVERIFY(!common::vb::visible(run->Image123));
+        QVERIFY(run->Image123->pixmap().isNull());
+        QCOMPARE(core::app().photoExt, ext);
     }
 
     void viewGuardsKeepTheStoredValues()

@@ -1,8 +1,8 @@
 // The thumbnail build with its decoding workers: cells placed in file order in
 // a folder of mixed and damaged files, the same thumbnails as decoding one file
 // at a time, transparent pictures on the grid's colour, thumbnails that are not
-// greyed while the window is disabled, and large photos decoded only at the
-// size of their cells.
+// greyed while the window is disabled, large photos decoded only at the size
+// of their cells, and names that lead to no regular file.
 
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using testing::BuiltBrowser;
 using testing::OwnerDeleter;
@@ -165,6 +167,83 @@ private slots:
         QCOMPARE(c.thumb->size(), QSize(233, 174));
         const QColor mid = c.picture.pixelColor(116, 87);
         QVERIFY(qAbs(mid.red() - 200) < 12 && qAbs(mid.green() - 40) < 12);
+    }
+
+    // A name in the folder that leads to no regular file (a link to a device
+    // that never ends or to a FIFO) is a cell without a thumbnail, in the grid
+    // and in the viewer, whichever loader its extension picks; the cells beside
+    // it fill. A FIFO itself, a link to a folder and a link to nothing are not
+    // listed.
+    void entriesThatAreNoFilesGetCellsWithoutThumbnails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("jpg to /dev/zero") << "b.jpg"
+                                          << "/dev/zero" << true;
+        QTest::newRow("jpg to /dev/urandom") << "b.jpg"
+                                             << "/dev/urandom" << true;
+        QTest::newRow("png to /dev/zero") << "b.png"
+                                          << "/dev/zero" << true;
+        QTest::newRow("png to /dev/urandom") << "b.png"
+                                             << "/dev/urandom" << true;
+        QTest::newRow("bmp to /dev/zero") << "b.bmp"
+                                          << "/dev/zero" << true;
+        QTest::newRow("gif to /dev/urandom") << "b.gif"
+                                             << "/dev/urandom" << true;
+        QTest::newRow("wmf to /dev/zero") << "b.wmf"
+                                          << "/dev/zero" << true;
+        QTest::newRow("tif to a FIFO") << "b.tif"
+                                       << "fifo" << true;
+        QTest::newRow("jpg to a folder") << "b.jpg"
+                                         << "folder" << false;
+        QTest::newRow("jpg to nothing") << "b.jpg"
+                                        << "nothing" << false;
+    }
+    void entriesThatAreNoFilesGetCellsWithoutThumbnails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QFETCH(bool, listed);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"), QSize(90, 60));
+        fx.addPicture(QStringLiteral("c.jpg"), QSize(60, 90), "JPEG");
+        QString pointsTo = target;
+        if (!target.startsWith(QLatin1Char('/'))) {
+            pointsTo = fx.root.filePath(QStringLiteral("elsewhere"));
+            if (target == QLatin1String("fifo"))
+                QCOMPARE(::mkfifo(QFile::encodeName(pointsTo).constData(), 0600), 0);
+            else if (target == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(pointsTo));
+        }
+        QVERIFY(QFile::link(pointsTo, QDir(fx.pictures).filePath(name)));
+        const QString fifo = QDir(fx.pictures).filePath(QStringLiteral("d.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        QVERIFY(f->GridLoaded);
+        QStringList shown;
+        for (int i = 0; i < f->File2->count(); ++i)
+            shown << f->File2->item(i)->text();
+        QCOMPARE(shown, listed ? QStringList({"a.png", name, "c.jpg"}) : QStringList({"a.png", "c.jpg"}));
+        QCOMPARE(f->cellCount(), int(shown.size()));
+        for (int k : {1, f->cellCount()}) {
+            QVERIFY(!f->cell(k).picture.isNull());
+            QCOMPARE(f->cell(k).picture.size(), f->cell(k).thumb->size());
+        }
+        if (listed) {
+            QCOMPARE(f->cell(2).hit->toolTip(), name);
+            QVERIFY(f->cell(2).picture.isNull());
+            QVERIFY(f->cell(2).thumb->pixmap().isNull());
+
+            pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, 1);
+            QVERIFY(v);
+            if (v->renderPending())
+                v->Timer1_Timer();
+            QVERIFY(v->picture().isNull());
+        }
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
     }
 
     void destroyedWhileDecoding()

@@ -1,4 +1,5 @@
-// pictool load and render from the command line: output lines and exit codes.
+// pictool load and render from the command line: output lines and exit codes,
+// also for names that lead to no regular file.
 
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace testing;
 
 class PictoolTest : public QObject {
@@ -16,6 +19,11 @@ class PictoolTest : public QObject {
     QTemporaryDir m_dir;
 
     QString write(const QString &name, const QByteArray &bytes) { return testing::writeFile(m_dir, name, bytes); }
+    QString link(const QString &name, const QString &target)
+    {
+        const QString path = m_dir.filePath(name);
+        return QFile::link(target, path) ? path : QString();
+    }
 
     static int run(const QStringList &args, QString *out)
     {
@@ -56,6 +64,36 @@ private slots:
         QString out;
         QCOMPARE(run(args, &out), status);
         QCOMPARE(out, line);
+    }
+
+    // Every command that reads a picture refuses a name that leads to no
+    // regular file, with exit status 1, before reading anything.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("loadLine");
+        const QString access = QStringLiteral("error=75 Path/File access error");
+        QTest::newRow("link to /dev/zero") << link("zero.jpg", "/dev/zero") << access;
+        QTest::newRow("link to /dev/urandom") << link("random.gif", "/dev/urandom") << access;
+        const QString pipe = m_dir.filePath("pipe");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QTest::newRow("FIFO") << pipe << access;
+        QTest::newRow("link to a FIFO") << link("pipe.bmp", pipe) << access;
+        QTest::newRow("link to nothing") << link("dangling.png", m_dir.filePath("none")) << "error=53 File not found";
+    }
+    void notRegularFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, loadLine);
+        QString out;
+        QCOMPARE(run({"load", path}, &out), 1);
+        QCOMPARE(out, loadLine);
+        QCOMPARE(run({"render", path, m_dir.filePath("out.png")}, &out), 1);
+        QCOMPARE(out, "error=999 Error loading picture " + path);
+        QCOMPARE(run({"ext", path}, &out), 1);
+        QCOMPARE(out, "error=481 Invalid picture");
+        QCOMPARE(run({"gifinfo", path}, &out), 1);
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("out.png")));
     }
 
     void render()

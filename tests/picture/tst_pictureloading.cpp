@@ -1,5 +1,6 @@
 // The picture loader over every format, the platform loader's refusals, the
-// GDI+ loader's drawing and errors, the size limits and the BMP save.
+// GDI+ loader's drawing and errors, the size limits, the files that are read
+// at all and how far, and the BMP save.
 
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
@@ -10,6 +11,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace testing;
 using plat::pic::Picture;
@@ -47,6 +50,16 @@ class PictureLoadingTest : public QObject {
     QTemporaryDir m_dir;
 
     QString write(const QString &name, const QByteArray &bytes) { return testing::writeFile(m_dir, name, bytes); }
+    QString link(const QString &name, const QString &target)
+    {
+        const QString path = m_dir.filePath(name);
+        return QFile::link(target, path) ? path : QString();
+    }
+    QString fifo(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    }
 
 private slots:
     void formats_data()
@@ -134,12 +147,52 @@ private slots:
         QTest::newRow("text") << write("text.jpg", "hello, not a picture") << 481;
         QTest::newRow("damaged png") << write("bad.png", pngWithAlpha(9, 4).left(40)) << 481;
         QTest::newRow("wmf without size") << write("nosize.wmf", WmfWriter().finish(false)) << 481;
+        // Only regular files are read, links resolved: a device that never
+        // ends, a FIFO that waits for a writer and a folder are refused
+        // before anything is read.
+        QTest::newRow("link to /dev/zero") << link("zero.bmp", "/dev/zero") << int(plat::ErrPathFileAccess);
+        QTest::newRow("link to /dev/urandom") << link("random.jpg", "/dev/urandom") << int(plat::ErrPathFileAccess);
+        QTest::newRow("FIFO") << fifo("pipe.png") << int(plat::ErrPathFileAccess);
+        QTest::newRow("link to a FIFO") << link("pipe.gif", fifo("pipe2")) << int(plat::ErrPathFileAccess);
+        QTest::newRow("link to a folder") << link("folder.wmf", m_dir.path()) << int(plat::ErrPathFileAccess);
+        QTest::newRow("link to nothing") << link("dangling.ico", m_dir.filePath("none")) << int(plat::ErrFileNotFound);
+        QTest::newRow("link to a picture is read")
+            << link("good.bmp", write("real.bmp", encode(solid(2, 2, Qt::red), "BMP"))) << 0;
     }
     void notPictures()
     {
         QFETCH(QString, path);
         QFETCH(int, error);
         QCOMPARE(errorOf([&] { plat::pic::loadPictureFile(path); }), error);
+        QCOMPARE(errorOf([&] { plat::pic::loadPlatformPictureFile(path); }), error);
+        QCOMPARE(errorOf([&] { plat::pic::LoadPictureGdiPlus(path, true, {}, Qt::white); }), error ? 999 : 0);
+    }
+
+    // A regular file is read no further than one byte past the limit, whatever
+    // it claims: one that grows after it was opened is followed to its end up
+    // to there.
+    void pictureFileReadsNoFurtherThanTheLimit()
+    {
+        const QString path = write("grows.bin", QByteArray(100, 'x'));
+        QFile grow(path);
+        QVERIFY(grow.open(QIODevice::ReadWrite));
+
+        plat::pic::PictureFile small(path);
+        QCOMPARE(small.size(), qint64(100));
+        QVERIFY(grow.resize(100 + 300 * 1024));
+        QCOMPARE(small.readWhole().size(), qsizetype(100 + 300 * 1024));
+
+        plat::pic::PictureFile big(path);
+        QVERIFY(grow.resize(plat::pic::MaxPictureFileBytes + 5 * 1024 * 1024)); // sparse: nothing written
+        QByteArray chunk(4 * 1024 * 1024, Qt::Uninitialized);
+        qint64 total = 0;
+        for (qint64 got; (got = big.read(chunk.data(), chunk.size())) > 0;)
+            total += got;
+        QCOMPARE(total, plat::pic::MaxPictureFileBytes + 1);
+        // Above the limit from the start: refused with the size, unread.
+        QString text;
+        QCOMPARE(errorOf([&] { plat::pic::PictureFile(path).readWhole(); }, &text), int(plat::ErrOutOfMemory));
+        QVERIFY2(text.startsWith("Picture file too large: "), qPrintable(text));
     }
 
     void sizeLimit_data()
