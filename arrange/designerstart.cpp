@@ -33,8 +33,10 @@ DesignerStart Main(const QString &folder, const QString &exeName)
     try {
         mockupWindow().pLoad();
     } catch (const plat::RuntimeError &e) {
-        plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
+        // The half-loaded windows go before the message: their timers would
+        // otherwise come up behind it and fail once more.
         unloadMockupWindow();
+        plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
         return r;
     }
     r.window = &mockupWindow();

@@ -1,6 +1,8 @@
 #include "common/processcheck.h"
 #include "platform/process.h"
 
+#include <QFileInfo>
+
 namespace common {
 
 namespace {
@@ -37,6 +39,17 @@ void CloseProcessByName(const QString &exeName, int timeoutMs)
     const QList<pid_t> pids = processesOf(exeName);
     for (const pid_t pid : pids)
         plat::closeProcess(pid, timeoutMs);
+}
+
+void CloseProgramAt(const QString &executablePath, int timeoutMs)
+{
+    const QFileInfo file(executablePath);
+    const QString target = file.canonicalFilePath();
+    if (target.isEmpty())
+        return;
+    for (const pid_t pid : processesOf(file.fileName()))
+        if (plat::executablePath(pid) == target)
+            plat::closeProcess(pid, timeoutMs);
 }
 
 } // namespace common

@@ -16,7 +16,12 @@ bool IsProcessRunning(const QString &exeName);
 // when it has not ended after timeoutMs.
 void CloseProcessByName(const QString &exeName, int timeoutMs = 5000);
 
-// The lookup both functions above use: the processes of an executable name.
+// Asks every running program started from the executable file at path to
+// close, as CloseProcessByName does; programs of the same name started from
+// other files are left alone.
+void CloseProgramAt(const QString &executablePath, int timeoutMs = 5000);
+
+// The lookup the functions above use: the processes of an executable name.
 // By default every process of the machine; tests put in one that sees only
 // the processes they started themselves. An empty function restores the
 // default.

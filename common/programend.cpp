@@ -1,6 +1,6 @@
 #include "common/programend.h"
 
-#include <cstdlib>
+#include "platform/process.h"
 
 namespace common {
 
@@ -37,7 +37,7 @@ void endProgram()
     if (programEnd())
         programEnd()();
     else
-        std::_Exit(0); // at once: no window's close handling runs
+        plat::exitNow(0); // at once: no window's close handling runs
 }
 
 } // namespace common

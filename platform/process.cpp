@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ QString runtimeFolder()
     return dir;
 }
 
+// The lock this process holds, for exitNow.
+QLockFile *g_heldInstanceLock = nullptr;
+
 } // namespace
 
 QString instanceLockName(const QString &executableName)
@@ -45,9 +49,30 @@ SingleInstance::SingleInstance(const QString &executableName)
     m_lock = std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + instanceLockName(executableName));
     m_lock->setStaleLockTime(0); // held for the whole run; only a dead holder is stale
     m_acquired = m_lock->tryLock(0);
+    qint64 holder = 0;
+    if (!m_acquired && m_lock->error() == QLockFile::LockFailedError &&
+        m_lock->getLockInfo(&holder, nullptr, nullptr) && holder == getpid()) {
+        // The file names this very process while no lock of it holds the
+        // name: an earlier process with the same id left it. A lock that is
+        // held keeps its file locked, and then the file is not removed.
+        m_acquired = m_lock->removeStaleLockFile() && m_lock->tryLock(0);
+    }
+    if (m_acquired)
+        g_heldInstanceLock = m_lock.get();
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (g_heldInstanceLock == m_lock.get())
+        g_heldInstanceLock = nullptr;
+}
+
+void exitNow(int code)
+{
+    if (g_heldInstanceLock)
+        g_heldInstanceLock->unlock();
+    std::_Exit(code);
+}
 
 QString currentExecutableName()
 {
@@ -67,6 +92,14 @@ bool startProgram(const QString &executablePath)
     return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
 }
 
+QString executablePath(pid_t pid)
+{
+    QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10);
+    return exe;
+}
+
 QList<pid_t> findProcesses(const QString &name)
 {
     QList<pid_t> result;
@@ -77,13 +110,8 @@ QList<pid_t> findProcesses(const QString &name)
         const pid_t pid = e.toInt(&ok);
         if (!ok)
             continue;
-        const QString exe = QFileInfo(QLatin1String("/proc/") + e + QLatin1String("/exe")).symLinkTarget();
-        if (exe.isEmpty())
-            continue;
-        QString file = QFileInfo(exe).fileName();
-        if (file.endsWith(QLatin1String(" (deleted)")))
-            file.chop(10);
-        if (file.compare(name, Qt::CaseInsensitive) == 0)
+        const QString exe = executablePath(pid);
+        if (!exe.isEmpty() && QFileInfo(exe).fileName().compare(name, Qt::CaseInsensitive) == 0)
             result.append(pid);
     }
     return result;

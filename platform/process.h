@@ -19,7 +19,10 @@ namespace plat {
 QString instanceLockName(const QString &executableName);
 
 // Holds the lock of an executable name in the runtime folder for as long as
-// it lives. acquired() is false when another process holds it.
+// it lives (or until exitNow). acquired() is false when another process holds
+// it. A lock file naming the checking process itself was left by an earlier
+// process that had the same id (another container or PID namespace) and is
+// taken over.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString &executableName);
@@ -30,6 +33,10 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_acquired = false;
 };
+
+// Ends the process at once with code, without any close handling; the
+// single-instance lock is released first.
+[[noreturn]] void exitNow(int code);
 
 // The file name of the running program (without folder).
 QString currentExecutableName();
@@ -42,6 +49,10 @@ bool startProgram(const QString &executablePath);
 
 // Processes whose executable file name equals name, without regard to case.
 QList<pid_t> findProcesses(const QString &name);
+
+// The full path of the executable file a process runs (as the system resolved
+// it when the process started); empty when it cannot be read.
+QString executablePath(pid_t pid);
 
 // SIGTERM, then SIGKILL after timeoutMs without an end. True when it ended.
 bool closeProcess(pid_t pid, int timeoutMs = 5000);

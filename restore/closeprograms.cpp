@@ -1,6 +1,7 @@
 #include "restore/closeprograms.h"
 #include "common/processcheck.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace restore {
@@ -12,16 +13,16 @@ QString databaseProgramName(const QString &appName)
     return QFileInfo(appName).fileName();
 }
 
-void closeRunningPrograms(const QString &appName, int timeoutMs)
+void closeRunningPrograms(const QString &appName, const QString &resourceFolder, int timeoutMs)
 {
     if (appName.isEmpty())
         return;
-    const QString designer = QStringLiteral("Vuduzor");
-    if (common::IsProcessRunning(designer))
-        common::CloseProcessByName(designer, timeoutMs);
+    const QDir resource(resourceFolder);
+    common::CloseProgramAt(resource.filePath(QStringLiteral("Vuduzor")), timeoutMs);
     const QString program = databaseProgramName(appName);
-    if (!program.isEmpty() && common::IsProcessRunning(program))
-        common::CloseProcessByName(program, timeoutMs);
+    if (!program.isEmpty())
+        common::CloseProgramAt(QFileInfo(resource.absolutePath()).absolutePath() + QLatin1Char('/') + program,
+                               timeoutMs);
 }
 
 } // namespace restore

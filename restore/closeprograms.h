@@ -1,6 +1,6 @@
 #pragma once
 // Closing the programs that would write a database's settings back: the
-// layout designer and the database's own program.
+// database's layout designer and the database's own program.
 
 #include <QString>
 
@@ -10,8 +10,10 @@ namespace restore {
 // the file name. Empty when APP names none.
 QString databaseProgramName(const QString &appName);
 
-// Closes every running Vuduzor and the database's program (SIGTERM, then
-// SIGKILL after timeoutMs).
-void closeRunningPrograms(const QString &appName, int timeoutMs = 5000);
+// Closes the programs of the database whose resource folder is
+// resourceFolder: the designer Vuduzor of that folder and the database's
+// program in the folder above it (SIGTERM, then SIGKILL after timeoutMs).
+// Programs of other databases, however alike their names, keep running.
+void closeRunningPrograms(const QString &appName, const QString &resourceFolder, int timeoutMs = 5000);
 
 } // namespace restore

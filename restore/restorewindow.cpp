@@ -6,13 +6,16 @@
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
+#include "tools/mkassets/builtinart.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -48,6 +51,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
     // Every move of the mouse over the window, not only with a button held,
     // pulls a window dragged partly off the screen back.
     setMouseTracking(true);
+    m_decoration = art::picture(QStringLiteral("restore-decoration"));
 
     m_label1 = new QLabel(
         QStringLiteral("Through this application you can change\r\nthe program settings to a previous restore point")
@@ -88,12 +92,18 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
     m_progress->setGeometry(twipsRect(120, 240, 6800, 375));
     m_frame1->hide();
 
+    // The picture buttons: each with its picture and, while a run refuses
+    // them, its greyed picture.
     const char *tips[2] = {" Minimize ", " Close "};
-    const char *texts[2] = {"_", "x"};
+    const char *pictures[2] = {"restore-minimize", "restore-close"};
     for (int i = 0; i < 2; ++i) {
         m_imgBtn[i] = new QToolButton(this);
         m_imgBtn[i]->setObjectName(QStringLiteral("ImgBtn%1").arg(i));
-        m_imgBtn[i]->setText(QLatin1String(texts[i]));
+        QIcon picture;
+        picture.addPixmap(art::picture(QLatin1String(pictures[i])), QIcon::Normal);
+        picture.addPixmap(art::picture(QLatin1String(pictures[i]) + QLatin1String("-off")), QIcon::Disabled);
+        m_imgBtn[i]->setIcon(picture);
+        m_imgBtn[i]->setIconSize(QSize(16, 16));
         m_imgBtn[i]->setToolTip(QLatin1String(tips[i]));
         m_imgBtn[i]->setAutoRaise(true);
         m_imgBtn[i]->setGeometry(px(6900) + i * 20, px(600), 18, 18);
@@ -140,7 +150,7 @@ void RestoreWindow::timer1Tick()
     if (m_step == 10) {
         // Closing may wait for each program; no step runs meanwhile.
         m_timer1->stop();
-        closeRunningPrograms(m_appName, m_closeTimeout);
+        closeRunningPrograms(m_appName, m_folder, m_closeTimeout);
         m_timer1->start();
     }
     if (m_step == 50)
@@ -192,6 +202,11 @@ void RestoreWindow::mouseMoveEvent(QMouseEvent *)
     p.setY(std::min(p.y(), s.y() + s.height() - height() - px(450)));
     if (p != pos())
         move(p);
+}
+
+void RestoreWindow::paintEvent(QPaintEvent *)
+{
+    QPainter(this).drawPixmap(0, 0, m_decoration);
 }
 
 void RestoreWindow::closeEvent(QCloseEvent *event)

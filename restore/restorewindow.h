@@ -2,6 +2,7 @@
 // RESTORE's window: three buttons ("Last", "Before Last", "First") and the
 // progress panel of a restore run.
 
+#include <QPixmap>
 #include <QWidget>
 
 class QGroupBox;
@@ -35,6 +36,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The window's decoration under its controls.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void timer1Tick();
@@ -51,6 +54,7 @@ private:
     QProgressBar *m_progress;
     QToolButton *m_imgBtn[2] = {};
     QTimer *m_timer1, *m_timer2;
+    QPixmap m_decoration;
 };
 
 } // namespace restore

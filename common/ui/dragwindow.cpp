@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace common::ui {
 
@@ -93,11 +92,10 @@ void DragWindow(QWidget *window, Qt::MouseButton button)
     QWidget *top = window->window();
     if (button == Qt::NoButton)
         return; // nothing to drag with
-    // The window system's move ends with the release of the left button
-    // only: a move with any other button is followed here.
-    if (button == Qt::LeftButton)
-        if (QWindow *handle = top->windowHandle(); handle && handle->startSystemMove())
-            return;
+    // The window follows the pointer here for every button, never through
+    // the window system's move: that move, asked for by a press whose
+    // release came with it (a tap, a click of zero length), starts after the
+    // button is up and then follows the pointer with no button held.
     if (top->findChild<QObject *>(QStringLiteral("tab_mousefollower"), Qt::FindDirectChildrenOnly))
         return; // already moving
     new MouseFollower(top, button);

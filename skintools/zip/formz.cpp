@@ -231,55 +231,54 @@ void FormZ::installSkinZip()
         // Installing over a skin of that name puts the old skin aside first
         // and extracts into a copy of it, so that a rejected zip never costs
         // the skin that was there: it comes back as it was.
-        m_backupFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
-        {
-            // A put-aside skin left by a run that was killed during its
-            // install is the skin as it was before: it goes back in place of
-            // what that install left.
-            const QFileInfo left(m_backupFolder);
-            if (left.isDir() && !left.isSymLink()) {
-                putBackOldSkin();
-                if (folderEntryExists(m_backupFolder)) {
-                    plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install "
-                                                                 "and cannot be put back. Nothing was installed."),
-                                 plat::vbExclamation);
-                    m_backupFolder.clear();
-                    m_zipSkinFolder.clear();
-                    end();
-                    return;
-                }
-            } else if (folderEntryExists(m_backupFolder)) {
-                plat::removeFile(m_backupFolder, skinsFolder);
-            }
+        const QString putAsideFolder =
+            skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
+        m_backupFolder = putAsideFolder;
+        m_retiredFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".being-deleted");
+        if (!clearLeftovers(skinsFolder)) {
+            m_backupFolder.clear();
+            m_zipSkinFolder.clear();
+            end();
+            return;
         }
         m_backupFolder.clear();
         const QFileInfo existing(m_zipSkinFolder);
         if (existing.isDir() && !existing.isSymLink()) {
-            m_backupFolder = skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
+            m_backupFolder = putAsideFolder;
             if (!QDir().rename(m_zipSkinFolder, m_backupFolder) || !QDir().mkdir(m_zipSkinFolder)) {
                 restoreBackup();
                 end();
                 return;
             }
+            reached(InstallStep::PutAside);
             const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
             for (const QString &f : files)
                 if (!QFileInfo(m_backupFolder + QLatin1Char('/') + f).isSymLink())
                     QFile::copy(m_backupFolder + QLatin1Char('/') + f, m_zipSkinFolder + QLatin1Char('/') + f);
+            reached(InstallStep::Copied);
         }
         unzip.ZipFileName = zipPath;
         unzip.ExtractDir = m_zipSkinFolder + QLatin1Char('/');
         if (unzip.Unzip() != 0)
             plat::msgBox(unzip.GetLastMessage());
+        reached(InstallStep::Extracted);
 
         const skinzip::SkinFileCount count = skinzip::countSkinFiles(m_zipSkinFolder);
         m_skinFileCount = count.count;
         if (count.complete()) {
+            // The put-aside copy of an accepted install is never put back:
+            // it takes a name of its own before the new skin becomes current,
+            // so that a kill while it is deleted cannot bring back a part of it.
+            if (!retireBackup())
+                throw plat::RuntimeError(plat::ErrPathFileAccess);
+            reached(InstallStep::Retired);
             setBackColor(plat::colorFromValue(0x00FFFFC0));
             setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
                        QStringLiteral("successfully placed in skin list!"));
             SizeStatusWindow();
             common::writeSetting(m_sharedIniPath, keys::Skinn, m_zipSkinName);
             m_installAccepted = true;
+            reached(InstallStep::MadeCurrent);
             dropBackup();
         } else {
             setBackColor(plat::colorFromValue(0x00C0E0FF));
@@ -291,9 +290,46 @@ void FormZ::installSkinZip()
         bEnd->move(px((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
         resize(width(), px(2655));
         Timer3->start();
+    } catch (const InstallAbandoned &) {
+        throw;
     } catch (...) {
         end();
     }
+}
+
+void FormZ::reached(InstallStep step)
+{
+    if (atStep)
+        atStep(step);
+}
+
+bool FormZ::clearLeftovers(const QString &skinsFolder)
+{
+    // The put-aside copy of an accepted install left by a killed run is
+    // deleted, however much of it is left.
+    if (folderEntryExists(m_retiredFolder)) {
+        const QFileInfo retired(m_retiredFolder);
+        if (retired.isDir() && !retired.isSymLink())
+            plat::removeTree(m_retiredFolder, skinsFolder);
+        else
+            plat::removeFile(m_retiredFolder, skinsFolder);
+    }
+    // A put-aside skin left by a run that was killed before its install was
+    // accepted is the skin as it was before: it goes back in place of what
+    // that install left.
+    const QFileInfo left(m_backupFolder);
+    if (left.isDir() && !left.isSymLink()) {
+        putBackOldSkin();
+        if (folderEntryExists(m_backupFolder)) {
+            plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install "
+                                                         "and cannot be put back. Nothing was installed."),
+                         plat::vbExclamation);
+            return false;
+        }
+    } else if (folderEntryExists(m_backupFolder)) {
+        plat::removeFile(m_backupFolder, skinsFolder);
+    }
+    return true;
 }
 
 void FormZ::RemoveRejectedSkin()
@@ -309,11 +345,22 @@ void FormZ::RemoveRejectedSkin()
     ReportRejectedSkin();
 }
 
+bool FormZ::retireBackup()
+{
+    if (m_backupFolder.isEmpty())
+        return true;
+    if (!QDir().rename(m_backupFolder, m_retiredFolder))
+        return false;
+    m_backupFolder.clear();
+    return true;
+}
+
 void FormZ::dropBackup()
 {
-    if (!m_backupFolder.isEmpty())
-        plat::removeTree(m_backupFolder, m_programFolder + QLatin1String("/Skins"));
-    m_backupFolder.clear();
+    if (!folderEntryExists(m_retiredFolder))
+        return;
+    reached(InstallStep::RemovingOld);
+    plat::removeTree(m_retiredFolder, m_programFolder + QLatin1String("/Skins"));
 }
 
 bool FormZ::restoreBackup()

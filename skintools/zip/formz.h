@@ -13,6 +13,20 @@ class QTimer;
 
 namespace skinzip {
 
+// The points an install passes on disk, in order.
+enum class InstallStep {
+    PutAside,    // the skin of that name moved to Skins/.<name>.before-install
+    Copied,      // its files copied into a fresh folder of that name
+    Extracted,   // the zip extracted over them
+    Retired,     // accepted: the put-aside copy renamed to Skins/.<name>.being-deleted
+    MadeCurrent, // Skinn names the new skin
+    RemovingOld, // the renamed put-aside copy about to be deleted
+};
+
+// Thrown from FormZ::atStep, it leaves the install where it stands, as a kill
+// at that step would: nothing is put back and nothing cleaned up.
+struct InstallAbandoned {};
+
 class FormZ : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +42,13 @@ public:
     void SizeStatusWindow();
     void RemoveRejectedSkin();
     void ReportRejectedSkin();
+    bool retireBackup();
     void dropBackup();
     bool restoreBackup();
     void OpenSkinsFolder();
+
+    // Called as the install passes each step.
+    std::function<void(InstallStep)> atStep;
 
     const QString &SharedIniPath() const { return m_sharedIniPath; }
     const QString &ZipSkinFolder() const { return m_zipSkinFolder; }
@@ -50,6 +68,8 @@ private:
     void end();
     void installSkinZip();
     void putBackOldSkin();
+    void reached(InstallStep step);
+    bool clearLeftovers(const QString &skinsFolder);
     void setBackColor(const QColor &color);
     void setCaption(const QString &text);
     void roundCorners();
@@ -61,7 +81,8 @@ private:
     QString m_sharedIniPath;
     QString m_zipSkinName;
     QString m_zipSkinFolder;
-    QString m_backupFolder; // the skin of that name as it was before, while installing over it
+    QString m_backupFolder;  // the skin of that name as it was before, while installing over it
+    QString m_retiredFolder; // where the put-aside copy of an accepted install is deleted from
     int m_skinFileCount = 0;
     bool m_installAccepted = false;
     bool m_ended = false;

@@ -1,7 +1,7 @@
 // A missing interface picture ends the layout designer with the message of
-// its error, wherever the picture is needed: nothing is written further and
-// the database program is not started. A settings file or save point that is
-// a symbolic link ends it at the start, named in a message.
+// its error, shown once, wherever the picture is needed: nothing is written
+// further and the database program is not started. A settings file or save
+// point that is a symbolic link ends it at the start, named in a message.
 
 #include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
@@ -20,16 +20,50 @@
 using namespace arrange;
 using testing::DesignerDb;
 
+namespace {
+
+// Message boxes that are modal as the real ones are: while one is open the
+// program's timers and window events go on, for longer than the designer's
+// own timers take; then the scripted answer closes it.
+class ModalMessages final : public plat::DialogProvider {
+public:
+    int message(const plat::MessageRequest &r) override
+    {
+        QTest::qWait(1000);
+        return scripted().message(r);
+    }
+    std::optional<QString> input(const plat::InputRequest &r) override { return scripted().input(r); }
+    std::optional<QString> file(const plat::FileRequest &r) override { return scripted().file(r); }
+    std::optional<QFont> font(const plat::FontRequest &r) override { return scripted().font(r); }
+    std::optional<QColor> color(const plat::ColorRequest &r) override { return scripted().color(r); }
+
+private:
+    static testing::ScriptedDialogs &scripted() { return testing::ScriptedDialogs::instance(); }
+};
+
+} // namespace
+
 class TestDesignerFailure : public QObject {
     Q_OBJECT
+    ModalMessages m_modal;
+
 private Q_SLOTS:
-    void cleanup() { testing::cleanUpDesigner(); }
+    void init() { plat::setDialogProvider(&m_modal); }
+    void cleanup()
+    {
+        plat::setDialogProvider(&testing::ScriptedDialogs::instance());
+        testing::cleanUpDesigner();
+    }
 
     void missingInterfacePicture_data()
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("when");
         QTest::newRow("large, at loading") << "L.gif"
+                                           << "load";
+        QTest::newRow("middle, at loading") << "M.gif"
+                                            << "load";
+        QTest::newRow("small, at loading") << "S.gif"
                                            << "load";
         QTest::newRow("middle, when the tool window comes up") << "M.gif"
                                                                << "activate";
@@ -42,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, when);
         DesignerDb d;
         if (when == QLatin1String("load")) {
-            d.set(QStringLiteral("InterfLeft"), QStringLiteral("L"));
+            d.set(QStringLiteral("InterfLeft"), picture.left(1));
             QVERIFY(QFile::remove(d.res + QLatin1Char('/') + picture));
         }
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);

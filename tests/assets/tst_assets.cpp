@@ -215,25 +215,32 @@ private Q_SLOTS:
         sqlite3_close(db);
     }
 
-    // The record window's pictures and the programs' icons: real pictures
-    // of their size, drawn (not empty), each its own.
+    // The record window's and the restore tool's pictures and the programs'
+    // icons: real pictures of their size, drawn (not empty), each its own;
+    // the restore tool's decoration is lines on a transparent ground.
     void builtinArt_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
-        for (const QString &name : assets::windowPictureNames())
-            QTest::newRow(qPrintable(name)) << QStringLiteral("art/%1.png").arg(name)
-                                            << (name == QLatin1String("picture-frame") ? QSize(64, 64) : QSize(16, 16));
+        QTest::addColumn<int>("drawnPart"); // at least one pixel in this many is drawn
+        for (const QString &name : assets::windowPictureNames()) {
+            const QSize size = name == QLatin1String("picture-frame")        ? QSize(64, 64)
+                               : name == QLatin1String("restore-decoration") ? QSize(600, 200)
+                                                                             : QSize(16, 16);
+            QTest::newRow(qPrintable(name)) << QStringLiteral("art/%1.png").arg(name) << size
+                                            << (name == QLatin1String("restore-decoration") ? 50 : 4);
+        }
         for (const QString &program : assets::iconPrograms())
             QTest::newRow(qPrintable(program))
-                << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program)) << QSize(32, 32);
-        QTest::newRow("skinnable template icon") << QStringLiteral("resource/icon.png") << QSize(32, 32);
-        QTest::newRow("plain template icon") << QStringLiteral("resource2/icon.png") << QSize(32, 32);
+                << QStringLiteral("art/icons/%1.png").arg(assets::iconStem(program)) << QSize(32, 32) << 4;
+        QTest::newRow("skinnable template icon") << QStringLiteral("resource/icon.png") << QSize(32, 32) << 4;
+        QTest::newRow("plain template icon") << QStringLiteral("resource2/icon.png") << QSize(32, 32) << 4;
     }
     void builtinArt()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
+        QFETCH(int, drawnPart);
         const QImage img = readImage(assetPath(file), "png");
         QVERIFY2(!img.isNull(), qPrintable(file));
         QCOMPARE(img.size(), size);
@@ -245,7 +252,7 @@ private Q_SLOTS:
                     ++drawn;
                     colours.insert(img.pixel(x, y));
                 }
-        QVERIFY2(drawn >= size.width() * size.height() / 4, qPrintable(QString::number(drawn)));
+        QVERIFY2(drawn >= size.width() * size.height() / drawnPart, qPrintable(QString::number(drawn)));
         QVERIFY(colours.size() >= 3);
     }
     void builtinArtDiffers()

@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("releaseSeen");
         QTest::newRow("right, released") << int(Qt::RightButton) << true;
         QTest::newRow("middle, released") << int(Qt::MiddleButton) << true;
+        QTest::newRow("left, released") << int(Qt::LeftButton) << true;
         QTest::newRow("right, release missed") << int(Qt::RightButton) << false;
         QTest::newRow("left, release missed") << int(Qt::LeftButton) << false;
     }
@@ -105,6 +106,33 @@ private Q_SLOTS:
         QVERIFY(!w.findChild<QObject *>(QStringLiteral("tab_mousefollower")));
         if (!releaseSeen)
             QTest::mouseRelease(&w, b, {}, QPoint(5, 6));
+    }
+
+    // A click of zero length (press and release arriving together, as a
+    // touchpad tap sends them) moves nothing: the pointer moved afterwards
+    // with no button held leaves the window where it was.
+    void clickWithoutMoveLeavesTheWindow_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("left") << int(Qt::LeftButton);
+        QTest::newRow("right") << int(Qt::RightButton);
+    }
+    void clickWithoutMoveLeavesTheWindow()
+    {
+        QFETCH(int, button);
+        const auto b = Qt::MouseButton(button);
+        DragSurface w;
+        w.setGeometry(100, 100, 200, 120);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint start = w.pos();
+        QCursor::setPos(w.mapToGlobal(QPoint(10, 10)));
+        QTest::mouseClick(&w, b, {}, QPoint(10, 10));
+        moveWith(w, QPoint(60, 70), Qt::NoButton);
+        QCursor::setPos(w.mapToGlobal(QPoint(90, 95)));
+        moveWith(w, QPoint(90, 95), Qt::NoButton);
+        QCOMPARE(w.pos(), start);
+        QVERIFY(!w.findChild<QObject *>(QStringLiteral("tab_mousefollower")));
     }
 
     void sizingIsRefusedWithTheExplanation()

@@ -286,6 +286,26 @@ e2e_click() {
   xdotool mousemove --window "$1" $(($2 + E2E_BX)) $(($3 + E2E_BY)) click 1
 }
 
+# e2e_tap_leaves_window WIN X Y: a left click of zero length (press and
+# release sent together, as a touchpad tap) at (X, Y) of a window, then the
+# pointer moved about with no button held: true when the window is still
+# where it was. A second click ends a move the window may have started.
+e2e_tap_leaves_window() {
+  local before after
+  before=$(e2e_window_pos "$1")
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.5
+  xdotool mousemove_relative -- 90 70
+  sleep 0.5
+  xdotool mousemove_relative -- 60 -40
+  sleep 1
+  after=$(e2e_window_pos "$1")
+  [ "$before" = "$after" ] && return 0
+  xdotool click 1
+  echo "e2e: the window moved from $before to $after after a click" >&2
+  return 1
+}
+
 # e2e_private_install INSTALL: sets E2E_INSTALL to a copy of the install
 # folder for a test that changes it (its skins, its Morvane.INI), so that the
 # tests after it find the install folder as it was: programs and templates

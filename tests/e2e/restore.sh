@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # RESTORE with the database's program running: "Before Last" closes the
 # program, puts the save point 1.INI back as the settings file and starts the
-# program again, which then has the save point's window size.
+# program again, which then has the save point's window size. A click on the
+# tool's background moves nothing; its picture buttons show during the run.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -33,7 +34,15 @@ e2e_check "the restore tool has its size on screen ($(e2e_window_size "$tool"))"
 # window's oval; the picture of a button is more than its background.
 e2e_check "the Before Last button has a picture" \
   [ "$(e2e_colours "$E2E_OUT/restore-tool.png" 73x25+264+96)" -gt 2 ]
+# A click of zero length on the window's background (below the buttons)
+# moves nothing.
+e2e_check "a click on the restore tool leaves it in its place" e2e_tap_leaves_window "$tool" 300 180
 xdotool mousemove --window "$tool" 300 108 click 1
+# During the run the picture buttons (ImgBtn: 460, 40 and 480, 40, each
+# 18 x 18) show their greyed pictures.
+e2e_screenshot "$tool" restore-running
+e2e_check "the picture buttons stay to be seen during the run" \
+  [ "$(e2e_colours "$E2E_OUT/restore-running.png" 38x18+460+40)" -gt 4 ]
 
 e2e_wait_until 120 "the running program is closed" e2e_ended "$main_pid"
 e2e_wait_until 120 "the program is started again" e2e_window_elsewhere '^db: Rewind$' "$main_pid"

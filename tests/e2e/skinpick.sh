@@ -65,4 +65,35 @@ e2e_settle "$win"
 e2e_screenshot "$win" after
 e2e_assert "the record window's corner is the Ocean skin's" e2e_corner_is_skin "$E2E_OUT/after.png" "$install" Ocean
 e2e_stop "$E2E_PID"
+
+# A skin that cannot be shown: the chooser says so, hands over to the repair
+# tool Skinmend and ends at once; it leaves no lock behind, and started again
+# (the skin mended) it opens its window.
+rm "$install/Skins/Ocean/top_left.bmp"
+e2e_start "$install/Skinpick"
+pick_pid=$E2E_PID
+box=$(e2e_wait_pid_window "$pick_pid")
+e2e_settle "$box"
+e2e_screenshot "$box" chooser-broken-skin
+xdotool key --window "$box" Return
+e2e_wait_until 60 "the chooser ends after handing over" e2e_ended "$pick_pid"
+own_mend() {
+  local p
+  for p in $(pgrep -x Skinmend); do
+    [ "$(readlink "/proc/$p/exe")" = "$(readlink -f "$install/Skinmend")" ] && echo "$p"
+  done
+  true
+}
+mend_pid=$(e2e_wait_output 60 "repair tool started by the chooser" own_mend)
+e2e_adopt "$mend_pid"
+lock=$XDG_RUNTIME_DIR/tabulon-$(printf %s Skinpick | sha256sum | cut -d' ' -f1).lock
+e2e_assert "the chooser left no lock file behind" [ ! -e "$lock" ]
+e2e_stop "$mend_pid"
+cp "$1/Skins/Ocean/top_left.bmp" "$install/Skins/Ocean/top_left.bmp"
+e2e_start "$install/Skinpick"
+pick_pid=$E2E_PID
+pick=$(e2e_wait_window '^Delete skin$')
+e2e_settle "$pick"
+e2e_screenshot "$pick" chooser-after-repair
+e2e_stop "$pick_pid"
 echo "e2e_skinpick: ok"

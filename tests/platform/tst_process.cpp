@@ -8,12 +8,24 @@
 #include <csignal>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
 class TestProcess : public QObject {
     Q_OBJECT
+
+    // Runs one test function of this program in a child process that uses
+    // this test's runtime folder.
+    static void startChild(QProcess &child, const char *testFunction)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAB_LOCK_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TAB_PARENT_RUNTIME"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(testFunction)});
+    }
 
 private Q_SLOTS:
     void singleInstance()
@@ -63,11 +75,7 @@ private Q_SLOTS:
     void lockOfAKilledProgramIsFree()
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TAB_LOCK_CHILD"), QStringLiteral("1"));
-        env.insert(QStringLiteral("TAB_PARENT_RUNTIME"), qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("holdLockChild")});
+        startChild(child, "holdLockChild");
         QVERIFY(child.waitForStarted());
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -77,6 +85,51 @@ private Q_SLOTS:
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QVERIFY(plat::SingleInstance(QStringLiteral("Crashed")).acquired());
+    }
+
+    // Run in a child process: take the lock and end at once, as a hand-over
+    // to another program does.
+    void exitNowChild()
+    {
+        if (!qEnvironmentVariableIsSet("TAB_LOCK_CHILD"))
+            QSKIP("only runs inside the child process");
+        qputenv("XDG_RUNTIME_DIR", qgetenv("TAB_PARENT_RUNTIME"));
+        plat::SingleInstance held(QStringLiteral("HandedOver"));
+        if (held.acquired())
+            plat::exitNow(7);
+    }
+
+    // Ending at once leaves no lock file behind: a later process that gets
+    // the same id would take it for a live copy of itself.
+    void exitNowReleasesTheLock()
+    {
+        const QString lockFile =
+            qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + plat::instanceLockName(QStringLiteral("HandedOver"));
+        QProcess child;
+        startChild(child, "exitNowChild");
+        QVERIFY(child.waitForFinished(testing::ProgramWaitMs));
+        QCOMPARE(child.exitCode(), 7);
+        QVERIFY(!QFile::exists(lockFile));
+    }
+
+    // A lock file naming the very process that checks it, which holds no
+    // such lock, is stale; one this process holds stays held.
+    void lockNamingThisProcessIsStale()
+    {
+        const QString lockFile =
+            qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + plat::instanceLockName(QStringLiteral("SamePid"));
+        {
+            QFile f(lockFile);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray::number(qint64(::getpid())) + '\n' +
+                    QCoreApplication::applicationFilePath().section('/', -1).toUtf8() + '\n' +
+                    QSysInfo::machineHostName().toUtf8() + '\n');
+        }
+        auto taken = std::make_unique<plat::SingleInstance>(QStringLiteral("SamePid"));
+        QVERIFY(taken->acquired());
+        QVERIFY(!plat::SingleInstance(QStringLiteral("SamePid")).acquired());
+        taken.reset();
+        QVERIFY(!QFile::exists(lockFile));
     }
 
     void startProgramInItsOwnFolder()

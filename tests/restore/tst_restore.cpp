@@ -10,6 +10,7 @@
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
 #include "restore/restorewindow.h"
+#include "tests/support/ownprocesses.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace restore;
@@ -220,7 +223,7 @@ private slots:
         QVERIFY(running.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(common::IsProcessRunning(name), testing::ProgramWaitMs);
 
-        closeRunningPrograms(dbFolder + QLatin1Char('/') + name, 2000);
+        closeRunningPrograms(dbFolder + QLatin1Char('/') + name, m_res, 2000);
         QVERIFY(running.waitForFinished(5000));
         QVERIFY(!common::IsProcessRunning(name));
 
@@ -230,6 +233,40 @@ private slots:
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
         OpenOrPlayFile(script, m_res);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dbFolder + QStringLiteral("/started")), testing::ProgramWaitMs);
+    }
+
+    // A restore closes the programs of its own database only, known by the
+    // files they run: not the program of a database whose name differs only
+    // in case, not the designer of another database.
+    void closesOnlyItsOwnDatabasesPrograms()
+    {
+        const QString mine = m_tmp.path() + QStringLiteral("/Recipes");
+        const QString other = m_tmp.path() + QStringLiteral("/recipes");
+        QVERIFY(QDir().mkpath(mine + QStringLiteral("/resource")));
+        QVERIFY(QDir().mkpath(other + QStringLiteral("/resource")));
+        QProcess running[4];
+        const QString programs[4] = {standIn(mine, QStringLiteral("Recipes")),
+                                     standIn(mine + QStringLiteral("/resource"), QStringLiteral("Vuduzor")),
+                                     standIn(other, QStringLiteral("recipes")),
+                                     standIn(other + QStringLiteral("/resource"), QStringLiteral("Vuduzor"))};
+        for (int i = 0; i < 4; ++i) {
+            running[i].start(programs[i], {QStringLiteral("60")});
+            QVERIFY(running[i].waitForStarted());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(testing::ownChildProcesses(QStringLiteral("recipes")).size(), 2,
+                                  testing::ProgramWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(testing::ownChildProcesses(QStringLiteral("Vuduzor")).size(), 2,
+                                  testing::ProgramWaitMs);
+
+        closeRunningPrograms(mine + QStringLiteral("/Recipes"), mine + QStringLiteral("/resource"), 2000);
+        QVERIFY(running[0].waitForFinished(5000));
+        QVERIFY(running[1].waitForFinished(5000));
+        QCOMPARE(running[2].state(), QProcess::Running);
+        QCOMPARE(running[3].state(), QProcess::Running);
+        running[2].kill();
+        running[3].kill();
+        QVERIFY(running[2].waitForFinished(5000));
+        QVERIFY(running[3].waitForFinished(5000));
     }
 
     void missingProgramGoesToFallback()
@@ -259,9 +296,33 @@ private slots:
         QCOMPARE(w.button(0)->caption(), QString());
         QVERIFY(w.button(2)->isEnabled());
         w.show();
+        // The picture buttons show their pictures, and greyed ones while a
+        // run refuses them: they never vanish.
+        const QList<QToolButton *> pictures = {w.findChild<QToolButton *>(QStringLiteral("ImgBtn0")),
+                                               w.findChild<QToolButton *>(QStringLiteral("ImgBtn1"))};
+        const auto shown = [](QToolButton *b) { return b->grab().toImage(); };
+        QList<QImage> idle;
+        for (QToolButton *b : pictures) {
+            QVERIFY(b && b->isEnabled());
+            QVERIFY(!b->icon().isNull());
+            QVERIFY(b->text().isEmpty());
+            idle << shown(b);
+        }
+        QVERIFY(idle[0] != idle[1]);
         QTest::mouseClick(w.button(1), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(w.running());
         QVERIFY(!w.close()); // refused while running
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!pictures[i]->isEnabled());
+            QVERIFY(pictures[i]->isVisible());
+            const QImage greyed = shown(pictures[i]);
+            QVERIFY(greyed != idle[i]);
+            QSet<QRgb> colours;
+            for (int y = 0; y < greyed.height(); ++y)
+                for (int x = 0; x < greyed.width(); ++x)
+                    colours.insert(greyed.pixel(x, y));
+            QVERIFY(colours.size() > 3);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(w.restoreStep(), 100, testing::ProgramWaitMs);
         QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), readFile(m_res + QStringLiteral("/2.INI")));
         QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), (m_tmp.path() + QStringLiteral("/db/none\r\n")).toUtf8());

@@ -5,6 +5,7 @@
 #include "common/inifunctions.h"
 #include "platform/dialogs.h"
 #include "skintools/zip/formz.h"
+#include "skintools/zip/skinfolder.h"
 #include "tests/skintools/zipmaker.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(skinzip::InstallStep)
 
 using namespace testing;
 
@@ -279,6 +282,63 @@ private slots:
         QVERIFY(!namesIn(m_skins + "/Old").contains("half.bmp"));
         QCOMPARE(namesIn(m_skins + "/Old").size(), complete ? 11 : 1);
         QCOMPARE(setting("Skinn"), QString(complete ? "Old" : "Default"));
+    }
+
+    // A run killed at any step of an install over a skin of that name, the
+    // deletion of the put-aside copy included, costs no skin: a second run
+    // with a rejected zip leaves the current skin whole, and the skin of that
+    // name as the killed run left it once it was accepted, as before it
+    // otherwise. The put-aside copy of an accepted install is never put back.
+    void killedInstallThenRejectedZip_data()
+    {
+        QTest::addColumn<skinzip::InstallStep>("step");
+        QTest::addColumn<bool>("accepted");    // the killed run's skin stands in Old
+        QTest::addColumn<QString>("current");  // Skinn after the killed run
+        QTest::addColumn<bool>("halfDeleted"); // the kill came halfway through deleting
+        QTest::newRow("put aside") << skinzip::InstallStep::PutAside << false << "Default" << false;
+        QTest::newRow("copied") << skinzip::InstallStep::Copied << false << "Default" << false;
+        QTest::newRow("extracted") << skinzip::InstallStep::Extracted << false << "Default" << false;
+        QTest::newRow("put-aside copy renamed") << skinzip::InstallStep::Retired << true << "Default" << false;
+        QTest::newRow("made current") << skinzip::InstallStep::MadeCurrent << true << "Old" << false;
+        QTest::newRow("deleting the put-aside copy") << skinzip::InstallStep::RemovingOld << true << "Old" << false;
+        QTest::newRow("put-aside copy half deleted") << skinzip::InstallStep::RemovingOld << true << "Old" << true;
+    }
+    void killedInstallThenRejectedZip()
+    {
+        QFETCH(skinzip::InstallStep, step);
+        QFETCH(bool, accepted);
+        QFETCH(QString, current);
+        QFETCH(bool, halfDeleted);
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        touch(m_skins + "/Old/mine.txt", "old");
+        touch(m_skins + "/Old/more.txt", "old");
+        prepare("Old", skinEntries());
+        {
+            auto form = makeForm(false);
+            form->findChild<QTimer *>("Timer1")->stop();
+            form->atStep = [step](skinzip::InstallStep reached) {
+                if (reached == step)
+                    throw skinzip::InstallAbandoned();
+            };
+            QVERIFY_THROWS_EXCEPTION(skinzip::InstallAbandoned, form->InstallSkinZip());
+        }
+        QCOMPARE(setting("Skinn"), current);
+        if (halfDeleted) {
+            // The kill came after a part of the put-aside copy was gone.
+            for (const QString &leftover : namesIn(m_skins))
+                if (leftover.startsWith('.'))
+                    QVERIFY(QFile::remove(m_skins + "/" + leftover + "/mine.txt"));
+        }
+        prepare("Old", plus(skinEntries(), {file("SKIN.INI")}));
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QCOMPARE(setting("Skinn"), current);
+        const QStringList old = namesIn(m_skins + "/Old");
+        QCOMPARE(old.size(), accepted ? 12 : 2);
+        QVERIFY(old.contains("mine.txt") && old.contains("more.txt"));
+        QCOMPARE(skinzip::countSkinFiles(m_skins + "/Old").complete(), accepted);
     }
 
     // Skin names from the settings file that would not give a folder of its

@@ -78,8 +78,8 @@ bool writePng(const QString &path, const QImage &image)
     return writeFile(path, bytes);
 }
 
-// The pictures built into the programs: the record window's pictures and
-// one icon per program.
+// The pictures built into the programs: the record window's and the restore
+// tool's pictures and one icon per program.
 bool writeBuiltinArt(const QString &folder)
 {
     if (!makeFolder(folder + QStringLiteral("/icons")))

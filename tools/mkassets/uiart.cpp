@@ -59,7 +59,60 @@ void drawLandscape(QPainter &p, const QRectF &r, const QColor &edge)
     p.drawRect(r);
 }
 
+// A picture button of the restore tool: a rounded face with a glyph; the
+// disabled one greyed, still plain to see on the window's grey.
+QImage restoreButtonPicture(bool close, bool enabled)
+{
+    QImage img = canvas(16, 16);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor top = !enabled ? QColor(0xE4E4E4) : (close ? QColor(0xF08C70) : QColor(0x7DA6E8));
+    const QColor bottom = !enabled ? QColor(0xCFCFCF) : (close ? QColor(0xC8361E) : QColor(0x2A5CC0));
+    const QColor edge = !enabled ? QColor(0x9A9A9A) : (close ? QColor(0x7A1E10) : QColor(0x163A80));
+    const QColor glyph = enabled ? QColor(Qt::white) : QColor(0x8C8C8C);
+    QLinearGradient face(0, 0, 0, 16);
+    face.setColorAt(0, top);
+    face.setColorAt(1, bottom);
+    p.setPen(QPen(edge, 1.0));
+    p.setBrush(face);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15.0, 15.0), 3.0, 3.0);
+    p.setPen(QPen(glyph, 2.0, Qt::SolidLine, Qt::SquareCap));
+    if (close) {
+        p.drawLine(QPointF(5.0, 5.0), QPointF(11.0, 11.0));
+        p.drawLine(QPointF(11.0, 5.0), QPointF(5.0, 11.0));
+    } else {
+        p.drawLine(QPointF(4.5, 11.0), QPointF(9.5, 11.0));
+    }
+    return img;
+}
+
 } // namespace
+
+QImage restoreDecoration()
+{
+    // Drawn over the window's grey, inside its oval of 600 x 200 pixels: an
+    // engraved oval along the edge and three engraved lines under the
+    // buttons, each shorter than the one above.
+    QImage img = canvas(600, 200);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor shade(0x808080);
+    const QColor light(Qt::white);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(shade, 1.5));
+    p.drawEllipse(QRectF(7.0, 7.0, 585.0, 185.0));
+    p.setPen(QPen(light, 1.5));
+    p.drawEllipse(QRectF(8.5, 8.5, 585.0, 185.0));
+    const double ys[3] = {140.5, 150.5, 160.5};
+    const double halves[3] = {190.0, 150.0, 110.0};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(shade, 1.0));
+        p.drawLine(QPointF(300.0 - halves[i], ys[i]), QPointF(300.0 + halves[i], ys[i]));
+        p.setPen(QPen(light, 1.0));
+        p.drawLine(QPointF(300.0 - halves[i], ys[i] + 1.0), QPointF(300.0 + halves[i], ys[i] + 1.0));
+    }
+    return img;
+}
 
 QImage folderClosedPicture()
 {
@@ -138,8 +191,10 @@ QImage emptyFramePicture()
 
 QList<QString> windowPictureNames()
 {
-    return {QStringLiteral("folder-closed"), QStringLiteral("folder-open"), QStringLiteral("browser"),
-            QStringLiteral("picture-frame")};
+    return {
+        QStringLiteral("folder-closed"), QStringLiteral("folder-open"),       QStringLiteral("browser"),
+        QStringLiteral("picture-frame"), QStringLiteral("restore-minimize"),  QStringLiteral("restore-minimize-off"),
+        QStringLiteral("restore-close"), QStringLiteral("restore-close-off"), QStringLiteral("restore-decoration")};
 }
 
 QImage windowPicture(const QString &name)
@@ -152,6 +207,12 @@ QImage windowPicture(const QString &name)
         return browserPicture();
     if (name == QLatin1String("picture-frame"))
         return emptyFramePicture();
+    if (name == QLatin1String("restore-minimize") || name == QLatin1String("restore-minimize-off"))
+        return restoreButtonPicture(false, !name.endsWith(QLatin1String("-off")));
+    if (name == QLatin1String("restore-close") || name == QLatin1String("restore-close-off"))
+        return restoreButtonPicture(true, !name.endsWith(QLatin1String("-off")));
+    if (name == QLatin1String("restore-decoration"))
+        return restoreDecoration();
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The small pictures the programs carry inside them: the record window's
 // own-folder button (closed and open folder), its picture-browser button, the
-// empty picture frame of the edit panel, and one window icon per program.
+// empty picture frame of the edit panel, the restore tool's picture buttons
+// and decoration, and one window icon per program.
 
 #include <QImage>
 #include <QList>
@@ -17,7 +18,14 @@ QImage browserPicture();
 // The empty picture frame, 64 x 64 pixels: a picture card with a landscape.
 QImage emptyFramePicture();
 
-// The resource names of the record window's pictures, in writing order.
+// The restore tool's decoration, 600 x 200 pixels, transparent but for an
+// engraved oval and three engraved lines.
+QImage restoreDecoration();
+
+// The resource names of the pictures of the record window and the restore
+// tool, in writing order ("restore-minimize", "restore-close" and their
+// disabled looks "restore-minimize-off", "restore-close-off", 16 x 16;
+// "restore-decoration").
 QList<QString> windowPictureNames();
 QImage windowPicture(const QString &name);
 
