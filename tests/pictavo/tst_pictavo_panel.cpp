@@ -261,6 +261,56 @@ private slots:
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
     }
 
+    // The focus alone gives the list a current row but selects nothing: the
+    // commands on "the selected link" refuse and change nothing.
+    void linkCommandsNeedASelectedLink_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("remove") << "mnuRllist" << "Plese select a Link Name (click over it)!";
+        QTest::newRow("edit") << "mnuEllist" << "Please select a LinkName for edition!";
+        QTest::newRow("open folder") << "mnuOfo2" << "Please select a Link Name";
+    }
+
+    void linkCommandsNeedASelectedLink()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        QVERIFY(pictavo::links::writeFile(list0, {{"First", fx.pictures}, {"Second", fx.root.path()}}));
+        const QByteArray before = fileBytes(list0);
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        f->mnuSllist_Click();
+        QVERIFY(!f->List0->isHidden());
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(f->List0, &focus);
+        QCOMPARE(f->List0->currentRow(), 0);
+        QVERIFY(f->List0->selectedItems().isEmpty());
+
+        pictavo::FrmMenu *m = f->frmMenu();
+        QAction *action = m->findChild<QAction *>(command);
+        QVERIFY(action);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        action->trigger();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, message);
+        QCOMPARE(shown[0].style, 0);
+        QCOMPARE(fileBytes(list0), before);
+        QCOMPARE(f->List0->count(), 2);
+        QVERIFY(!f->frmEdit()->isVisible());
+        QVERIFY(f->isEnabled());
+        QVERIFY(!(owner->windowState() & Qt::WindowMinimized));
+
+        // Clicked, the link is selected and the command acts on it.
+        f->List0->setCurrentRow(1);
+        QCOMPARE(f->selectedLink(), 1);
+    }
+
     void linkDialogStaysOnTheScreen()
     {
         PictavoFixture fx; // a 1024 x 768 screen
