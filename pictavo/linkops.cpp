@@ -67,10 +67,9 @@ void ThumbnailGridWindow::selectLink(int index)
 
 void ThumbnailGridWindow::showMessage(const links::Message &m)
 {
-    if (m.programTitle)
-        plat::msgBox(m.text, m.style);
-    else
-        plat::msgBox(m.text, m.style, m.title, this);
+    // While the link name dialog is open its answers belong to it.
+    QWidget *parent = m_frmEdit && m_frmEdit->isVisible() ? static_cast<QWidget *>(m_frmEdit) : this;
+    plat::msgBox(m.text, m.style, m.programTitle ? plat::applicationTitle() : m.title, parent);
 }
 
 void ThumbnailGridWindow::LoadLinkList()

@@ -215,6 +215,8 @@ private slots:
         auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Save Image As"));
+        // The dialog lists the files of the picture's type.
+        QCOMPARE(shown[0].filters, QStringList{QStringLiteral("Files (*.png) (*.png)")});
 
         // The source itself: nothing changes.
         const QByteArray before = bytesOf(source);

@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("  The name can't contain *%*! Please type a different name."));
         QCOMPARE(shown[0].style, 48);
+        // The answer belongs to the dialog, which stays in front.
+        QCOMPARE(shown[0].parent.data(), static_cast<QWidget *>(e));
         QVERIFY(!QFileInfo::exists(list0));
         QVERIFY(e->isVisible());
 
@@ -237,6 +239,13 @@ private slots:
         f->btnFIND_Click();
         QCOMPARE(e->height(), 3390 / 15);
         QVERIFY(!e->List2->isHidden());
+        e->Text1->setText(QStringLiteral("nothing like it"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        e->btn0->click();
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Not found"));
+        QCOMPARE(shown[0].parent.data(), static_cast<QWidget *>(e));
         e->Text1->setText(QStringLiteral("e"));
         e->btn0->click();
         QCOMPARE(e->List2->count(), 1);
@@ -267,9 +276,12 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        QTest::newRow("remove") << "mnuRllist" << "Plese select a Link Name (click over it)!";
-        QTest::newRow("edit") << "mnuEllist" << "Please select a LinkName for edition!";
-        QTest::newRow("open folder") << "mnuOfo2" << "Please select a Link Name";
+        QTest::newRow("remove") << "mnuRllist"
+                                << "Plese select a Link Name (click over it)!";
+        QTest::newRow("edit") << "mnuEllist"
+                              << "Please select a LinkName for edition!";
+        QTest::newRow("open folder") << "mnuOfo2"
+                                     << "Please select a Link Name";
     }
 
     void linkCommandsNeedASelectedLink()
