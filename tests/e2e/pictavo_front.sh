@@ -273,6 +273,27 @@ xdotool key Down Down Return
 settings=$(e2e_wait_window '^Settings$' 30)
 e2e_settle "$settings" 30 || true
 shot 15-settings
+# The window manager's title-bar buttons (close, maximise, minimise from the
+# right) take the dialog away at no time; Cancel closes it.
+settings_shown() {
+  xwininfo -id "$settings" 2>/dev/null | grep -q 'IsViewable' && ! xprop -id "$settings" WM_STATE | grep -q Iconic
+}
+settings_stay() {
+  local end=$((SECONDS + 2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    settings_shown || return 1
+    sleep 0.2
+  done
+}
+left=$(xwininfo -id "$settings" | sed -n 's/.*Absolute upper-left X: *//p')
+top=$(xwininfo -id "$settings" | sed -n 's/.*Absolute upper-left Y: *//p')
+title_y=$((top - 10)) right=$((left + $(e2e_window_size "$settings" | cut -dx -f1)))
+for offset in 10 26 42; do
+  xdotool mousemove $((right - offset)) "$title_y" click 1
+  e2e_check "the title bar button $offset pixels from the right leaves the settings open" \
+    e2e_until 10 settings_stay
+done
+shot 16-settings-after-title-buttons
 xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
 

@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <QWindow>
 
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
@@ -115,6 +117,42 @@ private slots:
         QVERIFY(f->Timer5->isActive());
         QCOMPARE(bytesOf(ini), before);
         QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
+    }
+
+    // No control box: the window manager's close, minimise and maximise do
+    // not take the dialog away; Cancel closes it.
+    void onlySaveAndCancelClose()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        auto *set = new pictavo::FrmSet(f);
+        QPointer<pictavo::FrmSet> alive(set);
+        set->setAttribute(Qt::WA_DeleteOnClose);
+        set->show();
+        QVERIFY(QTest::qWaitForWindowExposed(set));
+        const Qt::WindowFlags flags = set->windowFlags();
+        QCOMPARE(set->windowType(), Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint)));
+
+        // A close request from outside, as the window manager's button sends it.
+        set->windowHandle()->close();
+        QVERIFY(alive);
+        QVERIFY(set->isVisible());
+        QVERIFY(!f->isEnabled());
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+            set->setWindowState(state);
+            QTRY_COMPARE(set->windowState(), Qt::WindowNoState);
+            QVERIFY(set->isVisible());
+        }
+        set->btn1->click();
+        QTRY_VERIFY(!alive);
+        QVERIFY(f->isEnabled());
     }
 
     void pagesOfTheDialog()
