@@ -170,8 +170,8 @@ void FrmMenu::mnuRllist_Click()
 
 void FrmMenu::mnuOfo2_Click()
 {
-    const int row = m_main->List0->currentRow();
-    if (row < 0 || row >= m_main->List1->count()) {
+    const int row = m_main->selectedLink();
+    if (row < 0) {
         plat::msgBox(QStringLiteral("Please select a Link Name"));
         return;
     }

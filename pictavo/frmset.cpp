@@ -285,14 +285,25 @@ void FrmSet::finish()
     close();
 }
 
+// The dialog has no control box: only Save and Cancel close it. Window
+// managers that draw their buttons on every title bar get no answer from them:
+// a close that comes from neither is refused, a minimise or maximise undone.
 void FrmSet::closeEvent(QCloseEvent *event)
 {
-    if (!m_finished) {
-        m_finished = true;
-        m_main->setEnabled(true);
-        m_main->Timer5->start();
-    }
-    event->accept();
+    event->setAccepted(m_finished);
+}
+
+void FrmSet::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange &&
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(Qt::WindowNoState);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 } // namespace pictavo

@@ -49,7 +49,7 @@ void SaveImageAs(const QString &source, QWidget *parent)
     plat::FileRequest r;
     r.mode = plat::FileRequest::Save;
     r.title = QStringLiteral("Save Image As");
-    r.filters = {QStringLiteral("Files (*.") + ext + QStringLiteral(") |*.") + ext};
+    r.filters = plat::fileFilters(QStringLiteral("Files (*.") + ext + QStringLiteral(") |*.") + ext);
     r.parent = parent;
     const std::optional<QString> chosen = plat::dialogs().file(r);
     if (!chosen || chosen->isEmpty())

@@ -46,6 +46,15 @@ void ThumbnailGridWindow::setLinks(const QList<links::Link> &list, int select)
     m_listClickGuard = guard;
 }
 
+int ThumbnailGridWindow::selectedLink() const
+{
+    const QList<QListWidgetItem *> selected = List0->selectedItems();
+    if (selected.size() != 1)
+        return -1;
+    const int row = List0->row(selected.front());
+    return row < List1->count() ? row : -1;
+}
+
 void ThumbnailGridWindow::selectLink(int index)
 {
     // A selection the program makes asks no question about marked files.
@@ -58,10 +67,9 @@ void ThumbnailGridWindow::selectLink(int index)
 
 void ThumbnailGridWindow::showMessage(const links::Message &m)
 {
-    if (m.programTitle)
-        plat::msgBox(m.text, m.style);
-    else
-        plat::msgBox(m.text, m.style, m.title, this);
+    // While the link name dialog is open its answers belong to it.
+    QWidget *parent = m_frmEdit && m_frmEdit->isVisible() ? static_cast<QWidget *>(m_frmEdit) : this;
+    plat::msgBox(m.text, m.style, m.programTitle ? plat::applicationTitle() : m.title, parent);
 }
 
 void ThumbnailGridWindow::LoadLinkList()
@@ -120,8 +128,8 @@ void ThumbnailGridWindow::pAdd()
 
 void ThumbnailGridWindow::btnEDIT_Click()
 {
-    const int row = List0->currentRow();
-    if (row < 0 || row >= List1->count()) {
+    const int row = selectedLink();
+    if (row < 0) {
         showMessage(links::m5SelectForEdit());
         return;
     }
@@ -210,8 +218,8 @@ void ThumbnailGridWindow::pFind2()
 
 void ThumbnailGridWindow::btnREMOVE_Click()
 {
-    const int row = List0->currentRow();
-    if (row < 0 || row >= List1->count()) {
+    const int row = selectedLink();
+    if (row < 0) {
         showMessage(links::m11SelectForRemove());
         return;
     }

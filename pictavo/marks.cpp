@@ -34,10 +34,10 @@ RemoveResult removeMarkedFile(const QString &folder, const QString &name)
 
 QString deleteQuestion(int markCount)
 {
-    const QString noun =
-        markCount <= 1 ? QStringLiteral("file") : QString::number(markCount) + QStringLiteral(" files");
-    return QStringLiteral("Press keys with stroke to move the next or the previous  picture. ") + noun +
-           QStringLiteral(" ?");
+    // Yes deletes: the question says so.
+    if (markCount <= 1)
+        return QStringLiteral("Delete the marked file ?");
+    return QStringLiteral("Delete the %1 marked files ?").arg(markCount);
 }
 
 } // namespace pictavo

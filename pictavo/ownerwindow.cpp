@@ -66,9 +66,14 @@ void OwnerWindow::resizeHandler()
     }
     move(-width(), y());
     m_form1->show();
+    // The window that was in front comes back in front, and active.
+    QWidget *front = viewer ? static_cast<QWidget *>(viewer) : m_form1;
+    if (viewer)
+        viewer->show();
+    front->raise();
+    front->activateWindow();
     if (!viewer)
         return;
-    viewer->show();
     // The window in front takes the focus back once it is on the screen.
     if (ViewerMode == 3 && viewer->gifWindow())
         viewer->gifWindow()->Timer1->start();

@@ -139,6 +139,9 @@ public:
     void btnAz_Click();
     void btnZa_Click();
     void setLinksPublic(const QList<links::Link> &list, int select);
+    // The row of the one link name the user selected; -1 when none is (the
+    // list's current row alone, as the focus sets it, selects nothing).
+    int selectedLink() const;
     void List0_Click();
     void List0_DblClick();
     void mnuSllist_Click();

@@ -71,6 +71,22 @@ QString inputBox(const QString &prompt, const QString &title, const QString &def
     return dialogs().input({prompt, title, defaultText, parent}).value_or(QString());
 }
 
+QStringList fileFilters(const QString &systemFilter)
+{
+    QStringList out;
+    const QStringList pieces = systemFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+        QStringList patterns = pieces[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            continue;
+        out.append(pieces[i].trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return out;
+}
+
 int openDialogCount()
 {
     return g_openDialogs;

@@ -51,10 +51,18 @@ struct FileRequest {
     enum Mode { Open, Save, Folder } mode = Open; // Folder: choose an existing folder
     QString title;
     QString initialPath; // folder, or folder and file name
-    QStringList filters; // "Pictures (*.bmp *.jpg)"
+    // "Pictures (*.bmp *.jpg)": the dialog shows the description and lists
+    // the files the bracketed patterns match (fileFilters makes them).
+    QStringList filters;
     int filterIndex = 0;
     QWidget *parent = nullptr;
 };
+
+// The system's filter text, descriptions and patterns separated by bars
+// ("Pictures (*.bmp)|*.bmp;*.dib|Bitmaps|*.bmp"), as FileRequest::filters:
+// one "description (pattern pattern)" per pair. A pair without a pattern is
+// left out.
+QStringList fileFilters(const QString &systemFilter);
 
 struct FontRequest {
     QFont initial;

@@ -20,14 +20,13 @@ void RecordWindow::bOpen_Click()
 {
     plat::FileRequest request;
     request.mode = plat::FileRequest::Open;
-    request.filters = {
-        QStringLiteral("ALL KIND( *.bmp,*.jpg,*.jpeg,*.gif,*.wmf) (*.bmp *.jpg *.jpeg *.gif *.wmf)"),
-        QStringLiteral("Bitmap Files (*.bmp)"),
-        QStringLiteral("JPG Files (*.jpg)"),
-        QStringLiteral("JPEG Files (*.jpeg)"),
-        QStringLiteral("GIF Files (*.gif)"),
-        QStringLiteral("Windows MetaFiles (*.wmf)"),
-    };
+    request.filters = plat::fileFilters(QStringLiteral("ALL KIND( *.bmp,*.jpg,*.jpeg,*.gif,*.wmf)|"
+                                                       "*.bmp;*.jpg;*.jpeg;*.gif;*.wmf|"
+                                                       "Bitmap Files (*.bmp)|*.bmp|"
+                                                       "JPG Files (*.jpg)|*.jpg|"
+                                                       "JPEG Files (*.jpeg)|*.jpeg|"
+                                                       "GIF Files (*.gif)|*.gif|"
+                                                       "Windows MetaFiles (*.wmf)|*.wmf"));
     request.filterIndex = 0;
     request.parent = this;
     const std::optional<QString> chosen = plat::dialogs().file(request);

@@ -42,25 +42,13 @@ QAction *separator(QMenu *menu, const char *name)
     return a;
 }
 
-// "description|pattern" as the file dialog takes it: the description, with
-// the pattern added in brackets unless it already ends with them.
-QString dialogFilter(const QString &filter)
-{
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    const QString description = filter.left(bar).trimmed();
-    const QString pattern = filter.mid(bar + 1).trimmed();
-    if (description.endsWith(QLatin1Char(')')))
-        return description;
-    return description + QLatin1String(" (") + pattern + QLatin1Char(')');
-}
-
 // The Save As dialog; a cancel is thrown as ErrCancel.
 QString askSaveAs(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
 {
     plat::FileRequest request;
     request.mode = plat::FileRequest::Save;
     request.title = title;
-    request.filters = {dialogFilter(filter)};
+    request.filters = plat::fileFilters(filter);
     request.initialPath = initialPath;
     request.parent = parent;
     const std::optional<QString> chosen = plat::dialogs().file(request);

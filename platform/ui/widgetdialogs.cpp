@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace plat::ui {
@@ -33,11 +34,32 @@ QWidget *messageOwner(QWidget *requested)
 
 namespace {
 
+// While a dialog is open; when it closes, the window it belongs to is in
+// front and active again (the window manager may have handed the focus to
+// another window of the program meanwhile).
+class OwnerBack {
+public:
+    explicit OwnerBack(QWidget *owner) : m_owner(owner) {}
+    ~OwnerBack()
+    {
+        if (!m_owner || !m_owner->isVisible() || m_owner->isMinimized())
+            return;
+        m_owner->raise();
+        m_owner->activateWindow();
+    }
+    OwnerBack(const OwnerBack &) = delete;
+    OwnerBack &operator=(const OwnerBack &) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
 class WidgetDialogs final : public DialogProvider {
 public:
     int message(const MessageRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
+        const OwnerBack back(owner);
         QMessageBox box(owner);
         box.setObjectName(QStringLiteral("MessageBox"));
         box.setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
@@ -108,10 +130,12 @@ public:
 
     std::optional<QString> input(const InputRequest &r) override
     {
+        QWidget *owner = messageOwner(r.parent);
+        const OwnerBack back(owner);
         bool ok = false;
         const QString text =
-            QInputDialog::getText(r.parent, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title,
-                                  r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+            QInputDialog::getText(owner, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title, r.prompt,
+                                  QLineEdit::Normal, r.defaultText, &ok);
         if (!ok)
             return std::nullopt;
         return text;
@@ -119,8 +143,10 @@ public:
 
     std::optional<QString> file(const FileRequest &r) override
     {
+        QWidget *owner = messageOwner(r.parent);
+        const OwnerBack back(owner);
         if (r.mode == FileRequest::Folder) {
-            const QString folder = QFileDialog::getExistingDirectory(r.parent, r.title, r.initialPath);
+            const QString folder = QFileDialog::getExistingDirectory(owner, r.title, r.initialPath);
             if (folder.isEmpty())
                 return std::nullopt;
             return folder;
@@ -128,9 +154,13 @@ public:
         const QString filter = r.filters.join(QLatin1String(";;"));
         QString selected =
             r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
-        const QString path = r.mode == FileRequest::Open
-                                 ? QFileDialog::getOpenFileName(r.parent, r.title, r.initialPath, filter, &selected)
-                                 : QFileDialog::getSaveFileName(r.parent, r.title, r.initialPath, filter, &selected);
+        // The list shows each description once; its bracketed patterns
+        // choose the files.
+        const auto options = QFileDialog::HideNameFilterDetails;
+        const QString path =
+            r.mode == FileRequest::Open
+                ? QFileDialog::getOpenFileName(owner, r.title, r.initialPath, filter, &selected, options)
+                : QFileDialog::getSaveFileName(owner, r.title, r.initialPath, filter, &selected, options);
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -138,8 +168,10 @@ public:
 
     std::optional<QFont> font(const FontRequest &r) override
     {
+        QWidget *owner = messageOwner(r.parent);
+        const OwnerBack back(owner);
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, r.initial, r.parent, r.title);
+        const QFont f = QFontDialog::getFont(&ok, r.initial, owner, r.title);
         if (!ok)
             return std::nullopt;
         return f;
@@ -147,7 +179,9 @@ public:
 
     std::optional<QColor> color(const ColorRequest &r) override
     {
-        const QColor c = QColorDialog::getColor(r.initial, r.parent, r.title);
+        QWidget *owner = messageOwner(r.parent);
+        const OwnerBack back(owner);
+        const QColor c = QColorDialog::getColor(r.initial, owner, r.title);
         if (!c.isValid())
             return std::nullopt;
         return c;

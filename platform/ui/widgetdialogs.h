@@ -6,9 +6,10 @@ class QWidget;
 
 namespace plat::ui {
 
-// The window a message box belongs to: the one asked for (its top-level
-// window), else the active window, else the program's visible topmost window,
-// else any window it shows. A box of a topmost owner is topmost too.
+// The window a message box or dialog belongs to: the one asked for (its
+// top-level window), else the active window, else the program's visible
+// topmost window, else any window it shows. A box of a topmost owner is
+// topmost too. When a dialog closes, its owner is in front and active again.
 QWidget *messageOwner(QWidget *requested);
 
 // Installs the widget provider for the life of the process.

@@ -11,9 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QWindow>
 
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
@@ -144,6 +146,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
     }
 
+    // No control box: the window manager's close, minimise and maximise do
+    // not take the dialog away; Cancel closes it.
+    void onlySaveAndCancelClose()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        auto *set = new pictavo::FrmSet(f);
+        QPointer<pictavo::FrmSet> alive(set);
+        set->setAttribute(Qt::WA_DeleteOnClose);
+        set->show();
+        QVERIFY(QTest::qWaitForWindowExposed(set));
+        const Qt::WindowFlags flags = set->windowFlags();
+        QCOMPARE(set->windowType(), Qt::Dialog);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint)));
+
+        // A close request from outside, as the window manager's button sends it.
+        set->windowHandle()->close();
+        QVERIFY(alive);
+        QVERIFY(set->isVisible());
+        QVERIFY(!f->isEnabled());
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+            set->setWindowState(state);
+            QTRY_COMPARE(set->windowState(), Qt::WindowNoState);
+            QVERIFY(set->isVisible());
+        }
+        set->btn1->click();
+        QTRY_VERIFY(!alive);
+        QVERIFY(f->isEnabled());
+    }
+
     void pagesOfTheDialog()
     {
         PictavoFixture fx;
@@ -242,6 +280,8 @@ private slots:
         auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Save Image As"));
+        // The dialog lists the files of the picture's type.
+        QCOMPARE(shown[0].filters, QStringList{QStringLiteral("Files (*.png) (*.png)")});
 
         // The source itself: nothing changes.
         const QByteArray before = bytesOf(source);

@@ -148,6 +148,50 @@ private slots:
         QTRY_VERIFY(!f->viewer());
     }
 
+    // The play buttons from left to right: Stop, Pause, Step, Play; the
+    // button at each place does what its caption says.
+    void buttonsByTheirPlaces_data()
+    {
+        QTest::addColumn<int>("leftTwips");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("stopFirst");
+        QTest::addColumn<int>("state");
+        QTest::newRow("Stop") << 0 << "O"
+                              << "Stop" << false << int(GifStateStopped);
+        QTest::newRow("Pause") << 570 << "| |"
+                               << "Pause" << false << int(GifStatePaused);
+        QTest::newRow("Step") << 1170 << ">>"
+                              << "Step" << false << int(GifStateStepped);
+        QTest::newRow("Play") << 1770 << ">"
+                              << "Play/Animate" << true << int(GifStatePlaying);
+    }
+    void buttonsByTheirPlaces()
+    {
+        QFETCH(int, leftTwips);
+        QFETCH(QString, caption);
+        QFETCH(QString, tip);
+        QFETCH(bool, stopFirst);
+        QFETCH(int, state);
+        PictavoFixture fx;
+        fx.setKeys({{"anigifp", "1"}});
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        BuiltBrowser browser(fx);
+        pictavo::GifWindow *g = PictavoFixture::openViewer(browser.f)->gifWindow();
+        QVERIFY(g && g->player());
+        QCOMPARE(g->player()->AnimationState(), qint32(GifStatePlaying));
+        if (stopFirst)
+            g->cmdAction_Click(0);
+
+        auto *b = qobject_cast<QPushButton *>(g->Framep->childAt(leftTwips / 15 + 2, 2));
+        QVERIFY(b);
+        QCOMPARE(b->geometry(), QRect(leftTwips / 15, 0, 465 / 15, 405 / 15));
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->toolTip(), tip);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(g->player()->AnimationState(), qint32(state));
+    }
+
     void loadingCaption()
     {
         PictavoFixture fx;

@@ -132,8 +132,7 @@ private slots:
         f->Image2_Click();
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("Press keys with stroke to move the next or the previous  picture. 3 "
-                                               "files ?"));
+        QCOMPARE(shown[0].text, QStringLiteral("Delete the 3 marked files ?"));
         QCOMPARE(shown[0].style, 35);
         QCOMPARE(shown[0].title, QString());
         // The first marked file is current while the question is shown
@@ -251,7 +250,7 @@ private slots:
         f->close();
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.endsWith(QStringLiteral("picture. file ?")));
+        QCOMPARE(shown[0].text, QStringLiteral("Delete the marked file ?"));
         QCOMPARE(fx.key(QStringLiteral("Inw")), QStringLiteral(">"));
         runDeletion(f);
         QDir pics(fx.pictures);

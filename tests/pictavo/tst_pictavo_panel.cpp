@@ -194,6 +194,8 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("  The name can't contain *%*! Please type a different name."));
         QCOMPARE(shown[0].style, 48);
+        // The answer belongs to the dialog, which stays in front.
+        QCOMPARE(shown[0].parent.data(), static_cast<QWidget *>(e));
         QVERIFY(!QFileInfo::exists(list0));
         QVERIFY(e->isVisible());
 
@@ -238,6 +240,13 @@ private slots:
         f->btnFIND_Click();
         QCOMPARE(e->height(), 3390 / 15);
         QVERIFY(!e->List2->isHidden());
+        e->Text1->setText(QStringLiteral("nothing like it"));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        e->btn0->click();
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Not found"));
+        QCOMPARE(shown[0].parent.data(), static_cast<QWidget *>(e));
         e->Text1->setText(QStringLiteral("e"));
         e->btn0->click();
         QCOMPARE(e->List2->count(), 1);
@@ -301,6 +310,59 @@ private slots:
         QCOMPARE(f->List0->item(0)->text(), QStringLiteral("Pics"));
         QCOMPARE(fileBytes(userFile), userBytes);
         QVERIFY(QFileInfo(list0).isSymLink());
+    }
+
+    // The focus alone gives the list a current row but selects nothing: the
+    // commands on "the selected link" refuse and change nothing.
+    void linkCommandsNeedASelectedLink_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("remove") << "mnuRllist"
+                                << "Plese select a Link Name (click over it)!";
+        QTest::newRow("edit") << "mnuEllist"
+                              << "Please select a LinkName for edition!";
+        QTest::newRow("open folder") << "mnuOfo2"
+                                     << "Please select a Link Name";
+    }
+
+    void linkCommandsNeedASelectedLink()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        QVERIFY(pictavo::links::writeFile(list0, {{"First", fx.pictures}, {"Second", fx.root.path()}}));
+        const QByteArray before = fileBytes(list0);
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        f->mnuSllist_Click();
+        QVERIFY(!f->List0->isHidden());
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(f->List0, &focus);
+        QCOMPARE(f->List0->currentRow(), 0);
+        QVERIFY(f->List0->selectedItems().isEmpty());
+
+        pictavo::FrmMenu *m = f->frmMenu();
+        QAction *action = m->findChild<QAction *>(command);
+        QVERIFY(action);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        action->trigger();
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, message);
+        QCOMPARE(shown[0].style, 0);
+        QCOMPARE(fileBytes(list0), before);
+        QCOMPARE(f->List0->count(), 2);
+        QVERIFY(!f->frmEdit()->isVisible());
+        QVERIFY(f->isEnabled());
+        QVERIFY(!(owner->windowState() & Qt::WindowMinimized));
+
+        // Clicked, the link is selected and the command acts on it.
+        f->List0->setCurrentRow(1);
+        QCOMPARE(f->selectedLink(), 1);
     }
 
     void linkDialogStaysOnTheScreen()

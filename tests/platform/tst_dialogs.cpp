@@ -39,6 +39,33 @@ private Q_SLOTS:
         QCOMPARE(d.takeShown().value(0).title, QStringLiteral("Tabulon Constructor JQ"));
     }
 
+    // The system's filter text as the file dialog's filters.
+    void fileFilters_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("Save Image As, with the blank before the bar")
+            << "Files (*.jpg) |*.jpg" << QStringList{"Files (*.jpg) (*.jpg)"};
+        QTest::newRow("Load Picture: several patterns, several pairs")
+            << "ALL KIND( *.bmp,*.jpg,*.jpeg,*.gif,*.wmf)|*.bmp;*.jpg;*.jpeg;*.gif;*.wmf|Bitmap Files (*.bmp)|*.bmp|"
+               "GIF Files (*.gif)|*.gif"
+            << QStringList{"ALL KIND( *.bmp,*.jpg,*.jpeg,*.gif,*.wmf) (*.bmp *.jpg *.jpeg *.gif *.wmf)",
+                           "Bitmap Files (*.bmp) (*.bmp)", "GIF Files (*.gif) (*.gif)"};
+        QTest::newRow("description without brackets")
+            << "Record Files(*.jpeg)|*.jpeg" << QStringList{"Record Files(*.jpeg) (*.jpeg)"};
+        QTest::newRow("blanks around the patterns") << "Texts| *.txt ; *.log ;" << QStringList{"Texts (*.txt *.log)"};
+        QTest::newRow("a trailing bar") << "Texts|*.txt|" << QStringList{"Texts (*.txt)"};
+        QTest::newRow("a description without a pattern") << "Texts|*.txt|Other" << QStringList{"Texts (*.txt)"};
+        QTest::newRow("an empty pattern") << "Texts| |Pictures|*.png" << QStringList{"Pictures (*.png)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void fileFilters()
+    {
+        QFETCH(QString, system);
+        QFETCH(QStringList, filters);
+        QCOMPARE(plat::fileFilters(system), filters);
+    }
+
     // Run in a child process: a test that shows an unscripted message box.
     void unscriptedChild()
     {

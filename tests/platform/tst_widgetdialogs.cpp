@@ -1,13 +1,21 @@
 // The real message box: it belongs to the window asked for, else to the
 // active one, else (right after another box closed, when no window is active)
-// to the program's topmost window, and stays above a topmost owner.
+// to the program's topmost window, and stays above a topmost owner. The real
+// file dialog shows each filter's description once and lists its files.
 
 #include "platform/dialogs.h"
 #include "platform/ui/widgetdialogs.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +80,89 @@ private Q_SLOTS:
         const Seen seen = showBox(askForChild ? child : nullptr);
         QCOMPARE(seen.owner.data(), &main);
         QCOMPARE(seen.topmost, topmostWindow);
+    }
+
+    // Meanwhile another window of the program took the focus: when the box
+    // closes, the window it belongs to is active again.
+    void ownerIsActiveAgainAfterTheBox()
+    {
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("owner"));
+        QWidget other;
+        other.setObjectName(QStringLiteral("other"));
+        owner.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer, &other] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) {
+                    answer.stop();
+                    other.activateWindow();
+                    b->done(QMessageBox::Ok);
+                }
+        });
+        answer.start(0);
+        plat::msgBox(QStringLiteral("Not found"), plat::vbExclamation, QStringLiteral("Not found"), &owner);
+        QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    }
+
+    void fileDialogListsTheFilterFiles_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("save, one pattern")
+            << int(plat::FileRequest::Save) << "Files (*.jpg) |*.jpg" << QStringList{"Files (*.jpg)"};
+        QTest::newRow("open, several patterns")
+            << int(plat::FileRequest::Open) << "ALL KIND( *.bmp,*.jpg,*.gif)|*.bmp;*.jpg;*.gif|GIF Files (*.gif)|*.gif"
+            << QStringList{"ALL KIND( *.bmp,*.jpg,*.gif)", "GIF Files (*.gif)"};
+    }
+    void fileDialogListsTheFilterFiles()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, system);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        for (const char *name : {"photo.jpg", "notes.txt"}) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList types;
+        QStringList listed;
+        QTimer look;
+        const QDeadlineTimer deadline(60000);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QFileDialog *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            if (!combo || !view)
+                return;
+            // The folder is read in the background: wait for its files.
+            listed.clear();
+            for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+                listed.append(view->model()->index(i, 0, view->rootIndex()).data().toString());
+            if (!listed.contains(QStringLiteral("photo.jpg")) && !deadline.hasExpired())
+                return;
+            look.stop();
+            for (int i = 0; i < combo->count(); ++i)
+                types.append(combo->itemText(i));
+            dialog->reject();
+        });
+        look.start(20);
+        plat::FileRequest request;
+        request.mode = plat::FileRequest::Mode(mode);
+        request.initialPath = dir.path();
+        request.filters = plat::fileFilters(system);
+        QCOMPARE(plat::dialogs().file(request), std::nullopt);
+        QCOMPARE(types, shown);
+        QCOMPARE(listed, QStringList{QStringLiteral("photo.jpg")});
     }
 };
 

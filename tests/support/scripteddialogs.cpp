@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 namespace testing {
 
@@ -42,9 +43,12 @@ void ScriptedDialogs::reset()
     m_shown.clear();
 }
 
-QVariant ScriptedDialogs::take(const QString &kind, const QString &title, const QString &text, int style)
+QVariant ScriptedDialogs::take(ShownDialog shown)
 {
-    m_shown.append({kind, title, text, style});
+    const QString kind = shown.kind;
+    const QString title = shown.title;
+    const QString text = shown.text;
+    m_shown.append(std::move(shown));
     if (m_answers.isEmpty() || m_answers.front().kind != kind) {
         const QString expected = m_answers.isEmpty() ? QStringLiteral("nothing") : m_answers.front().kind;
         QTest::qFail(qPrintable(QStringLiteral("unscripted %1 (expected %2): title \"%3\", text \"%4\"")
@@ -57,7 +61,7 @@ QVariant ScriptedDialogs::take(const QString &kind, const QString &title, const 
 
 int ScriptedDialogs::message(const plat::MessageRequest &r)
 {
-    const QVariant v = take(QStringLiteral("message"), r.title, r.text, r.style);
+    const QVariant v = take({QStringLiteral("message"), r.title, r.text, r.style, {}, r.parent});
     if (v.isValid())
         return v.toInt();
     switch (r.style & 7) {
@@ -76,25 +80,25 @@ int ScriptedDialogs::message(const plat::MessageRequest &r)
 
 std::optional<QString> ScriptedDialogs::input(const plat::InputRequest &r)
 {
-    const QVariant v = take(QStringLiteral("input"), r.title, r.prompt, 0);
+    const QVariant v = take({QStringLiteral("input"), r.title, r.prompt, 0, {}, r.parent});
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 std::optional<QString> ScriptedDialogs::file(const plat::FileRequest &r)
 {
-    const QVariant v = take(QStringLiteral("file"), r.title, r.initialPath, r.mode);
+    const QVariant v = take({QStringLiteral("file"), r.title, r.initialPath, r.mode, r.filters, r.parent});
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 std::optional<QFont> ScriptedDialogs::font(const plat::FontRequest &r)
 {
-    const QVariant v = take(QStringLiteral("font"), r.title, {}, 0);
+    const QVariant v = take({QStringLiteral("font"), r.title, {}, 0, {}, r.parent});
     return v.isValid() ? std::optional<QFont>(v.value<QFont>()) : std::nullopt;
 }
 
 std::optional<QColor> ScriptedDialogs::color(const plat::ColorRequest &r)
 {
-    const QVariant v = take(QStringLiteral("color"), r.title, {}, 0);
+    const QVariant v = take({QStringLiteral("color"), r.title, {}, 0, {}, r.parent});
     return v.isValid() ? std::optional<QColor>(v.value<QColor>()) : std::nullopt;
 }
 

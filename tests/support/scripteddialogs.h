@@ -7,7 +7,9 @@
 #include "platform/dialogs.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace testing {
@@ -15,8 +17,10 @@ namespace testing {
 struct ShownDialog {
     QString kind; // "message", "input", "file", "font", "color"
     QString title;
-    QString text;  // message text or input prompt
-    int style = 0; // message style
+    QString text;             // message text or input prompt
+    int style = 0;            // message style
+    QStringList filters;      // file dialog filters
+    QPointer<QWidget> parent; // the window the dialog was asked for
 };
 
 class ScriptedDialogs final : public plat::DialogProvider {
@@ -49,7 +53,7 @@ private:
         QString kind;
         QVariant value; // invalid = cancel
     };
-    QVariant take(const QString &kind, const QString &title, const QString &text, int style);
+    QVariant take(ShownDialog shown);
 
     QList<Answer> m_answers;
     QList<ShownDialog> m_shown;
