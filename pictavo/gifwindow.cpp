@@ -111,7 +111,8 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
     Framep->resize(px(2200), px(375));
     const char *captions[] = {"O", ">", "| |", ">>"};
     const char *tips[] = {"Stop", "Play/Animate", "Pause", "Step"};
-    const double lefts[] = {0, 570, 1170, 1770};
+    // From left to right: Stop, Pause, Step, Play.
+    const double lefts[] = {0, 1770, 570, 1170};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(QString::fromLatin1(captions[i]), Framep);
         b->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
