@@ -193,6 +193,9 @@ private:
     void buildListPanel();
     void buildBar();
     void buildEditPanel();
+    // Brings a picture-only control to the front of the other pictures of
+    // its container, still behind every button there.
+    void raisePicture(QLabel *picture);
     void pInterfLeft();
     void pMirrorLayout();
     void runLoad();

@@ -8,6 +8,7 @@
 #include "main/core/appstate.h"
 #include "platform/units.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCursor>
 
@@ -43,11 +44,29 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
+// Marks the controls that show only a picture: they stand behind the
+// buttons of their container.
+const char *const PictureOnly = "pictureOnly";
+
 QLabel *picture(QWidget *parent, const QString &name, bool shown)
 {
     auto *l = named(new QLabel(parent), name, shown);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setProperty(PictureOnly, true);
     return l;
+}
+
+// Puts a picture-only control just behind the rearmost button (push, check
+// or option button) of its container, so that a button it overlaps stays
+// visible and takes its clicks.
+void stackUnderButtons(QLabel *picture)
+{
+    for (QObject *o : picture->parentWidget()->children()) { // rearmost first
+        if (auto *b = qobject_cast<QAbstractButton *>(o)) {
+            picture->stackUnder(b);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -304,6 +323,15 @@ void RecordWindow::buildEditPanel()
     Frame[1]->raise();
     Frame[4]->raise();
     Frame[3]->raise();
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->property(PictureOnly).toBool())
+            stackUnderButtons(l);
+}
+
+void RecordWindow::raisePicture(QLabel *picture)
+{
+    picture->raise();
+    stackUnderButtons(picture);
 }
 
 } // namespace core

@@ -205,7 +205,7 @@ void RecordWindow::showEditPicture(const QImage &image, double twipsWidth, doubl
     Image2123->setScaledContents(fit.stretch);
     Image2123->setPixmap(QPixmap::fromImage(image));
     Image2123->show();
-    Image2123->raise();
+    raisePicture(Image2123);
 }
 
 void RecordWindow::reportEditError(int number, const QString &description)

@@ -117,7 +117,7 @@ void RecordWindow::pShowPhoto()
     Image123->setScaledContents(fit.stretch);
     Image123->setPixmap(QPixmap::fromImage(pic->drawn(Image123->size())));
     Image123->show();
-    Image123->raise();
+    raisePicture(Image123);
 }
 
 void RecordWindow::Timer2_Timer()

@@ -1,5 +1,6 @@
 #include "platform/ui/programstart.h"
 
+#include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
 
 namespace plat::ui {
@@ -17,8 +18,10 @@ Program::Program(int &argc, char **argv, Copies copies) : m_app(use96Dpi(argc), 
         m_instance = std::make_unique<SingleInstance>(currentExecutableName());
         m_started = m_instance->acquired();
     }
-    if (m_started)
+    if (m_started) {
         installWidgetDialogs();
+        installCaptionFitting(m_app);
+    }
 }
 
 Program::~Program() = default;

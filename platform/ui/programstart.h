@@ -1,8 +1,9 @@
 #pragma once
 // The start and the end of a GUI program: the application with the classic
 // 96 dpi units, at most one running copy, the message boxes and dialogs on
-// widgets; at the end the event loop runs until the program's window says it
-// has ended or the system asks the program to terminate.
+// widgets, captions fitted to their controls; at the end the event loop runs
+// until the program's window says it has ended or the system asks the
+// program to terminate.
 
 #include "platform/process.h"
 

@@ -1,5 +1,6 @@
 // The tool window of the layout designer: the font and colour dialogs open
-// on the current value, and every change of the tab shows its page.
+// on the current value, every change of the tab shows its page, and every
+// caption shows whole.
 
 #include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
@@ -7,8 +8,10 @@
 #include "arrange/toolwindow.h"
 #include "platform/convert.h"
 #include "platform/process.h"
+#include "platform/ui/captionfit.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QFontDatabase>
@@ -184,6 +187,36 @@ private Q_SLOTS:
         QCOMPARE(t.shownPage(), 7);
         QVERIFY(common::vb::visible(t.FrameList1[7]));
         QVERIFY(!common::vb::visible(t.FrameList1[4]));
+    }
+
+    // Every caption of every page shows whole in the substitute faces, at
+    // the controls' design places and sizes, and the tab strip shows all
+    // seven tabs without scroll arrows. (Last: it fits captions from here on.)
+    void everyCaptionShowsWhole()
+    {
+        QCOMPARE(QFontInfo(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false)).family(),
+                 QStringLiteral("Liberation Sans"));
+        // As every program starts: the design font, the fitting.
+        QApplication::setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
+        plat::ui::installCaptionFitting(*qApp);
+        DesignerDb d;
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        ToolWindow &t = toolWindow();
+        QTRY_VERIFY(t.isVisible());
+        QCOMPARE(t.TabStrip1->size(), QSize(233, 40)); // 3495 x 600 twips
+        int fitted = 0;
+        for (int k = 1; k <= 7; ++k) {
+            t.TabStrip1->setCurrentIndex(k - 1);
+            QTRY_VERIFY(t.FrameList1[size_t(k)]->isVisible());
+            QCOMPARE(t.FrameList1[size_t(k)]->width(), 233);
+            QCOMPARE(testing::cutCaptions(&t), QStringList());
+            fitted += testing::fittedCaptions(&t);
+        }
+        // The style page's row captions and the long check boxes needed it.
+        QVERIFY(fitted > 0);
+        QVERIFY(r.window->isVisible());
+        QCOMPARE(testing::cutCaptions(r.window), QStringList());
     }
 };
 

@@ -1,6 +1,6 @@
-// Helpview and Picopen: what each hands to the desktop's opener. A recording
-// xdg-open stands first on the PATH; the programs run from a folder of their
-// own, as they do when installed.
+// Picopen: what it hands to the desktop's opener. A recording xdg-open
+// stands first on the PATH; the program runs from a folder of its own, as it
+// does when installed.
 
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
@@ -73,30 +73,7 @@ private Q_SLOTS:
         opener.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(m_log).toUtf8());
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QFile::copy(QStringLiteral(HELPVIEW_PATH), path(QStringLiteral("install/Helpview"))));
         QVERIFY(QFile::copy(QStringLiteral(PICOPEN_PATH), path(QStringLiteral("install/resource/Picopen"))));
-    }
-
-    void helpviewOpensTheHelpAsHtml()
-    {
-        const QByteArray page("<!DOCTYPE html><html><body>help</body></html>\n");
-        QVERIFY(plat::writeFileAtomic(path(QStringLiteral("install/Help.chm")), page));
-        QCOMPARE(run(QStringLiteral("Helpview"), path(QStringLiteral("install"))), 0);
-        const QStringList got = opened();
-        QCOMPARE(got.size(), 1);
-        const QString shown = QUrl(got.first()).toLocalFile();
-        QVERIFY2(shown.startsWith(path(QStringLiteral("runtime/"))) && shown.endsWith(QLatin1String(".html")),
-                 qPrintable(got.first()));
-        QFile copy(shown);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), page);
-    }
-
-    void helpviewWithoutHelpOpensNothing()
-    {
-        QFile::remove(path(QStringLiteral("install/Help.chm")));
-        QCOMPARE(run(QStringLiteral("Helpview"), path(QStringLiteral("install"))), 1);
-        QVERIFY(opened(1000).isEmpty());
     }
 
     void picopenOpensOnlyAnExistingLocalFile_data()

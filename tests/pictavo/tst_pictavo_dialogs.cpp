@@ -1,15 +1,19 @@
-// The settings dialog (keys written, the save point, Cancel, the rows check),
-// File Info and Save Image As of the picture browser.
+// The settings dialog (keys written, the save point, Cancel, the rows check,
+// captions shown whole), File Info and Save Image As of the picture browser.
 
 #include "common/openfile.h"
 #include "common/ui/roundcorners.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
 #include "pictavofixture.h"
+#include "platform/ui/captionfit.h"
+#include "platform/units.h"
+#include "tests/support/captioncheck.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -333,6 +337,38 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("Unkwown filetype."));
         QCOMPARE(shown[0].title, QStringLiteral("Info"));
         QCOMPARE(shown[0].style, 64);
+    }
+
+    // Every caption of both pages shows whole in the substitute faces, at
+    // the controls' design places and sizes; both tabs show. (Last: it fits
+    // captions from here on.)
+    void everyCaptionShowsWhole()
+    {
+        QCOMPARE(QFontInfo(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false)).family(),
+                 QStringLiteral("Liberation Sans"));
+        const QFont before = QApplication::font();
+        // As the program starts: the design font, the fitting.
+        QApplication::setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
+        plat::ui::installCaptionFitting(*qApp);
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::FrmSet set(owner->form1());
+        set.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&set));
+        int fitted = 0;
+        for (int page : {1, 2}) {
+            set.TabStrip1_Click(page);
+            QCOMPARE(set.ShownPage, page);
+            QCoreApplication::processEvents();
+            QCOMPARE(testing::cutCaptions(&set), QStringList());
+            fitted += testing::fittedCaptions(&set);
+        }
+        // "**Color of the frame of the selected image" and "**Grid preview
+        // background color" needed it.
+        QVERIFY(fitted >= 2);
+        set.btn1->click();
+        QApplication::setFont(before);
     }
 };
 

@@ -81,6 +81,12 @@ private slots:
         const QStringList caps = {"O", ">", "| |", ">>"};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(g->cmdAction[i]->text(), caps[i]);
+        // From left to right: Stop, Pause, Step, Play.
+        QStringList order;
+        for (int x = 0; x < g->Framep->width(); ++x)
+            if (auto *b = qobject_cast<QPushButton *>(g->Framep->childAt(x, 5)); b && !order.contains(b->toolTip()))
+                order << b->toolTip();
+        QCOMPARE(order, (QStringList{"Stop", "Pause", "Step", "Play/Animate"}));
         QCOMPARE(g->cboStretchMode->currentIndex(), 3);
         QCOMPARE(g->cboStretchMode->pos(), QPoint(496, 528));
         cGifPlayer *p = g->player();

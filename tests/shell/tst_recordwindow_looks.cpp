@@ -1,7 +1,7 @@
 // What the record window shows: the own-folder button's hover and click, the
-// pictures of its picture buttons, the edit panel's colour, the record
-// counter after the list toggle, captions as plain text, and the design font
-// of the find window.
+// search panel's close buttons in front of it, the pictures of its picture
+// buttons, the edit panel's colour, the record counter after the list
+// toggle, captions as plain text, and the design font of the find window.
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -90,6 +90,45 @@ private Q_SLOTS:
         mouse(w->Frame[0], QEvent::MouseMove);
         QVERIFY(common::vb::visible(w->Image2));
         QVERIFY(!common::vb::visible(w->Image3));
+    }
+
+    // The search panel's close buttons stand in front of the own-folder
+    // pictures that overlap them, also once the hover picture stays, and take
+    // the click at their centre.
+    void searchPanelCloseButtonsAboveTheOwnFolderPicture()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Owl"), QStringLiteral("needle")));
+        Shell w(db);
+        QVERIFY(w.run.pad);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.run.pad.get()));
+        mouse(w->Image2, QEvent::MouseMove); // the hover picture stays
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        QVERIFY(common::vb::visible(w->Image3));
+        QVERIFY(w->bCancel->isVisible());
+        const auto onTop = [&w](QPushButton *b) {
+            QVERIFY(b->geometry().intersects(w->Image3->geometry()));
+            const QPoint centre = b->geometry().center();
+            QCOMPARE(w->Frame[0]->childAt(centre), b);
+        };
+        onTop(w->bCancel);
+        UrlCatcher catcher;
+        QTest::mouseClick(w->Frame[0]->childAt(w->bCancel->geometry().center()), Qt::LeftButton);
+        QVERIFY(!w->bCancel->isVisible());
+        QVERIFY(catcher.opened.isEmpty());
+
+        // The X of the list of hits as well.
+        mouse(w->Image2, QEvent::MouseMove);
+        QTest::mouseClick(w->cmdFind, Qt::LeftButton);
+        w->txtFind->setText(QStringLiteral("Owl"));
+        QTest::mouseClick(w->bFind, Qt::LeftButton);
+        QVERIFY(w->cmdClear->isVisible());
+        QVERIFY(common::vb::visible(w->Image3));
+        onTop(w->cmdClear);
+        QTest::mouseClick(w->Frame[0]->childAt(w->cmdClear->geometry().center()), Qt::LeftButton);
+        QVERIFY(!w->cmdClear->isVisible());
+        QVERIFY(catcher.opened.isEmpty());
     }
 
     // The picture buttons and the edit panel's empty frame carry pictures.

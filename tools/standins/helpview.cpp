@@ -1,43 +1,21 @@
-// Helpview: shows the help document Help.chm that lies beside this program.
-// The document is HTML; a copy named .html in the runtime folder goes to the
-// desktop's viewer.
+// Helpview: shows the help document Help.chm that lies beside this program
+// in a window of its own.
 
+#include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/profile.h"
+#include "platform/ui/programstart.h"
+#include "tools/standins/helpwindow.h"
 
-#include <cstdio>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QStandardPaths>
-
-namespace standins {
-
-// Hands the help document beside this program to the desktop's viewer and
-// returns the program's exit status.
-int showHelp()
-{
-    const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/Help.chm");
-    QFile help(source);
-    if (!help.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "Helpview: cannot read %s\n", qPrintable(source));
-        return 1;
-    }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QString page = folder + QStringLiteral("/Tabulon-Help.html");
-    if (!plat::writeFileAtomic(page, help.readAll())) {
-        std::fprintf(stderr, "Helpview: cannot write %s\n", qPrintable(page));
-        return 1;
-    }
-    return plat::openWithDesktop(page) ? 0 : 1;
-}
-
-} // namespace standins
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    return standins::showHelp();
+    // Every start opens a help window of its own.
+    plat::ui::Program program(argc, argv, plat::ui::Program::Copies::Any);
+    plat::setApplicationTitle(QStringLiteral("Helpview"));
+    std::unique_ptr<standins::HelpWindow> help(standins::openHelp(plat::currentExecutableFolder()));
+    if (!help)
+        return 1;
+    help->setAttribute(Qt::WA_QuitOnClose, true);
+    return program.run([&help] { help->close(); });
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Captions shown whole in the room their controls give them. The substitute
+// faces are not always as narrow as the classic ones the windows were laid
+// out for: a caption wider than its control is drawn in a condensed stretch
+// of the same face first and, where that is not enough, in a smaller size. A
+// caption is never shortened; one that fits keeps its font untouched.
+
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace plat::ui {
+
+// The narrowest stretch tried before the size goes down (per cent).
+constexpr int NarrowestStretch = 75;
+
+// The font in which text (each of its lines) shows whole in width pixels:
+// font itself when it fits; else font with the largest stretch down to
+// NarrowestStretch that fits; else that stretch with the largest smaller size
+// that fits (at least one pixel).
+QFont fitFont(const QFont &font, const QString &text, int width);
+
+// The room, in pixels, that a control gives its caption; -1 for a control
+// whose caption is not fitted (no caption, word wrap, rich text, a picture).
+// Labels, check boxes, option buttons and push buttons.
+int captionRoom(const QWidget *control);
+
+// Gives a control the font in which its caption shows whole, starting from
+// the font the program gave it (the design font, given back once the caption
+// fits again). A tab bar is fitted as a whole: all its tabs in its width.
+void fitCaption(QWidget *control);
+
+// Fits every caption of the application now and whenever a control is
+// shown, resized, repainted (a new caption) or given a new font.
+void installCaptionFitting(QApplication &app);
+
+} // namespace plat::ui

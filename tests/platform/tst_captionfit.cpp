@@ -1,0 +1,190 @@
+// Captions fitted to their controls: a caption wider than its room is drawn
+// in a condensed stretch of its face first and then in a smaller size, never
+// shortened; one that fits keeps its font; the font the program gave a
+// control comes back once its caption fits again.
+
+#include "platform/ui/captionfit.h"
+#include "platform/units.h"
+#include "tests/support/captioncheck.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+QFont designFont()
+{
+    return plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false);
+}
+
+int widthOf(const QFont &f, const QString &text)
+{
+    return testing::shownTextWidth(f, text, false);
+}
+
+} // namespace
+
+class TestCaptionFit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QFontInfo(designFont()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(plat::makeFont(QStringLiteral("Verdana"), 8, false, false)).family(),
+                 QStringLiteral("DejaVu Sans"));
+    }
+
+    // room: per cent of the caption's width in the design font.
+    void fitFont_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("expect"); // untouched, stretch, size
+        const QString longText = QStringLiteral("Color of the frame of the selected image");
+        QTest::newRow("fits") << "MS Sans Serif" << longText << 100 << "untouched";
+        QTest::newRow("fits with room to spare") << "MS Sans Serif" << longText << 150 << "untouched";
+        QTest::newRow("a little wider: stretch") << "MS Sans Serif" << longText << 95 << "stretch";
+        QTest::newRow("wider: more stretch") << "MS Sans Serif" << longText << 80 << "stretch";
+        QTest::newRow("far wider: stretch and size") << "MS Sans Serif" << longText << 55 << "size";
+        QTest::newRow("a face with a condensed style") << "Verdana" << longText << 85 << "stretch";
+        QTest::newRow("two lines: the wider one counts")
+            << "MS Sans Serif" << QStringLiteral("short\n") + longText << 90 << "stretch";
+        QTest::newRow("serif face") << "Times New Roman" << longText << 60 << "size";
+    }
+    void fitFont()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, text);
+        QFETCH(int, room);
+        QFETCH(QString, expect);
+        const QFont design = plat::makeFont(face, 8.25, false, false);
+        const int width = widthOf(design, text) * room / 100;
+        const QFont fitted = plat::ui::fitFont(design, text, width);
+        QCOMPARE(fitted.family(), design.family());
+        QCOMPARE(fitted.bold(), design.bold());
+        QVERIFY2(widthOf(fitted, text) <= width,
+                 qPrintable(QStringLiteral("%1 > %2").arg(widthOf(fitted, text)).arg(width)));
+        if (expect == QLatin1String("untouched")) {
+            QCOMPARE(fitted, design);
+        } else if (expect == QLatin1String("stretch")) {
+            QCOMPARE(fitted.pixelSize(), design.pixelSize());
+            QVERIFY(fitted.stretch() < 100 && fitted.stretch() >= plat::ui::NarrowestStretch);
+            // The widest stretch that fits.
+            QFont wider = fitted;
+            wider.setStretch(fitted.stretch() + 1);
+            QVERIFY(widthOf(wider, text) > width);
+        } else {
+            QCOMPARE(fitted.stretch(), plat::ui::NarrowestStretch);
+            QVERIFY(fitted.pixelSize() < design.pixelSize());
+            QFont larger = fitted;
+            larger.setPixelSize(fitted.pixelSize() + 1);
+            QVERIFY(widthOf(larger, text) > width);
+        }
+    }
+
+    // Each kind of control shows its caption whole, unchanged, at its size.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("fitted");
+        for (const char *kind : {"label", "check box", "option", "push button"}) {
+            QTest::addRow("%s that fits", kind) << QString::fromLatin1(kind) << 400 << false;
+            QTest::addRow("%s too narrow", kind) << QString::fromLatin1(kind) << 140 << true;
+            QTest::addRow("%s far too narrow", kind) << QString::fromLatin1(kind) << 90 << true;
+        }
+    }
+    void controls()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QFETCH(bool, fitted);
+        const QString caption = QStringLiteral("**Grid preview background color");
+        QWidget window;
+        window.setFont(designFont());
+        QWidget *w = nullptr;
+        if (kind == QLatin1String("label"))
+            w = new QLabel(caption, &window);
+        else if (kind == QLatin1String("check box"))
+            w = new QCheckBox(caption, &window);
+        else if (kind == QLatin1String("option"))
+            w = new QRadioButton(caption, &window);
+        else
+            w = new QPushButton(caption, &window);
+        w->setGeometry(0, 0, width, 20);
+        window.show();
+        plat::ui::fitCaption(w);
+        QCOMPARE(w->size(), QSize(width, 20));
+        QCOMPARE(plat::ui::captionRoom(w) > 0, true);
+        QCOMPARE(testing::cutCaptions(&window), QStringList());
+        QCOMPARE(testing::fittedCaptions(&window), fitted ? 1 : 0);
+        QCOMPARE(w->font() == designFont(), !fitted);
+        // The caption itself is never shortened.
+        const QString shown = kind == QLatin1String("label") ? static_cast<QLabel *>(w)->text()
+                                                             : static_cast<QAbstractButton *>(w)->text();
+        QCOMPARE(shown, caption);
+
+        // Given room again, the control shows the program's font once more.
+        w->resize(600, 20);
+        plat::ui::fitCaption(w);
+        QCOMPARE(w->font(), designFont());
+        QVERIFY(!w->testAttribute(Qt::WA_SetFont)); // still the window's font
+        // A font the program sets later is the one fitted from.
+        const QFont bigger = plat::makeFont(QStringLiteral("Times New Roman"), 12, true, false);
+        w->setFont(bigger);
+        w->resize(width, 20);
+        plat::ui::fitCaption(w);
+        QCOMPARE(w->font().family(), bigger.family());
+        QVERIFY(w->font().bold());
+        QCOMPARE(testing::cutCaptions(&window), QStringList());
+    }
+
+    // Installed, the fitting follows new captions and sizes by itself.
+    void followsCaptionAndSize()
+    {
+        plat::ui::installCaptionFitting(*qApp);
+        QWidget window;
+        window.setFont(designFont());
+        auto *label = new QLabel(QStringLiteral("Short"), &window);
+        label->setGeometry(0, 0, 120, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->font(), designFont());
+        label->setText(QStringLiteral("Automatically save multiline text as txt file"));
+        QTRY_COMPARE(testing::cutCaptions(&window), QStringList());
+        QCOMPARE(testing::fittedCaptions(&window), 1);
+        label->resize(400, 20);
+        QTRY_COMPARE(label->font(), designFont());
+    }
+
+    // A tab strip shows every tab in its width, without scroll arrows.
+    void tabStrip()
+    {
+        QWidget window;
+        window.setFont(designFont());
+        auto *bar = new QTabBar(&window);
+        bar->setObjectName(QStringLiteral("bar"));
+        for (const char *c : {"text 1", "text 2", " style", " mix", " check b", " radio b.", "sett."})
+            bar->addTab(QLatin1String(c));
+        bar->setGeometry(0, 0, 233, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        plat::ui::fitCaption(bar);
+        QCOMPARE(testing::cutCaptions(&window), QStringList());
+        QCOMPARE(bar->tabText(4), QStringLiteral(" check b"));
+        bar->resize(800, 40);
+        plat::ui::fitCaption(bar);
+        QCOMPARE(bar->font(), designFont());
+    }
+};
+
+TAB_TEST_MAIN(TestCaptionFit)
+#include "tst_captionfit.moc"
