@@ -21,6 +21,9 @@ status=0
 echo "== formatting of the changed files"
 scripts/checkformat.sh || status=1
 
+echo "== the programs' links and includes"
+scripts/checklayout.sh build/asan || status=1
+
 echo "== unit and GUI tests (offscreen)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$jobs" --timeout 600 || status=1
 

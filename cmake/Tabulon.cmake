@@ -48,7 +48,7 @@ function(tab_program target)
 // Made by the build: gives the program the classic design font as the font
 // of every window that names none, and its icon once the application runs.
 #include "platform/units.h"
-#include "tools/mkassets/builtinart.h"
+#include "common/art/builtinart.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "pictavo/frmmenu.h"
 
 #include "common/openfile.h"
-#include "main/shell/about.h"
+#include "common/ui/about.h"
 #include "pictavo/frmedit.h"
 #include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
@@ -152,7 +152,7 @@ void FrmMenu::mnuHelp_Click()
 void FrmMenu::mnuAbout_Click()
 {
     mnuAbout->setEnabled(false);
-    auto *about = new shell::About(nullptr);
+    auto *about = new common::ui::About(nullptr);
     m_about = about;
     about->setAttribute(Qt::WA_DeleteOnClose);
     connect(about, &QObject::destroyed, this, [this] { mnuAbout->setEnabled(true); });

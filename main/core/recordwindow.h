@@ -4,11 +4,11 @@
 // from the database settings file when it loads.
 
 #include "common/controls.h"
+#include "common/skin/docking.h"
+#include "common/skin/skin.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
-#include "main/shell/skin/docking.h"
-#include "main/shell/skin/skin.h"
 
 #include <QComboBox>
 #include <QList>

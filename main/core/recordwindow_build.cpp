@@ -1,8 +1,8 @@
 // The record window's controls as they stand at design time; loading the
 // window and the layout mirror then give the field controls their places.
 
+#include "common/art/builtinart.h"
 #include "main/core/recordwindow.h"
-#include "tools/mkassets/builtinart.h"
 
 #include "common/settingskeys.h"
 #include "main/core/appstate.h"

@@ -1,7 +1,7 @@
 #include "main/shell/menuwindow.h"
 
+#include "common/ui/about.h"
 #include "main/core/appstate.h"
-#include "main/shell/about.h"
 
 #include "common/dbsettings.h"
 #include "common/launchhelp.h"
@@ -349,8 +349,8 @@ void MenuWindow::mAbout_Click()
 {
     mAbout->setEnabled(false);
     delete m_about;
-    m_about = new About(this);
-    connect(m_about, &About::gone, this, [this] { mAbout->setEnabled(true); });
+    m_about = new common::ui::About(this);
+    connect(m_about, &common::ui::About::gone, this, [this] { mAbout->setEnabled(true); });
     connect(m_about, &QObject::destroyed, this, [this] { mAbout->setEnabled(true); });
     m_about->show();
     m_about->Timer1.start();

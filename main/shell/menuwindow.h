@@ -4,8 +4,8 @@
 // save dialog's state shared by two of their commands and the one-shot timer
 // that completes a capture of the record window.
 
+#include "common/ui/about.h"
 #include "main/core/recordwindow.h"
-#include "main/shell/about.h"
 
 #include <functional>
 #include <optional>
@@ -114,7 +114,7 @@ public:
     void Timer2_Timer();
 
     // The about box while it is out.
-    About *about() const { return m_about; }
+    common::ui::About *about() const { return m_about; }
 
     // RecordWindow::MenuHost
     void popupField(const QPoint &pos) override;
@@ -135,7 +135,7 @@ private:
 
     core::RecordWindow *m_pad;
     QString m_cdFileName; // the save dialog keeps the last chosen name
-    QPointer<About> m_about;
+    QPointer<common::ui::About> m_about;
 };
 
 } // namespace shell

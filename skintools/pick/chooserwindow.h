@@ -3,8 +3,8 @@
 // is chosen in its list, so the window itself is the preview: its size,
 // region and painted frame come from the skin's edge bitmaps.
 
-#include "main/shell/skin/docking.h"
-#include "main/shell/skin/skin.h"
+#include "common/skin/docking.h"
+#include "common/skin/skin.h"
 
 #include <cstdint>
 #include <memory>

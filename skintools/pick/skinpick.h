@@ -6,7 +6,7 @@
 // the repair program Skinmend, and the chooser ends.
 
 #include "common/programend.h"
-#include "main/shell/skin/skin.h"
+#include "common/skin/skin.h"
 
 #include <array>
 #include <cstdint>

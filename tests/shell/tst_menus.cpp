@@ -8,8 +8,8 @@
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
+#include "common/ui/about.h"
 #include "main/core/appstate.h"
-#include "main/shell/about.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -395,7 +395,7 @@ private Q_SLOTS:
     // A box of 4410 twips on a screen of 11520: 48 ticks in, 49 ticks out.
     void aboutSlidesInAndOut()
     {
-        shell::About box(nullptr, QSize(15360, 11520));
+        common::ui::About box(nullptr, QSize(15360, 11520));
         box.setAttribute(Qt::WA_DeleteOnClose, false); // lives on the stack here
         QCOMPARE(box.topTwips(), 11520);
         QCOMPARE(box.leftTwips(), 15360 - 5610);
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(ticks, 48);
         QCOMPARE(box.topTwips(), 6720);
 
-        QSignalSpy gone(&box, &shell::About::gone);
+        QSignalSpy gone(&box, &common::ui::About::gone);
         box.Timer3.start();
         box.Timer3_Timer();
         QVERIFY(!box.Timer3.isActive());
@@ -427,7 +427,7 @@ private Q_SLOTS:
 
     void aboutCloseDuringSlideInTurnsRound()
     {
-        shell::About box(nullptr, QSize(15360, 11520));
+        common::ui::About box(nullptr, QSize(15360, 11520));
         box.setAttribute(Qt::WA_DeleteOnClose, false); // lives on the stack here
         box.Timer1.start();
         box.Timer3.start();
@@ -452,7 +452,7 @@ private Q_SLOTS:
         Shell s(db);
         s.form1->mAbout->trigger();
         QVERIFY(!s.form1->mAbout->isEnabled());
-        QPointer<shell::About> box = s.form1->about();
+        QPointer<common::ui::About> box = s.form1->about();
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -8,8 +8,8 @@
 
 #include "common/controls.h"
 #include "common/inifunctions.h"
+#include "common/ui/about.h"
 #include "main/core/appstate.h"
-#include "main/shell/about.h"
 #include "main/shell/frmfind.h"
 #include "platform/convert.h"
 
@@ -232,7 +232,7 @@ private Q_SLOTS:
         find->close();
 
         // So has the about box; its title keeps its own face.
-        auto *about = new shell::About(nullptr, QSize(19200, 14400));
+        auto *about = new common::ui::About(nullptr, QSize(19200, 14400));
         QCOMPARE(QFontInfo(about->bHome->font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QFontInfo(about->bHome->font()).pixelSize(), 11);
         QCOMPARE(QFontInfo(about->Label3->font()).family(), QStringLiteral("Liberation Sans"));

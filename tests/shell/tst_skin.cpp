@@ -1,8 +1,8 @@
 // The skin engine on its own: skin folders, tile counts, the window's size,
 // region and painted frame, and the docking drag's arithmetic.
 
-#include "main/shell/skin/docking.h"
-#include "main/shell/skin/skin.h"
+#include "common/skin/docking.h"
+#include "common/skin/skin.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"

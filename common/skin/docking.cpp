@@ -1,4 +1,4 @@
-#include "main/shell/skin/docking.h"
+#include "common/skin/docking.h"
 
 #include "platform/convert.h"
 #include "platform/units.h"

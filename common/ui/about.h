@@ -10,7 +10,7 @@
 class QLabel;
 class QPushButton;
 
-namespace shell {
+namespace common::ui {
 
 class About : public QWidget {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     int m_left = 0;
 };
 
-} // namespace shell
+} // namespace common::ui

@@ -1,4 +1,4 @@
-#include "tools/mkassets/builtinart.h"
+#include "common/art/builtinart.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "main/shell/skin/skin.h"
+#include "common/skin/skin.h"
 
 #include "common/inifunctions.h"
 #include "platform/convert.h"

@@ -1,4 +1,4 @@
-#include "main/shell/about.h"
+#include "common/ui/about.h"
 
 #include "common/controls.h"
 #include "common/ui/windowhelpers.h"
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace shell {
+namespace common::ui {
 
 // The maker's page with the other products.
 const QString About::HomePage = QStringLiteral("https://www.example.com/");
@@ -65,7 +65,7 @@ About::About(QWidget *parent, QSize screenTwips)
     connect(Command1, &QPushButton::clicked, this, &About::Command1_Click);
 
     // Just below the lower edge of the screen, flush with its right edge.
-    common::ui::MakeTopmost(this);
+    MakeTopmost(this);
     m_top = m_screen.height();
     m_left = m_screen.width() - WidthTwips;
     place();
@@ -120,4 +120,4 @@ void About::bHome_Click()
     plat::openWithDesktop(HomePage);
 }
 
-} // namespace shell
+} // namespace common::ui

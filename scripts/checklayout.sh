@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Checks that the programs stay off each other's code:
+#  - only the main programs (ZAV, Tabplain) and the tools that make databases
+#    (mkassets, mkdb) link SQLite; read from the link commands of a configured
+#    build folder (BUILD_DIR, default build/asan);
+#  - a program's folder includes only shared code (platform/, common/) and
+#    its own folder, never tools/ or another program's folder; shared code
+#    includes only shared code.
+# Exits non-zero and names what breaks the rule.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/asan}
+
+status=0
+
+# --- SQLite at link time -----------------------------------------------------
+sqlite_allowed=" ZAV Tabplain mkassets mkdb "
+if [ ! -f "$build/build.ninja" ]; then
+  echo "No $build/build.ninja: configure the build first." >&2
+  exit 1
+fi
+# One line per executable of the build: "<path>\t<yes|no>" (links SQLite).
+links=$(awk '
+  function flush() { if (exe != "") print exe "\t" (sqlite ? "yes" : "no"); exe = ""; sqlite = 0 }
+  /^build / {
+    flush()
+    if ($0 ~ /: CXX_EXECUTABLE_LINKER__/) {
+      line = $0
+      sub(/^build /, "", line)
+      sub(/: CXX_EXECUTABLE_LINKER__.*/, "", line)
+      gsub(/\$ /, " ", line)
+      exe = line
+    }
+    next
+  }
+  exe != "" && /^  LINK_LIBRARIES = / { if ($0 ~ /sqlite3/) sqlite = 1 }
+  END { flush() }
+' "$build/build.ninja")
+
+checked=0 zav_links=no
+while IFS=$'\t' read -r path sqlite; do
+  case "$path" in
+  tests/* | bench/* | */fuzz/* | *_replay) continue ;; # the tests may link anything
+  esac
+  name=${path##*/}
+  checked=$((checked + 1))
+  [ "$name" = ZAV ] && zav_links=$sqlite
+  if [ "$sqlite" = yes ] && [[ $sqlite_allowed != *" $name "* ]]; then
+    echo "$path links SQLite; only$sqlite_allowed may." >&2
+    status=1
+  fi
+done <<<"$links"
+# The rule must have looked at the programs, not at nothing.
+if [ "$checked" -eq 0 ] || [ "$zav_links" != yes ]; then
+  echo "Could not read the programs' link commands from $build/build.ninja." >&2
+  status=1
+fi
+
+# --- includes between folders ------------------------------------------------
+# Each program's folder; a file there may include its own folder and the
+# shared folders.
+program_dirs="main arrange creator restore pictavo skintools/mend skintools/pick skintools/zip"
+shared_dirs="platform common"
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+else
+  mapfile -t sources < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||')
+fi
+existing=()
+for f in "${sources[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+# Every quoted include with a folder (those without one are the build's own
+# files, such as moc output), checked against the folder of the including file.
+if ! printf '%s\0' "${existing[@]}" |
+  xargs -0 grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/' |
+  awk -v programs="$program_dirs" -v shared="$shared_dirs" '
+    BEGIN { np = split(programs, P, " "); ns = split(shared, S, " "); bad = 0 }
+    {
+      file = $0; sub(/:.*/, "", file)
+      inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+      allowed = ""
+      for (i = 1; i <= np; i++) if (index(file, P[i] "/") == 1) allowed = P[i] " " shared
+      if (allowed == "") for (i = 1; i <= ns; i++) if (index(file, S[i] "/") == 1) allowed = shared
+      if (allowed == "") next
+      n = split(allowed, A, " "); ok = 0
+      for (i = 1; i <= n; i++) if (index(inc, A[i] "/") == 1) ok = 1
+      if (!ok) { printf "%s includes \"%s\"; it may include only: %s\n", file, inc, allowed > "/dev/stderr"; bad = 1 }
+    }
+    END { exit bad }'; then
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "Layout: $checked programs' links and ${#existing[@]} files' includes checked."
+exit $status
