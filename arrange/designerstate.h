@@ -1,6 +1,8 @@
 #pragma once
 // The layout designer's program-wide state and its settings access.
 
+#include "common/settingskeys.h"
+
 #include <array>
 #include <cstdint>
 #include <QString>
@@ -15,7 +17,7 @@ struct DesignerState {
     QString iniPath;   // the settings file every read and write goes to
     QString appExe;    // the database program started when the mock-up closes
     QString ownFolder; // the designer's own folder (the database's resource folder)
-    std::array<QString, 13> colors;
+    std::array<QString, common::keys::colour::Count> colors;
     std::array<QString, 5> fontSize, fontName, fontBold, fontItalic; // groups 1..4
     std::array<int, 18> textRequired{};
     std::array<int, 9> radioRequired{};
