@@ -1,7 +1,7 @@
 // Marking files for deletion and the run that takes the grid down file by
 // file, deleting the marked files when the user said so.
 
-#include "pictavo/frmmenu.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/sounds.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"

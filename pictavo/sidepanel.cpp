@@ -1,8 +1,8 @@
 // The side panel of the main window: its controls, sliding out and in, the
 // width toggle, the link list shown in it and the folder name in the taskbar.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"

@@ -2,8 +2,8 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbcell.h"

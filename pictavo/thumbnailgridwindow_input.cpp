@@ -1,7 +1,7 @@
 // Keys, mouse and pop-up menus of the main window.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/screencapture.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -32,17 +32,17 @@ int px(double twips)
 
 } // namespace
 
-FrmEdit *ThumbnailGridWindow::frmEdit()
+LinkNameDialog *ThumbnailGridWindow::frmEdit()
 {
     if (!m_frmEdit)
-        m_frmEdit = new FrmEdit(this);
+        m_frmEdit = new LinkNameDialog(this);
     return m_frmEdit;
 }
 
-FrmMenu *ThumbnailGridWindow::frmMenu()
+PopupMenus *ThumbnailGridWindow::frmMenu()
 {
     if (!m_frmMenu)
-        m_frmMenu = new FrmMenu(this);
+        m_frmMenu = new PopupMenus(this);
     return m_frmMenu;
 }
 
@@ -112,7 +112,7 @@ void ThumbnailGridWindow::btn1_Click()
 
 void ThumbnailGridWindow::btnmenu_Click()
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     if (List0->count() > 0) {
         m->mnuSllist->setEnabled(true);
         LinkIndex = std::int16_t(List0->currentRow());
@@ -125,7 +125,7 @@ void ThumbnailGridWindow::btnmenu_Click()
 
 void ThumbnailGridWindow::Frame1_RightDown(const QPoint &globalPos)
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     m->mnuSllist->setEnabled(List0->count() > 0);
     m->popup(m->mnumenu, globalPos);
 }
@@ -148,7 +148,7 @@ void ThumbnailGridWindow::File2_DblClick()
 
 void ThumbnailGridWindow::File2_RightDown(const QPoint &globalPos)
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     if (!GridLoaded) {
         m->popup(m->mnuFimg0, globalPos);
         return;
@@ -184,7 +184,7 @@ void ThumbnailGridWindow::Image1_RightDown(int k, const QPoint &globalPos)
     File2->setCurrentRow(k - 1);
     if (!GridLoaded)
         return;
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     UpdateDeleteCaption();
     m->mDelselected->setEnabled(true);
     m->popup(m->mnuSaveimg0, globalPos);
@@ -241,7 +241,7 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == List0->viewport() && press && me->button() == Qt::RightButton) {
-        FrmMenu *m = frmMenu();
+        PopupMenus *m = frmMenu();
         const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + px(55)));
         m->popup(m->mnuLinkList, at);
         return true;

@@ -3,8 +3,8 @@
 
 #include "common/openfile.h"
 #include "common/ui/roundcorners.h"
-#include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
+#include "pictavo/settingsdialog.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -66,7 +66,7 @@ private slots:
                     {"slsh", "7"},
                     {"showll", "2"},
                     {"lnvar", "0"}});
-        pictavo::FrmSet set(f);
+        pictavo::SettingsDialog set(f);
         QVERIFY(!f->isEnabled());
         QCOMPARE(set.cbo0->count(), 9);
         QCOMPARE(set.cbo1->count(), 14);
@@ -94,7 +94,7 @@ private slots:
 
         // The order of a first write: all eleven keys in the dialog's order.
         QFile::remove(ini);
-        pictavo::FrmSet again(f);
+        pictavo::SettingsDialog again(f);
         again.btn0->click();
         QCOMPARE(keyOrder(ini), (QStringList{"rows", "showll", "lnvar", "gformc", "gselfrc", "slsh", "anigifp",
                                              "showmb", "frameprop", "beeps", "sautor"}));
@@ -108,7 +108,7 @@ private slots:
         pictavo::ThumbnailGridWindow *f = owner->form1();
         const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
         const QByteArray before = bytesOf(ini);
-        pictavo::FrmSet set(f);
+        pictavo::SettingsDialog set(f);
         set.Check[3]->setChecked(!set.Check[3]->isChecked());
         set.btn1->click();
         QVERIFY(f->isEnabled());
@@ -122,7 +122,7 @@ private slots:
         PictavoFixture fx;
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         QCOMPARE(set.windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(set.size(), QSize(518, 280)); // 7770 x 4200 twips
         QVERIFY(!set.FrameList1_1->isHidden());
@@ -158,7 +158,7 @@ private slots:
         pictavo::setScreenTwipsOverride(QSize(16000, 12000));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         set.cbo0->setCurrentText(QStringLiteral("10"));
         set.cbo0_Click();
         QCOMPARE(set.CheckedRows, 9);

@@ -2,7 +2,7 @@
 // deleted for each answer, symbolic links removed as links, entries that are
 // no files left alone, and closing with marked files.
 
-#include "pictavo/frmmenu.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/sounds.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"

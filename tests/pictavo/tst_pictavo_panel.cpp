@@ -2,8 +2,8 @@
 // toggle, the link list in the window (add, rename, remove, find, open), the
 // pop-up menus and the keys.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/viewerwindow.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -174,7 +174,7 @@ private slots:
         const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
 
         f->btnADD_Click();
-        pictavo::FrmEdit *e = f->frmEdit();
+        pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
         QVERIFY(!f->isEnabled());
         QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("add"));
@@ -268,7 +268,7 @@ private slots:
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         f->btnFIND_Click();
-        pictavo::FrmEdit *e = f->frmEdit();
+        pictavo::LinkNameDialog *e = f->frmEdit();
         QCOMPARE(e->pos(), QPoint((1024 - e->width()) / 2, (768 - e->height()) / 2));
         e->move(-40, -30);
         e->keepOnScreen();
@@ -349,7 +349,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::FrmMenu *m = f->frmMenu();
+        pictavo::PopupMenus *m = f->frmMenu();
         QCOMPARE(captions(m->mnumenu), (QStringList{"-", "Add to Link List", "Show Link List", "-", "Settings",
                                                     "Help" + QString(18, ' '), "About", "-", "Minimize", "Exit"}));
         QCOMPARE(captions(m->mnuLinkList),
@@ -382,7 +382,7 @@ private slots:
 
         // Find Image: the dialog in its picture mode.
         m->mnuFimg->trigger();
-        pictavo::FrmEdit *e = f->frmEdit();
+        pictavo::LinkNameDialog *e = f->frmEdit();
         QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("find2"));
         QCOMPARE(e->Label0->text(), QStringLiteral("Image Name"));
         e->Text1->setText(QStringLiteral("A."));
@@ -407,7 +407,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::FrmMenu *m = f->frmMenu();
+        pictavo::PopupMenus *m = f->frmMenu();
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
         m->pCheckTxt();
         QVERIFY(m->mOpentxt->isVisible());

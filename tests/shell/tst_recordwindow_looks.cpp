@@ -10,7 +10,7 @@
 #include "common/inifunctions.h"
 #include "main/core/appstate.h"
 #include "main/shell/about.h"
-#include "main/shell/frmfind.h"
+#include "main/shell/findreplacewindow.h"
 #include "platform/convert.h"
 
 #include <QApplication>
@@ -181,7 +181,7 @@ private Q_SLOTS:
         Database db(1);
         Shell w(db);
         QVERIFY(w.run.pad);
-        shell::FrmFind *find = shell::findWindowOf(w.run.pad.get());
+        shell::FindReplaceWindow *find = shell::findWindowOf(w.run.pad.get());
         QVERIFY(find);
         find->showFind(false);
         for (QWidget *c : {static_cast<QWidget *>(find->lblFind), static_cast<QWidget *>(find->cmdFind),

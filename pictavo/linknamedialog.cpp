@@ -1,4 +1,4 @@
-#include "pictavo/frmedit.h"
+#include "pictavo/linknamedialog.h"
 
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
@@ -36,7 +36,7 @@ constexpr double DialogWidth = 4260;
 
 } // namespace
 
-FrmEdit::FrmEdit(ThumbnailGridWindow *main)
+LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmEdit"));
@@ -79,15 +79,15 @@ FrmEdit::FrmEdit(ThumbnailGridWindow *main)
     btn1->setAutoDefault(false);
     place(btn0, 2160, 2880, 975, 375);
     place(btn1, 3120, 2880, 975, 375);
-    connect(btn0, &QPushButton::clicked, this, &FrmEdit::btn0_Click);
-    connect(btn1, &QPushButton::clicked, this, &FrmEdit::btn1_Click);
+    connect(btn0, &QPushButton::clicked, this, &LinkNameDialog::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &LinkNameDialog::btn1_Click);
     setTabOrder(Text1, btn1);
     setTabOrder(btn1, btn0);
     setTabOrder(btn0, List2);
     resize(px(DialogWidth), px(3360));
 }
 
-void FrmEdit::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
+void LinkNameDialog::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
 {
     btn0->setText(firstButton);
     LinkDialogMode = mode;
@@ -101,7 +101,7 @@ void FrmEdit::open(const QString &mode, const QString &firstButton, int heightTw
     m_main->setEnabled(false);
 }
 
-void FrmEdit::activate()
+void LinkNameDialog::activate()
 {
     const QSize screen = screenTwips();
     move(px((screen.width() - plat::pixelsToTwips(width())) / 2.0),
@@ -117,13 +117,13 @@ void FrmEdit::activate()
     Text1->setFocus();
 }
 
-void FrmEdit::closeDialog()
+void LinkNameDialog::closeDialog()
 {
     m_main->setEnabled(true);
     hide();
 }
 
-void FrmEdit::pSefocus()
+void LinkNameDialog::pSefocus()
 {
     if (Text1->text().trimmed().isEmpty())
         return;
@@ -131,7 +131,7 @@ void FrmEdit::pSefocus()
     Text1->setFocus();
 }
 
-void FrmEdit::btn0_Click()
+void LinkNameDialog::btn0_Click()
 {
     if (LinkDialogMode == QLatin1String("add"))
         m_main->pAdd();
@@ -143,7 +143,7 @@ void FrmEdit::btn0_Click()
         m_main->pFind2();
 }
 
-void FrmEdit::btn1_Click()
+void LinkNameDialog::btn1_Click()
 {
     m_main->setEnabled(true);
     Label0->setText(QStringLiteral("Link Name"));
@@ -151,7 +151,7 @@ void FrmEdit::btn1_Click()
     hide();
 }
 
-void FrmEdit::List2_Click()
+void LinkNameDialog::List2_Click()
 {
     if (!FindHit)
         return;
@@ -170,7 +170,7 @@ void FrmEdit::List2_Click()
     }
 }
 
-void FrmEdit::keepOnScreen()
+void LinkNameDialog::keepOnScreen()
 {
     const QSize screen = screenTwips();
     const int w = plat::pixelsToTwips(width());
@@ -188,26 +188,26 @@ void FrmEdit::keepOnScreen()
     move(px(left), px(top));
 }
 
-void FrmEdit::mousePressEvent(QMouseEvent *event)
+void LinkNameDialog::mousePressEvent(QMouseEvent *event)
 {
     m_dragging = event->buttons() == Qt::LeftButton;
     if (m_dragging)
         m_dragStart = event->position().toPoint();
 }
 
-void FrmEdit::mouseMoveEvent(QMouseEvent *event)
+void LinkNameDialog::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         move(pos() + event->position().toPoint() - m_dragStart);
 }
 
-void FrmEdit::mouseReleaseEvent(QMouseEvent *)
+void LinkNameDialog::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
     keepOnScreen();
 }
 
-bool FrmEdit::eventFilter(QObject *watched, QEvent *event)
+bool LinkNameDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
         pSefocus();

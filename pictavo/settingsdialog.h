@@ -23,10 +23,10 @@ int checkedRowCount(int picked, int screenHeight);
 // (through a temporary file). False when a step failed.
 bool writeSavePoint(const QString &iniPath);
 
-class FrmSet : public QWidget {
+class SettingsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSet(ThumbnailGridWindow *main);
+    explicit SettingsDialog(ThumbnailGridWindow *main);
 
     QTabBar *TabStrip1 = nullptr;
     QWidget *FrameList1_0 = nullptr, *FrameList1_1 = nullptr, *FrameList1_2 = nullptr;

@@ -24,10 +24,10 @@ extern bool SortAscending;
 // clicks only while it is set.
 extern bool FindHit;
 
-class FrmEdit : public QWidget {
+class LinkNameDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmEdit(ThumbnailGridWindow *main);
+    explicit LinkNameDialog(ThumbnailGridWindow *main);
 
     // Sets the mode, caption of the first button, height and match list,
     // shows the dialog and disables the main window.

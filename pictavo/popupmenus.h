@@ -17,10 +17,10 @@ class ThumbnailGridWindow;
 // The text file beside the last BMP file that pCheckTxt examined.
 extern QString CompanionTextPath;
 
-class FrmMenu : public QWidget {
+class PopupMenus : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMenu(ThumbnailGridWindow *main);
+    explicit PopupMenus(ThumbnailGridWindow *main);
 
     QMenu *mnumenu = nullptr;
     QAction *mnuAllist = nullptr, *mnuSllist = nullptr, *mnuSet = nullptr, *mnuHelp = nullptr, *mnuAbout = nullptr,

@@ -13,13 +13,13 @@ class QTimer;
 
 namespace skinzip {
 
-class FormZ : public QWidget {
+class StatusWindow : public QWidget {
     Q_OBJECT
 public:
     // programFolder holds Morvane.INI and Skins/. openFolder shows a folder in
     // the file browser (the desktop's by default).
-    explicit FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
-                   QWidget *parent = nullptr);
+    explicit StatusWindow(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
+                          QWidget *parent = nullptr);
 
     void InstallSkinZip();
     // Ends the program as Exit does: a rejected zip standing in place of an
@@ -78,6 +78,6 @@ private:
 
 // Start of the program: the status window of the program in programFolder,
 // sized and shown. The caller owns it.
-FormZ *startSkinzip(const QString &programFolder);
+StatusWindow *startSkinzip(const QString &programFolder);
 
 } // namespace skinzip

@@ -1,4 +1,4 @@
-#include "pictavo/frmset.h"
+#include "pictavo/settingsdialog.h"
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
@@ -107,7 +107,7 @@ bool writeSavePoint(const QString &iniPath)
     return out.commit();
 }
 
-FrmSet::FrmSet(ThumbnailGridWindow *main)
+SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmSet"));
@@ -201,38 +201,38 @@ FrmSet::FrmSet(ThumbnailGridWindow *main)
     btn2->hide();
 
     connect(cbo0, &QComboBox::activated, this, [this] { cbo0_Click(); });
-    connect(btn2, &QPushButton::clicked, this, &FrmSet::btn2_Click);
+    connect(btn2, &QPushButton::clicked, this, &SettingsDialog::btn2_Click);
     connect(cmb0, &QPushButton::clicked, this, [this] { cmb_Click(cmb0); });
     connect(cmb1, &QPushButton::clicked, this, [this] { cmb_Click(cmb1); });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
-    connect(btn0, &QPushButton::clicked, this, &FrmSet::btn0_Click);
-    connect(btn1, &QPushButton::clicked, this, &FrmSet::btn1_Click);
+    connect(btn0, &QPushButton::clicked, this, &SettingsDialog::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &SettingsDialog::btn1_Click);
     common::ui::MakeTopmost(this);
 }
 
-QColor FrmSet::buttonColour(QPushButton *b) const
+QColor SettingsDialog::buttonColour(QPushButton *b) const
 {
     return b->property("colour").value<QColor>();
 }
 
-void FrmSet::setButtonColour(QPushButton *b, const QColor &c)
+void SettingsDialog::setButtonColour(QPushButton *b, const QColor &c)
 {
     b->setProperty("colour", c);
     b->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
 
-void FrmSet::cbo0_Click()
+void SettingsDialog::cbo0_Click()
 {
     CheckedRows = std::int16_t(checkedRowCount(cbo0->currentText().toInt(), screenTwips().height()));
     btn2->show();
 }
 
-void FrmSet::btn2_Click()
+void SettingsDialog::btn2_Click()
 {
     selectItem(cbo0, QString::number(CheckedRows), cbo0->currentText());
 }
 
-void FrmSet::cmb_Click(QPushButton *b)
+void SettingsDialog::cmb_Click(QPushButton *b)
 {
     plat::ColorRequest r;
     r.initial = buttonColour(b);
@@ -241,7 +241,7 @@ void FrmSet::cmb_Click(QPushButton *b)
         setButtonColour(b, *c);
 }
 
-void FrmSet::TabStrip1_Click(int index)
+void SettingsDialog::TabStrip1_Click(int index)
 {
     if (index == ShownPage)
         return;
@@ -251,7 +251,7 @@ void FrmSet::TabStrip1_Click(int index)
     TabStrip1->setCurrentIndex(index - 1);
 }
 
-void FrmSet::btn0_Click()
+void SettingsDialog::btn0_Click()
 {
     AnimatedGifSetting = flag(Check[0]);
     // The twelve keys go into the file in one replacement.
@@ -276,12 +276,12 @@ void FrmSet::btn0_Click()
     finish();
 }
 
-void FrmSet::btn1_Click()
+void SettingsDialog::btn1_Click()
 {
     finish();
 }
 
-void FrmSet::finish()
+void SettingsDialog::finish()
 {
     if (!m_finished) {
         m_finished = true;
@@ -291,7 +291,7 @@ void FrmSet::finish()
     close();
 }
 
-void FrmSet::closeEvent(QCloseEvent *event)
+void SettingsDialog::closeEvent(QCloseEvent *event)
 {
     if (!m_finished) {
         m_finished = true;
