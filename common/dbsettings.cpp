@@ -159,6 +159,15 @@ KeyValues firstRunDefaults()
     return k;
 }
 
+QString firstRunValue(const QString &key)
+{
+    static const KeyValues set = firstRunDefaults();
+    for (const auto &kv : set)
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return kv.second;
+    return QString();
+}
+
 KeyValues plainFirstRunDefaults()
 {
     // Keys the plain edition neither writes nor reads: the skin, the skin's

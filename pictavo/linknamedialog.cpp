@@ -22,16 +22,6 @@ bool FindHit = false;
 
 namespace {
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 constexpr double DialogWidth = 4260;
 
 } // namespace
@@ -52,13 +42,13 @@ LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
     QPalette lp = Label0->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     Label0->setPalette(lp);
-    place(Label0, 120, 120, 1005, 240);
+    common::ui::placeInTwips(Label0, 120, 120, 1005, 240);
     Label0->adjustSize();
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 12, true, false));
-    place(Text1, 120, 360, 3975, 375);
+    common::ui::placeInTwips(Text1, 120, 360, 3975, 375);
     Text1->installEventFilter(this);
 
     List2 = new QListWidget(this);
@@ -68,7 +58,7 @@ LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
     QPalette bp = List2->palette();
     bp.setColor(QPalette::Base, plat::systemColor(15));
     List2->setPalette(bp);
-    place(List2, 120, 840, 3975, 1560);
+    common::ui::placeInTwips(List2, 120, 840, 3975, 1560);
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
 
     btn0 = new QPushButton(QStringLiteral("Find"), this);
@@ -77,25 +67,25 @@ LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
     btn1 = new QPushButton(QStringLiteral("Cancel"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setAutoDefault(false);
-    place(btn0, 2160, 2880, 975, 375);
-    place(btn1, 3120, 2880, 975, 375);
+    common::ui::placeInTwips(btn0, 2160, 2880, 975, 375);
+    common::ui::placeInTwips(btn1, 3120, 2880, 975, 375);
     connect(btn0, &QPushButton::clicked, this, &LinkNameDialog::btn0_Click);
     connect(btn1, &QPushButton::clicked, this, &LinkNameDialog::btn1_Click);
     setTabOrder(Text1, btn1);
     setTabOrder(btn1, btn0);
     setTabOrder(btn0, List2);
-    resize(px(DialogWidth), px(3360));
+    resize(plat::twipsToPixels(DialogWidth), plat::twipsToPixels(3360));
 }
 
 void LinkNameDialog::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
 {
     btn0->setText(firstButton);
     LinkDialogMode = mode;
-    resize(px(DialogWidth), px(heightTwips));
+    resize(plat::twipsToPixels(DialogWidth), plat::twipsToPixels(heightTwips));
     List2->setVisible(matches);
     const double top = matches ? 2760 : 840;
-    place(btn0, 2160, top, 975, 375);
-    place(btn1, 3120, top, 975, 375);
+    common::ui::placeInTwips(btn0, 2160, top, 975, 375);
+    common::ui::placeInTwips(btn1, 3120, top, 975, 375);
     show();
     activate();
     m_main->setEnabled(false);
@@ -104,8 +94,8 @@ void LinkNameDialog::open(const QString &mode, const QString &firstButton, int h
 void LinkNameDialog::activate()
 {
     const QSize screen = screenTwips();
-    move(px((screen.width() - plat::pixelsToTwips(width())) / 2.0),
-         px((screen.height() - plat::pixelsToTwips(height())) / 2.0));
+    move(plat::twipsToPixels((screen.width() - plat::pixelsToTwips(width())) / 2.0),
+         plat::twipsToPixels((screen.height() - plat::pixelsToTwips(height())) / 2.0));
     common::ui::MakeTopmost(this);
     common::ui::RoundCorners(this);
     List2->clear();
@@ -185,7 +175,7 @@ void LinkNameDialog::keepOnScreen()
         top = 0;
     if (top > screen.height() - h - 450)
         top = screen.height() - h - 450;
-    move(px(left), px(top));
+    move(plat::twipsToPixels(left), plat::twipsToPixels(top));
 }
 
 void LinkNameDialog::mousePressEvent(QMouseEvent *event)

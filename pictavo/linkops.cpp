@@ -95,7 +95,7 @@ void ThumbnailGridWindow::btnADD_Click()
     LinkNameDialog *d = frmEdit();
     d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
     d->Label1 = m_folder;
-    d->Text1->setText(links::proposedName(m_folder, common::readSetting(IniPath, keys::lnvar)));
+    d->Text1->setText(links::proposedName(m_folder, setting(keys::lnvar)));
     d->pSefocus();
 }
 

@@ -1,6 +1,7 @@
 // The side panel of the main window: its controls, sliding out and in, the
 // width toggle, the link list shown in it and the folder name in the taskbar.
 
+#include "common/ui/windowhelpers.h"
 #include "pictavo/linknamedialog.h"
 #include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
@@ -30,16 +31,6 @@ constexpr double PanelHeight = 7935;
 constexpr double NarrowWidth = 1935;
 constexpr double WideWidth = 3935;
 constexpr double SlideStep = 100;
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 // The pictures of the panel lie beside the program (made by the asset
 // generator); a missing one leaves the image empty.
@@ -138,21 +129,21 @@ void ThumbnailGridWindow::buildSidePanel()
 
 void ThumbnailGridWindow::layoutPanel()
 {
-    place(Frame2, m_panelLeft, PanelTop, m_panelWidth, PanelHeight);
+    common::ui::placeInTwips(Frame2, m_panelLeft, PanelTop, m_panelWidth, PanelHeight);
     const double listWidth = m_panelWidth - 120;
     if (linkListShown())
-        place(File2, 0, 2570, listWidth, 4185);
+        common::ui::placeInTwips(File2, 0, 2570, listWidth, 4185);
     else
-        place(File2, 0, 35, listWidth, 6720);
-    place(List0, 0, 30, listWidth, 2370);
-    place(List1, m_panelWidth - 135, 0, 1695, 2400);
-    place(btnmenu, 1080, 6840, 735, 255);
-    place(btn_0, 1080, 7140, 735, 255);
-    place(Image3, 240, 6940, 480, 480);
-    place(Image2, 240, 6940, 480, 480);
-    place(Image4, 1080, 7440, 480, 480);
-    place(Label1, 360, 7680, 285, 195);
-    place(Label3, m_panelWidth - 255, 7680, 240, 240);
+        common::ui::placeInTwips(File2, 0, 35, listWidth, 6720);
+    common::ui::placeInTwips(List0, 0, 30, listWidth, 2370);
+    common::ui::placeInTwips(List1, m_panelWidth - 135, 0, 1695, 2400);
+    common::ui::placeInTwips(btnmenu, 1080, 6840, 735, 255);
+    common::ui::placeInTwips(btn_0, 1080, 7140, 735, 255);
+    common::ui::placeInTwips(Image3, 240, 6940, 480, 480);
+    common::ui::placeInTwips(Image2, 240, 6940, 480, 480);
+    common::ui::placeInTwips(Image4, 1080, 7440, 480, 480);
+    common::ui::placeInTwips(Label1, 360, 7680, 285, 195);
+    common::ui::placeInTwips(Label3, m_panelWidth - 255, 7680, 240, 240);
     Frame2->raise();
 }
 
@@ -172,7 +163,7 @@ void ThumbnailGridWindow::Timer3_Timer()
 {
     if (m_panelLeft <= -m_panelWidth) {
         Timer3->stop();
-        StripLabel->setGeometry(0, 0, px(150), Frame1->height());
+        StripLabel->setGeometry(0, 0, plat::twipsToPixels(150), Frame1->height());
         StripLabel->show();
         StripLabel->raise();
         if (VScroll1->isVisible())
@@ -180,7 +171,7 @@ void ThumbnailGridWindow::Timer3_Timer()
         return;
     }
     m_panelLeft -= SlideStep;
-    Frame2->move(px(m_panelLeft), px(PanelTop));
+    Frame2->move(plat::twipsToPixels(m_panelLeft), plat::twipsToPixels(PanelTop));
 }
 
 void ThumbnailGridWindow::Timer4_Timer()
@@ -189,11 +180,11 @@ void ThumbnailGridWindow::Timer4_Timer()
         Timer4->stop();
         StripLabel->hide();
         m_panelLeft = 0;
-        Frame2->move(0, px(PanelTop));
+        Frame2->move(0, plat::twipsToPixels(PanelTop));
         return;
     }
     m_panelLeft += SlideStep;
-    Frame2->move(px(m_panelLeft), px(PanelTop));
+    Frame2->move(plat::twipsToPixels(m_panelLeft), plat::twipsToPixels(PanelTop));
 }
 
 bool ThumbnailGridWindow::linkListShown() const

@@ -1,5 +1,7 @@
 #include "pictavo/state.h"
 
+#include "common/dbsettings.h"
+#include "platform/convert.h"
 #include "platform/units.h"
 
 #include <QDir>
@@ -25,6 +27,29 @@ std::array<std::int32_t, SizeTableEntries> FileWidths{};
 
 namespace {
 QSize g_override;
+}
+
+QString setting(const QString &key)
+{
+    return common::readSetting(IniPath, key);
+}
+
+int settingNumber(const QString &key)
+{
+    try {
+        return plat::toInt(setting(key));
+    } catch (const std::exception &) {
+        return plat::toInt(common::firstRunValue(key));
+    }
+}
+
+QColor settingColour(const QString &key)
+{
+    try {
+        return plat::toColor(setting(key));
+    } catch (const std::exception &) {
+        return plat::toColor(common::firstRunValue(key));
+    }
 }
 
 QSize screenTwips()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +30,14 @@ extern int MarkCount; // files marked for deletion
 constexpr int SizeTableEntries = 1001;
 extern std::array<std::int32_t, SizeTableEntries> FileHeights;
 extern std::array<std::int32_t, SizeTableEntries> FileWidths;
+
+// The browser's read of a key of the settings file at IniPath ("?" when
+// the key is missing).
+QString setting(const QString &key);
+// A key as a 16-bit number or as a colour; the first-run value when the
+// stored value is missing or is not one.
+int settingNumber(const QString &key);
+QColor settingColour(const QString &key);
 
 // The screen in twips (15 a pixel). Tests may fix it; an empty size returns
 // to the real screen.

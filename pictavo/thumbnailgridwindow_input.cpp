@@ -23,15 +23,6 @@
 
 namespace pictavo {
 
-namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-} // namespace
-
 LinkNameDialog *ThumbnailGridWindow::frmEdit()
 {
     if (!m_frmEdit)
@@ -242,7 +233,7 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == List0->viewport() && press && me->button() == Qt::RightButton) {
         PopupMenus *m = frmMenu();
-        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + px(55)));
+        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + plat::twipsToPixels(55)));
         m->popup(m->mnuLinkList, at);
         return true;
     }

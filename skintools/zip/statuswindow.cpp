@@ -32,11 +32,6 @@ namespace skinzip {
 
 namespace {
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
 int screenWidthTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -67,7 +62,7 @@ StatusWindow::StatusWindow(const QString &programFolder, std::function<bool(cons
     setObjectName(QStringLiteral("FormZ"));
     setAutoFillBackground(true);
     setBackColor(plat::colorFromValue(0x00E0E0E0));
-    resize(px(6000), px(2025));
+    resize(plat::twipsToPixels(6000), plat::twipsToPixels(2025));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -76,7 +71,7 @@ StatusWindow::StatusWindow(const QString &programFolder, std::function<bool(cons
     lp.setColor(QPalette::WindowText, plat::colorFromValue(0x0000C000));
     Label1->setPalette(lp);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->move(px(720), px(600));
+    Label1->move(plat::twipsToPixels(720), plat::twipsToPixels(600));
     setCaption(QStringLiteral("Unzip proccess start!"));
 
     bEnd = new QPushButton(QStringLiteral("Exit"), this);
@@ -85,7 +80,7 @@ StatusWindow::StatusWindow(const QString &programFolder, std::function<bool(cons
     QPalette bp = bEnd->palette();
     bp.setColor(QPalette::Button, plat::colorFromValue(0x00C0FFFF));
     bEnd->setPalette(bp);
-    bEnd->setGeometry(px(2400), px(2040), px(1215), px(495));
+    common::ui::placeInTwips(bEnd, 2400, 2040, 1215, 495);
     connect(bEnd, &QPushButton::clicked, this, &StatusWindow::end);
 
     const auto makeTimer = [this](const char *name, int interval, void (StatusWindow::*tick)()) {
@@ -166,7 +161,7 @@ void StatusWindow::SizeStatusWindow()
 {
     const int widthTwips = plat::pixelsToTwips(Label1->width()) + 1440;
     const int leftTwips = (screenWidthTwips() - widthTwips) / 2;
-    setGeometry(px(leftTwips), px(78), px(widthTwips), height());
+    setGeometry(plat::twipsToPixels(leftTwips), plat::twipsToPixels(78), plat::twipsToPixels(widthTwips), height());
 }
 
 void StatusWindow::onTimer1()
@@ -289,8 +284,8 @@ void StatusWindow::installSkinZip()
             SizeStatusWindow();
             m_installAccepted = false;
         }
-        bEnd->move(px((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
-        resize(width(), px(2655));
+        bEnd->move(plat::twipsToPixels((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
+        resize(width(), plat::twipsToPixels(2655));
         Timer3->start();
     } catch (...) {
         end();
