@@ -128,7 +128,7 @@ void RecordWindow::runLoad()
     const bool fromSettings = a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
         colourText[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
-                                     : common::ReadIni(a.skinIniPath, QStringLiteral("Skin"),
+                                     : common::ReadIni(a.skinPrefs.iniPath, QStringLiteral("Skin"),
                                                        QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
     const auto c = [&colourText](int i) { return plat::toColor(colourText.value(i)); };
     if (a.plain) // the plain window's own back colour

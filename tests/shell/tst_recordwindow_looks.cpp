@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(w.run.pad);
         QVERIFY(w->Timer1.isActive());
         QMetaObject::invokeMethod(&w->Timer1, "timeout");
-        const QColor skin = plat::colorFromValue(core::app().skinBackColor);
+        const QColor skin = plat::colorFromValue(core::app().skinPrefs.backColor);
         QVERIFY(skin != QApplication::palette().color(QPalette::Window));
         QCOMPARE(common::vb::backColor(w->Frame[3]), skin);
     }
