@@ -84,14 +84,32 @@ void ToolWindow::bFontClick(int index)
             return plat::colorValue(*c);
         };
         const auto store = [&s](int k, std::int32_t v) { s.colors[size_t(k)] = QString::number(v); };
-        const auto plainColour = [&](int button, int k, void (MockupWindow::*apply)()) {
-            const auto r = choose(k);
+        // The swatches whose colour only one font group's member applies.
+        static constexpr struct {
+            int button;
+            int colour;
+            void (MockupWindow::*apply)();
+        } plainSwatches[] = {
+            {LabelBackSwatch, colour::LabelBack, &MockupWindow::pFFFFont},
+            {LabelTextSwatch, colour::LabelText, &MockupWindow::pFFFFont},
+            {TextBoxBackSwatch, colour::TextBoxBack, &MockupWindow::pFFFFont2},
+            {TextBoxTextSwatch, colour::TextBoxText, &MockupWindow::pFFFFont2},
+            {CheckBoxBackSwatch, colour::CheckBoxBack, &MockupWindow::pFFFFont3},
+            {CheckBoxTextSwatch, colour::CheckBoxText, &MockupWindow::pFFFFont3},
+            {OptionBackSwatch, colour::OptionBack, &MockupWindow::pFFFFont4},
+            {OptionTextSwatch, colour::OptionText, &MockupWindow::pFFFFont4},
+        };
+        for (const auto &p : plainSwatches) {
+            if (p.button != index)
+                continue;
+            const auto r = choose(p.colour);
             if (!r)
                 return;
-            setBackValue(bFont[size_t(button)], *r);
-            store(k, *r);
-            (m.*apply)();
-        };
+            setBackValue(bFont[size_t(index)], *r);
+            store(p.colour, *r);
+            (m.*p.apply)();
+            return;
+        }
         const auto copy = [&](int from, int into, int k) {
             const std::int32_t v = swatchValue(bFont[size_t(from)]);
             setBackValue(bFont[size_t(into)], v);
@@ -99,30 +117,6 @@ void ToolWindow::bFontClick(int index)
             return v;
         };
         switch (index) {
-        case LabelBackSwatch:
-            plainColour(index, colour::LabelBack, &MockupWindow::pFFFFont);
-            break;
-        case LabelTextSwatch:
-            plainColour(index, colour::LabelText, &MockupWindow::pFFFFont);
-            break;
-        case TextBoxBackSwatch:
-            plainColour(index, colour::TextBoxBack, &MockupWindow::pFFFFont2);
-            break;
-        case TextBoxTextSwatch:
-            plainColour(index, colour::TextBoxText, &MockupWindow::pFFFFont2);
-            break;
-        case CheckBoxBackSwatch:
-            plainColour(index, colour::CheckBoxBack, &MockupWindow::pFFFFont3);
-            break;
-        case CheckBoxTextSwatch:
-            plainColour(index, colour::CheckBoxText, &MockupWindow::pFFFFont3);
-            break;
-        case OptionBackSwatch:
-            plainColour(index, colour::OptionBack, &MockupWindow::pFFFFont4);
-            break;
-        case OptionTextSwatch:
-            plainColour(index, colour::OptionText, &MockupWindow::pFFFFont4);
-            break;
         case FormBackSwatch: {
             const auto r = choose(colour::FormBack);
             if (!r)
