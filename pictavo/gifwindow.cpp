@@ -142,7 +142,7 @@ void GifWindow::load()
     const QSize screen = screenTwips();
     Framep->move(plat::twipsToPixels(screen.width()) - Framep->width(), 0);
     cboStretchMode->setCurrentIndex(3);
-    if (AnimatedGifSetting != QLatin1String("1"))
+    if (state().AnimatedGifSetting != QLatin1String("1"))
         Framep->hide();
     Framep->raise();
 }

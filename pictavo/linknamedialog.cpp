@@ -16,10 +16,6 @@
 
 namespace pictavo {
 
-QString LinkDialogMode;
-bool SortAscending = false;
-bool FindHit = false;
-
 namespace {
 
 constexpr double DialogWidth = 4260;

@@ -21,7 +21,7 @@ namespace pictavo {
 
 QString ThumbnailGridWindow::linkListPath() const
 {
-    return QDir(QFileInfo(IniPath).absolutePath()).filePath(links::FileName);
+    return QDir(QFileInfo(state().IniPath).absolutePath()).filePath(links::FileName);
 }
 
 QList<links::Link> ThumbnailGridWindow::linkList() const
@@ -194,7 +194,7 @@ void ThumbnailGridWindow::findInList(const QListWidget *list, links::FindKind ki
     if (m)
         showMessage(*m);
     else
-        FindHit = true;
+        d->FindHit = true;
     d->pSefocus();
 }
 
@@ -225,14 +225,13 @@ namespace {
 
 void sortLinks(ThumbnailGridWindow *f, bool ascending)
 {
-    SortAscending = ascending;
-    FindHit = false;
+    f->frmEdit()->FindHit = false;
     f->frmEdit()->List2->clear();
     f->frmEdit()->List3.clear();
     const int row = f->List0->currentRow();
     const QString selected = row >= 0 ? f->List0->item(row)->text() : QString();
     QList<links::Link> list = f->linkList();
-    const int select = links::sort(list, SortAscending, selected);
+    const int select = links::sort(list, ascending, selected);
     f->setLinksPublic(list, select);
     f->btnSAVE_Click();
 }

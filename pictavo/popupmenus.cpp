@@ -18,8 +18,6 @@
 
 namespace pictavo {
 
-QString CompanionTextPath;
-
 namespace {
 
 QAction *item(QMenu *menu, const char *name, const QString &caption)
@@ -145,8 +143,8 @@ void PopupMenus::mnuSet_Click()
 void PopupMenus::mnuHelp_Click()
 {
     m_main->MinimiseProgram();
-    if (!ProductFolder.isEmpty())
-        plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+    if (!state().ProductFolder.isEmpty())
+        plat::startProgram(QDir(state().ProductFolder).filePath(QStringLiteral("Helpview")));
 }
 
 void PopupMenus::mnuAbout_Click()
@@ -206,7 +204,7 @@ void PopupMenus::mnuImgI_Click()
 
 void PopupMenus::mnuSaveimg22_Click()
 {
-    ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
+    state().ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
     SaveImageAs(m_main->currentFilePath(), m_main);
 }
 

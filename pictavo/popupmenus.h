@@ -14,9 +14,6 @@ namespace pictavo {
 
 class ThumbnailGridWindow;
 
-// The text file beside the last BMP file that pCheckTxt examined.
-extern QString CompanionTextPath;
-
 class PopupMenus : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +59,9 @@ public:
     void mOpentxt_Click();
     void mnuMin_Click();
     void mnuExit2_Click();
+
+    // The text file beside the last BMP file that pCheckTxt examined.
+    QString CompanionTextPath;
 
 private:
     ThumbnailGridWindow *m_main;

@@ -165,7 +165,7 @@ SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
         cbo1->addItem(QString::number(s));
     Check[2]->setChecked(setting(keys::showll) != QLatin1String("0"));
     Check[1]->setChecked(setting(keys::lnvar) != QLatin1String("0"));
-    Check[0]->setChecked(AnimatedGifSetting == QLatin1String("1"));
+    Check[0]->setChecked(state().AnimatedGifSetting == QLatin1String("1"));
     Check[3]->setChecked(setting(keys::showmb) != QLatin1String("0"));
     Check[4]->setChecked(setting(keys::frameprop) != QLatin1String("0"));
     Check[6]->setChecked(setting(keys::beeps) != QLatin1String("0"));
@@ -229,7 +229,7 @@ void SettingsDialog::TabStrip1_Click(int index)
 
 void SettingsDialog::btn0_Click()
 {
-    AnimatedGifSetting = flag(Check[0]);
+    state().AnimatedGifSetting = flag(Check[0]);
     // The twelve keys go into the file in one replacement.
     common::KeyValues values;
     const auto add = [&values](QLatin1StringView k, const QString &v) {
@@ -241,13 +241,13 @@ void SettingsDialog::btn0_Click()
     add(keys::gformc, QString::number(plat::colorValue(buttonColour(cmb0))));
     add(keys::gselfrc, QString::number(plat::colorValue(buttonColour(cmb1))));
     add(keys::slsh, cbo1->currentText());
-    add(keys::anigifp, AnimatedGifSetting);
+    add(keys::anigifp, state().AnimatedGifSetting);
     add(keys::showmb, flag(Check[3]));
     add(keys::frameprop, flag(Check[4]));
     add(keys::beeps, flag(Check[6]));
     add(keys::sautor, flag(Check[7]));
-    common::writeSettings(IniPath, values);
-    if (!writeSavePoint(IniPath))
+    common::writeSettings(state().IniPath, values);
+    if (!writeSavePoint(state().IniPath))
         plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
     finish();
 }

@@ -37,7 +37,7 @@ constexpr double SlideStep = 100;
 QPixmap panelPicture(const QString &name)
 {
     QPixmap p;
-    p.load(QDir(QFileInfo(IniPath).absolutePath()).filePath(name));
+    p.load(QDir(QFileInfo(state().IniPath).absolutePath()).filePath(name));
     return p;
 }
 
@@ -198,8 +198,8 @@ void ThumbnailGridWindow::mnuSllist_Click()
         List0->hide();
     } else {
         List0->show();
-        List0->setCurrentRow(LinkIndex);
-        List1->setCurrentRow(LinkIndex);
+        List0->setCurrentRow(state().LinkIndex);
+        List1->setCurrentRow(state().LinkIndex);
     }
     frmMenu()->setLinkListShown(linkListShown());
     layoutPanel();
@@ -217,7 +217,7 @@ void ThumbnailGridWindow::ShowFolderName()
             setOwnerCaption(List0->item(k)->text());
             List0->setCurrentRow(k);
             List1->setCurrentRow(k);
-            LinkIndex = std::int16_t(k);
+            state().LinkIndex = std::int16_t(k);
             m_listClickGuard = false;
             return;
         }
@@ -236,7 +236,7 @@ void ThumbnailGridWindow::setOwnerCaption(const QString &caption)
 
 void ThumbnailGridWindow::List0_Click()
 {
-    if (MarkCount != 0 && !m_listClickGuard) {
+    if (state().MarkCount != 0 && !m_listClickGuard) {
         // Leaving a folder with marks: remember where to go, then ask.
         const int row = List0->currentRow();
         m_pendingFolder = row >= 0 && row < List1->count() ? List1->item(row)->text() : QString();
@@ -283,7 +283,7 @@ void ThumbnailGridWindow::OpenLinkFolder()
 
 void ThumbnailGridWindow::ResetShowButton()
 {
-    if (MarkCount != 0)
+    if (state().MarkCount != 0)
         ClearMarks();
     ShowFolderName();
     if (File2->count() == 0) {

@@ -12,18 +12,11 @@
 
 namespace pictavo {
 
-QString IniPath;
-QString ProductFolder;
-std::uint8_t ViewerMode = 0;
-QString CurrentFolder;
-int ScreenWidthPx = 0;
-int ScreenHeightPx = 0;
-std::int32_t SlideInterval = 0;
-QString AnimatedGifSetting;
-std::int16_t LinkIndex = -1;
-int MarkCount = 0;
-std::array<std::int32_t, SizeTableEntries> FileHeights{};
-std::array<std::int32_t, SizeTableEntries> FileWidths{};
+State &state()
+{
+    static State s;
+    return s;
+}
 
 namespace {
 QSize g_override;
@@ -31,7 +24,7 @@ QSize g_override;
 
 QString setting(const QString &key)
 {
-    return common::readSetting(IniPath, key);
+    return common::readSetting(state().IniPath, key);
 }
 
 int settingNumber(const QString &key)

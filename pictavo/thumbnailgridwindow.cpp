@@ -122,8 +122,8 @@ void ThumbnailGridWindow::load()
     m_screen = screenTwips();
     const double sw = m_screen.width();
     const double sh = m_screen.height();
-    LinkIndex = -1;
-    MarkCount = 0;
+    state().LinkIndex = -1;
+    state().MarkCount = 0;
     pAct();
     setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
     Frame1->setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
@@ -141,14 +141,14 @@ void ThumbnailGridWindow::load()
                               plat::twipsToPixels(sh));
     }
     GridLoaded = false;
-    ScreenWidthPx = ConvertTwipsToPixels(std::int32_t(sw), 0);
-    ScreenHeightPx = ConvertTwipsToPixels(std::int32_t(sh), 1);
+    state().ScreenWidthPx = ConvertTwipsToPixels(std::int32_t(sw), 0);
+    state().ScreenHeightPx = ConvertTwipsToPixels(std::int32_t(sh), 1);
 
     const QString dest = setting(keys::dest);
-    CurrentFolder = dest;
+    state().CurrentFolder = dest;
     if (dest.isEmpty() || !QFileInfo(dest).isDir())
-        CurrentFolder = fallbackFolder();
-    setFolder(CurrentFolder);
+        state().CurrentFolder = fallbackFolder();
+    setFolder(state().CurrentFolder);
     LoadLinkList();
     Timer6->start();
 
@@ -185,8 +185,8 @@ void ThumbnailGridWindow::pAct()
     m_markerColour = settingColour(keys::gselfrc);
     Frame3_0->setStyleSheet(
         QStringLiteral("QFrame { border: 1px solid %1; background: transparent; }").arg(m_markerColour.name()));
-    SlideInterval = std::int32_t(settingNumber(keys::slsh)) * 1000;
-    AnimatedGifSetting = setting(keys::anigifp);
+    state().SlideInterval = std::int32_t(settingNumber(keys::slsh)) * 1000;
+    state().AnimatedGifSetting = setting(keys::anigifp);
     Timer5->start();
 }
 
@@ -228,8 +228,8 @@ void ThumbnailGridWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    common::writeSetting(IniPath, keys::Inw, Label3->text());
-    if (MarkCount != 0) {
+    common::writeSetting(state().IniPath, keys::Inw, Label3->text());
+    if (state().MarkCount != 0) {
         event->ignore();
         AskDeleteMarked(1);
         return;
@@ -243,7 +243,7 @@ void ThumbnailGridWindow::CloseProgram()
     if (m_ended)
         return;
     m_ended = true;
-    common::writeSetting(IniPath, keys::dest, QString());
+    common::writeSetting(state().IniPath, keys::dest, QString());
     emit programEnded();
 }
 
@@ -421,7 +421,7 @@ void ThumbnailGridWindow::Image2_Click()
     LinkOpened = false;
     SyncScrollPosition();
     if (GridLoaded) {
-        if (MarkCount != 0) {
+        if (state().MarkCount != 0) {
             AskDeleteMarked(2);
         } else {
             DeleteMode = 0;
@@ -526,8 +526,8 @@ void ThumbnailGridWindow::pres(int k)
     const double h = loaded->ownTwips.height();
     const double w = loaded->ownTwips.width();
     if (k - 1 < SizeTableEntries) {
-        FileHeights[size_t(k - 1)] = std::int32_t(h);
-        FileWidths[size_t(k - 1)] = std::int32_t(w);
+        state().FileHeights[size_t(k - 1)] = std::int32_t(h);
+        state().FileWidths[size_t(k - 1)] = std::int32_t(w);
     }
     const grid::Rect &t = m_cells.front().rect;
     cell.thumbRect = grid::fitThumbnail(h, w, cell.rect, t.width, t.height);

@@ -48,8 +48,8 @@ void ThumbnailGridWindow::keyReleased(int key)
     switch (key) {
     case Qt::Key_F1:
         MinimiseProgram(0);
-        if (!ProductFolder.isEmpty())
-            plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+        if (!state().ProductFolder.isEmpty())
+            plat::startProgram(QDir(state().ProductFolder).filePath(QStringLiteral("Helpview")));
         break;
     case Qt::Key_Escape:
         close();
@@ -81,7 +81,7 @@ void ThumbnailGridWindow::MinimiseProgram(std::uint8_t viewerMode)
 {
     if (owner)
         captureScreenInto(owner);
-    ViewerMode = viewerMode;
+    state().ViewerMode = viewerMode;
     if (owner)
         owner->setWindowState(owner->windowState() | Qt::WindowMinimized);
 }
@@ -106,7 +106,7 @@ void ThumbnailGridWindow::btnmenu_Click()
     PopupMenus *m = frmMenu();
     if (List0->count() > 0) {
         m->mnuSllist->setEnabled(true);
-        LinkIndex = std::int16_t(List0->currentRow());
+        state().LinkIndex = std::int16_t(List0->currentRow());
     } else {
         m->mnuSllist->setEnabled(false);
     }

@@ -183,8 +183,8 @@ void ViewerWindow::pShowCurrent()
     Image1->setPicture(&m_picture);
 
     if (path.right(3).toUpper() == QLatin1String("GIF")) {
-        m_gif->picBkg->resize(ScreenWidthPx > 0 ? ScreenWidthPx : width(),
-                              ScreenHeightPx > 0 ? ScreenHeightPx : height());
+        m_gif->picBkg->resize(state().ScreenWidthPx > 0 ? state().ScreenWidthPx : width(),
+                              state().ScreenHeightPx > 0 ? state().ScreenHeightPx : height());
         m_gif->pLoad(path);
     } else if (m_gif) {
         m_gif->hide();
@@ -272,7 +272,7 @@ void ViewerWindow::buildMenu()
     QAction *save = mnuSaveimg2->addAction(QStringLiteral("Save Image As"));
     save->setObjectName(QStringLiteral("mnuSaveimg22"));
     connect(save, &QAction::triggered, this, [this] {
-        ViewerMode = m_gif && m_gif->isVisible() ? 3 : 2;
+        state().ViewerMode = m_gif && m_gif->isVisible() ? 3 : 2;
         emit saveImageRequested();
     });
     mOpentxt = mnuSaveimg2->addAction(QStringLiteral("Open text from multiline textbox"));
@@ -349,7 +349,7 @@ void ViewerWindow::unload()
         m_gif->unloadGif();
     keptZoomStepX() = m_zoom.zoomStepX();
     keptZoomStepY() = m_zoom.zoomStepY();
-    ViewerMode = 0;
+    state().ViewerMode = 0;
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)

@@ -177,7 +177,7 @@ private slots:
         pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
         QVERIFY(!f->isEnabled());
-        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("add"));
+        QCOMPARE(e->LinkDialogMode, QStringLiteral("add"));
         QCOMPARE(e->btn0->text(), QStringLiteral("Add"));
         QCOMPARE(e->Text1->text(), QStringLiteral("pics"));
         QCOMPARE(e->height(), 1380 / 15);
@@ -383,7 +383,7 @@ private slots:
         // Find Image: the dialog in its picture mode.
         m->mnuFimg->trigger();
         pictavo::LinkNameDialog *e = f->frmEdit();
-        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("find2"));
+        QCOMPARE(e->LinkDialogMode, QStringLiteral("find2"));
         QCOMPARE(e->Label0->text(), QStringLiteral("Image Name"));
         e->Text1->setText(QStringLiteral("A."));
         e->btn0->click();
@@ -411,7 +411,7 @@ private slots:
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
         m->pCheckTxt();
         QVERIFY(m->mOpentxt->isVisible());
-        QCOMPARE(pictavo::CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
+        QCOMPARE(m->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("other.BMP"), Qt::MatchExactly).first());
         m->pCheckTxt();
         QVERIFY(!m->mOpentxt->isVisible());
