@@ -5,9 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <QPointer>
 #include <QString>
 
 namespace arrange {
+
+class MockupWindow;
+class ToolWindow;
 
 // The kind of object whose property panel is open; the panels act only on
 // an object of their own kind.
@@ -29,9 +33,14 @@ struct DesignerState {
     int selectedGroup = 0;
     PanelKind panel = PanelKind::None;
     int buttonsPainted = 0;
+
+    // The two windows while they are loaded (mockupWindow(), toolWindow()).
+    QPointer<MockupWindow> mockup;
+    QPointer<ToolWindow> tools;
 };
 
 DesignerState &state();
+// Back to the start values; loaded windows stay.
 void resetState();
 
 // A key of the layout's settings file (iniPath): common::readSetting, "?"

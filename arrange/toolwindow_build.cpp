@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -21,8 +20,6 @@ namespace keys = common::keys;
 namespace arrange {
 
 namespace {
-
-QPointer<ToolWindow> g_tools;
 
 QLabel *text(const QString &t, QWidget *parent, double l, double top, double w, double h)
 {
@@ -45,9 +42,10 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 ToolWindow &toolWindow()
 {
-    if (!g_tools)
-        g_tools = new ToolWindow(&mockupWindow());
-    return *g_tools;
+    QPointer<ToolWindow> &w = state().tools;
+    if (!w)
+        w = new ToolWindow(&mockupWindow());
+    return *w;
 }
 
 ToolWindowLink &toolWindowLink()
@@ -60,8 +58,8 @@ void unloadToolWindow()
     // Unloading may come from one of the window's own handlers: the window
     // goes at once from view and from use, and is deleted once back in the
     // event loop.
-    if (ToolWindow *t = g_tools.data()) {
-        g_tools = nullptr;
+    if (ToolWindow *t = state().tools.data()) {
+        state().tools = nullptr;
         t->hide();
         t->deleteLater();
     }
