@@ -18,7 +18,10 @@ DesignerState &state()
 
 void resetState()
 {
-    state() = DesignerState();
+    DesignerState fresh;
+    fresh.mockup = state().mockup;
+    fresh.tools = state().tools;
+    state() = fresh;
 }
 
 QString readKey(const QString &k)

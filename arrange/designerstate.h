@@ -1,11 +1,17 @@
 #pragma once
 // The layout designer's program-wide state and its settings access.
 
+#include "common/settingskeys.h"
+
 #include <array>
 #include <cstdint>
+#include <QPointer>
 #include <QString>
 
 namespace arrange {
+
+class MockupWindow;
+class ToolWindow;
 
 // The kind of object whose property panel is open; the panels act only on
 // an object of their own kind.
@@ -15,7 +21,7 @@ struct DesignerState {
     QString iniPath;   // the settings file every read and write goes to
     QString appExe;    // the database program started when the mock-up closes
     QString ownFolder; // the designer's own folder (the database's resource folder)
-    std::array<QString, 13> colors;
+    std::array<QString, common::keys::colour::Count> colors;
     std::array<QString, 5> fontSize, fontName, fontBold, fontItalic; // groups 1..4
     std::array<int, 18> textRequired{};
     std::array<int, 9> radioRequired{};
@@ -27,9 +33,14 @@ struct DesignerState {
     int selectedGroup = 0;
     PanelKind panel = PanelKind::None;
     int buttonsPainted = 0;
+
+    // The two windows while they are loaded (mockupWindow(), toolWindow()).
+    QPointer<MockupWindow> mockup;
+    QPointer<ToolWindow> tools;
 };
 
 DesignerState &state();
+// Back to the start values; loaded windows stay.
 void resetState();
 
 // A key of the layout's settings file (iniPath): common::readSetting, "?"

@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,12 +15,6 @@
 namespace arrange {
 
 using namespace mockup;
-
-namespace {
-
-QPointer<MockupWindow> g_selection;
-
-} // namespace
 
 double screenWidthTwips()
 {
@@ -61,20 +54,21 @@ void OutlineShape::restyle()
 
 MockupWindow &mockupWindow()
 {
-    if (!g_selection)
-        g_selection = new MockupWindow();
-    return *g_selection;
+    QPointer<MockupWindow> &w = state().mockup;
+    if (!w)
+        w = new MockupWindow();
+    return *w;
 }
 
 bool mockupWindowLoaded()
 {
-    return !g_selection.isNull();
+    return !state().mockup.isNull();
 }
 
 void unloadMockupWindow()
 {
     unloadToolWindow();
-    delete g_selection.data();
+    delete state().mockup.data();
 }
 
 MockupWindow::MockupWindow() : QWidget(nullptr)

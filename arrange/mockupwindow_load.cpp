@@ -14,6 +14,7 @@
 #include <QScrollBar>
 
 namespace keys = common::keys;
+namespace colour = common::keys::colour;
 
 namespace arrange {
 
@@ -24,8 +25,8 @@ void MockupWindow::pFFFFont()
     const DesignerState &s = state();
     for (int i = 0; i <= 16; ++i) {
         common::vb::setFont(Label1[size_t(i)], fontOf(1));
-        common::vb::setBackColor(Label1[size_t(i)], colorOf(s.colors[1]));
-        common::vb::setForeColor(Label1[size_t(i)], colorOf(s.colors[2]));
+        common::vb::setBackColor(Label1[size_t(i)], colorOf(s.colors[colour::LabelBack]));
+        common::vb::setForeColor(Label1[size_t(i)], colorOf(s.colors[colour::LabelText]));
     }
 }
 
@@ -33,8 +34,8 @@ void MockupWindow::pFFFFont2()
 {
     const DesignerState &s = state();
     for (int i = 0; i <= 16; ++i) {
-        common::vb::setBackColor(Text1[size_t(i)], colorOf(s.colors[3]));
-        common::vb::setForeColor(Text1[size_t(i)], colorOf(s.colors[4]));
+        common::vb::setBackColor(Text1[size_t(i)], colorOf(s.colors[colour::TextBoxBack]));
+        common::vb::setForeColor(Text1[size_t(i)], colorOf(s.colors[colour::TextBoxText]));
         common::vb::setFont(Text1[size_t(i)], fontOf(2));
     }
     if (common::vb::height(ContrLabel) < 250)
@@ -49,8 +50,8 @@ void MockupWindow::pFFFFont3()
     const DesignerState &s = state();
     for (common::CheckBox *c : Check) {
         common::vb::setFont(c, fontOf(3));
-        common::vb::setBackColor(c, colorOf(s.colors[5]));
-        common::vb::setForeColor(c, colorOf(s.colors[8]));
+        common::vb::setBackColor(c, colorOf(s.colors[colour::CheckBoxBack]));
+        common::vb::setForeColor(c, colorOf(s.colors[colour::CheckBoxText]));
     }
 }
 
@@ -59,8 +60,8 @@ void MockupWindow::pFFFFont4()
     const DesignerState &s = state();
     for (common::OptionButton *o : rbtn) {
         common::vb::setFont(o, fontOf(4));
-        common::vb::setBackColor(o, colorOf(s.colors[7]));
-        common::vb::setForeColor(o, colorOf(s.colors[9]));
+        common::vb::setBackColor(o, colorOf(s.colors[colour::OptionBack]));
+        common::vb::setForeColor(o, colorOf(s.colors[colour::OptionText]));
     }
 }
 
@@ -79,7 +80,7 @@ void MockupWindow::pLoad()
     readGroup(1);
     readGroup(2);
     // 3. Colours as text.
-    for (int i = 0; i <= 12; ++i)
+    for (int i = 0; i < colour::Count; ++i)
         s.colors[size_t(i)] = readKey(keys::indexed(keys::Color, i));
     // 4 to 6. The font groups applied.
     pFFFFont();
@@ -89,20 +90,20 @@ void MockupWindow::pLoad()
     readGroup(4);
     pFFFFont4();
     // 7 to 10. Colours of the strip, the radio fields and the window.
-    common::vb::setForeColor(Label1[17], colorOf(s.colors[0]));
-    const std::int32_t c10 = plat::toLong(s.colors[10]);
+    common::vb::setForeColor(Label1[17], colorOf(s.colors[colour::CounterText]));
+    const std::int32_t c10 = plat::toLong(s.colors[colour::RadioFieldBack]);
     if (c10 == std::int32_t(0x8000000C) || c10 == 0x808080 || c10 == 0x7F7F7F || c10 == 0x6F6F6F)
         for (QFrame *t2 : T2)
             common::vb::setBackColor(t2, QColor(rgbOf(0xFFC0C0)));
     for (common::Panel *f : Rfield)
-        common::vb::setBackColor(f, colorOf(s.colors[10]));
-    setBackColor(colorOf(s.colors[6]));
-    common::vb::setBackColor(Picture1, colorOf(s.colors[11]));
-    common::vb::setBackColor(Label1[17], colorOf(s.colors[11]));
+        common::vb::setBackColor(f, colorOf(s.colors[colour::RadioFieldBack]));
+    setBackColor(colorOf(s.colors[colour::FormBack]));
+    common::vb::setBackColor(Picture1, colorOf(s.colors[colour::PanelBack]));
+    common::vb::setBackColor(Label1[17], colorOf(s.colors[colour::PanelBack]));
     for (OutlineShape *sh : Shape2)
-        sh->setFillColor(colorOf(s.colors[6]));
+        sh->setFillColor(colorOf(s.colors[colour::FormBack]));
     ToolWindowLink &tools = toolWindowLink(); // loaded here, hidden, at its first use
-    tools.setCopySwatches(plat::toLong(s.colors[6]));
+    tools.setCopySwatches(plat::toLong(s.colors[colour::FormBack]));
     // 11. The window.
     m_top = twipsValue(readKey(keys::FTop));
     m_left = twipsValue(readKey(keys::FLeft));

@@ -20,6 +20,38 @@ class ToolWindow : public QWidget, public ToolWindowLink {
 public:
     explicit ToolWindow(QWidget *owner);
 
+    // The buttons bFont of the fonts and colours page, by index: four font
+    // buttons, a swatch per colour (it opens the colour dialog and shows the
+    // colour chosen) and the copy swatches, which give a row the form colour
+    // (or, for the options, the radio fields' colour).
+    enum StyleButton : int {
+        LabelsFont = 0,
+        LabelBackSwatch = 1,
+        LabelTextSwatch = 2,
+        TextBoxBackSwatch = 3,
+        TextBoxTextSwatch = 4,
+        CheckBoxBackSwatch = 5,
+        FormBackSwatch = 6,
+        TextBoxesFont = 7,
+        CheckBoxTextSwatch = 8,
+        CheckBoxesFont = 9,
+        OptionBackSwatch = 10,
+        OptionTextSwatch = 11,
+        OptionsFont = 12,
+        RadioFieldBackSwatch = 13,
+        LabelBackCopy = 14,
+        TextBoxBackCopy = 15,
+        CheckBoxBackCopy = 16,
+        OptionBackCopy = 17,
+        RadioFieldBackCopy = 18,
+        PanelBackSwatch = 19,
+        EditBarBackSwatch = 20,
+        PanelBackCopy = 21,
+        EditBarBackCopy = 22,
+        CounterTextSwatch = 23,
+        StyleButtonCount = 24
+    };
+
     // What the mock-up asks of it.
     void openPanel(PanelKind kind) override;
     void showObjectVisible(PanelKind kind, int index, bool visible) override;
@@ -76,7 +108,7 @@ public:
     std::array<common::TextBox *, 7> TextF{};
     common::CheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr;
     QComboBox *Combo = nullptr, *Combo1 = nullptr;
-    std::array<QPushButton *, 24> bFont{};
+    std::array<QPushButton *, StyleButtonCount> bFont{};
     QPushButton *bForm = nullptr, *bForm2 = nullptr, *bStandUp = nullptr, *bCancel = nullptr, *bHelp = nullptr,
                 *btnBrowse = nullptr;
 

@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -21,8 +20,6 @@ namespace keys = common::keys;
 namespace arrange {
 
 namespace {
-
-QPointer<ToolWindow> g_tools;
 
 QLabel *text(const QString &t, QWidget *parent, double l, double top, double w, double h)
 {
@@ -45,9 +42,10 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 ToolWindow &toolWindow()
 {
-    if (!g_tools)
-        g_tools = new ToolWindow(&mockupWindow());
-    return *g_tools;
+    QPointer<ToolWindow> &w = state().tools;
+    if (!w)
+        w = new ToolWindow(&mockupWindow());
+    return *w;
 }
 
 ToolWindowLink &toolWindowLink()
@@ -60,8 +58,8 @@ void unloadToolWindow()
     // Unloading may come from one of the window's own handlers: the window
     // goes at once from view and from use, and is deleted once back in the
     // event loop.
-    if (ToolWindow *t = g_tools.data()) {
-        g_tools = nullptr;
+    if (ToolWindow *t = state().tools.data()) {
+        state().tools = nullptr;
         t->hide();
         t->deleteLater();
     }
@@ -139,8 +137,8 @@ void ToolWindow::showObjectVisible(PanelKind kind, int index, bool visible)
 
 void ToolWindow::setCopySwatches(std::int32_t formColour)
 {
-    setButtonBack(bFont[21], formColour);
-    setButtonBack(bFont[22], formColour);
+    setButtonBack(bFont[PanelBackCopy], formColour);
+    setButtonBack(bFont[EditBarBackCopy], formColour);
 }
 
 void ToolWindow::setFieldName(int i, const QString &name)
@@ -208,32 +206,36 @@ void ToolWindow::build()
     const struct Row {
         const char *label;
         std::initializer_list<int> swatches;
-    } rows[] = {{"Form color:   bg", {6}},
-                {"Interface color: font         bg 1       2         <", {23, 19, 20, 21, 22}},
-                {"Label colors: font            bg          <", {2, 1, 14}},
-                {"TextBox colors:font           bg          <", {4, 3, 15}},
-                {"CheckBox colors:font           bg         <", {8, 5, 16}},
-                {"RadioButtons colors:font           bg          <", {11, 10, 17}},
-                {"RadioFields color: bg          <", {13, 18}}};
+    } rows[] = {
+        {"Form color:   bg", {FormBackSwatch}},
+        {"Interface color: font         bg 1       2         <",
+         {CounterTextSwatch, PanelBackSwatch, EditBarBackSwatch, PanelBackCopy, EditBarBackCopy}},
+        {"Label colors: font            bg          <", {LabelTextSwatch, LabelBackSwatch, LabelBackCopy}},
+        {"TextBox colors:font           bg          <", {TextBoxTextSwatch, TextBoxBackSwatch, TextBoxBackCopy}},
+        {"CheckBox colors:font           bg         <", {CheckBoxTextSwatch, CheckBoxBackSwatch, CheckBoxBackCopy}},
+        {"RadioButtons colors:font           bg          <", {OptionTextSwatch, OptionBackSwatch, OptionBackCopy}},
+        {"RadioFields color: bg          <", {RadioFieldBackSwatch, RadioFieldBackCopy}}};
     double top = 255;
     for (const Row &r : rows) {
         text(QLatin1String(r.label), p3, 0, top, 2200, 255);
         double left = 2200;
         for (int idx : r.swatches) {
-            const double w = (idx == 21 || idx == 22) ? 135 : 255;
+            const double w = (idx == PanelBackCopy || idx == EditBarBackCopy) ? 135 : 255;
             bFont[size_t(idx)] = button(QStringLiteral("bFont_%1").arg(idx), QString(), p3, left, top, w, 255);
             left += w + 30;
         }
         top += 300;
     }
     text(QStringLiteral("Fonts:"), p3, 0, top, 1000, 255);
-    const std::pair<int, const char *> fonts[] = {
-        {0, "Labels"}, {7, "TextBoxes"}, {9, "CheckBoxes"}, {12, "RadioButtons"}};
+    const std::pair<int, const char *> fonts[] = {{LabelsFont, "Labels"},
+                                                  {TextBoxesFont, "TextBoxes"},
+                                                  {CheckBoxesFont, "CheckBoxes"},
+                                                  {OptionsFont, "RadioButtons"}};
     for (int k = 0; k < 4; ++k)
         bFont[size_t(fonts[k].first)] =
             button(QStringLiteral("bFont_%1").arg(fonts[k].first), QLatin1String(fonts[k].second), p3,
                    1000 + 1200 * (k % 2), top + 300 * (k / 2), 1150, 285);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < StyleButtonCount; ++i)
         connect(bFont[size_t(i)], &QPushButton::clicked, this, [this, i] { bFontClick(i); });
     // Page 4: mix.
     QWidget *p4 = FrameList1[4];
@@ -313,22 +315,28 @@ void ToolWindow::load()
 {
     const DesignerState &s = state();
     ShownPage = 1;
-    // Swatches from the colours read (21 and 22 are given by loading).
+    // Swatches from the colours read (the interface row's copy swatches
+    // are given by loading).
     const auto sw = [this, &s](int button, int colour) {
         setBackValue(bFont[size_t(button)], plat::toLong(s.colors[size_t(colour)]));
     };
-    for (int i = 1; i <= 6; ++i)
-        sw(i, i);
-    sw(8, 8);
-    sw(10, 7);
-    sw(11, 9);
-    sw(13, 10);
-    sw(17, 10);
-    for (int b : {14, 15, 16, 18})
-        sw(b, 6);
-    sw(19, 11);
-    sw(20, 12);
-    sw(23, 0);
+    namespace colour = keys::colour;
+    sw(LabelBackSwatch, colour::LabelBack);
+    sw(LabelTextSwatch, colour::LabelText);
+    sw(TextBoxBackSwatch, colour::TextBoxBack);
+    sw(TextBoxTextSwatch, colour::TextBoxText);
+    sw(CheckBoxBackSwatch, colour::CheckBoxBack);
+    sw(FormBackSwatch, colour::FormBack);
+    sw(CheckBoxTextSwatch, colour::CheckBoxText);
+    sw(OptionBackSwatch, colour::OptionBack);
+    sw(OptionTextSwatch, colour::OptionText);
+    sw(RadioFieldBackSwatch, colour::RadioFieldBack);
+    sw(OptionBackCopy, colour::RadioFieldBack);
+    for (int b : {LabelBackCopy, TextBoxBackCopy, CheckBoxBackCopy, RadioFieldBackCopy})
+        sw(b, colour::FormBack);
+    sw(PanelBackSwatch, colour::PanelBack);
+    sw(EditBarBackSwatch, colour::EditBarBack);
+    sw(CounterTextSwatch, colour::CounterText);
     for (int k = 1; k <= 7; ++k) {
         common::vb::setTop(FrameList1[size_t(k)], 600);
         common::vb::setVisible(FrameList1[size_t(k)], k == 1);

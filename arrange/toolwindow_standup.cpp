@@ -54,8 +54,21 @@ bool ToolWindow::writeLayout()
         put(keys::FBold + sfx, s.fontBold[size_t(g)]);
         put(keys::FItalic + sfx, s.fontItalic[size_t(g)]);
     }
-    const std::pair<int, int> colours[] = {{0, 23}, {1, 1},  {2, 2},  {3, 3},   {4, 4},   {5, 5},  {6, 6},
-                                           {8, 8},  {7, 10}, {9, 11}, {10, 13}, {11, 19}, {12, 20}};
+    // Each colour from its swatch, in the first-run set's order.
+    namespace colour = keys::colour;
+    const std::pair<int, int> colours[] = {{colour::CounterText, CounterTextSwatch},
+                                           {colour::LabelBack, LabelBackSwatch},
+                                           {colour::LabelText, LabelTextSwatch},
+                                           {colour::TextBoxBack, TextBoxBackSwatch},
+                                           {colour::TextBoxText, TextBoxTextSwatch},
+                                           {colour::CheckBoxBack, CheckBoxBackSwatch},
+                                           {colour::FormBack, FormBackSwatch},
+                                           {colour::CheckBoxText, CheckBoxTextSwatch},
+                                           {colour::OptionBack, OptionBackSwatch},
+                                           {colour::OptionText, OptionTextSwatch},
+                                           {colour::RadioFieldBack, RadioFieldBackSwatch},
+                                           {colour::PanelBack, PanelBackSwatch},
+                                           {colour::EditBarBack, EditBarBackSwatch}};
     for (const auto &[k, b] : colours)
         put(keys::indexed(keys::Color, k), colorText(backValue(bFont[size_t(b)])));
     put(keys::ImTop, num(common::vb::top(m.Image1)));

@@ -4,6 +4,7 @@
 
 #include "arrange/buttonback.h"
 #include "arrange/designerstate.h"
+#include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/units.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 
 namespace arrange {
+
+namespace colour = common::keys::colour;
 
 namespace {
 
@@ -28,7 +31,11 @@ void ToolWindow::bFontClick(int index)
     MockupWindow &m = mockupWindow();
     try {
         common::vb::setVisible(m.Share1, false);
-        const int group = index == 0 ? 1 : index == 7 ? 2 : index == 9 ? 3 : index == 12 ? 4 : 0;
+        const int group = index == LabelsFont       ? 1
+                          : index == TextBoxesFont  ? 2
+                          : index == CheckBoxesFont ? 3
+                          : index == OptionsFont    ? 4
+                                                    : 0;
         if (group != 0) {
             // The dialog opens on the group's font as the mock-up shows it:
             // the face that stands in for the stored one, in points.
@@ -77,14 +84,32 @@ void ToolWindow::bFontClick(int index)
             return plat::colorValue(*c);
         };
         const auto store = [&s](int k, std::int32_t v) { s.colors[size_t(k)] = QString::number(v); };
-        const auto plainColour = [&](int button, int k, void (MockupWindow::*apply)()) {
-            const auto r = choose(k);
+        // The swatches whose colour only one font group's member applies.
+        static constexpr struct {
+            int button;
+            int colour;
+            void (MockupWindow::*apply)();
+        } plainSwatches[] = {
+            {LabelBackSwatch, colour::LabelBack, &MockupWindow::pFFFFont},
+            {LabelTextSwatch, colour::LabelText, &MockupWindow::pFFFFont},
+            {TextBoxBackSwatch, colour::TextBoxBack, &MockupWindow::pFFFFont2},
+            {TextBoxTextSwatch, colour::TextBoxText, &MockupWindow::pFFFFont2},
+            {CheckBoxBackSwatch, colour::CheckBoxBack, &MockupWindow::pFFFFont3},
+            {CheckBoxTextSwatch, colour::CheckBoxText, &MockupWindow::pFFFFont3},
+            {OptionBackSwatch, colour::OptionBack, &MockupWindow::pFFFFont4},
+            {OptionTextSwatch, colour::OptionText, &MockupWindow::pFFFFont4},
+        };
+        for (const auto &p : plainSwatches) {
+            if (p.button != index)
+                continue;
+            const auto r = choose(p.colour);
             if (!r)
                 return;
-            setBackValue(bFont[size_t(button)], *r);
-            store(k, *r);
-            (m.*apply)();
-        };
+            setBackValue(bFont[size_t(index)], *r);
+            store(p.colour, *r);
+            (m.*p.apply)();
+            return;
+        }
         const auto copy = [&](int from, int into, int k) {
             const std::int32_t v = swatchValue(bFont[size_t(from)]);
             setBackValue(bFont[size_t(into)], v);
@@ -92,113 +117,96 @@ void ToolWindow::bFontClick(int index)
             return v;
         };
         switch (index) {
-        case 1:
-        case 2:
-            plainColour(index, index, &MockupWindow::pFFFFont);
-            break;
-        case 3:
-        case 4:
-            plainColour(index, index, &MockupWindow::pFFFFont2);
-            break;
-        case 5:
-        case 8:
-            plainColour(index, index, &MockupWindow::pFFFFont3);
-            break;
-        case 10:
-            plainColour(10, 7, &MockupWindow::pFFFFont4);
-            break;
-        case 11:
-            plainColour(11, 9, &MockupWindow::pFFFFont4);
-            break;
-        case 6: {
-            const auto r = choose(6);
+        case FormBackSwatch: {
+            const auto r = choose(colour::FormBack);
             if (!r)
                 return;
-            for (int b : {6, 14, 15, 16, 18, 21, 22})
+            for (int b : {FormBackSwatch, LabelBackCopy, TextBoxBackCopy, CheckBoxBackCopy, RadioFieldBackCopy,
+                          PanelBackCopy, EditBarBackCopy})
                 setBackValue(bFont[size_t(b)], *r);
             const QColor c = plat::colorFromValue(*r);
             for (OutlineShape *sh : m.Shape2)
                 sh->setFillColor(c);
             m.setBackColor(c);
-            store(6, *r);
+            store(colour::FormBack, *r);
             const QColor outline = *r == 0xFFFFFF ? plat::toColor(QStringLiteral("&H8000000C")) : QColor(Qt::white);
             for (OutlineShape *sh : m.Shape1)
                 sh->setBorderColor(outline);
             break;
         }
-        case 13: {
-            const auto r = choose(10);
+        case RadioFieldBackSwatch: {
+            const auto r = choose(colour::RadioFieldBack);
             if (!r)
                 return;
-            setBackValue(bFont[13], *r);
+            setBackValue(bFont[RadioFieldBackSwatch], *r);
             for (common::Panel *f : m.Rfield)
                 common::vb::setBackColor(f, plat::colorFromValue(*r));
-            store(10, *r);
-            setBackValue(bFont[17], swatchValue(bFont[13]));
+            store(colour::RadioFieldBack, *r);
+            setBackValue(bFont[OptionBackCopy], swatchValue(bFont[RadioFieldBackSwatch]));
             break;
         }
-        case 23: {
+        case CounterTextSwatch: {
             bFormClick();
-            const auto r = choose(0);
+            const auto r = choose(colour::CounterText);
             if (!r)
                 return;
-            setBackValue(bFont[23], *r);
-            store(0, *r);
+            setBackValue(bFont[CounterTextSwatch], *r);
+            store(colour::CounterText, *r);
             common::vb::setForeColor(m.Label1[17], plat::colorFromValue(*r));
             break;
         }
-        case 19: {
+        case PanelBackSwatch: {
             bFormClick();
-            const auto r = choose(11);
+            const auto r = choose(colour::PanelBack);
             if (!r)
                 return;
-            store(11, *r);
-            setBackValue(bFont[19], *r);
+            store(colour::PanelBack, *r);
+            setBackValue(bFont[PanelBackSwatch], *r);
             common::vb::setBackColor(m.Picture1, plat::colorFromValue(*r));
             common::vb::setBackColor(m.Label1[17], plat::colorFromValue(*r));
             break;
         }
-        case 20: {
+        case EditBarBackSwatch: {
             bFormClick();
-            const auto r = choose(12);
+            const auto r = choose(colour::EditBarBack);
             if (!r)
                 return;
-            store(12, *r);
-            setBackValue(bFont[20], *r);
+            store(colour::EditBarBack, *r);
+            setBackValue(bFont[EditBarBackSwatch], *r);
             break;
         }
-        case 14:
-            copy(6, 1, 1);
+        case LabelBackCopy:
+            copy(FormBackSwatch, LabelBackSwatch, colour::LabelBack);
             m.pFFFFont();
             break;
-        case 15:
-            copy(6, 3, 3);
+        case TextBoxBackCopy:
+            copy(FormBackSwatch, TextBoxBackSwatch, colour::TextBoxBack);
             m.pFFFFont2();
             break;
-        case 16:
-            copy(6, 5, 5);
+        case CheckBoxBackCopy:
+            copy(FormBackSwatch, CheckBoxBackSwatch, colour::CheckBoxBack);
             m.pFFFFont3();
             break;
-        case 17:
-            copy(17, 10, 7);
+        case OptionBackCopy:
+            copy(OptionBackCopy, OptionBackSwatch, colour::OptionBack);
             m.pFFFFont4();
             break;
-        case 18: {
-            const std::int32_t v = copy(6, 13, 10);
+        case RadioFieldBackCopy: {
+            const std::int32_t v = copy(FormBackSwatch, RadioFieldBackSwatch, colour::RadioFieldBack);
             for (common::Panel *f : m.Rfield)
                 common::vb::setBackColor(f, plat::colorFromValue(v));
-            setBackValue(bFont[17], v);
+            setBackValue(bFont[OptionBackCopy], v);
             break;
         }
-        case 21: {
+        case PanelBackCopy: {
             bFormClick();
-            const std::int32_t v = copy(21, 19, 11);
+            const std::int32_t v = copy(PanelBackCopy, PanelBackSwatch, colour::PanelBack);
             common::vb::setBackColor(m.Picture1, plat::colorFromValue(v));
             common::vb::setBackColor(m.Label1[17], plat::colorFromValue(v));
             break;
         }
-        case 22:
-            copy(22, 20, 12);
+        case EditBarBackCopy:
+            copy(EditBarBackCopy, EditBarBackSwatch, colour::EditBarBack);
             break;
         default:
             break;

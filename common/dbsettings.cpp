@@ -36,19 +36,19 @@ KeyValues firstRunDefaults()
         add(keys::indexed(keys::FBold, g), T);
         add(keys::indexed(keys::FItalic, g), F);
     }
-    add(keys::indexed(keys::Color, 0), Z);
-    add(keys::indexed(keys::Color, 1), QStringLiteral("&H8000000F"));
-    add(keys::indexed(keys::Color, 2), QStringLiteral("&H00C00000"));
-    add(keys::indexed(keys::Color, 3), QStringLiteral("&H80000005"));
-    add(keys::indexed(keys::Color, 4), QStringLiteral("&H80000008"));
-    add(keys::indexed(keys::Color, 5), QStringLiteral("&H80000005"));
-    add(keys::indexed(keys::Color, 6), QStringLiteral("&H00C0C0C0"));
-    add(keys::indexed(keys::Color, 8), QStringLiteral("&H00C0C0C0"));
-    add(keys::indexed(keys::Color, 7), QStringLiteral("&H80000005"));
-    add(keys::indexed(keys::Color, 9), QStringLiteral("&H00C0C0C0"));
-    add(keys::indexed(keys::Color, 10), QStringLiteral("&H00E0E0E0"));
-    add(keys::indexed(keys::Color, 11), QStringLiteral("12632256"));
-    add(keys::indexed(keys::Color, 12), QStringLiteral("&H00C0E0FF"));
+    add(keys::indexed(keys::Color, keys::colour::CounterText), Z);
+    add(keys::indexed(keys::Color, keys::colour::LabelBack), QStringLiteral("&H8000000F"));
+    add(keys::indexed(keys::Color, keys::colour::LabelText), QStringLiteral("&H00C00000"));
+    add(keys::indexed(keys::Color, keys::colour::TextBoxBack), QStringLiteral("&H80000005"));
+    add(keys::indexed(keys::Color, keys::colour::TextBoxText), QStringLiteral("&H80000008"));
+    add(keys::indexed(keys::Color, keys::colour::CheckBoxBack), QStringLiteral("&H80000005"));
+    add(keys::indexed(keys::Color, keys::colour::FormBack), QStringLiteral("&H00C0C0C0"));
+    add(keys::indexed(keys::Color, keys::colour::CheckBoxText), QStringLiteral("&H00C0C0C0"));
+    add(keys::indexed(keys::Color, keys::colour::OptionBack), QStringLiteral("&H80000005"));
+    add(keys::indexed(keys::Color, keys::colour::OptionText), QStringLiteral("&H00C0C0C0"));
+    add(keys::indexed(keys::Color, keys::colour::RadioFieldBack), QStringLiteral("&H00E0E0E0"));
+    add(keys::indexed(keys::Color, keys::colour::PanelBack), QStringLiteral("12632256"));
+    add(keys::indexed(keys::Color, keys::colour::EditBarBack), QStringLiteral("&H00C0E0FF"));
     add(keys::ImTop, QStringLiteral("1680"));
     add(keys::ImLeft, QStringLiteral("345"));
     add(keys::ImHeight, QStringLiteral("2055"));
@@ -158,6 +158,15 @@ KeyValues firstRunDefaults()
         add(keys::indexed(keys::rFull, i), Z);
     add(keys::pFull, Z);
     return k;
+}
+
+QString firstRunValue(const QString &key)
+{
+    static const KeyValues set = firstRunDefaults();
+    for (const auto &kv : set)
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
+            return kv.second;
+    return QString();
 }
 
 KeyValues plainFirstRunDefaults()

@@ -43,6 +43,10 @@ bool writeSettings(const QString &iniPath, const KeyValues &values);
 // The 823 first-run keys of the skinnable edition, in writing order.
 KeyValues firstRunDefaults();
 
+// The value the skinnable edition's first-run set writes for key (names
+// compared without regard to case); empty when the set has no such key.
+QString firstRunValue(const QString &key);
+
 // The value of ver that marks a database of the plain edition.
 inline constexpr QLatin1StringView PlainEditionMarker{"zkv1s_"};
 

@@ -23,20 +23,10 @@ namespace creator {
 
 namespace {
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 void placeSized(QLabel *w, int left, int top)
 {
     w->adjustSize();
-    w->move(px(left), px(top));
+    w->move(plat::twipsToPixels(left), plat::twipsToPixels(top));
 }
 
 } // namespace
@@ -67,14 +57,14 @@ CreatorWindow::CreatorWindow(const QString &installFolder, QWidget *parent)
     m_txtFolder = label("txtFolder", QString());
     m_txtFolder->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_txtFolder->setWordWrap(true);
-    place(m_txtFolder, 720, 2400, 9975, 975);
+    common::ui::placeInTwips(m_txtFolder, 720, 2400, 9975, 975);
 
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setFrame(false);
     m_text1->setFont(bold);
     m_text1->setStyleSheet(QStringLiteral("background: #E0E0E0; color: #C04000;"));
-    place(m_text1, 1320, 1920, 4455, 250);
+    common::ui::placeInTwips(m_text1, 1320, 1920, 4455, 250);
 
     auto button = [&](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
@@ -82,16 +72,16 @@ CreatorWindow::CreatorWindow(const QString &installFolder, QWidget *parent)
         return b;
     };
     m_bBrowse = button("bBrowse", QStringLiteral("Browse"));
-    place(m_bBrowse, 8880, 1920, 1215, 275);
+    common::ui::placeInTwips(m_bBrowse, 8880, 1920, 1215, 275);
     m_bNext = button("bNext", QStringLiteral("create"));
-    place(m_bNext, 8760, 3480, 735, 255);
+    common::ui::placeInTwips(m_bNext, 8760, 3480, 735, 255);
     m_bNext->setEnabled(false);
     m_cmdExit = button("cmdExit", QStringLiteral("cancel"));
-    place(m_cmdExit, 9600, 3480, 735, 255);
+    common::ui::placeInTwips(m_cmdExit, 9600, 3480, 735, 255);
     m_btn = button("btn", QStringLiteral("--"));
     m_btn->setFont(bold);
     m_btn->setToolTip(QStringLiteral("Minimize"));
-    place(m_btn, 10680, 1200, 255, 195);
+    common::ui::placeInTwips(m_btn, 10680, 1200, 255, 195);
 
     auto check = [&](const char *name, const QString &text) {
         auto *c = new QCheckBox(text, this);
@@ -103,9 +93,9 @@ CreatorWindow::CreatorWindow(const QString &installFolder, QWidget *parent)
         return c;
     };
     m_check0 = check("Check0", QStringLiteral("Add Icon on Desktop (shortcut)"));
-    place(m_check0, 4800, 3380, 3015, 255);
+    common::ui::placeInTwips(m_check0, 4800, 3380, 3015, 255);
     m_check1 = check("Check1", QStringLiteral("Skinable"));
-    place(m_check1, 4800, 3600, 1335, 255);
+    common::ui::placeInTwips(m_check1, 4800, 3600, 1335, 255);
 
     for (QWidget *w :
          {static_cast<QWidget *>(m_text1), static_cast<QWidget *>(m_bBrowse), static_cast<QWidget *>(m_bNext),

@@ -1,7 +1,7 @@
 // Marking files for deletion and the run that takes the grid down file by
 // file, deleting the marked files when the user said so.
 
-#include "pictavo/frmmenu.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/sounds.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -65,7 +65,7 @@ void ThumbnailGridWindow::pdelsel()
     if (i < 0 || i + 1 > cellCount())
         return;
     const bool marked = m_marks.toggle(i);
-    MarkCount = m_marks.count();
+    state().MarkCount = m_marks.count();
     showMarkedPicture(i + 1, marked);
     if (marked)
         Beep();
@@ -88,13 +88,13 @@ void ThumbnailGridWindow::UpdateDeleteCaption()
 void ThumbnailGridWindow::ClearMarks()
 {
     m_marks.clear();
-    MarkCount = 0;
+    state().MarkCount = 0;
 }
 
 void ThumbnailGridWindow::AskDeleteMarked(std::uint8_t mode)
 {
     pFinddelsel();
-    const int answer = plat::msgBox(deleteQuestion(MarkCount), 35, QString(""), this);
+    const int answer = plat::msgBox(deleteQuestion(state().MarkCount), 35, QString(""), this);
     if (answer == plat::vbYes) {
         DeleteMode = std::uint8_t(mode + 10);
         StartDeleteRun();
@@ -137,11 +137,11 @@ void ThumbnailGridWindow::Timer2_Timer()
             m_cells.pop_back();
         }
         const int index = DeleteCursor - 1;
-        if (MarkCount != 0 && m_marks.isMarked(index)) {
+        if (state().MarkCount != 0 && m_marks.isMarked(index)) {
             m_marks.unmark(index);
             if (DeleteMode > 10 && index < m_runNames.size())
                 removeMarkedFile(m_runFolder, m_runNames[index]);
-            MarkCount = m_marks.count();
+            state().MarkCount = m_marks.count();
         }
         --DeleteCursor;
         return;

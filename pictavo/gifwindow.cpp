@@ -24,15 +24,6 @@ namespace pictavo {
 
 bool GifWindow::GifZoomed = false;
 
-namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-} // namespace
-
 // ---- the drawing surface ----
 
 GifSurface::GifSurface(GifWindow *window, QWidget *parent) : QWidget(parent), m_window(window)
@@ -89,18 +80,19 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
     setAutoFillBackground(true);
 
     picBkg = new GifSurface(this, this);
-    picBkg->setGeometry(0, 0, px(10665), px(8895));
+    picBkg->setGeometry(0, 0, plat::twipsToPixels(10665), plat::twipsToPixels(8895));
 
     VScroll2 = new QScrollBar(Qt::Vertical, picBkg);
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    VScroll2->setGeometry(px(-500), 0, px(255), px(1215));
+    VScroll2->setGeometry(plat::twipsToPixels(-500), 0, plat::twipsToPixels(255), plat::twipsToPixels(1215));
     VScroll2->setFocusPolicy(Qt::StrongFocus);
 
     cboStretchMode = new QComboBox(this);
     cboStretchMode->setObjectName(QStringLiteral("cboStretchMode"));
     cboStretchMode->addItems({QStringLiteral("Clip Image"), QStringLiteral("Scale Up And Down"),
                               QStringLiteral("Stretch"), QStringLiteral("Shrink To Fit If Needed")});
-    cboStretchMode->setGeometry(px(7440), px(7920), px(2895), cboStretchMode->sizeHint().height());
+    cboStretchMode->setGeometry(plat::twipsToPixels(7440), plat::twipsToPixels(7920), plat::twipsToPixels(2895),
+                                cboStretchMode->sizeHint().height());
 
     Framep = new QFrame(this);
     Framep->setObjectName(QStringLiteral("Framep"));
@@ -108,7 +100,7 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
     QPalette black = Framep->palette();
     black.setColor(QPalette::Window, Qt::black);
     Framep->setPalette(black);
-    Framep->resize(px(2200), px(375));
+    Framep->resize(plat::twipsToPixels(2200), plat::twipsToPixels(375));
     const char *captions[] = {"O", ">", "| |", ">>"};
     const char *tips[] = {"Stop", "Play/Animate", "Pause", "Step"};
     // Left to right: Stop, Pause, Step, Play.
@@ -117,7 +109,7 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
         auto *b = new QPushButton(QString::fromLatin1(captions[i]), Framep);
         b->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
         b->setToolTip(QString::fromLatin1(tips[i]));
-        b->setGeometry(px(lefts[i]), 0, px(465), px(405));
+        b->setGeometry(plat::twipsToPixels(lefts[i]), 0, plat::twipsToPixels(465), plat::twipsToPixels(405));
         b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: #C0C0C0; color: black; border: 1px solid #808080; }"));
@@ -149,9 +141,9 @@ void GifWindow::load()
     picBkg->setPalette(pal);
     picBkg->clearPicture();
     const QSize screen = screenTwips();
-    Framep->move(px(screen.width()) - Framep->width(), 0);
+    Framep->move(plat::twipsToPixels(screen.width()) - Framep->width(), 0);
     cboStretchMode->setCurrentIndex(3);
-    if (AnimatedGifSetting != QLatin1String("1"))
+    if (state().AnimatedGifSetting != QLatin1String("1"))
         Framep->hide();
     Framep->raise();
 }

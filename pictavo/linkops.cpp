@@ -4,7 +4,7 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/frmedit.h"
+#include "pictavo/linknamedialog.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
@@ -21,7 +21,7 @@ namespace pictavo {
 
 QString ThumbnailGridWindow::linkListPath() const
 {
-    return QDir(QFileInfo(IniPath).absolutePath()).filePath(links::FileName);
+    return QDir(QFileInfo(state().IniPath).absolutePath()).filePath(links::FileName);
 }
 
 QList<links::Link> ThumbnailGridWindow::linkList() const
@@ -100,16 +100,16 @@ void ThumbnailGridWindow::btnADD_Click()
         showMessage(*m);
         return;
     }
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     d->open(QStringLiteral("add"), QStringLiteral("Add"), 1380, false);
     d->Label1 = m_folder;
-    d->Text1->setText(links::proposedName(m_folder, common::readSetting(IniPath, keys::lnvar)));
+    d->Text1->setText(links::proposedName(m_folder, setting(keys::lnvar)));
     d->pSefocus();
 }
 
 void ThumbnailGridWindow::pAdd()
 {
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     QList<links::Link> list = linkList();
     const qsizetype before = list.size();
     if (const auto m = links::add(list, d->Text1->text(), d->Label1)) {
@@ -133,7 +133,7 @@ void ThumbnailGridWindow::btnEDIT_Click()
         showMessage(links::m5SelectForEdit());
         return;
     }
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     d->open(QStringLiteral("edit"), QStringLiteral("Edit"), 1380, false);
     d->Label1 = List1->item(row)->text();
     d->Text1->setText(List0->item(row)->text());
@@ -142,7 +142,7 @@ void ThumbnailGridWindow::btnEDIT_Click()
 
 void ThumbnailGridWindow::pEdit()
 {
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     const int s = List0->currentRow();
     QList<links::Link> list = linkList();
     if (const auto m = links::edit(list, s, d->Text1->text(), d->Label1)) {
@@ -164,14 +164,14 @@ void ThumbnailGridWindow::pEdit()
 
 void ThumbnailGridWindow::btnFIND_Click()
 {
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     d->open(QStringLiteral("find"), QStringLiteral("Find"), 3390, true);
     d->Text1->clear();
 }
 
 namespace {
 
-void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
+void listHits(LinkNameDialog *d, const QStringList &texts, const QList<int> &hits)
 {
     d->List2->clear();
     d->List3.clear();
@@ -186,7 +186,7 @@ void listHits(FrmEdit *d, const QStringList &texts, const QList<int> &hits)
 // The find panel's text looked for in the link names or the file names.
 void ThumbnailGridWindow::findInList(const QListWidget *list, links::FindKind kind)
 {
-    FrmEdit *d = frmEdit();
+    LinkNameDialog *d = frmEdit();
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts.append(list->item(i)->text());
@@ -202,7 +202,7 @@ void ThumbnailGridWindow::findInList(const QListWidget *list, links::FindKind ki
     if (m)
         showMessage(*m);
     else
-        FindHit = true;
+        d->FindHit = true;
     d->pSefocus();
 }
 
@@ -233,14 +233,13 @@ namespace {
 
 void sortLinks(ThumbnailGridWindow *f, bool ascending)
 {
-    SortAscending = ascending;
-    FindHit = false;
+    f->frmEdit()->FindHit = false;
     f->frmEdit()->List2->clear();
     f->frmEdit()->List3.clear();
     const int row = f->List0->currentRow();
     const QString selected = row >= 0 ? f->List0->item(row)->text() : QString();
     QList<links::Link> list = f->linkList();
-    const int select = links::sort(list, SortAscending, selected);
+    const int select = links::sort(list, ascending, selected);
     f->setLinksPublic(list, select);
     f->btnSAVE_Click();
 }

@@ -15,8 +15,9 @@ namespace pictavo {
 
 OwnerWindow *Main(const QString &ownFolder)
 {
-    IniPath = QDir(ownFolder).filePath(QStringLiteral("Morvane.INI"));
-    ProductFolder = plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    state().IniPath = QDir(ownFolder).filePath(QStringLiteral("Morvane.INI"));
+    state().ProductFolder =
+        plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
     auto *owner = new OwnerWindow;
     owner->setAttribute(Qt::WA_DeleteOnClose, false);
     owner->load();
@@ -57,7 +58,7 @@ void OwnerWindow::resizeHandler()
     if (!m_form1)
         return;
     // The viewer counts only when a minimise command said it was in front.
-    ViewerWindow *viewer = (ViewerMode == 2 || ViewerMode == 3) ? m_form1->viewer() : nullptr;
+    ViewerWindow *viewer = (state().ViewerMode == 2 || state().ViewerMode == 3) ? m_form1->viewer() : nullptr;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         m_form1->hide();
         if (viewer)
@@ -75,7 +76,7 @@ void OwnerWindow::resizeHandler()
     if (!viewer)
         return;
     // The window in front takes the focus back once it is on the screen.
-    if (ViewerMode == 3 && viewer->gifWindow())
+    if (state().ViewerMode == 3 && viewer->gifWindow())
         viewer->gifWindow()->Timer1->start();
     else
         viewer->Timer3->start();
@@ -84,12 +85,12 @@ void OwnerWindow::resizeHandler()
 void OwnerWindow::closeEvent(QCloseEvent *event)
 {
     setWindowState(Qt::WindowNoState);
-    if (ViewerMode != 0 && m_form1 && m_form1->viewer()) {
+    if (state().ViewerMode != 0 && m_form1 && m_form1->viewer()) {
         if (GifWindow *gif = m_form1->viewer()->gifWindow())
             gif->close();
         m_form1->viewer()->close();
     }
-    ViewerMode = 0;
+    state().ViewerMode = 0;
     resizeHandler();
     event->ignore();
     if (m_form1)

@@ -1,8 +1,9 @@
 // The side panel of the main window: its controls, sliding out and in, the
 // width toggle, the link list shown in it and the folder name in the taskbar.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "common/ui/windowhelpers.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
@@ -33,23 +34,13 @@ constexpr double NarrowWidth = 1935;
 constexpr double WideWidth = 3935;
 constexpr double SlideStep = 100;
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 // The pictures of the panel lie beside the program (made by the asset
 // generator); a missing one leaves the image empty.
 QPixmap panelPicture(const QString &name)
 {
     try {
         return QPixmap::fromImage(
-            plat::pic::loadPictureFile(QDir(QFileInfo(IniPath).absolutePath()).filePath(name)).image);
+            plat::pic::loadPictureFile(QDir(QFileInfo(state().IniPath).absolutePath()).filePath(name)).image);
     } catch (const plat::RuntimeError &) {
         return {};
     }
@@ -143,21 +134,21 @@ void ThumbnailGridWindow::buildSidePanel()
 
 void ThumbnailGridWindow::layoutPanel()
 {
-    place(Frame2, m_panelLeft, PanelTop, m_panelWidth, PanelHeight);
+    common::ui::placeInTwips(Frame2, m_panelLeft, PanelTop, m_panelWidth, PanelHeight);
     const double listWidth = m_panelWidth - 120;
     if (linkListShown())
-        place(File2, 0, 2570, listWidth, 4185);
+        common::ui::placeInTwips(File2, 0, 2570, listWidth, 4185);
     else
-        place(File2, 0, 35, listWidth, 6720);
-    place(List0, 0, 30, listWidth, 2370);
-    place(List1, m_panelWidth - 135, 0, 1695, 2400);
-    place(btnmenu, 1080, 6840, 735, 255);
-    place(btn_0, 1080, 7140, 735, 255);
-    place(Image3, 240, 6940, 480, 480);
-    place(Image2, 240, 6940, 480, 480);
-    place(Image4, 1080, 7440, 480, 480);
-    place(Label1, 360, 7680, 285, 195);
-    place(Label3, m_panelWidth - 255, 7680, 240, 240);
+        common::ui::placeInTwips(File2, 0, 35, listWidth, 6720);
+    common::ui::placeInTwips(List0, 0, 30, listWidth, 2370);
+    common::ui::placeInTwips(List1, m_panelWidth - 135, 0, 1695, 2400);
+    common::ui::placeInTwips(btnmenu, 1080, 6840, 735, 255);
+    common::ui::placeInTwips(btn_0, 1080, 7140, 735, 255);
+    common::ui::placeInTwips(Image3, 240, 6940, 480, 480);
+    common::ui::placeInTwips(Image2, 240, 6940, 480, 480);
+    common::ui::placeInTwips(Image4, 1080, 7440, 480, 480);
+    common::ui::placeInTwips(Label1, 360, 7680, 285, 195);
+    common::ui::placeInTwips(Label3, m_panelWidth - 255, 7680, 240, 240);
     Frame2->raise();
 }
 
@@ -177,7 +168,7 @@ void ThumbnailGridWindow::Timer3_Timer()
 {
     if (m_panelLeft <= -m_panelWidth) {
         Timer3->stop();
-        StripLabel->setGeometry(0, 0, px(150), Frame1->height());
+        StripLabel->setGeometry(0, 0, plat::twipsToPixels(150), Frame1->height());
         StripLabel->show();
         StripLabel->raise();
         if (VScroll1->isVisible())
@@ -185,7 +176,7 @@ void ThumbnailGridWindow::Timer3_Timer()
         return;
     }
     m_panelLeft -= SlideStep;
-    Frame2->move(px(m_panelLeft), px(PanelTop));
+    Frame2->move(plat::twipsToPixels(m_panelLeft), plat::twipsToPixels(PanelTop));
 }
 
 void ThumbnailGridWindow::Timer4_Timer()
@@ -194,11 +185,11 @@ void ThumbnailGridWindow::Timer4_Timer()
         Timer4->stop();
         StripLabel->hide();
         m_panelLeft = 0;
-        Frame2->move(0, px(PanelTop));
+        Frame2->move(0, plat::twipsToPixels(PanelTop));
         return;
     }
     m_panelLeft += SlideStep;
-    Frame2->move(px(m_panelLeft), px(PanelTop));
+    Frame2->move(plat::twipsToPixels(m_panelLeft), plat::twipsToPixels(PanelTop));
 }
 
 bool ThumbnailGridWindow::linkListShown() const
@@ -212,8 +203,8 @@ void ThumbnailGridWindow::mnuSllist_Click()
         List0->hide();
     } else {
         List0->show();
-        List0->setCurrentRow(LinkIndex);
-        List1->setCurrentRow(LinkIndex);
+        List0->setCurrentRow(state().LinkIndex);
+        List1->setCurrentRow(state().LinkIndex);
     }
     frmMenu()->setLinkListShown(linkListShown());
     layoutPanel();
@@ -231,7 +222,7 @@ void ThumbnailGridWindow::ShowFolderName()
             setOwnerCaption(List0->item(k)->text());
             List0->setCurrentRow(k);
             List1->setCurrentRow(k);
-            LinkIndex = std::int16_t(k);
+            state().LinkIndex = std::int16_t(k);
             m_listClickGuard = false;
             return;
         }
@@ -250,7 +241,7 @@ void ThumbnailGridWindow::setOwnerCaption(const QString &caption)
 
 void ThumbnailGridWindow::List0_Click()
 {
-    if (MarkCount != 0 && !m_listClickGuard) {
+    if (state().MarkCount != 0 && !m_listClickGuard) {
         // Leaving a folder with marks: remember where to go, then ask.
         const int row = List0->currentRow();
         m_pendingFolder = row >= 0 && row < List1->count() ? List1->item(row)->text() : QString();
@@ -297,7 +288,7 @@ void ThumbnailGridWindow::OpenLinkFolder()
 
 void ThumbnailGridWindow::ResetShowButton()
 {
-    if (MarkCount != 0)
+    if (state().MarkCount != 0)
         ClearMarks();
     ShowFolderName();
     if (File2->count() == 0) {

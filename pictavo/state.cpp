@@ -1,5 +1,7 @@
 #include "pictavo/state.h"
 
+#include "common/dbsettings.h"
+#include "platform/convert.h"
 #include "platform/units.h"
 
 #include <QDir>
@@ -10,21 +12,37 @@
 
 namespace pictavo {
 
-QString IniPath;
-QString ProductFolder;
-std::uint8_t ViewerMode = 0;
-QString CurrentFolder;
-int ScreenWidthPx = 0;
-int ScreenHeightPx = 0;
-std::int32_t SlideInterval = 0;
-QString AnimatedGifSetting;
-std::int16_t LinkIndex = -1;
-int MarkCount = 0;
-std::array<std::int32_t, SizeTableEntries> FileHeights{};
-std::array<std::int32_t, SizeTableEntries> FileWidths{};
+State &state()
+{
+    static State s;
+    return s;
+}
 
 namespace {
 QSize g_override;
+}
+
+QString setting(const QString &key)
+{
+    return common::readSetting(state().IniPath, key);
+}
+
+int settingNumber(const QString &key)
+{
+    try {
+        return plat::toInt(setting(key));
+    } catch (const std::exception &) {
+        return plat::toInt(common::firstRunValue(key));
+    }
+}
+
+QColor settingColour(const QString &key)
+{
+    try {
+        return plat::toColor(setting(key));
+    } catch (const std::exception &) {
+        return plat::toColor(common::firstRunValue(key));
+    }
 }
 
 QSize screenTwips()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -13,22 +14,35 @@ namespace pictavo {
 // The section of the settings file every key of the browser lives in.
 inline const QString SettingsSection = common::keys::Section;
 
-extern QString IniPath;         // own folder + "/Morvane.INI"
-extern QString ProductFolder;   // install folder from the per-user store ("" when missing)
-extern std::uint8_t ViewerMode; // 0 main window, 2 viewer, 3 viewer with the GIF window
-
-extern QString CurrentFolder;
-extern int ScreenWidthPx;
-extern int ScreenHeightPx;
-extern std::int32_t SlideInterval;
-extern QString AnimatedGifSetting;
-extern std::int16_t LinkIndex;
-extern int MarkCount; // files marked for deletion
-
 // Own height and width in twips of each file's picture, by file list index.
 constexpr int SizeTableEntries = 1001;
-extern std::array<std::int32_t, SizeTableEntries> FileHeights;
-extern std::array<std::int32_t, SizeTableEntries> FileWidths;
+
+// The browser's state for the whole run.
+struct State {
+    QString IniPath;             // own folder + "/Morvane.INI"
+    QString ProductFolder;       // install folder from the per-user store ("" when missing)
+    std::uint8_t ViewerMode = 0; // 0 main window, 2 viewer, 3 viewer with the GIF window
+
+    QString CurrentFolder;
+    int ScreenWidthPx = 0;
+    int ScreenHeightPx = 0;
+    std::int32_t SlideInterval = 0;
+    QString AnimatedGifSetting;
+    std::int16_t LinkIndex = -1;
+    int MarkCount = 0; // files marked for deletion
+
+    std::array<std::int32_t, SizeTableEntries> FileHeights{};
+    std::array<std::int32_t, SizeTableEntries> FileWidths{};
+};
+State &state();
+
+// The browser's read of a key of the settings file at IniPath ("?" when
+// the key is missing).
+QString setting(const QString &key);
+// A key as a 16-bit number or as a colour; the first-run value when the
+// stored value is missing or is not one.
+int settingNumber(const QString &key);
+QColor settingColour(const QString &key);
 
 // The screen in twips (15 a pixel). Tests may fix it; an empty size returns
 // to the real screen.

@@ -2,8 +2,9 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "common/ui/windowhelpers.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbcell.h"
@@ -32,40 +33,10 @@ namespace pictavo {
 
 namespace {
 
-QString readKey(const QString &key)
-{
-    return common::readSetting(IniPath, key);
-}
-
-// A 16-bit number from a settings value; the first-run value when the value
-// is missing or no number.
-int keyInt(const QString &key, int firstRun)
-{
-    try {
-        return plat::toInt(readKey(key));
-    } catch (const std::exception &) {
-        return firstRun;
-    }
-}
-
-QColor keyColour(const QString &key, const QString &firstRun)
-{
-    try {
-        return plat::toColor(readKey(key));
-    } catch (const std::exception &) {
-        return plat::toColor(firstRun);
-    }
-}
-
 const QStringList FilePattern = {QStringLiteral("*.emf"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                                  QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
                                  QStringLiteral("*.cur"), QStringLiteral("*.ico"), QStringLiteral("*.wmf"),
                                  QStringLiteral("*.tif")};
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
 
 } // namespace
 
@@ -151,35 +122,37 @@ void ThumbnailGridWindow::load()
     m_screen = screenTwips();
     const double sw = m_screen.width();
     const double sh = m_screen.height();
-    LinkIndex = -1;
-    MarkCount = 0;
+    state().LinkIndex = -1;
+    state().MarkCount = 0;
     pAct();
-    setGeometry(0, 0, px(sw), px(sh));
-    Frame1->setGeometry(0, 0, px(sw), px(sh));
+    setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
+    Frame1->setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
     LoadCursor = 1;
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(1);
     const double scrollWidth = 255, btnWidth = 255, btnHeight = 195;
-    btn_1->setGeometry(px(sw - btnWidth), 0, px(btnWidth), px(btnHeight));
-    if (readKey(keys::showmb) != QLatin1String("0")) {
-        VScroll1->setGeometry(px(sw - scrollWidth), px(btnHeight + 55), px(scrollWidth), px(sh - btnHeight - 55));
+    btn_1->setGeometry(plat::twipsToPixels(sw - btnWidth), 0, plat::twipsToPixels(btnWidth),
+                       plat::twipsToPixels(btnHeight));
+    if (setting(keys::showmb) != QLatin1String("0")) {
+        common::ui::placeInTwips(VScroll1, sw - scrollWidth, btnHeight + 55, scrollWidth, sh - btnHeight - 55);
     } else {
         btn_1->hide();
-        VScroll1->setGeometry(px(sw - scrollWidth), 0, px(scrollWidth), px(sh));
+        VScroll1->setGeometry(plat::twipsToPixels(sw - scrollWidth), 0, plat::twipsToPixels(scrollWidth),
+                              plat::twipsToPixels(sh));
     }
     GridLoaded = false;
-    ScreenWidthPx = ConvertTwipsToPixels(std::int32_t(sw), 0);
-    ScreenHeightPx = ConvertTwipsToPixels(std::int32_t(sh), 1);
+    state().ScreenWidthPx = ConvertTwipsToPixels(std::int32_t(sw), 0);
+    state().ScreenHeightPx = ConvertTwipsToPixels(std::int32_t(sh), 1);
 
-    const QString dest = readKey(keys::dest);
-    CurrentFolder = dest;
+    const QString dest = setting(keys::dest);
+    state().CurrentFolder = dest;
     if (dest.isEmpty() || !QFileInfo(dest).isDir())
-        CurrentFolder = fallbackFolder();
-    setFolder(CurrentFolder);
+        state().CurrentFolder = fallbackFolder();
+    setFolder(state().CurrentFolder);
     LoadLinkList();
     Timer6->start();
 
-    Label3->setText(readKey(keys::Inw));
+    Label3->setText(setting(keys::Inw));
     Label3->setText(Label3->text() == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"));
     togglePanelWidth();
 }
@@ -200,20 +173,20 @@ void ThumbnailGridWindow::pAct()
     LinkOpened = false;
     if (m_screen.isEmpty())
         m_screen = screenTwips();
-    const int rows = keyInt(keys::rows, 4);
+    const int rows = settingNumber(keys::rows);
     grid::Rect &t = m_cells.front().rect;
     t.height = grid::cellHeight(m_screen.height(), rows);
-    t.width = grid::cellWidth(m_screen.width(), rows, readKey(keys::frameprop) == QLatin1String("1"), t.height);
+    t.width = grid::cellWidth(m_screen.width(), rows, setting(keys::frameprop) == QLatin1String("1"), t.height);
     t.left = -t.width;
-    m_frameColour = keyColour(keys::gformc, QStringLiteral("8421504"));
+    m_frameColour = settingColour(keys::gformc);
     QPalette pal = Frame1->palette();
     pal.setColor(QPalette::Window, m_frameColour);
     Frame1->setPalette(pal);
-    m_markerColour = keyColour(keys::gselfrc, QStringLiteral("&H000080FF"));
+    m_markerColour = settingColour(keys::gselfrc);
     Frame3_0->setStyleSheet(
         QStringLiteral("QFrame { border: 1px solid %1; background: transparent; }").arg(m_markerColour.name()));
-    SlideInterval = std::int32_t(keyInt(keys::slsh, 1)) * 1000;
-    AnimatedGifSetting = readKey(keys::anigifp);
+    state().SlideInterval = std::int32_t(settingNumber(keys::slsh)) * 1000;
+    state().AnimatedGifSetting = setting(keys::anigifp);
     Timer5->start();
 }
 
@@ -239,7 +212,7 @@ void ThumbnailGridWindow::Timer6_Timer()
             return;
         }
     }
-    const QString showll = readKey(keys::showll);
+    const QString showll = setting(keys::showll);
     if (List0->count() > 0 && showll != QLatin1String("0") && !linkListShown())
         mnuSllist_Click();
 }
@@ -255,8 +228,8 @@ void ThumbnailGridWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    common::writeSetting(IniPath, keys::Inw, Label3->text());
-    if (MarkCount != 0) {
+    common::writeSetting(state().IniPath, keys::Inw, Label3->text());
+    if (state().MarkCount != 0) {
         event->ignore();
         AskDeleteMarked(1);
         return;
@@ -270,7 +243,7 @@ void ThumbnailGridWindow::CloseProgram()
     if (m_ended)
         return;
     m_ended = true;
-    common::writeSetting(IniPath, keys::dest, QString());
+    common::writeSetting(state().IniPath, keys::dest, QString());
     emit programEnded();
 }
 
@@ -278,7 +251,7 @@ void ThumbnailGridWindow::CloseProgram()
 
 void ThumbnailGridWindow::applyGeometry(QWidget *w, const grid::Rect &r) const
 {
-    w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+    common::ui::placeInTwips(w, r.left, r.top, r.width, r.height);
 }
 
 void ThumbnailGridWindow::createCell(int k)
@@ -448,7 +421,7 @@ void ThumbnailGridWindow::Image2_Click()
     LinkOpened = false;
     SyncScrollPosition();
     if (GridLoaded) {
-        if (MarkCount != 0) {
+        if (state().MarkCount != 0) {
             AskDeleteMarked(2);
         } else {
             DeleteMode = 0;
@@ -553,8 +526,8 @@ void ThumbnailGridWindow::pres(int k)
     const double h = loaded->ownTwips.height();
     const double w = loaded->ownTwips.width();
     if (k - 1 < SizeTableEntries) {
-        FileHeights[size_t(k - 1)] = std::int32_t(h);
-        FileWidths[size_t(k - 1)] = std::int32_t(w);
+        state().FileHeights[size_t(k - 1)] = std::int32_t(h);
+        state().FileWidths[size_t(k - 1)] = std::int32_t(w);
     }
     const grid::Rect &t = m_cells.front().rect;
     cell.thumbRect = grid::fitThumbnail(h, w, cell.rect, t.width, t.height);

@@ -26,8 +26,8 @@ namespace pictavo {
 
 class ViewerWindow;
 class ThumbBuild;
-class FrmEdit;
-class FrmMenu;
+class LinkNameDialog;
+class PopupMenus;
 
 class ThumbnailGridWindow : public QWidget {
     Q_OBJECT
@@ -146,8 +146,8 @@ public:
     void List0_DblClick();
     void mnuSllist_Click();
     bool linkListShown() const;
-    FrmEdit *frmEdit();
-    FrmMenu *frmMenu();
+    LinkNameDialog *frmEdit();
+    PopupMenus *frmMenu();
 
     void Timer3_Timer();
     void Timer4_Timer();
@@ -246,8 +246,8 @@ private:
     KeySeen m_lastKey; // the key event last handled
     QSet<int> m_keysDown;
     MarkSet m_marks;
-    FrmEdit *m_frmEdit = nullptr;
-    FrmMenu *m_frmMenu = nullptr;
+    LinkNameDialog *m_frmEdit = nullptr;
+    PopupMenus *m_frmMenu = nullptr;
 };
 
 } // namespace pictavo

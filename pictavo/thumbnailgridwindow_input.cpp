@@ -1,7 +1,7 @@
 // Keys, mouse and pop-up menus of the main window.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/screencapture.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -23,26 +23,17 @@
 
 namespace pictavo {
 
-namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-} // namespace
-
-FrmEdit *ThumbnailGridWindow::frmEdit()
+LinkNameDialog *ThumbnailGridWindow::frmEdit()
 {
     if (!m_frmEdit)
-        m_frmEdit = new FrmEdit(this);
+        m_frmEdit = new LinkNameDialog(this);
     return m_frmEdit;
 }
 
-FrmMenu *ThumbnailGridWindow::frmMenu()
+PopupMenus *ThumbnailGridWindow::frmMenu()
 {
     if (!m_frmMenu)
-        m_frmMenu = new FrmMenu(this);
+        m_frmMenu = new PopupMenus(this);
     return m_frmMenu;
 }
 
@@ -57,8 +48,8 @@ void ThumbnailGridWindow::keyReleased(int key)
     switch (key) {
     case Qt::Key_F1:
         MinimiseProgram(0);
-        if (!ProductFolder.isEmpty())
-            plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+        if (!state().ProductFolder.isEmpty())
+            plat::startProgram(QDir(state().ProductFolder).filePath(QStringLiteral("Helpview")));
         break;
     case Qt::Key_Escape:
         close();
@@ -90,7 +81,7 @@ void ThumbnailGridWindow::MinimiseProgram(std::uint8_t viewerMode)
 {
     if (owner)
         captureScreenInto(owner);
-    ViewerMode = viewerMode;
+    state().ViewerMode = viewerMode;
     if (owner)
         owner->setWindowState(owner->windowState() | Qt::WindowMinimized);
 }
@@ -112,10 +103,10 @@ void ThumbnailGridWindow::btn1_Click()
 
 void ThumbnailGridWindow::btnmenu_Click()
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     if (List0->count() > 0) {
         m->mnuSllist->setEnabled(true);
-        LinkIndex = std::int16_t(List0->currentRow());
+        state().LinkIndex = std::int16_t(List0->currentRow());
     } else {
         m->mnuSllist->setEnabled(false);
     }
@@ -125,7 +116,7 @@ void ThumbnailGridWindow::btnmenu_Click()
 
 void ThumbnailGridWindow::Frame1_RightDown(const QPoint &globalPos)
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     m->mnuSllist->setEnabled(List0->count() > 0);
     m->popup(m->mnumenu, globalPos);
 }
@@ -148,7 +139,7 @@ void ThumbnailGridWindow::File2_DblClick()
 
 void ThumbnailGridWindow::File2_RightDown(const QPoint &globalPos)
 {
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     if (!GridLoaded) {
         m->popup(m->mnuFimg0, globalPos);
         return;
@@ -184,7 +175,7 @@ void ThumbnailGridWindow::Image1_RightDown(int k, const QPoint &globalPos)
     File2->setCurrentRow(k - 1);
     if (!GridLoaded)
         return;
-    FrmMenu *m = frmMenu();
+    PopupMenus *m = frmMenu();
     UpdateDeleteCaption();
     m->mDelselected->setEnabled(true);
     m->popup(m->mnuSaveimg0, globalPos);
@@ -241,8 +232,8 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == List0->viewport() && press && me->button() == Qt::RightButton) {
-        FrmMenu *m = frmMenu();
-        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + px(55)));
+        PopupMenus *m = frmMenu();
+        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + plat::twipsToPixels(55)));
         m->popup(m->mnuLinkList, at);
         return true;
     }

@@ -44,14 +44,9 @@ double &keptZoomStepY()
 
 namespace {
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
 bool settingOn(const QString &key)
 {
-    return common::readSetting(IniPath, key) != QLatin1String("0");
+    return setting(key) != QLatin1String("0");
 }
 
 } // namespace
@@ -67,7 +62,7 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
 
     Image1 = new ViewerCanvas(this, this);
     Image1->setAutoFillBackground(true);
-    Image1->resize(px(1215), px(1455));
+    Image1->resize(plat::twipsToPixels(1215), plat::twipsToPixels(1455));
     Image1->hide();
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -93,7 +88,7 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     });
     VScroll2 = new QScrollBar(Qt::Vertical, this);
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
-    VScroll2->setGeometry(px(-500), 0, px(255), px(1215));
+    VScroll2->setGeometry(plat::twipsToPixels(-500), 0, plat::twipsToPixels(255), plat::twipsToPixels(1215));
     VScroll2->setFocusPolicy(Qt::StrongFocus);
 
     for (QWidget *w : std::initializer_list<QWidget *>{Image1, VScroll1, HScroll1, VScroll2})
@@ -139,9 +134,11 @@ void ViewerWindow::load()
 {
     const double sw = m_screen.width();
     const double sh = m_screen.height();
-    setGeometry(0, 0, px(sw), px(sh));
-    VScroll1->setGeometry(px(sw - view::BarThickness), 0, px(view::BarThickness), px(sh));
-    HScroll1->setGeometry(0, px(sh - view::BarThickness), px(sw - view::BarThickness), px(view::BarThickness));
+    setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
+    VScroll1->setGeometry(plat::twipsToPixels(sw - view::BarThickness), 0, plat::twipsToPixels(view::BarThickness),
+                          plat::twipsToPixels(sh));
+    HScroll1->setGeometry(0, plat::twipsToPixels(sh - view::BarThickness), plat::twipsToPixels(sw - view::BarThickness),
+                          plat::twipsToPixels(view::BarThickness));
     m_zoom.setZoomSteps(keptZoomStepX(), keptZoomStepY());
     m_zoom.show(view::Box{});
 
@@ -153,7 +150,7 @@ void ViewerWindow::load()
     m_decoder.setBackground(back);
 
     m_gif = new GifWindow(this);
-    m_gif->setGeometry(0, 0, px(sw), px(sh));
+    m_gif->setGeometry(0, 0, plat::twipsToPixels(sw), plat::twipsToPixels(sh));
     m_gif->load();
     m_gif->hide();
 
@@ -186,8 +183,8 @@ void ViewerWindow::pShowCurrent()
     Image1->setPicture(&m_picture);
 
     if (path.right(3).toUpper() == QLatin1String("GIF")) {
-        m_gif->picBkg->resize(ScreenWidthPx > 0 ? ScreenWidthPx : width(),
-                              ScreenHeightPx > 0 ? ScreenHeightPx : height());
+        m_gif->picBkg->resize(state().ScreenWidthPx > 0 ? state().ScreenWidthPx : width(),
+                              state().ScreenHeightPx > 0 ? state().ScreenHeightPx : height());
         m_gif->pLoad(path);
     } else if (m_gif) {
         m_gif->hide();
@@ -237,7 +234,8 @@ void ViewerWindow::pRedraw()
 void ViewerWindow::applyZoom()
 {
     const view::Box &b = m_zoom.picture();
-    Image1->setGeometry(px(b.left), px(b.top), std::max(1, px(b.width)), std::max(1, px(b.height)));
+    Image1->setGeometry(plat::twipsToPixels(b.left), plat::twipsToPixels(b.top),
+                        std::max(1, plat::twipsToPixels(b.width)), std::max(1, plat::twipsToPixels(b.height)));
     const view::Bar &v = m_zoom.vBar();
     const view::Bar &h = m_zoom.hBar();
     {
@@ -248,7 +246,8 @@ void ViewerWindow::applyZoom()
         HScroll1->setRange(0, h.max);
         HScroll1->setValue(h.value);
     }
-    HScroll1->resize(px(m_zoom.hBarWidth() > 0 ? m_zoom.hBarWidth() : m_screen.width()), HScroll1->height());
+    HScroll1->resize(plat::twipsToPixels(m_zoom.hBarWidth() > 0 ? m_zoom.hBarWidth() : m_screen.width()),
+                     HScroll1->height());
     VScroll1->setVisible(v.visible);
     HScroll1->setVisible(h.visible);
     VScroll1->raise();
@@ -273,7 +272,7 @@ void ViewerWindow::buildMenu()
     QAction *save = mnuSaveimg2->addAction(QStringLiteral("Save Image As"));
     save->setObjectName(QStringLiteral("mnuSaveimg22"));
     connect(save, &QAction::triggered, this, [this] {
-        ViewerMode = m_gif && m_gif->isVisible() ? 3 : 2;
+        state().ViewerMode = m_gif && m_gif->isVisible() ? 3 : 2;
         emit saveImageRequested();
     });
     mOpentxt = mnuSaveimg2->addAction(QStringLiteral("Open text from multiline textbox"));
@@ -350,7 +349,7 @@ void ViewerWindow::unload()
         m_gif->unloadGif();
     keptZoomStepX() = m_zoom.zoomStepX();
     keptZoomStepY() = m_zoom.zoomStepY();
-    ViewerMode = 0;
+    state().ViewerMode = 0;
 }
 
 void ViewerWindow::closeEvent(QCloseEvent *event)

@@ -158,7 +158,7 @@ void ViewerWindow::startSlideShow()
     Image1->hide();
     m_slideRunning = true;
     // An interval of 0 never fires: the show waits until Space stops it.
-    const int interval = view::slideInterval(SlideInterval);
+    const int interval = view::slideInterval(state().SlideInterval);
     Timer2->setInterval(interval);
     if (interval > 0)
         Timer2->start();
@@ -166,7 +166,7 @@ void ViewerWindow::startSlideShow()
 
 void ViewerWindow::stopSlideShow()
 {
-    if (m_gif && AnimatedGifSetting == QLatin1String("1"))
+    if (m_gif && state().AnimatedGifSetting == QLatin1String("1"))
         m_gif->Framep->show();
     m_slideRunning = false;
     Timer2->stop();

@@ -23,26 +23,12 @@
 
 namespace restore {
 
-namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-} // namespace
-
 RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint), m_folder(folder), m_appName(appName)
 {
     setObjectName(QStringLiteral("frmRegion"));
     setWindowTitle(QStringLiteral("Restore tool"));
-    setFixedSize(px(9045), px(3105));
+    setFixedSize(plat::twipsToPixels(9045), plat::twipsToPixels(3105));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
@@ -59,7 +45,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
         this);
     m_label1->setObjectName(QStringLiteral("Label1_0"));
     m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->setGeometry(twipsRect(1200, 480, 6735, 600));
+    common::ui::placeInTwips(m_label1, 1200, 480, 6735, 600);
 
     const char *captions[3] = {"Before Last", "Last", "First"};
     const int lefts[3] = {3960, 1200, 6840};
@@ -67,7 +53,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
         m_btn[i] = new common::ui::XPButton(this);
         m_btn[i]->setObjectName(QStringLiteral("btn%1").arg(i));
         m_btn[i]->setCaption(QLatin1String(captions[i]));
-        m_btn[i]->setGeometry(twipsRect(lefts[i], 1440, 1095, 375));
+        common::ui::placeInTwips(m_btn[i], lefts[i], 1440, 1095, 375);
         connect(m_btn[i], &common::ui::XPButton::clicked, this, [this, i] { startRestore(i); });
     }
     // A save point that is missing leaves its button disabled and blank.
@@ -84,12 +70,12 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
 
     m_frame1 = new QGroupBox(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twipsRect(1040, 1080, 7050, 800));
+    common::ui::placeInTwips(m_frame1, 1040, 1080, 7050, 800);
     m_progress = new QProgressBar(m_frame1);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
     m_progress->setTextVisible(false);
-    m_progress->setGeometry(twipsRect(120, 240, 6800, 375));
+    common::ui::placeInTwips(m_progress, 120, 240, 6800, 375);
     m_frame1->hide();
 
     // The picture buttons: each with its picture and, while a run refuses
@@ -106,7 +92,7 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
         m_imgBtn[i]->setIconSize(QSize(16, 16));
         m_imgBtn[i]->setToolTip(QLatin1String(tips[i]));
         m_imgBtn[i]->setAutoRaise(true);
-        m_imgBtn[i]->setGeometry(px(6900) + i * 20, px(600), 18, 18);
+        m_imgBtn[i]->setGeometry(plat::twipsToPixels(6900) + i * 20, plat::twipsToPixels(600), 18, 18);
     }
     connect(m_imgBtn[0], &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(m_imgBtn[1], &QToolButton::clicked, this, &QWidget::close);
@@ -120,8 +106,8 @@ RestoreWindow::RestoreWindow(const QString &folder, const QString &appName, QWid
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
-        move(s.x() + px(plat::pixelsToTwips(s.width()) / 2 - 4522),
-             s.y() + px(plat::pixelsToTwips(s.height()) / 2 - 1552));
+        move(s.x() + plat::twipsToPixels(plat::pixelsToTwips(s.width()) / 2 - 4522),
+             s.y() + plat::twipsToPixels(plat::pixelsToTwips(s.height()) / 2 - 1552));
     }
     common::ui::MakeTopmost(this);
 }
@@ -199,7 +185,7 @@ void RestoreWindow::mouseMoveEvent(QMouseEvent *)
     p.setX(std::max(p.x(), s.x()));
     p.setX(std::min(p.x(), s.x() + s.width() - width()));
     p.setY(std::max(p.y(), s.y()));
-    p.setY(std::min(p.y(), s.y() + s.height() - height() - px(450)));
+    p.setY(std::min(p.y(), s.y() + s.height() - height() - plat::twipsToPixels(450)));
     if (p != pos())
         move(p);
 }

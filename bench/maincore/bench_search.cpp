@@ -24,7 +24,7 @@
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
-#include "main/shell/frmfind.h"
+#include "main/shell/findreplacewindow.h"
 #include "main/shell/shell.h"
 #include "platform/dialogs.h"
 #include "platform/usersettings.h"
@@ -106,7 +106,7 @@ double sqliteShell(const QString &store, const char *column, const QString &text
 
 struct SearchWindows {
     core::RecordWindow *pad = nullptr;
-    shell::FrmFind *find = nullptr;
+    shell::FindReplaceWindow *find = nullptr;
     explicit SearchWindows(const QString &folder)
     {
         pad = core::startMain(folder, QStringLiteral("Bench")).window;

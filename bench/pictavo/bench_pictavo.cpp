@@ -83,12 +83,12 @@ struct Resource {
     QTemporaryDir root;
     explicit Resource(const QString &pictures)
     {
-        pictavo::IniPath = root.filePath(QStringLiteral("Morvane.INI"));
+        pictavo::state().IniPath = root.filePath(QStringLiteral("Morvane.INI"));
         const QList<QPair<QString, QString>> keys = {
             {"dest", pictures}, {"showmb", "1"},  {"rows", "4"},   {"frameprop", "1"}, {"gformc", "8421504"},
             {"slsh", "1"},      {"anigifp", "1"}, {"showll", "0"}, {"beeps", "0"},     {"sautor", "0"}};
         for (const auto &kv : keys)
-            common::WriteIni(pictavo::IniPath, pictavo::SettingsSection, kv.first, kv.second);
+            common::WriteIni(pictavo::state().IniPath, pictavo::SettingsSection, kv.first, kv.second);
     }
 };
 

@@ -53,6 +53,13 @@ Prefs readPrefs(const QString &skinsPath, const QString &skinName)
     return p;
 }
 
+void loadPrefs(Prefs &prefs, const QString &skinsPath, const QString &skinName)
+{
+    prefs.folderPath = skinsPath + skinName + QLatin1Char('/');
+    prefs.iniPath = prefs.folderPath + QLatin1String("skin.ini");
+    prefs = readPrefs(skinsPath, skinName);
+}
+
 Edges loadEdgeBitmaps(const QString &folderPath, const std::array<QString, EdgeCount> &names)
 {
     Edges edges;

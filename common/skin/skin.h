@@ -63,6 +63,10 @@ struct Prefs {
 // fit 32 bits.
 Prefs readPrefs(const QString &skinsPath, const QString &skinName);
 
+// The one read of a program's current skin: readPrefs into prefs, whose
+// folder and settings file name skinName's even when the read throws.
+void loadPrefs(Prefs &prefs, const QString &skinsPath, const QString &skinName);
+
 // The loaded edges of one skin.
 struct Edges {
     std::array<QImage, EdgeCount> bitmaps;  // opaque RGB32, index = edge number

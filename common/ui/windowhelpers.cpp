@@ -1,5 +1,6 @@
 #include "common/ui/windowhelpers.h"
 #include "platform/dialogs.h"
+#include "platform/units.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -146,6 +147,12 @@ void setGuardedSize(QWidget *window, int width, int height)
         guard->setSize(QSize(width, height));
     else
         window->resize(width, height);
+}
+
+void placeInTwips(QWidget *control, double left, double top, double width, double height)
+{
+    control->setGeometry(plat::twipsToPixels(left), plat::twipsToPixels(top), plat::twipsToPixels(width),
+                         plat::twipsToPixels(height));
 }
 
 } // namespace common::ui

@@ -26,4 +26,8 @@ void ToggleCaption(QWidget *window);
 bool StopSizing(QWidget *window);
 void setGuardedSize(QWidget *window, int width, int height);
 
+// Places a control in its parent by left, top, width and height in twips,
+// each turned into pixels on its own.
+void placeInTwips(QWidget *control, double left, double top, double width, double height);
+
 } // namespace common::ui

@@ -4,6 +4,7 @@
 // One instance lives for the whole run.
 
 #include "main/records/recordfiles.h"
+#include "main/shell/skin/skin.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,6 @@ struct AppState {
     QString skinsPath;     // productFolder/Skins/
     QString skinName;
     QStringList skinFolderNames;
-    QString skinIniPath;  // set by the skin engine before the window loads
     QString resourcePath; // appFolder/resource
 
     std::int32_t padTop = 0, padLeft = 0;     // twips
@@ -66,8 +66,7 @@ struct AppState {
 
     // --- skin ---
     std::array<QString, 8> edgeNames; // the edge bitmap file names, by edge number
-    QString skinFolderPath;           // skinsPath + skinName + "/"
-    std::int32_t skinBackColor = 0;   // BackColor of skin.ini
+    skin::Prefs skinPrefs;            // the skin's folder, skin.ini and BackColor, read before the window loads
     // --- end skin ---
 };
 

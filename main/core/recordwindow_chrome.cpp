@@ -56,7 +56,7 @@ namespace {
 
 QPixmap skinPicture(const QString &name)
 {
-    const QString path = skin::findFile(app().skinFolderPath, name);
+    const QString path = skin::findFile(app().skinPrefs.folderPath, name);
     if (path.isEmpty())
         throw plat::RuntimeError(plat::ErrFileNotFound);
     return QPixmap::fromImage(plat::pic::loadPlatformPictureFile(path).image);

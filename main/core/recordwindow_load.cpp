@@ -125,23 +125,24 @@ void RecordWindow::runLoad()
     const FontGroup font1 = FontGroup::read(QString());
 
     // 4. Colours, as text, from the settings file or the skin.
-    QHash<int, QString> colour;
+    namespace colour = keys::colour;
+    QHash<int, QString> colourText;
     const bool fromSettings = a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
-        colour[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
-                                 : common::ReadIni(a.skinIniPath, QStringLiteral("Skin"),
-                                                   QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
-    const auto c = [&colour](int i) { return plat::toColor(colour.value(i)); };
+        colourText[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
+                                     : common::ReadIni(a.skinPrefs.iniPath, QStringLiteral("Skin"),
+                                                       QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
+    const auto c = [&colourText](int i) { return plat::toColor(colourText.value(i)); };
     if (a.plain) // the plain window's own back colour
-        setPlainBackColor(plat::colorFromValue(plat::toLong(setting(keys::indexed(keys::Color, 6)))));
+        setPlainBackColor(plat::colorFromValue(plat::toLong(setting(keys::indexed(keys::Color, colour::FormBack)))));
 
     // 5. The counter line and the panels.
-    common::vb::setForeColor(Label9, c(0));
-    common::vb::setBackColor(Label9, c(11));
-    common::vb::setBackColor(Frame[0], c(11));
-    common::vb::setBackColor(Frame[1], c(11));
-    common::vb::setBackColor(Frame[2], c(12));
-    common::vb::setBackColor(Frame[4], c(11));
+    common::vb::setForeColor(Label9, c(colour::CounterText));
+    common::vb::setBackColor(Label9, c(colour::PanelBack));
+    common::vb::setBackColor(Frame[0], c(colour::PanelBack));
+    common::vb::setBackColor(Frame[1], c(colour::PanelBack));
+    common::vb::setBackColor(Frame[2], c(colour::EditBarBack));
+    common::vb::setBackColor(Frame[4], c(colour::PanelBack));
 
     // 6. Font group 2; 7. the title box is always shown.
     const FontGroup font2 = FontGroup::read(QStringLiteral("2"));
@@ -150,12 +151,12 @@ void RecordWindow::runLoad()
     // 8. Label fonts and colours, text box colours and fonts.
     for (int i = 0; i <= 16; ++i) {
         font1.applyTo(Label[i]);
-        common::vb::setBackColor(Label[i], c(1));
-        common::vb::setForeColor(Label[i], c(2));
+        common::vb::setBackColor(Label[i], c(colour::LabelBack));
+        common::vb::setForeColor(Label[i], c(colour::LabelText));
         if (i == 7)
             continue;
-        common::vb::setBackColor(txt[i], c(3));
-        common::vb::setForeColor(txt[i], c(4));
+        common::vb::setBackColor(txt[i], c(colour::TextBoxBack));
+        common::vb::setForeColor(txt[i], c(colour::TextBoxText));
         font2.applyTo(txt[i]);
     }
 
@@ -188,8 +189,8 @@ void RecordWindow::runLoad()
     common::vb::setLeft(txtMain[0], twips(keys::indexed(keys::tLeft, 7)));
     common::vb::setWidth(txtMain[0], twips(keys::indexed(keys::tWidth, 7)));
     common::vb::setVisible(txtMain[0], flag(keys::indexed(keys::tVisible, 7)));
-    common::vb::setBackColor(txtMain[0], c(3));
-    common::vb::setForeColor(txtMain[0], c(4));
+    common::vb::setBackColor(txtMain[0], c(colour::TextBoxBack));
+    common::vb::setForeColor(txtMain[0], c(colour::TextBoxText));
     font2.applyTo(txtMain[0]);
 
     // 13. Labels.
@@ -204,8 +205,8 @@ void RecordWindow::runLoad()
     const FontGroup font3 = FontGroup::read(QStringLiteral("3"));
     for (int i = 0; i < 30; ++i) {
         font3.applyTo(Chbox[i]);
-        common::vb::setBackColor(Chbox[i], c(5));
-        common::vb::setForeColor(Chbox[i], c(8));
+        common::vb::setBackColor(Chbox[i], c(colour::CheckBoxBack));
+        common::vb::setForeColor(Chbox[i], c(colour::CheckBoxText));
         common::vb::setTop(Chbox[i], twips(keys::indexed(keys::CTop, i)));
         common::vb::setLeft(Chbox[i], twips(keys::indexed(keys::CLeft, i)));
         common::vb::setHeight(Chbox[i], twips(keys::indexed(keys::CHeight, i)));
@@ -221,7 +222,7 @@ void RecordWindow::runLoad()
         common::vb::setHeight(Rfield[g], twips(keys::indexed(keys::RFHeight, g)));
         common::vb::setWidth(Rfield[g], twips(keys::indexed(keys::RFWidth, g)));
         common::vb::setVisible(Rfield[g], flag(keys::indexed(keys::RFVisible, g)));
-        common::vb::setBackColor(Rfield[g], c(10));
+        common::vb::setBackColor(Rfield[g], c(colour::RadioFieldBack));
         a.radioRequired[size_t(g + 1)] = plat::toDouble(setting(keys::indexed(keys::rFull, g + 1))) == 1.0 ? 1 : 0;
     }
 
@@ -229,8 +230,8 @@ void RecordWindow::runLoad()
     const FontGroup font4 = FontGroup::read(QStringLiteral("4"));
     for (int i = 0; i < 48; ++i) {
         font4.applyTo(rbtn[i]);
-        common::vb::setBackColor(rbtn[i], c(7));
-        common::vb::setForeColor(rbtn[i], c(9));
+        common::vb::setBackColor(rbtn[i], c(colour::OptionBack));
+        common::vb::setForeColor(rbtn[i], c(colour::OptionText));
         common::vb::setTop(rbtn[i], twips(keys::indexed(keys::RTop, i)));
         common::vb::setLeft(rbtn[i], twips(keys::indexed(keys::RLeft, i)));
         common::vb::setHeight(rbtn[i], twips(keys::indexed(keys::RHeight, i)));

@@ -26,21 +26,12 @@ void SetEdgeNames()
     app().edgeNames = skin::edgeFileNames();
 }
 
-void ReadSkinPrefs()
-{
-    AppState &a = app();
-    a.skinFolderPath = a.skinsPath + a.skinName + QLatin1Char('/');
-    a.skinIniPath = a.skinFolderPath + QLatin1String("skin.ini");
-    const skin::Prefs p = skin::readPrefs(a.skinsPath, a.skinName);
-    a.skinIniPath = p.iniPath; // the file as it is spelt on disk
-    a.skinBackColor = p.backColor;
-}
-
 RecordWindow *ApplySkin()
 {
     RecordWindow *pad = nullptr;
     try {
-        ReadSkinPrefs();
+        AppState &a = app();
+        skin::loadPrefs(a.skinPrefs, a.skinsPath, a.skinName);
         // The window's first use creates it and runs its load handler.
         pad = new RecordWindow();
         pad->load();
@@ -86,11 +77,11 @@ void RecordWindow::LoadSkin()
     const int oldTopWidth = hadSkin ? EdgeBitmaps.width(skin::TopSegment) : 0;
     const int oldLeftHeight = hadSkin ? EdgeBitmaps.height(skin::LeftSegment) : 0;
 
-    skin::Edges edges = skin::loadEdgeBitmaps(a.skinFolderPath, a.edgeNames);
+    skin::Edges edges = skin::loadEdgeBitmaps(a.skinPrefs.folderPath, a.edgeNames);
 
     // The window and its client area take the skin's back colour. Only the
     // area's own background: its controls keep their colours.
-    m_skinBack = plat::colorFromValue(a.skinBackColor);
+    m_skinBack = plat::colorFromValue(a.skinPrefs.backColor);
     QPalette p = picClientArea->palette();
     p.setColor(QPalette::Window, m_skinBack);
     picClientArea->setPalette(p);

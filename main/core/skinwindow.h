@@ -15,10 +15,6 @@ class RecordWindow;
 // Fills the edge bitmap names.
 void SetEdgeNames();
 
-// Sets the skin's folder, settings file and back colour from the chosen skin.
-// Throws plat::RuntimeError (a missing skin.ini, a bad BackColor).
-void ReadSkinPrefs();
-
 // Reads the chosen skin, creates and loads the record window, sizes it and
 // gives it its region. On any failure the failure path runs and nullptr
 // comes back (the program has been ended).

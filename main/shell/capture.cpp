@@ -44,7 +44,7 @@ void setCaptureArea(std::function<QImage(core::RecordWindow *)> area)
     captureArea() = std::move(area);
 }
 
-SS::SS(core::RecordWindow *pad) : QWidget(nullptr, Qt::Window)
+CaptureWindow::CaptureWindow(core::RecordWindow *pad) : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("SS"));
     setAttribute(Qt::WA_DontShowOnScreen);
@@ -110,7 +110,7 @@ void MenuWindow::Timer2_Timer()
     const QString base = CaptureBaseName();
     const QString bitmap = base + QLatin1String(".bmp");
     if (!base.isEmpty()) {
-        const SS ss(p);
+        const CaptureWindow ss(p);
         written = plat::pic::savePictureBmp(ss.Picture, bitmap);
     }
 

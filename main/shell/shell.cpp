@@ -1,7 +1,7 @@
 #include "main/shell/shell.h"
 #include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
-#include "main/shell/frmfind.h"
+#include "main/shell/findreplacewindow.h"
 #include "main/shell/menuwindow.h"
 
 #include <QPushButton>
@@ -14,7 +14,7 @@ namespace {
 // with it, when it is open.
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
-    FindWindowChrome(FrmFind *find, QObject *parent) : QObject(parent), m_find(find) {}
+    FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
     void setFindWindowShown(bool shown) override
     {
         if (core::app().findOpen == -1)
@@ -22,7 +22,7 @@ public:
     }
 
 private:
-    FrmFind *m_find;
+    FindReplaceWindow *m_find;
 };
 
 } // namespace
@@ -40,11 +40,11 @@ void attach(core::RecordWindow *pad)
     QObject::connect(pad->cmbFolder, &QPushButton::clicked, menus, &MenuWindow::cmbFolder_Click);
 
     // The find and replace window; the body menu's Find item opens it.
-    FrmFind *find = attachFind(pad);
+    FindReplaceWindow *find = attachFind(pad);
     menus->find.open = [find] { find->showFind(true); };
     menus->find.isOpen = [] { return core::app().findOpen == -1; };
     menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
-    QObject::connect(find, &FrmFind::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
+    QObject::connect(find, &FindReplaceWindow::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
     pad->setChromeHost(new FindWindowChrome(find, pad));
 }
 

@@ -31,11 +31,6 @@ namespace {
 
 const QString ProblemText = QStringLiteral("From button below you can open folder with skins.");
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
 bool folderExists(const QString &path)
 {
     if (path.isEmpty())
@@ -76,7 +71,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     QPalette pal = palette();
     pal.setColor(QPalette::Window, plat::colorFromValue(0x00C0C0C0));
     setPalette(pal);
-    resize(px(9045), px(3105));
+    resize(plat::twipsToPixels(9045), plat::twipsToPixels(3105));
     auto *oval = new Oval(this);
     oval->setGeometry(0, 0, 600, 200);
     oval->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -91,12 +86,12 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     Label1->setPalette(lp);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label1->setGeometry(px(1800), px(840), px(5535), px(375));
+    common::ui::placeInTwips(Label1, 1800, 840, 5535, 375);
 
     btnOpen = new QPushButton(QStringLiteral("open"), this);
     btnOpen->setObjectName(QStringLiteral("btn1"));
     btnOpen->setFont(bold);
-    btnOpen->setGeometry(px(4080), px(1440), px(855), px(375));
+    common::ui::placeInTwips(btnOpen, 4080, 1440, 855, 375);
     btnOpen->hide();
     connect(btnOpen, &QPushButton::clicked, this, &MendWindow::onOpen);
 
@@ -105,7 +100,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     QPalette sp = btnSteps->palette();
     sp.setColor(QPalette::Button, plat::colorFromValue(0x00C0FFC0));
     btnSteps->setPalette(sp);
-    btnSteps->setGeometry(px(7080), px(1080), px(255), px(255));
+    common::ui::placeInTwips(btnSteps, 7080, 1080, 255, 255);
     btnSteps->hide();
     connect(btnSteps, &QPushButton::clicked, this, &MendWindow::ShowRepairSteps);
 
@@ -114,7 +109,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     btnClose->setToolTip(QStringLiteral(" Close "));
     btnClose->setFlat(true);
     btnClose->setCursor(Qt::PointingHandCursor);
-    btnClose->setGeometry(px(7560), px(1440), 20, 20);
+    btnClose->setGeometry(plat::twipsToPixels(7560), plat::twipsToPixels(1440), 20, 20);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         Timer2->stop();
         close();
@@ -124,7 +119,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
     btnMinimize->setToolTip(QStringLiteral(" Minimize "));
     btnMinimize->setFlat(true);
     btnMinimize->setCursor(Qt::PointingHandCursor);
-    btnMinimize->setGeometry(px(7560) - 24, px(1440), 20, 20);
+    btnMinimize->setGeometry(plat::twipsToPixels(7560) - 24, plat::twipsToPixels(1440), 20, 20);
     connect(btnMinimize, &QPushButton::clicked, this, &QWidget::showMinimized);
 
     Timer1 = new QTimer(this);
@@ -148,7 +143,7 @@ MendWindow::MendWindow(const QString &programFolder, std::function<bool(const QS
 
     common::ui::SetWindowShape(this, QRegion(0, 0, 600, 200, QRegion::Ellipse));
     setMouseTracking(true);
-    move(px(plat::pixelsToTwips(screenRect().width()) / 2 - 4522), y());
+    move(plat::twipsToPixels(plat::pixelsToTwips(screenRect().width()) / 2 - 4522), y());
     common::ui::MakeTopmost(this);
     if (!m_repairSkinName.isEmpty()) {
         m_problemMode = true;
@@ -231,7 +226,7 @@ void MendWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const QRect screen = screenRect();
     QPoint p = pos();
-    const int bottomLimit = screen.height() - height() - px(450);
+    const int bottomLimit = screen.height() - height() - plat::twipsToPixels(450);
     if (p.x() < 0)
         p.setX(0);
     if (p.x() > screen.width() - width())

@@ -157,8 +157,8 @@ void ChooserWindow::LoadSkin()
     const int oldTopWidth = hadSkin ? EdgeBitmaps.width(skin::TopSegment) : 0;
     const int oldLeftHeight = hadSkin ? EdgeBitmaps.height(skin::LeftSegment) : 0;
 
-    skin::Edges edges = skin::loadEdgeBitmaps(s.SkinFolderPath, s.EdgeNames);
-    const QColor back = plat::colorFromValue(s.SkinBackColor);
+    skin::Edges edges = skin::loadEdgeBitmaps(s.SkinPrefs.folderPath, s.EdgeNames);
+    const QColor back = plat::colorFromValue(s.SkinPrefs.backColor);
     const skin::Tiles tiles = hadSkin ? skin::tilesKept({TilesX, TilesY}, oldTopWidth, oldLeftHeight, edges)
                                       : skin::tilesFor(edges, FirstClientSide, FirstClientSide);
     skin::buildRegions(edges);
@@ -235,7 +235,7 @@ void ChooserWindow::placeTitleButtons()
     const QColor back = palette().color(QPalette::Window);
     setBack(cmbExit, back);
     setBack(bMin, back);
-    const QString folder = state().SkinFolderPath;
+    const QString folder = state().SkinPrefs.folderPath;
     const QString minPath = skin::findFile(folder, QStringLiteral("min.gif"));
     const QString closePath = skin::findFile(folder, QStringLiteral("clo.gif"));
     if (!minPath.isEmpty() && !closePath.isEmpty()) {

@@ -67,21 +67,11 @@ void SetEdgeNames()
     state().EdgeNames = skin::edgeFileNames();
 }
 
-void ReadSkinPrefs()
-{
-    State &s = state();
-    s.SkinFolderPath = s.SkinsPath + s.SkinName + QLatin1Char('/');
-    s.SkinIniPath = s.SkinFolderPath + QLatin1String("skin.ini");
-    const skin::Prefs p = skin::readPrefs(s.SkinsPath, s.SkinName);
-    s.SkinIniPath = p.iniPath;
-    s.SkinBackColor = p.backColor;
-}
-
 bool ApplyPickerSkin()
 {
     State &s = state();
     try {
-        ReadSkinPrefs();
+        skin::loadPrefs(s.SkinPrefs, s.SkinsPath, s.SkinName);
         if (!s.pad) {
             // The window's first use loads it.
             s.pad = new ChooserWindow();

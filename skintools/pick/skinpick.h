@@ -24,9 +24,7 @@ struct State {
     QString SkinName;      // Skinn at first, then the skin chosen in the list
     QString SkinsPath;     // programFolder + "/Skins/"
     std::array<QString, skin::EdgeCount> EdgeNames;
-    QString SkinFolderPath; // set by ReadSkinPrefs for SkinName
-    QString SkinIniPath;
-    std::int32_t SkinBackColor = 0;
+    skin::Prefs SkinPrefs;        // of SkinName, read before the skin loads
     ChooserWindow *pad = nullptr; // the window, once made
 };
 State &state();
@@ -50,8 +48,6 @@ QStringList skinFolderNames(const QString &skinsPath);
 QString resolveSkinName(const QString &skinsPath, const QString &name);
 
 void SetEdgeNames();
-// SkinFolderPath, SkinIniPath and SkinBackColor for SkinName; throws.
-void ReadSkinPrefs();
 // Loads SkinName into the window. On failure it shows why and hands the skin
 // to the repair program; then it returns false and the program has ended.
 bool ApplyPickerSkin();

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/ui/programstart.h"
-#include "skintools/zip/formz.h"
+#include "skintools/zip/statuswindow.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,8 +12,8 @@ int main(int argc, char *argv[])
         return 0;
     plat::setApplicationTitle(QStringLiteral("Skinzip"));
 
-    skinzip::FormZ *form = skinzip::startSkinzip(plat::currentExecutableFolder());
-    const int rc = program.runUntil(form, &skinzip::FormZ::ended, [form] { form->requestEnd(); });
+    skinzip::StatusWindow *form = skinzip::startSkinzip(plat::currentExecutableFolder());
+    const int rc = program.runUntil(form, &skinzip::StatusWindow::ended, [form] { form->requestEnd(); });
     delete form;
     return rc;
 }

@@ -113,6 +113,34 @@ private Q_SLOTS:
         }
     }
 
+    // A reader's fallback is the first-run set's own value: found without
+    // regard to case, a family member by its full name, and nothing for a
+    // key the set does not write.
+    void firstRunValueComesFromTheSet_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("colour in hexadecimal") << "gselfrc"
+                                               << "&H000080FF";
+        QTest::newRow("other case") << "GFORMC"
+                                    << "8421504";
+        QTest::newRow("number") << "rows"
+                                << "4";
+        QTest::newRow("family member") << "CText29"
+                                       << "Label 30";
+        QTest::newRow("font name written FFONT") << "FFont3"
+                                                 << "MS Sans Serif";
+        QTest::newRow("outside the set") << "APP"
+                                         << "";
+    }
+
+    void firstRunValueComesFromTheSet()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(common::firstRunValue(key), value);
+    }
+
     // One key of [Settings] through the shared read and write: "?" while it
     // is missing, the value on one line once written, beside other sections.
     void readAndWriteTheSettingsSection()

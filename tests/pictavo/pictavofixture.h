@@ -33,7 +33,7 @@ struct PictavoFixture {
         QDir().mkpath(pictures);
         // A 1024 x 768 screen.
         pictavo::setScreenTwipsOverride(QSize(15360, 11520));
-        pictavo::IniPath = QDir(resource).filePath(QStringLiteral("Morvane.INI"));
+        pictavo::state().IniPath = QDir(resource).filePath(QStringLiteral("Morvane.INI"));
         setKeys({{"dest", pictures},
                  {"showmb", "1"},
                  {"Inw", ">"},

@@ -3,8 +3,8 @@
 
 #include "common/openfile.h"
 #include "common/ui/roundcorners.h"
-#include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
+#include "pictavo/settingsdialog.h"
 #include "pictavofixture.h"
 #include "platform/ui/captionfit.h"
 #include "platform/units.h"
@@ -73,7 +73,7 @@ private slots:
                     {"slsh", "7"},
                     {"showll", "2"},
                     {"lnvar", "0"}});
-        pictavo::FrmSet set(f);
+        pictavo::SettingsDialog set(f);
         QVERIFY(!f->isEnabled());
         QCOMPARE(set.cbo0->count(), 9);
         QCOMPARE(set.cbo1->count(), 14);
@@ -101,7 +101,7 @@ private slots:
 
         // The order of a first write: all eleven keys in the dialog's order.
         QFile::remove(ini);
-        pictavo::FrmSet again(f);
+        pictavo::SettingsDialog again(f);
         again.btn0->click();
         QCOMPARE(keyOrder(ini), (QStringList{"rows", "showll", "lnvar", "gformc", "gselfrc", "slsh", "anigifp",
                                              "showmb", "frameprop", "beeps", "sautor"}));
@@ -122,7 +122,7 @@ private slots:
         out.close();
         const QString point = QDir(fx.resource).filePath(QStringLiteral("1.INI"));
         QVERIFY(QFile::link(userFile, point));
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         set.btn0->click();
         const auto shown = ScriptedDialogs::instance().takeShown();
@@ -141,7 +141,7 @@ private slots:
         pictavo::ThumbnailGridWindow *f = owner->form1();
         const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
         const QByteArray before = bytesOf(ini);
-        pictavo::FrmSet set(f);
+        pictavo::SettingsDialog set(f);
         set.Check[3]->setChecked(!set.Check[3]->isChecked());
         set.btn1->click();
         QVERIFY(f->isEnabled());
@@ -159,8 +159,8 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        auto *set = new pictavo::FrmSet(f);
-        QPointer<pictavo::FrmSet> alive(set);
+        auto *set = new pictavo::SettingsDialog(f);
+        QPointer<pictavo::SettingsDialog> alive(set);
         set->setAttribute(Qt::WA_DeleteOnClose);
         set->show();
         QVERIFY(QTest::qWaitForWindowExposed(set));
@@ -191,7 +191,7 @@ private slots:
         PictavoFixture fx;
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         QCOMPARE(set.windowTitle(), QStringLiteral("Settings"));
         QCOMPARE(set.size(), QSize(518, 280)); // 7770 x 4200 twips
         QVERIFY(!set.FrameList1_1->isHidden());
@@ -227,7 +227,7 @@ private slots:
         pictavo::setScreenTwipsOverride(QSize(16000, 12000));
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         set.cbo0->setCurrentText(QStringLiteral("10"));
         set.cbo0_Click();
         QCOMPARE(set.CheckedRows, 9);
@@ -353,7 +353,7 @@ private slots:
         PictavoFixture fx;
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        pictavo::FrmSet set(owner->form1());
+        pictavo::SettingsDialog set(owner->form1());
         set.show();
         QVERIFY(QTest::qWaitForWindowExposed(&set));
         int fitted = 0;

@@ -150,8 +150,8 @@ private slots:
             for (int k = placed + 1; k < f->LoadCursor; ++k) {
                 QVERIFY(!f->cell(k).picture.isNull());
                 QVERIFY(f->cell(k).thumb->isVisibleTo(f));
-                QCOMPARE(pictavo::FileWidths[size_t(k - 1)], 40 * 15);
-                QCOMPARE(pictavo::FileHeights[size_t(k - 1)], 30 * 15);
+                QCOMPARE(pictavo::state().FileWidths[size_t(k - 1)], 40 * 15);
+                QCOMPARE(pictavo::state().FileHeights[size_t(k - 1)], 30 * 15);
             }
             for (int k = f->LoadCursor; k <= f->cellCount(); ++k)
                 QVERIFY(f->cell(k).picture.isNull());
@@ -222,8 +222,8 @@ private slots:
         // 7500 x 1500 twips is wider than the inner area: reduced to 3490 wide, proportions kept.
         QCOMPARE(c.thumbRect.width, 3490.0);
         QCOMPARE(qRound(c.thumbRect.height), 698);
-        QCOMPARE(pictavo::FileWidths[0], 7500);
-        QCOMPARE(pictavo::FileHeights[0], 1500);
+        QCOMPARE(pictavo::state().FileWidths[0], 7500);
+        QCOMPARE(pictavo::state().FileHeights[0], 1500);
         QVERIFY(!c.thumb->pixmap().isNull());
     }
 

@@ -2,7 +2,7 @@
 // deleted for each answer, symbolic links removed as links, entries that are
 // no files left alone, and closing with marked files.
 
-#include "pictavo/frmmenu.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/sounds.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -76,12 +76,12 @@ private slots:
         // No current file: nothing to mark.
         f->File2->setCurrentRow(-1);
         f->pdelsel();
-        QCOMPARE(pictavo::MarkCount, 0);
+        QCOMPARE(pictavo::state().MarkCount, 0);
 
         select(f, QStringLiteral("b.png"));
         const int beeps = pictavo::beepCount();
         f->pdelsel();
-        QCOMPARE(pictavo::MarkCount, 1);
+        QCOMPARE(pictavo::state().MarkCount, 1);
         QCOMPARE(pictavo::beepCount(), beeps + 1);
         QVERIFY(redAtCentre(f->cell(2).thumb));
         QVERIFY(!redAtCentre(f->cell(1).thumb));
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(f->frmMenu()->mDelselected->text(), QStringLiteral("Undo Delete Selected File"));
 
         f->pdelsel();
-        QCOMPARE(pictavo::MarkCount, 0);
+        QCOMPARE(pictavo::state().MarkCount, 0);
         QCOMPARE(pictavo::beepCount(), beeps + 1);
         QVERIFY(!redAtCentre(f->cell(2).thumb));
         f->UpdateDeleteCaption();
@@ -127,7 +127,7 @@ private slots:
             select(f, QLatin1String(n));
             f->pdelsel();
         }
-        QCOMPARE(pictavo::MarkCount, 3);
+        QCOMPARE(pictavo::state().MarkCount, 3);
         ScriptedDialogs::instance().answerMessage(answer);
         f->Image2_Click();
         const auto shown = ScriptedDialogs::instance().takeShown();
@@ -140,7 +140,7 @@ private slots:
         if (answer == plat::vbCancel) {
             QVERIFY(!f->Timer2->isActive());
             QVERIFY(f->GridLoaded);
-            QCOMPARE(pictavo::MarkCount, 3);
+            QCOMPARE(pictavo::state().MarkCount, 3);
             QCOMPARE(f->File2->currentItem()->text(), QStringLiteral("b.png"));
             return;
         }
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(!f->GridLoaded);
         QCOMPARE(f->cellCount(), 0);
         QCOMPARE(f->LoadCursor, 1);
-        QCOMPARE(pictavo::MarkCount, 0);
+        QCOMPARE(pictavo::state().MarkCount, 0);
         QVERIFY(f->VScroll1->isHidden());
         QCOMPARE(owner->windowTitle(), QStringLiteral("pics"));
         QVERIFY(f->Image3->isVisible());
@@ -209,7 +209,7 @@ private slots:
         runDeletion(f);
         QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(f->File2->count(), 1);
-        QCOMPARE(pictavo::MarkCount, 0);
+        QCOMPARE(pictavo::state().MarkCount, 0);
         QVERIFY(!f->marks().isMarked(0));
     }
 
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(f->cellCount(), files);
         select(f, QStringLiteral("p1234.png"));
         f->pdelsel();
-        QCOMPARE(pictavo::MarkCount, 1);
+        QCOMPARE(pictavo::state().MarkCount, 1);
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
         f->Image2_Click();
         runDeletion(f);

@@ -2,8 +2,8 @@
 // toggle, the link list in the window (add, rename, remove, find, open), the
 // pop-up menus and the keys.
 
-#include "pictavo/frmedit.h"
-#include "pictavo/frmmenu.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/viewerwindow.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -175,10 +175,10 @@ private slots:
         const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
 
         f->btnADD_Click();
-        pictavo::FrmEdit *e = f->frmEdit();
+        pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
         QVERIFY(!f->isEnabled());
-        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("add"));
+        QCOMPARE(e->LinkDialogMode, QStringLiteral("add"));
         QCOMPARE(e->btn0->text(), QStringLiteral("Add"));
         QCOMPARE(e->Text1->text(), QStringLiteral("pics"));
         QCOMPARE(e->height(), 1380 / 15);
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(f->List0->currentRow(), 0);
         QVERIFY(f->List0->selectedItems().isEmpty());
 
-        pictavo::FrmMenu *m = f->frmMenu();
+        pictavo::PopupMenus *m = f->frmMenu();
         QAction *action = m->findChild<QAction *>(command);
         QVERIFY(action);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -372,7 +372,7 @@ private slots:
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         f->btnFIND_Click();
-        pictavo::FrmEdit *e = f->frmEdit();
+        pictavo::LinkNameDialog *e = f->frmEdit();
         QCOMPARE(e->pos(), QPoint((1024 - e->width()) / 2, (768 - e->height()) / 2));
         e->move(-40, -30);
         e->keepOnScreen();
@@ -453,7 +453,7 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::FrmMenu *m = f->frmMenu();
+        pictavo::PopupMenus *m = f->frmMenu();
         QCOMPARE(captions(m->mnumenu), (QStringList{"-", "Add to Link List", "Show Link List", "-", "Settings",
                                                     "Help" + QString(18, ' '), "About", "-", "Minimize", "Exit"}));
         QCOMPARE(captions(m->mnuLinkList),
@@ -486,8 +486,8 @@ private slots:
 
         // Find Image: the dialog in its picture mode.
         m->mnuFimg->trigger();
-        pictavo::FrmEdit *e = f->frmEdit();
-        QCOMPARE(pictavo::LinkDialogMode, QStringLiteral("find2"));
+        pictavo::LinkNameDialog *e = f->frmEdit();
+        QCOMPARE(e->LinkDialogMode, QStringLiteral("find2"));
         QCOMPARE(e->Label0->text(), QStringLiteral("Image Name"));
         e->Text1->setText(QStringLiteral("A."));
         e->btn0->click();
@@ -511,11 +511,11 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::FrmMenu *m = f->frmMenu();
+        pictavo::PopupMenus *m = f->frmMenu();
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
         m->pCheckTxt();
         QVERIFY(m->mOpentxt->isVisible());
-        QCOMPARE(pictavo::CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
+        QCOMPARE(m->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
         f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("other.BMP"), Qt::MatchExactly).first());
         m->pCheckTxt();
         QVERIFY(!m->mOpentxt->isVisible());

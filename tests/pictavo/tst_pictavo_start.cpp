@@ -53,9 +53,9 @@ private slots:
         }
         auto owner = fx.start();
         OwnerDeleter d{owner};
-        QCOMPARE(pictavo::IniPath, QDir(fx.resource).filePath(QStringLiteral("Morvane.INI")));
+        QCOMPARE(pictavo::state().IniPath, QDir(fx.resource).filePath(QStringLiteral("Morvane.INI")));
         const QString expected = shown ? fx.pictures : pictavo::fallbackFolder();
-        QCOMPARE(pictavo::CurrentFolder, expected);
+        QCOMPARE(pictavo::state().CurrentFolder, expected);
         QCOMPARE(owner->form1()->folder(), expected);
         QVERIFY(QFileInfo(pictavo::fallbackFolder()).isDir());
         if (shown)
@@ -100,13 +100,13 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        QCOMPARE(pictavo::SlideInterval, interval);
-        QCOMPARE(pictavo::AnimatedGifSetting, QStringLiteral("1"));
-        QCOMPARE(pictavo::LinkIndex, std::int16_t(-1));
+        QCOMPARE(pictavo::state().SlideInterval, interval);
+        QCOMPARE(pictavo::state().AnimatedGifSetting, QStringLiteral("1"));
+        QCOMPARE(pictavo::state().LinkIndex, std::int16_t(-1));
         QCOMPARE(f->frameColour(), back);
         QCOMPARE(f->Label3->text(), caption);
-        QCOMPARE(pictavo::ScreenWidthPx, 1024);
-        QCOMPARE(pictavo::ScreenHeightPx, 768);
+        QCOMPARE(pictavo::state().ScreenWidthPx, 1024);
+        QCOMPARE(pictavo::state().ScreenHeightPx, 768);
         QCOMPARE(f->geometry(), QRect(0, 0, 1024, 768));
         QCOMPARE(owner->windowTitle(), QStringLiteral("Pictavo JQ"));
         // The owner window stays out of sight: one pixel, left of the screen.
@@ -158,7 +158,7 @@ private slots:
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QVERIFY(f->isVisible());
-        pictavo::ViewerMode = 0;
+        pictavo::state().ViewerMode = 0;
         owner->move(0, owner->y());
         owner->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible());

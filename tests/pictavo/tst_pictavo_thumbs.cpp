@@ -160,8 +160,8 @@ private slots:
         pictavo::ThumbnailGridWindow *f = browser.f;
         const auto &c = f->cell(1);
         QCOMPARE(c.ownTwips, QSize(60000, 45000));
-        QCOMPARE(pictavo::FileWidths[0], 60000);
-        QCOMPARE(pictavo::FileHeights[0], 45000);
+        QCOMPARE(pictavo::state().FileWidths[0], 60000);
+        QCOMPARE(pictavo::state().FileHeights[0], 45000);
         // 3490 x 2617.5 twips: 233 x 174 pixels.
         QCOMPARE(c.picture.size(), QSize(233, 174));
         QCOMPARE(c.thumb->size(), QSize(233, 174));

@@ -291,7 +291,7 @@ private slots:
         v->keyReleased(Qt::Key_Escape);
         QTRY_VERIFY(!t.f->viewer());
         QVERIFY(t.f->isVisible());
-        QCOMPARE(int(pictavo::ViewerMode), 0);
+        QCOMPARE(int(pictavo::state().ViewerMode), 0);
     }
 
     void stopAtTheEnds()
@@ -433,7 +433,7 @@ private slots:
         QPointer<pictavo::ViewerWindow> viewer = v;
         t.owner->close();
         QTRY_VERIFY(!viewer);
-        QCOMPARE(int(pictavo::ViewerMode), 0);
+        QCOMPARE(int(pictavo::state().ViewerMode), 0);
     }
 
     void companionTextInTheMenu()

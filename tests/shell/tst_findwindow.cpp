@@ -10,8 +10,8 @@
 #include "main/core/appstate.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
-#include "main/shell/frmfind.h"
-#include "main/shell/frmfind_text.h"
+#include "main/shell/findreplacewindow.h"
+#include "main/shell/findreplacewindow_text.h"
 #include "main/shell/shell.h"
 #include "platform/dialogs.h"
 #include "platform/usersettings.h"
@@ -58,7 +58,7 @@ void addRecord(const Database &db, const QString &title, const QString &body)
 // The record window with the shell attached.
 struct ShellWindow {
     Running run;
-    shell::FrmFind *find = nullptr;
+    shell::FindReplaceWindow *find = nullptr;
     explicit ShellWindow(const Database &db) : run(db)
     {
         shell::attach(run.pad.get());
@@ -88,7 +88,7 @@ void fire(QTimer &timer)
 }
 
 // Runs a started all-records scan to its end, one step at a time.
-void finishScan(shell::FrmFind *find)
+void finishScan(shell::FindReplaceWindow *find)
 {
     for (int guard = 0; find->Timer1.isActive() && guard < 2000; ++guard)
         find->Timer1_Timer();

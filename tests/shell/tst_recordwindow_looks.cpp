@@ -10,7 +10,7 @@
 #include "common/inifunctions.h"
 #include "common/ui/about.h"
 #include "main/core/appstate.h"
-#include "main/shell/frmfind.h"
+#include "main/shell/findreplacewindow.h"
 #include "platform/convert.h"
 
 #include <QApplication>
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(w.run.pad);
         QVERIFY(w->Timer1.isActive());
         QMetaObject::invokeMethod(&w->Timer1, "timeout");
-        const QColor skin = plat::colorFromValue(core::app().skinBackColor);
+        const QColor skin = plat::colorFromValue(core::app().skinPrefs.backColor);
         QVERIFY(skin != QApplication::palette().color(QPalette::Window));
         QCOMPARE(common::vb::backColor(w->Frame[3]), skin);
     }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         Database db(1);
         Shell w(db);
         QVERIFY(w.run.pad);
-        shell::FrmFind *find = shell::findWindowOf(w.run.pad.get());
+        shell::FindReplaceWindow *find = shell::findWindowOf(w.run.pad.get());
         QVERIFY(find);
         find->showFind(false);
         for (QWidget *c : {static_cast<QWidget *>(find->lblFind), static_cast<QWidget *>(find->cmdFind),

@@ -131,7 +131,7 @@ private Q_SLOTS:
         Running run(db);
         QVERIFY(run.result.running);
         QCOMPARE(core::app().skinName, chosen);
-        QCOMPARE(core::app().skinFolderPath, install.skin(chosen));
+        QCOMPARE(core::app().skinPrefs.folderPath, install.skin(chosen));
         QCOMPARE(setting(db.ini(), "Skinn"), skinn); // never rewritten
         const int topSegment = QImage(install.skin(chosen) + QLatin1String("hsegment_top.bmp")).height();
         QCOMPARE(run->picClientArea->y(), QImage(install.skin(chosen) + QLatin1String("top_left.bmp")).height());

@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(pad);
         const QSize before = pad->size();
         choose(pad, Graphite);
-        QCOMPARE(skinpick::state().SkinFolderPath, install.skin(Graphite) + QLatin1Char('/'));
+        QCOMPARE(skinpick::state().SkinPrefs.folderPath, install.skin(Graphite) + QLatin1Char('/'));
         QCOMPARE(pad->TilesX, qRound(double(qRound(250.0 / edge(install.skin(Ocean), "hsegment_top.bmp").width())) *
                                      edge(install.skin(Ocean), "hsegment_top.bmp").width() /
                                      edge(install.skin(Graphite), "hsegment_top.bmp").width()));
@@ -234,7 +234,7 @@ private Q_SLOTS:
         ChooserWindow *pad = start(install);
         QVERIFY(pad);
         QCOMPARE(pad->lstSkins->currentText(), Ocean);
-        QCOMPARE(skinpick::state().SkinFolderPath, install.skin(Ocean) + QLatin1Char('/'));
+        QCOMPARE(skinpick::state().SkinPrefs.folderPath, install.skin(Ocean) + QLatin1Char('/'));
         pad->close();
         QCOMPARE(install.setting("Skinn"), Ocean);
     }
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(install.folder + QLatin1String("/Skins")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), left);
         QCOMPARE(entries(pad->lstSkins), left);
         QCOMPARE(pad->lstSkins->currentText(), afterwards);
-        QCOMPARE(skinpick::state().SkinFolderPath, install.skin(afterwards) + QLatin1Char('/'));
+        QCOMPARE(skinpick::state().SkinPrefs.folderPath, install.skin(afterwards) + QLatin1Char('/'));
         QCOMPARE(m_ends, 0);
         pad->close();
         QCOMPARE(install.setting("Skinn"), afterwards);

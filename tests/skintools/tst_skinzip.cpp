@@ -4,8 +4,8 @@
 
 #include "common/inifunctions.h"
 #include "platform/dialogs.h"
-#include "skintools/zip/formz.h"
 #include "skintools/zip/skinfolder.h"
+#include "skintools/zip/statuswindow.h"
 #include "tests/skintools/zipmaker.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
@@ -76,9 +76,9 @@ class TstSkinzip : public QObject {
         return common::ReadIni(m_ini, S, QLatin1String(key), QStringLiteral("?"));
     }
 
-    std::unique_ptr<skinzip::FormZ> makeForm(bool fastTimers = true)
+    std::unique_ptr<skinzip::StatusWindow> makeForm(bool fastTimers = true)
     {
-        auto form = std::make_unique<skinzip::FormZ>(m_install, [this](const QString &f) {
+        auto form = std::make_unique<skinzip::StatusWindow>(m_install, [this](const QString &f) {
             m_opened << f;
             return true;
         });
@@ -96,7 +96,7 @@ class TstSkinzip : public QObject {
     }
 
     // Runs the program until it ends by itself.
-    void runToEnd(skinzip::FormZ &form) { QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs); }
+    void runToEnd(skinzip::StatusWindow &form) { QTRY_VERIFY_WITH_TIMEOUT(form.hasEnded(), testing::ProgramWaitMs); }
 
 private slots:
     void init()

@@ -23,17 +23,17 @@ enum class InstallStep {
     RemovingOld, // the renamed put-aside copy about to be deleted
 };
 
-// Thrown from FormZ::atStep, it leaves the install where it stands, as a kill
+// Thrown from StatusWindow::atStep, it leaves the install where it stands, as a kill
 // at that step would: nothing is put back and nothing cleaned up.
 struct InstallAbandoned {};
 
-class FormZ : public QWidget {
+class StatusWindow : public QWidget {
     Q_OBJECT
 public:
     // programFolder holds Morvane.INI and Skins/. openFolder shows a folder in
     // the file browser (the desktop's by default).
-    explicit FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
-                   QWidget *parent = nullptr);
+    explicit StatusWindow(const QString &programFolder, std::function<bool(const QString &)> openFolder = {},
+                          QWidget *parent = nullptr);
 
     void InstallSkinZip();
     // Ends the program as Exit does: a rejected zip standing in place of an
@@ -99,6 +99,6 @@ private:
 
 // Start of the program: the status window of the program in programFolder,
 // sized and shown. The caller owns it.
-FormZ *startSkinzip(const QString &programFolder);
+StatusWindow *startSkinzip(const QString &programFolder);
 
 } // namespace skinzip

@@ -2,8 +2,8 @@
 // through all records (one record a timer step), the match list and keeping
 // it in step with displays, saves, deletes and sorting.
 
-#include "main/shell/frmfind.h"
-#include "main/shell/frmfind_text.h"
+#include "main/shell/findreplacewindow.h"
+#include "main/shell/findreplacewindow_text.h"
 
 #include "common/controls.h"
 #include "main/core/appstate.h"
@@ -23,7 +23,7 @@ QString plural(int n)
 
 } // namespace
 
-void FrmFind::bAllmaches_Click()
+void FindReplaceWindow::bAllmaches_Click()
 {
     ensureLoaded();
     core::AppState &a = core::app();
@@ -51,7 +51,7 @@ void FrmFind::bAllmaches_Click()
     CountingMatches = 0;
 }
 
-void FrmFind::countFinished(bool noInfo)
+void FindReplaceWindow::countFinished(bool noInfo)
 {
     core::AppState &a = core::app();
     const int n = int(MatchTotal);
@@ -69,7 +69,7 @@ void FrmFind::countFinished(bool noInfo)
     }
 }
 
-void FrmFind::NextRecordScan(bool noInfo)
+void FindReplaceWindow::NextRecordScan(bool noInfo)
 {
     core::AppState &a = core::app();
     QListWidget *list = m_pad->List1;
@@ -120,13 +120,13 @@ void FrmFind::NextRecordScan(bool noInfo)
     a.matchLines = Lbox->count();
 }
 
-void FrmFind::Timer1_Timer()
+void FindReplaceWindow::Timer1_Timer()
 {
     Timer1.stop();
     bAllmaches_Click();
 }
 
-void FrmFind::Lbox_Click()
+void FindReplaceWindow::Lbox_Click()
 {
     const int line = Lbox->currentRow();
     if (line < 0 || size_t(line) >= core::app().matchRows.size())
@@ -136,7 +136,7 @@ void FrmFind::Lbox_Click()
         m_pad->List1->setCurrentRow(row);
 }
 
-void FrmFind::pLoad2()
+void FindReplaceWindow::pLoad2()
 {
     ensureLoaded();
     core::AppState &a = core::app();
@@ -164,7 +164,7 @@ void FrmFind::pLoad2()
     Lbox->setCurrentRow(selected);
 }
 
-void FrmFind::ResetAllMatches()
+void FindReplaceWindow::ResetAllMatches()
 {
     core::AppState &a = core::app();
     bAllmaches->setEnabled(true);
@@ -173,7 +173,7 @@ void FrmFind::ResetAllMatches()
     a.matchLines = 0;
 }
 
-void FrmFind::recordDisplayed()
+void FindReplaceWindow::recordDisplayed()
 {
     ensureLoaded();
     if (!common::vb::visible(Lbox))
@@ -189,7 +189,7 @@ void FrmFind::recordDisplayed()
     Lbox->setCurrentRow(-1);
 }
 
-void FrmFind::listSorted()
+void FindReplaceWindow::listSorted()
 {
     if (core::app().matchLines != 0) {
         ensureLoaded();
@@ -197,7 +197,7 @@ void FrmFind::listSorted()
     }
 }
 
-void FrmFind::syncFind()
+void FindReplaceWindow::syncFind()
 {
     core::AppState &a = core::app();
     if (!findWindowVisible() || a.matchLines == 0) {
@@ -225,7 +225,7 @@ void FrmFind::syncFind()
         bAllmaches->setEnabled(false);
 }
 
-void FrmFind::matchesAfterDelete(int deletedRow)
+void FindReplaceWindow::matchesAfterDelete(int deletedRow)
 {
     core::AppState &a = core::app();
     const int rows = m_pad->List1->count();

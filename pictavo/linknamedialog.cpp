@@ -1,4 +1,4 @@
-#include "pictavo/frmedit.h"
+#include "pictavo/linknamedialog.h"
 
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
@@ -16,27 +16,13 @@
 
 namespace pictavo {
 
-QString LinkDialogMode;
-bool SortAscending = false;
-bool FindHit = false;
-
 namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 constexpr double DialogWidth = 4260;
 
 } // namespace
 
-FrmEdit::FrmEdit(ThumbnailGridWindow *main)
+LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmEdit"));
@@ -52,13 +38,13 @@ FrmEdit::FrmEdit(ThumbnailGridWindow *main)
     QPalette lp = Label0->palette();
     lp.setColor(QPalette::WindowText, Qt::white);
     Label0->setPalette(lp);
-    place(Label0, 120, 120, 1005, 240);
+    common::ui::placeInTwips(Label0, 120, 120, 1005, 240);
     Label0->adjustSize();
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 12, true, false));
-    place(Text1, 120, 360, 3975, 375);
+    common::ui::placeInTwips(Text1, 120, 360, 3975, 375);
     Text1->installEventFilter(this);
 
     List2 = new QListWidget(this);
@@ -68,7 +54,7 @@ FrmEdit::FrmEdit(ThumbnailGridWindow *main)
     QPalette bp = List2->palette();
     bp.setColor(QPalette::Base, plat::systemColor(15));
     List2->setPalette(bp);
-    place(List2, 120, 840, 3975, 1560);
+    common::ui::placeInTwips(List2, 120, 840, 3975, 1560);
     connect(List2, &QListWidget::itemClicked, this, [this] { List2_Click(); });
 
     btn0 = new QPushButton(QStringLiteral("Find"), this);
@@ -77,35 +63,35 @@ FrmEdit::FrmEdit(ThumbnailGridWindow *main)
     btn1 = new QPushButton(QStringLiteral("Cancel"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setAutoDefault(false);
-    place(btn0, 2160, 2880, 975, 375);
-    place(btn1, 3120, 2880, 975, 375);
-    connect(btn0, &QPushButton::clicked, this, &FrmEdit::btn0_Click);
-    connect(btn1, &QPushButton::clicked, this, &FrmEdit::btn1_Click);
+    common::ui::placeInTwips(btn0, 2160, 2880, 975, 375);
+    common::ui::placeInTwips(btn1, 3120, 2880, 975, 375);
+    connect(btn0, &QPushButton::clicked, this, &LinkNameDialog::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &LinkNameDialog::btn1_Click);
     setTabOrder(Text1, btn1);
     setTabOrder(btn1, btn0);
     setTabOrder(btn0, List2);
-    resize(px(DialogWidth), px(3360));
+    resize(plat::twipsToPixels(DialogWidth), plat::twipsToPixels(3360));
 }
 
-void FrmEdit::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
+void LinkNameDialog::open(const QString &mode, const QString &firstButton, int heightTwips, bool matches)
 {
     btn0->setText(firstButton);
     LinkDialogMode = mode;
-    resize(px(DialogWidth), px(heightTwips));
+    resize(plat::twipsToPixels(DialogWidth), plat::twipsToPixels(heightTwips));
     List2->setVisible(matches);
     const double top = matches ? 2760 : 840;
-    place(btn0, 2160, top, 975, 375);
-    place(btn1, 3120, top, 975, 375);
+    common::ui::placeInTwips(btn0, 2160, top, 975, 375);
+    common::ui::placeInTwips(btn1, 3120, top, 975, 375);
     show();
     activate();
     m_main->setEnabled(false);
 }
 
-void FrmEdit::activate()
+void LinkNameDialog::activate()
 {
     const QSize screen = screenTwips();
-    move(px((screen.width() - plat::pixelsToTwips(width())) / 2.0),
-         px((screen.height() - plat::pixelsToTwips(height())) / 2.0));
+    move(plat::twipsToPixels((screen.width() - plat::pixelsToTwips(width())) / 2.0),
+         plat::twipsToPixels((screen.height() - plat::pixelsToTwips(height())) / 2.0));
     common::ui::MakeTopmost(this);
     common::ui::RoundCorners(this);
     List2->clear();
@@ -117,13 +103,13 @@ void FrmEdit::activate()
     Text1->setFocus();
 }
 
-void FrmEdit::closeDialog()
+void LinkNameDialog::closeDialog()
 {
     m_main->setEnabled(true);
     hide();
 }
 
-void FrmEdit::pSefocus()
+void LinkNameDialog::pSefocus()
 {
     if (Text1->text().trimmed().isEmpty())
         return;
@@ -131,7 +117,7 @@ void FrmEdit::pSefocus()
     Text1->setFocus();
 }
 
-void FrmEdit::btn0_Click()
+void LinkNameDialog::btn0_Click()
 {
     if (LinkDialogMode == QLatin1String("add"))
         m_main->pAdd();
@@ -143,7 +129,7 @@ void FrmEdit::btn0_Click()
         m_main->pFind2();
 }
 
-void FrmEdit::btn1_Click()
+void LinkNameDialog::btn1_Click()
 {
     m_main->setEnabled(true);
     Label0->setText(QStringLiteral("Link Name"));
@@ -151,7 +137,7 @@ void FrmEdit::btn1_Click()
     hide();
 }
 
-void FrmEdit::List2_Click()
+void LinkNameDialog::List2_Click()
 {
     if (!FindHit)
         return;
@@ -170,7 +156,7 @@ void FrmEdit::List2_Click()
     }
 }
 
-void FrmEdit::keepOnScreen()
+void LinkNameDialog::keepOnScreen()
 {
     const QSize screen = screenTwips();
     const int w = plat::pixelsToTwips(width());
@@ -185,29 +171,29 @@ void FrmEdit::keepOnScreen()
         top = 0;
     if (top > screen.height() - h - 450)
         top = screen.height() - h - 450;
-    move(px(left), px(top));
+    move(plat::twipsToPixels(left), plat::twipsToPixels(top));
 }
 
-void FrmEdit::mousePressEvent(QMouseEvent *event)
+void LinkNameDialog::mousePressEvent(QMouseEvent *event)
 {
     m_dragging = event->buttons() == Qt::LeftButton;
     if (m_dragging)
         m_dragStart = event->position().toPoint();
 }
 
-void FrmEdit::mouseMoveEvent(QMouseEvent *event)
+void LinkNameDialog::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         move(pos() + event->position().toPoint() - m_dragStart);
 }
 
-void FrmEdit::mouseReleaseEvent(QMouseEvent *)
+void LinkNameDialog::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
     keepOnScreen();
 }
 
-bool FrmEdit::eventFilter(QObject *watched, QEvent *event)
+bool LinkNameDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
         pSefocus();

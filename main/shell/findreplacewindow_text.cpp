@@ -1,4 +1,4 @@
-#include "main/shell/frmfind_text.h"
+#include "main/shell/findreplacewindow_text.h"
 
 #include "common/controls.h"
 

@@ -1,4 +1,4 @@
-#include "pictavo/frmset.h"
+#include "pictavo/settingsdialog.h"
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
@@ -28,35 +28,11 @@ namespace pictavo {
 
 namespace {
 
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
-
-void place(QWidget *w, double left, double top, double width, double height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QString key(const QString &name)
-{
-    return common::readSetting(IniPath, name);
-}
-
-QColor keyColour(const QString &name, const QString &firstRun)
-{
-    try {
-        return plat::toColor(key(name));
-    } catch (const std::exception &) {
-        return plat::toColor(firstRun);
-    }
-}
-
 QCheckBox *check(QWidget *page, int index, const QString &caption, double l, double t, double w, double h)
 {
     auto *c = new QCheckBox(caption, page);
     c->setObjectName(QStringLiteral("Check%1").arg(index));
-    place(c, l, t, w, h);
+    common::ui::placeInTwips(c, l, t, w, h);
     return c;
 }
 
@@ -65,7 +41,7 @@ QLabel *label(QWidget *page, int index, const QString &caption, double l, double
     auto *c = new QLabel(caption, page);
     c->setObjectName(QStringLiteral("Label1_%1").arg(index));
     c->setTextFormat(Qt::PlainText);
-    place(c, l, t, w, h);
+    common::ui::placeInTwips(c, l, t, w, h);
     return c;
 }
 
@@ -101,7 +77,7 @@ bool writeSavePoint(const QString &iniPath)
            plat::writeFileNoLink(QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI")), *bytes);
 }
 
-FrmSet::FrmSet(ThumbnailGridWindow *main)
+SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmSet"));
@@ -111,7 +87,7 @@ FrmSet::FrmSet(ThumbnailGridWindow *main)
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->addTab(QStringLiteral("grid preview(stage 1)"));
     TabStrip1->addTab(QStringLiteral("line preview(stage 2)"));
-    place(TabStrip1, 0, 0, 7815, 400);
+    common::ui::placeInTwips(TabStrip1, 0, 0, 7815, 400);
 
     FrameList1_1 = new QWidget(this);
     FrameList1_1->setObjectName(QStringLiteral("FrameList1_1"));
@@ -119,26 +95,26 @@ FrmSet::FrmSet(ThumbnailGridWindow *main)
     FrameList1_2->setObjectName(QStringLiteral("FrameList1_2"));
     FrameList1_0 = new QWidget(this);
     FrameList1_0->setObjectName(QStringLiteral("FrameList1_0"));
-    place(FrameList1_1, 0, 400, 7815, 3300);
-    place(FrameList1_2, 0, 400, 7815, 3300);
-    place(FrameList1_0, 720, 3240, 4215, 375);
+    common::ui::placeInTwips(FrameList1_1, 0, 400, 7815, 3300);
+    common::ui::placeInTwips(FrameList1_2, 0, 400, 7815, 3300);
+    common::ui::placeInTwips(FrameList1_0, 720, 3240, 4215, 375);
 
     QWidget *p1 = FrameList1_1;
     label(p1, 0, QStringLiteral(" **Select rows:"), 360, 360, 1515, 240);
     cbo0 = new QComboBox(p1);
     cbo0->setObjectName(QStringLiteral("cbo0"));
-    place(cbo0, 1920, 240, 735, 315);
+    common::ui::placeInTwips(cbo0, 1920, 240, 735, 315);
     btn2 = new QPushButton(QStringLiteral("Check"), p1);
     btn2->setObjectName(QStringLiteral("btn2"));
-    place(btn2, 2880, 360, 735, 255);
+    common::ui::placeInTwips(btn2, 2880, 360, 735, 255);
     label(p1, 4, QStringLiteral("**Color of the frame of the selected image:"), 3720, 0, 2970, 195);
     cmb1 = new QPushButton(QStringLiteral("Collor"), p1);
     cmb1->setObjectName(QStringLiteral("cmb1"));
-    place(cmb1, 6840, 0, 735, 255);
+    common::ui::placeInTwips(cmb1, 6840, 0, 735, 255);
     label(p1, 3, QStringLiteral("**Grid preview background color:"), 4320, 360, 2340, 195);
     cmb0 = new QPushButton(QStringLiteral("Collor"), p1);
     cmb0->setObjectName(QStringLiteral("cmb0"));
-    place(cmb0, 6840, 360, 735, 255);
+    common::ui::placeInTwips(cmb0, 6840, 360, 735, 255);
     Check[4] = check(p1, 4, QStringLiteral("**Frame of images to screen proportion"), 0, 840, 6255, 495);
     Check[2] = check(p1, 2,
                      QStringLiteral("Display \"linklist\" when starting the program (only if the list of links is not "
@@ -153,7 +129,7 @@ FrmSet::FrmSet(ThumbnailGridWindow *main)
           1560, 240, 4050, 240);
     cbo1 = new QComboBox(p2);
     cbo1->setObjectName(QStringLiteral("cbo1"));
-    place(cbo1, 3840, 120, 735, 315);
+    common::ui::placeInTwips(cbo1, 3840, 120, 735, 315);
     Check[0] = check(p2, 0, QStringLiteral("Show play commands when an animated gif is displayed"), 0, 600, 6975, 615);
     Check[6] = check(p2, 6, QStringLiteral("Beep at the end of the file list"), 0, 1200, 3855, 375);
     Check[7] = check(p2, 7, QStringLiteral("Stop scrolling at the end of the file list"), 0, 1680, 4935, 375);
@@ -161,72 +137,72 @@ FrmSet::FrmSet(ThumbnailGridWindow *main)
     label(FrameList1_0, 2, QStringLiteral("** (Changes will appear when reloading images!)"), 0, 120, 3495, 195);
     btn0 = new QPushButton(QStringLiteral("Save"), this);
     btn0->setObjectName(QStringLiteral("btn0"));
-    place(btn0, 6000, 3240, 855, 375);
+    common::ui::placeInTwips(btn0, 6000, 3240, 855, 375);
     btn1 = new QPushButton(QStringLiteral("Cancel"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
-    place(btn1, 6840, 3240, 855, 375);
+    common::ui::placeInTwips(btn1, 6840, 3240, 855, 375);
 
     // Load.
     m_main->setEnabled(false);
     FrameList1_2->hide();
     ShownPage = 1;
     const QSize screen = screenTwips();
-    setFixedSize(px(7770), px(4200));
-    move(px(screen.width() / 2 - 7770 / 2), px(screen.height() / 2 - 4200 / 2));
+    setFixedSize(plat::twipsToPixels(7770), plat::twipsToPixels(4200));
+    move(plat::twipsToPixels(screen.width() / 2 - 7770 / 2), plat::twipsToPixels(screen.height() / 2 - 4200 / 2));
     for (int n = 2; n <= 10; ++n)
         cbo0->addItem(QString::number(n));
-    setButtonColour(cmb0, keyColour(keys::gformc, QStringLiteral("8421504")));
-    setButtonColour(cmb1, keyColour(keys::gselfrc, QStringLiteral("&H000080FF")));
+    setButtonColour(cmb0, settingColour(keys::gformc));
+    setButtonColour(cmb1, settingColour(keys::gselfrc));
     cbo1->addItem(QStringLiteral("1"));
     cbo1->addItem(QStringLiteral("3"));
     for (int s = 5; s <= 60; s += 5)
         cbo1->addItem(QString::number(s));
-    Check[2]->setChecked(key(keys::showll) != QLatin1String("0"));
-    Check[1]->setChecked(key(keys::lnvar) != QLatin1String("0"));
-    Check[0]->setChecked(AnimatedGifSetting == QLatin1String("1"));
-    Check[3]->setChecked(key(keys::showmb) != QLatin1String("0"));
-    Check[4]->setChecked(key(keys::frameprop) != QLatin1String("0"));
-    Check[6]->setChecked(key(keys::beeps) != QLatin1String("0"));
-    Check[7]->setChecked(key(keys::sautor) != QLatin1String("0"));
+    Check[2]->setChecked(setting(keys::showll) != QLatin1String("0"));
+    Check[1]->setChecked(setting(keys::lnvar) != QLatin1String("0"));
+    Check[0]->setChecked(state().AnimatedGifSetting == QLatin1String("1"));
+    Check[3]->setChecked(setting(keys::showmb) != QLatin1String("0"));
+    Check[4]->setChecked(setting(keys::frameprop) != QLatin1String("0"));
+    Check[6]->setChecked(setting(keys::beeps) != QLatin1String("0"));
+    Check[7]->setChecked(setting(keys::sautor) != QLatin1String("0"));
     // First activation: the stored list values; one that is no item of its
     // list gives the first-run value, so Save never writes an empty value.
-    selectItem(cbo0, key(keys::rows), QStringLiteral("4"));
-    selectItem(cbo1, key(keys::slsh), QStringLiteral("1"));
+    selectItem(cbo0, setting(keys::rows), common::firstRunValue(keys::rows));
+    selectItem(cbo1, setting(keys::slsh), common::firstRunValue(keys::slsh));
     btn2->hide();
 
     connect(cbo0, &QComboBox::activated, this, [this] { cbo0_Click(); });
-    connect(btn2, &QPushButton::clicked, this, &FrmSet::btn2_Click);
+    connect(btn2, &QPushButton::clicked, this, &SettingsDialog::btn2_Click);
     connect(cmb0, &QPushButton::clicked, this, [this] { cmb_Click(cmb0); });
     connect(cmb1, &QPushButton::clicked, this, [this] { cmb_Click(cmb1); });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) { TabStrip1_Click(i + 1); });
-    connect(btn0, &QPushButton::clicked, this, &FrmSet::btn0_Click);
-    connect(btn1, &QPushButton::clicked, this, &FrmSet::btn1_Click);
+    connect(btn0, &QPushButton::clicked, this, &SettingsDialog::btn0_Click);
+    connect(btn1, &QPushButton::clicked, this, &SettingsDialog::btn1_Click);
     common::ui::MakeTopmost(this);
 }
 
-QColor FrmSet::buttonColour(QPushButton *b) const
+QColor SettingsDialog::buttonColour(QPushButton *b) const
 {
     return b->property("colour").value<QColor>();
 }
 
-void FrmSet::setButtonColour(QPushButton *b, const QColor &c)
+void SettingsDialog::setButtonColour(QPushButton *b, const QColor &c)
 {
     b->setProperty("colour", c);
     b->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
 
-void FrmSet::cbo0_Click()
+void SettingsDialog::cbo0_Click()
 {
     CheckedRows = std::int16_t(checkedRowCount(cbo0->currentText().toInt(), screenTwips().height()));
     btn2->show();
 }
 
-void FrmSet::btn2_Click()
+void SettingsDialog::btn2_Click()
 {
     selectItem(cbo0, QString::number(CheckedRows), cbo0->currentText());
 }
 
-void FrmSet::cmb_Click(QPushButton *b)
+void SettingsDialog::cmb_Click(QPushButton *b)
 {
     plat::ColorRequest r;
     r.initial = buttonColour(b);
@@ -235,7 +211,7 @@ void FrmSet::cmb_Click(QPushButton *b)
         setButtonColour(b, *c);
 }
 
-void FrmSet::TabStrip1_Click(int index)
+void SettingsDialog::TabStrip1_Click(int index)
 {
     if (index == ShownPage)
         return;
@@ -245,9 +221,9 @@ void FrmSet::TabStrip1_Click(int index)
     TabStrip1->setCurrentIndex(index - 1);
 }
 
-void FrmSet::btn0_Click()
+void SettingsDialog::btn0_Click()
 {
-    AnimatedGifSetting = flag(Check[0]);
+    state().AnimatedGifSetting = flag(Check[0]);
     // The twelve keys go into the file in one replacement.
     common::KeyValues values;
     const auto add = [&values](QLatin1StringView k, const QString &v) {
@@ -259,23 +235,23 @@ void FrmSet::btn0_Click()
     add(keys::gformc, QString::number(plat::colorValue(buttonColour(cmb0))));
     add(keys::gselfrc, QString::number(plat::colorValue(buttonColour(cmb1))));
     add(keys::slsh, cbo1->currentText());
-    add(keys::anigifp, AnimatedGifSetting);
+    add(keys::anigifp, state().AnimatedGifSetting);
     add(keys::showmb, flag(Check[3]));
     add(keys::frameprop, flag(Check[4]));
     add(keys::beeps, flag(Check[6]));
     add(keys::sautor, flag(Check[7]));
-    common::writeSettings(IniPath, values);
-    if (!writeSavePoint(IniPath))
+    common::writeSettings(state().IniPath, values);
+    if (!writeSavePoint(state().IniPath))
         plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
     finish();
 }
 
-void FrmSet::btn1_Click()
+void SettingsDialog::btn1_Click()
 {
     finish();
 }
 
-void FrmSet::finish()
+void SettingsDialog::finish()
 {
     if (!m_finished) {
         m_finished = true;
@@ -288,12 +264,12 @@ void FrmSet::finish()
 // The dialog has no control box: only Save and Cancel close it. Window
 // managers that draw their buttons on every title bar get no answer from them:
 // a close that comes from neither is refused, a minimise or maximise undone.
-void FrmSet::closeEvent(QCloseEvent *event)
+void SettingsDialog::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(m_finished);
 }
 
-void FrmSet::changeEvent(QEvent *event)
+void SettingsDialog::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange &&

@@ -16,18 +16,10 @@ namespace pictavo {
 
 class ThumbnailGridWindow;
 
-// The dialog's mode: "add", "edit", "find" or "find2".
-extern QString LinkDialogMode;
-// Direction of the next sort of the link list (true: A to Z).
-extern bool SortAscending;
-// A find has listed a match (cleared by a sort); the match list reacts to
-// clicks only while it is set.
-extern bool FindHit;
-
-class FrmEdit : public QWidget {
+class LinkNameDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmEdit(ThumbnailGridWindow *main);
+    explicit LinkNameDialog(ThumbnailGridWindow *main);
 
     // Sets the mode, caption of the first button, height and match list,
     // shows the dialog and disables the main window.
@@ -48,6 +40,12 @@ public:
     QStringList List3; // for each match its index in the list searched
     QPushButton *btn0 = nullptr;
     QPushButton *btn1 = nullptr;
+
+    // The dialog's mode: "add", "edit", "find" or "find2".
+    QString LinkDialogMode;
+    // A find has listed a match (cleared by a sort); the match list reacts
+    // to clicks only while it is set.
+    bool FindHit = false;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -23,11 +23,11 @@ class TextBox;
 
 namespace shell {
 
-class FrmFind : public QWidget, public core::RecordWindow::FindHost {
+class FindReplaceWindow : public QWidget, public core::RecordWindow::FindHost {
     Q_OBJECT
 public:
-    explicit FrmFind(core::RecordWindow *pad);
-    ~FrmFind() override;
+    explicit FindReplaceWindow(core::RecordWindow *pad);
+    ~FindReplaceWindow() override;
 
     core::RecordWindow *pad() const { return m_pad; }
 
@@ -136,9 +136,9 @@ private:
 
 // Makes the find window of a record window and plugs it in: the window's
 // find host, the edit panel's Find button, the options saved at its close.
-FrmFind *attachFind(core::RecordWindow *pad);
+FindReplaceWindow *attachFind(core::RecordWindow *pad);
 
 // The find window of a record window (made by attach), or null.
-FrmFind *findWindowOf(core::RecordWindow *pad);
+FindReplaceWindow *findWindowOf(core::RecordWindow *pad);
 
 } // namespace shell

@@ -8,7 +8,7 @@
 
 namespace skinzip {
 
-class CGUnzipFiles {
+class UnzipJob {
 public:
     bool PromptOverwrite = false;
     bool OverWriteFiles = true;

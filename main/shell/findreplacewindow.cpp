@@ -1,8 +1,8 @@
 // The find and replace window: controls, layouts, load and close, finding,
 // replacing and counting in one body.
 
-#include "main/shell/frmfind.h"
-#include "main/shell/frmfind_text.h"
+#include "main/shell/findreplacewindow.h"
+#include "main/shell/findreplacewindow_text.h"
 
 #include "common/controls.h"
 #include "common/dbsettings.h"
@@ -61,7 +61,7 @@ BusyWindow::~BusyWindow()
     QApplication::restoreOverrideCursor();
 }
 
-FrmFind::FrmFind(core::RecordWindow *pad)
+FindReplaceWindow::FindReplaceWindow(core::RecordWindow *pad)
     : QWidget(pad, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint),
       m_pad(pad)
@@ -74,12 +74,12 @@ FrmFind::FrmFind(core::RecordWindow *pad)
     buildControls();
     Timer1.setInterval(300);
     Timer1.setSingleShot(false);
-    connect(&Timer1, &QTimer::timeout, this, &FrmFind::Timer1_Timer);
+    connect(&Timer1, &QTimer::timeout, this, &FindReplaceWindow::Timer1_Timer);
 }
 
-FrmFind::~FrmFind() = default;
+FindReplaceWindow::~FindReplaceWindow() = default;
 
-void FrmFind::buildControls()
+void FindReplaceWindow::buildControls()
 {
     lblFind = new QLabel(QStringLiteral("Find:"), this);
     lblFind->setObjectName(QStringLiteral("lblFind"));
@@ -136,19 +136,19 @@ void FrmFind::buildControls()
     setTabOrder(chkFR[2], Lbox);
     setTabOrder(Lbox, bAllmaches);
 
-    connect(cmdFind, &QPushButton::clicked, this, &FrmFind::cmdFind_Click);
-    connect(bHilight, &QPushButton::clicked, this, &FrmFind::bHilight_Click);
-    connect(bReplace, &QPushButton::clicked, this, &FrmFind::bReplace_Click);
-    connect(bReplaceall, &QPushButton::clicked, this, &FrmFind::bReplaceall_Click);
-    connect(bAllmaches, &QPushButton::clicked, this, &FrmFind::bAllmaches_Click);
-    connect(Lbox, &QListWidget::currentRowChanged, this, &FrmFind::Lbox_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &FindReplaceWindow::cmdFind_Click);
+    connect(bHilight, &QPushButton::clicked, this, &FindReplaceWindow::bHilight_Click);
+    connect(bReplace, &QPushButton::clicked, this, &FindReplaceWindow::bReplace_Click);
+    connect(bReplaceall, &QPushButton::clicked, this, &FindReplaceWindow::bReplaceall_Click);
+    connect(bAllmaches, &QPushButton::clicked, this, &FindReplaceWindow::bAllmaches_Click);
+    connect(Lbox, &QListWidget::currentRowChanged, this, &FindReplaceWindow::Lbox_Click);
     // The counts no longer fit another find text.
-    connect(txtFind, &common::TextBox::changed, this, &FrmFind::ResetAllMatches);
+    connect(txtFind, &common::TextBox::changed, this, &FindReplaceWindow::ResetAllMatches);
 }
 
 // --- load and close ---
 
-void FrmFind::ensureLoaded()
+void FindReplaceWindow::ensureLoaded()
 {
     if (m_loaded)
         return;
@@ -156,7 +156,7 @@ void FrmFind::ensureLoaded()
     Form_Load();
 }
 
-void FrmFind::Form_Load()
+void FindReplaceWindow::Form_Load()
 {
     core::AppState &a = core::app();
     common::vb::setVisible(m_pad->bFR, false);
@@ -182,14 +182,14 @@ void FrmFind::Form_Load()
         pLoad2();
 }
 
-void FrmFind::closeEvent(QCloseEvent *event)
+void FindReplaceWindow::closeEvent(QCloseEvent *event)
 {
     if (m_loaded)
         Form_Unload();
     event->accept();
 }
 
-void FrmFind::Form_Unload()
+void FindReplaceWindow::Form_Unload()
 {
     core::AppState &a = core::app();
     // Query unload: keep the texts and options, store the place.
@@ -213,14 +213,14 @@ void FrmFind::Form_Unload()
     }
 }
 
-void FrmFind::saveOptions()
+void FindReplaceWindow::saveOptions()
 {
     const core::AppState &a = core::app();
     common::writeSetting(a.iniPath, keys::CHB1, QString::number(a.findMatchCase));
     common::writeSetting(a.iniPath, keys::CHB2, QString::number(a.findOneClick));
 }
 
-void FrmFind::showFind(bool findOnly)
+void FindReplaceWindow::showFind(bool findOnly)
 {
     ensureLoaded();
     show();
@@ -229,14 +229,14 @@ void FrmFind::showFind(bool findOnly)
     LayoutFind(findOnly);
 }
 
-void FrmFind::bFR_Click()
+void FindReplaceWindow::bFR_Click()
 {
     showFind(false);
 }
 
 // --- layout ---
 
-void FrmFind::LayoutFind(bool findOnly)
+void FindReplaceWindow::LayoutFind(bool findOnly)
 {
     ensureLoaded();
     core::AppState &a = core::app();
@@ -295,7 +295,7 @@ void FrmFind::LayoutFind(bool findOnly)
     KeepFindOnScreen();
 }
 
-void FrmFind::KeepFindOnScreen()
+void FindReplaceWindow::KeepFindOnScreen()
 {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
@@ -327,7 +327,7 @@ void FrmFind::KeepFindOnScreen()
 
 // --- dragging by the background ---
 
-void FrmFind::mousePressEvent(QMouseEvent *event)
+void FindReplaceWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) {
         const QPointF p = event->position();
@@ -339,7 +339,7 @@ void FrmFind::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void FrmFind::mouseMoveEvent(QMouseEvent *event)
+void FindReplaceWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton)) {
         const QPointF p = event->position();
@@ -350,7 +350,7 @@ void FrmFind::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
-void FrmFind::mouseReleaseEvent(QMouseEvent *event)
+void FindReplaceWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     KeepFindOnScreen();
@@ -358,7 +358,7 @@ void FrmFind::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-bool FrmFind::eventFilter(QObject *watched, QEvent *event)
+bool FindReplaceWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Releasing the mouse on Match Case: the counts no longer fit.
     if (watched == chkFR[0] && event->type() == QEvent::MouseButtonRelease)
@@ -368,7 +368,7 @@ bool FrmFind::eventFilter(QObject *watched, QEvent *event)
 
 // --- the options ---
 
-void FrmFind::chkFR_Click(int index)
+void FindReplaceWindow::chkFR_Click(int index)
 {
     if (index == 2) {
         m_pad->pFp();
@@ -382,31 +382,31 @@ void FrmFind::chkFR_Click(int index)
 
 // --- finding and replacing ---
 
-common::TextBox *FrmFind::targetBox() const
+common::TextBox *FindReplaceWindow::targetBox() const
 {
     const int t = core::app().findTarget;
     return m_pad->txtMain[size_t(t <= 2 ? t : 0)];
 }
 
-void FrmFind::PickTarget()
+void FindReplaceWindow::PickTarget()
 {
     core::app().findTarget = common::vb::visible(m_pad->Frame[3]) ? 1 : 0;
 }
 
-bool FrmFind::sameText(const QString &a, const QString &b) const
+bool FindReplaceWindow::sameText(const QString &a, const QString &b) const
 {
     if (chkFR[0]->value() == 1)
         return a == b;
     return a.toLower() == b.toLower();
 }
 
-void FrmFind::OverLimitMessage()
+void FindReplaceWindow::OverLimitMessage()
 {
     plat::msgBox(LimitText + QStringLiteral(" No changes have been made."), plat::vbInformation,
                  QStringLiteral("New text will be over the limit!"), this);
 }
 
-bool FrmFind::LimitCheck(bool isReplace, qsizetype length)
+bool FindReplaceWindow::LimitCheck(bool isReplace, qsizetype length)
 {
     core::AppState &a = core::app();
     if (plat::trimSpaces(txtFind->text()).isEmpty()) {
@@ -426,7 +426,7 @@ bool FrmFind::LimitCheck(bool isReplace, qsizetype length)
     return true;
 }
 
-void FrmFind::FindLoop()
+void FindReplaceWindow::FindLoop()
 {
     core::AppState &a = core::app();
     const bool work = a.findTarget == 2;
@@ -470,14 +470,14 @@ void FrmFind::FindLoop()
     }
 }
 
-void FrmFind::cmdFind_Click()
+void FindReplaceWindow::cmdFind_Click()
 {
     PickTarget();
     FindLoop();
     targetBox()->setFocus();
 }
 
-void FrmFind::SearchOverPrompt()
+void FindReplaceWindow::SearchOverPrompt()
 {
     if (plat::msgBox(QStringLiteral("The search is over. Start over?"), plat::vbYesNo, QStringLiteral("No Matches"),
                      this) != plat::vbYes)
@@ -486,13 +486,13 @@ void FrmFind::SearchOverPrompt()
     cmdFind_Click();
 }
 
-void FrmFind::bHilight_Click()
+void FindReplaceWindow::bHilight_Click()
 {
     PickTarget();
     targetBox()->setFocus();
 }
 
-void FrmFind::bReplace_Click()
+void FindReplaceWindow::bReplace_Click()
 {
     if (sameText(txtFind->text(), txtReplace->text())) {
         plat::msgBox(QStringLiteral("Finding and replacing text is the same thing!"), plat::vbInformation, QString(),
@@ -514,7 +514,7 @@ void FrmFind::bReplace_Click()
     box->setFocus();
 }
 
-void FrmFind::ReplaceSelection()
+void FindReplaceWindow::ReplaceSelection()
 {
     common::TextBox *box = targetBox();
     const QString findText = txtFind->text();
@@ -534,7 +534,7 @@ void FrmFind::ReplaceSelection()
     box->setFocus();
 }
 
-void FrmFind::bReplaceall_Click()
+void FindReplaceWindow::bReplaceall_Click()
 {
     core::AppState &a = core::app();
     MatchTotal = 0;
@@ -556,7 +556,7 @@ void FrmFind::bReplaceall_Click()
     FindLoop();
 }
 
-void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
+void FindReplaceWindow::FinishReplaceAll(qsizetype lastStart, const QString &result)
 {
     const QString replaceText = txtReplace->text();
     const int n = int(MatchTotal);
@@ -583,7 +583,7 @@ void FrmFind::FinishReplaceAll(qsizetype lastStart, const QString &result)
 
 // --- host calls of the record window ---
 
-std::optional<QPoint> FrmFind::findWindowPosition()
+std::optional<QPoint> FindReplaceWindow::findWindowPosition()
 {
     ensureLoaded();
     // The place of the client area, the one placeFromSettings sets: the frame
@@ -592,7 +592,7 @@ std::optional<QPoint> FrmFind::findWindowPosition()
     return QPoint(plat::pixelsToTwips(client.x()), plat::pixelsToTwips(client.y()));
 }
 
-void FrmFind::placeFromSettings()
+void FindReplaceWindow::placeFromSettings()
 {
     // A damaged place keeps the window where it is.
     try {
@@ -604,33 +604,33 @@ void FrmFind::placeFromSettings()
     }
 }
 
-bool FrmFind::findWindowVisible()
+bool FindReplaceWindow::findWindowVisible()
 {
     ensureLoaded();
     return isVisible();
 }
 
-void FrmFind::setFindTarget(int target)
+void FindReplaceWindow::setFindTarget(int target)
 {
     core::app().findTarget = std::uint8_t(target == 1 ? 1 : 0);
 }
 
-void FrmFind::layoutFind(bool findOnly)
+void FindReplaceWindow::layoutFind(bool findOnly)
 {
     LayoutFind(findOnly);
 }
 
-void FrmFind::setListEnabled(bool enabled)
+void FindReplaceWindow::setListEnabled(bool enabled)
 {
     ensureLoaded();
     Lbox->setEnabled(enabled);
 }
 
-FrmFind *attachFind(core::RecordWindow *pad)
+FindReplaceWindow *attachFind(core::RecordWindow *pad)
 {
-    auto *find = new FrmFind(pad);
+    auto *find = new FindReplaceWindow(pad);
     pad->setFindHost(find);
-    QObject::connect(pad->bFR, &QPushButton::clicked, find, &FrmFind::bFR_Click);
+    QObject::connect(pad->bFR, &QPushButton::clicked, find, &FindReplaceWindow::bFR_Click);
     // Closing the record window keeps the options as they were last taken,
     // then closes the find window with it.
     QObject::connect(pad, &core::RecordWindow::closed, find, [find] {
@@ -641,9 +641,9 @@ FrmFind *attachFind(core::RecordWindow *pad)
     return find;
 }
 
-FrmFind *findWindowOf(core::RecordWindow *pad)
+FindReplaceWindow *findWindowOf(core::RecordWindow *pad)
 {
-    return pad ? pad->findChild<FrmFind *>(QStringLiteral("frmFind"), Qt::FindDirectChildrenOnly) : nullptr;
+    return pad ? pad->findChild<FindReplaceWindow *>(QStringLiteral("frmFind"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace shell

@@ -14,13 +14,10 @@ namespace pictavo {
 
 class ThumbnailGridWindow;
 
-// The text file beside the last BMP file that pCheckTxt examined.
-extern QString CompanionTextPath;
-
-class FrmMenu : public QWidget {
+class PopupMenus : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmMenu(ThumbnailGridWindow *main);
+    explicit PopupMenus(ThumbnailGridWindow *main);
 
     QMenu *mnumenu = nullptr;
     QAction *mnuAllist = nullptr, *mnuSllist = nullptr, *mnuSet = nullptr, *mnuHelp = nullptr, *mnuAbout = nullptr,
@@ -62,6 +59,9 @@ public:
     void mOpentxt_Click();
     void mnuMin_Click();
     void mnuExit2_Click();
+
+    // The text file beside the last BMP file that pCheckTxt examined.
+    QString CompanionTextPath;
 
 private:
     ThumbnailGridWindow *m_main;

@@ -1,10 +1,10 @@
-#include "pictavo/frmmenu.h"
+#include "pictavo/popupmenus.h"
 
 #include "common/openfile.h"
 #include "common/ui/about.h"
-#include "pictavo/frmedit.h"
-#include "pictavo/frmset.h"
 #include "pictavo/imagefile.h"
+#include "pictavo/linknamedialog.h"
+#include "pictavo/settingsdialog.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/dialogs.h"
@@ -17,8 +17,6 @@
 #include <QMenu>
 
 namespace pictavo {
-
-QString CompanionTextPath;
 
 namespace {
 
@@ -38,7 +36,7 @@ QMenu *menu(QWidget *owner, const char *name, const QString &caption)
 
 } // namespace
 
-FrmMenu::FrmMenu(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(main)
+PopupMenus::PopupMenus(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("frmMenu"));
 
@@ -88,42 +86,42 @@ FrmMenu::FrmMenu(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(main)
     ThumbnailGridWindow *f = m_main;
     connect(mnuAllist, &QAction::triggered, f, &ThumbnailGridWindow::btnADD_Click);
     connect(mnuSllist, &QAction::triggered, f, &ThumbnailGridWindow::mnuSllist_Click);
-    connect(mnuSet, &QAction::triggered, this, &FrmMenu::mnuSet_Click);
-    connect(mnuHelp, &QAction::triggered, this, &FrmMenu::mnuHelp_Click);
-    connect(mnuAbout, &QAction::triggered, this, &FrmMenu::mnuAbout_Click);
+    connect(mnuSet, &QAction::triggered, this, &PopupMenus::mnuSet_Click);
+    connect(mnuHelp, &QAction::triggered, this, &PopupMenus::mnuHelp_Click);
+    connect(mnuAbout, &QAction::triggered, this, &PopupMenus::mnuAbout_Click);
     connect(mnuMinimize, &QAction::triggered, f, [f] { f->MinimiseProgram(); });
     connect(mnuExit, &QAction::triggered, f, [f] { f->close(); });
     connect(mHllist, &QAction::triggered, f, &ThumbnailGridWindow::mnuSllist_Click);
     connect(mnuEllist, &QAction::triggered, f, &ThumbnailGridWindow::btnEDIT_Click);
-    connect(mnuRllist, &QAction::triggered, this, &FrmMenu::mnuRllist_Click);
+    connect(mnuRllist, &QAction::triggered, this, &PopupMenus::mnuRllist_Click);
     connect(mnuFllist, &QAction::triggered, f, &ThumbnailGridWindow::btnFIND_Click);
     connect(mnuAz, &QAction::triggered, f, &ThumbnailGridWindow::btnAz_Click);
     connect(mnuZa, &QAction::triggered, f, &ThumbnailGridWindow::btnZa_Click);
-    connect(mnuOfo2, &QAction::triggered, this, &FrmMenu::mnuOfo2_Click);
-    connect(mnuFimg, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
-    connect(mnuFimg00, &QAction::triggered, this, &FrmMenu::mnuFimg_Click);
-    connect(mnuSaveimg00, &QAction::triggered, this, &FrmMenu::mnuSaveimg00_Click);
+    connect(mnuOfo2, &QAction::triggered, this, &PopupMenus::mnuOfo2_Click);
+    connect(mnuFimg, &QAction::triggered, this, &PopupMenus::mnuFimg_Click);
+    connect(mnuFimg00, &QAction::triggered, this, &PopupMenus::mnuFimg_Click);
+    connect(mnuSaveimg00, &QAction::triggered, this, &PopupMenus::mnuSaveimg00_Click);
     connect(mDelselected, &QAction::triggered, f, &ThumbnailGridWindow::pdelsel);
-    connect(mnuImgI, &QAction::triggered, this, &FrmMenu::mnuImgI_Click);
-    connect(mnuSaveimg22, &QAction::triggered, this, &FrmMenu::mnuSaveimg22_Click);
-    connect(mOpentxt, &QAction::triggered, this, &FrmMenu::mOpentxt_Click);
-    connect(mnuImgI22, &QAction::triggered, this, &FrmMenu::mnuImgI_Click);
-    connect(mnuMin, &QAction::triggered, this, &FrmMenu::mnuMin_Click);
-    connect(mnuExit2, &QAction::triggered, this, &FrmMenu::mnuExit2_Click);
+    connect(mnuImgI, &QAction::triggered, this, &PopupMenus::mnuImgI_Click);
+    connect(mnuSaveimg22, &QAction::triggered, this, &PopupMenus::mnuSaveimg22_Click);
+    connect(mOpentxt, &QAction::triggered, this, &PopupMenus::mOpentxt_Click);
+    connect(mnuImgI22, &QAction::triggered, this, &PopupMenus::mnuImgI_Click);
+    connect(mnuMin, &QAction::triggered, this, &PopupMenus::mnuMin_Click);
+    connect(mnuExit2, &QAction::triggered, this, &PopupMenus::mnuExit2_Click);
 }
 
-void FrmMenu::popup(QMenu *m, const QPoint &globalPos)
+void PopupMenus::popup(QMenu *m, const QPoint &globalPos)
 {
     m_lastPopup = m;
     m->popup(globalPos);
 }
 
-void FrmMenu::setLinkListShown(bool shown)
+void PopupMenus::setLinkListShown(bool shown)
 {
     mnuSllist->setText(shown ? QStringLiteral("Hide Link List") : QStringLiteral("Show Link List"));
 }
 
-void FrmMenu::pCheckTxt()
+void PopupMenus::pCheckTxt()
 {
     QListWidgetItem *it = m_main->File2->currentItem();
     const QString name = it ? it->text() : QString();
@@ -135,21 +133,21 @@ void FrmMenu::pCheckTxt()
     }
 }
 
-void FrmMenu::mnuSet_Click()
+void PopupMenus::mnuSet_Click()
 {
-    auto *dialog = new FrmSet(m_main);
+    auto *dialog = new SettingsDialog(m_main);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
 
-void FrmMenu::mnuHelp_Click()
+void PopupMenus::mnuHelp_Click()
 {
     m_main->MinimiseProgram();
-    if (!ProductFolder.isEmpty())
-        plat::startProgram(QDir(ProductFolder).filePath(QStringLiteral("Helpview")));
+    if (!state().ProductFolder.isEmpty())
+        plat::startProgram(QDir(state().ProductFolder).filePath(QStringLiteral("Helpview")));
 }
 
-void FrmMenu::mnuAbout_Click()
+void PopupMenus::mnuAbout_Click()
 {
     mnuAbout->setEnabled(false);
     auto *about = new common::ui::About(nullptr);
@@ -161,14 +159,14 @@ void FrmMenu::mnuAbout_Click()
     about->Timer3.start();
 }
 
-void FrmMenu::mnuRllist_Click()
+void PopupMenus::mnuRllist_Click()
 {
     m_main->btnREMOVE_Click();
     if (m_main->List0->count() == 0 && m_main->linkListShown())
         m_main->mnuSllist_Click();
 }
 
-void FrmMenu::mnuOfo2_Click()
+void PopupMenus::mnuOfo2_Click()
 {
     const int row = m_main->selectedLink();
     if (row < 0) {
@@ -185,37 +183,37 @@ void FrmMenu::mnuOfo2_Click()
     common::OpenWithAssociation(dir);
 }
 
-void FrmMenu::mnuFimg_Click()
+void PopupMenus::mnuFimg_Click()
 {
-    FrmEdit *d = m_main->frmEdit();
+    LinkNameDialog *d = m_main->frmEdit();
     d->Label0->setText(QStringLiteral("Image Name"));
     d->Label0->adjustSize();
     d->open(QStringLiteral("find2"), QStringLiteral("Find"), 3390, true);
 }
 
-void FrmMenu::mnuSaveimg00_Click()
+void PopupMenus::mnuSaveimg00_Click()
 {
     SaveImageAs(m_main->currentFilePath(), m_main);
     m_main->Timer5->start(); // the focus back to the Menu button
 }
 
-void FrmMenu::mnuImgI_Click()
+void PopupMenus::mnuImgI_Click()
 {
     ShowFileInfo(m_main->currentFilePath(), m_main);
 }
 
-void FrmMenu::mnuSaveimg22_Click()
+void PopupMenus::mnuSaveimg22_Click()
 {
-    ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
+    state().ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
     SaveImageAs(m_main->currentFilePath(), m_main);
 }
 
-void FrmMenu::mOpentxt_Click()
+void PopupMenus::mOpentxt_Click()
 {
     common::OpenWithAssociation(CompanionTextPath);
 }
 
-void FrmMenu::mnuMin_Click()
+void PopupMenus::mnuMin_Click()
 {
     std::uint8_t mode = 2;
     if (gifWindowVisible && gifWindowVisible()) {
@@ -227,7 +225,7 @@ void FrmMenu::mnuMin_Click()
     m_main->MinimiseProgram(mode);
 }
 
-void FrmMenu::mnuExit2_Click()
+void PopupMenus::mnuExit2_Click()
 {
     if (unloadViewer)
         unloadViewer();

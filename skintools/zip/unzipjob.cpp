@@ -1,11 +1,11 @@
-#include "skintools/zip/cgunzipfiles.h"
+#include "skintools/zip/unzipjob.h"
 
 #include "platform/dialogs.h"
 #include "platform/zip/unzip.h"
 
 namespace skinzip {
 
-int CGUnzipFiles::Unzip(const QString &zipFileName, const QString &extractDir)
+int UnzipJob::Unzip(const QString &zipFileName, const QString &extractDir)
 {
     if (!zipFileName.isEmpty())
         ZipFileName = zipFileName;

@@ -1,4 +1,4 @@
-#include "skintools/zip/formz.h"
+#include "skintools/zip/statuswindow.h"
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
@@ -10,8 +10,8 @@
 #include "platform/process.h"
 #include "platform/safepath.h"
 #include "platform/units.h"
-#include "skintools/zip/cgunzipfiles.h"
 #include "skintools/zip/skinfolder.h"
+#include "skintools/zip/unzipjob.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +31,6 @@ namespace keys = common::keys;
 namespace skinzip {
 
 namespace {
-
-int px(double twips)
-{
-    return plat::twipsToPixels(twips);
-}
 
 int screenWidthTwips()
 {
@@ -58,7 +53,8 @@ QString forLabel(const QString &text)
 
 } // namespace
 
-FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> openFolder, QWidget *parent)
+StatusWindow::StatusWindow(const QString &programFolder, std::function<bool(const QString &)> openFolder,
+                           QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_programFolder(programFolder),
       m_sharedIniPath(programFolder + QLatin1String("/Morvane.INI")),
       m_openFolder(openFolder ? std::move(openFolder) : std::function<bool(const QString &)>(plat::openWithDesktop))
@@ -66,7 +62,7 @@ FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> 
     setObjectName(QStringLiteral("FormZ"));
     setAutoFillBackground(true);
     setBackColor(plat::colorFromValue(0x00E0E0E0));
-    resize(px(6000), px(2025));
+    resize(plat::twipsToPixels(6000), plat::twipsToPixels(2025));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -75,7 +71,7 @@ FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> 
     lp.setColor(QPalette::WindowText, plat::colorFromValue(0x0000C000));
     Label1->setPalette(lp);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->move(px(720), px(600));
+    Label1->move(plat::twipsToPixels(720), plat::twipsToPixels(600));
     setCaption(QStringLiteral("Unzip proccess start!"));
 
     bEnd = new QPushButton(QStringLiteral("Exit"), this);
@@ -84,26 +80,26 @@ FormZ::FormZ(const QString &programFolder, std::function<bool(const QString &)> 
     QPalette bp = bEnd->palette();
     bp.setColor(QPalette::Button, plat::colorFromValue(0x00C0FFFF));
     bEnd->setPalette(bp);
-    bEnd->setGeometry(px(2400), px(2040), px(1215), px(495));
-    connect(bEnd, &QPushButton::clicked, this, &FormZ::end);
+    common::ui::placeInTwips(bEnd, 2400, 2040, 1215, 495);
+    connect(bEnd, &QPushButton::clicked, this, &StatusWindow::end);
 
-    const auto makeTimer = [this](const char *name, int interval, void (FormZ::*tick)()) {
+    const auto makeTimer = [this](const char *name, int interval, void (StatusWindow::*tick)()) {
         auto *t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(interval);
         connect(t, &QTimer::timeout, this, tick);
         return t;
     };
-    Timer1 = makeTimer("Timer1", 789, &FormZ::onTimer1);
-    Timer2 = makeTimer("Timer2", 300, &FormZ::onTimer2);
-    Timer3 = makeTimer("Timer3", 5500, &FormZ::onTimer3);
+    Timer1 = makeTimer("Timer1", 789, &StatusWindow::onTimer1);
+    Timer2 = makeTimer("Timer2", 300, &StatusWindow::onTimer2);
+    Timer3 = makeTimer("Timer3", 5500, &StatusWindow::onTimer3);
 
     common::ui::MakeTopmost(this);
     roundCorners();
     Timer1->start();
 }
 
-void FormZ::end()
+void StatusWindow::end()
 {
     Timer1->stop();
     Timer2->stop();
@@ -123,12 +119,12 @@ void FormZ::end()
     emit ended();
 }
 
-void FormZ::requestEnd()
+void StatusWindow::requestEnd()
 {
     end();
 }
 
-void FormZ::putBackOldSkin()
+void StatusWindow::putBackOldSkin()
 {
     if (m_backupFolder.isEmpty())
         return;
@@ -137,38 +133,38 @@ void FormZ::putBackOldSkin()
     restoreBackup();
 }
 
-void FormZ::setBackColor(const QColor &color)
+void StatusWindow::setBackColor(const QColor &color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
     setPalette(p);
 }
 
-void FormZ::setCaption(const QString &text)
+void StatusWindow::setCaption(const QString &text)
 {
     Label1->setText(forLabel(text));
     Label1->adjustSize();
 }
 
-void FormZ::resizeEvent(QResizeEvent *event)
+void StatusWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     roundCorners();
 }
 
-void FormZ::roundCorners()
+void StatusWindow::roundCorners()
 {
     common::ui::RoundCorners(this);
 }
 
-void FormZ::SizeStatusWindow()
+void StatusWindow::SizeStatusWindow()
 {
     const int widthTwips = plat::pixelsToTwips(Label1->width()) + 1440;
     const int leftTwips = (screenWidthTwips() - widthTwips) / 2;
-    setGeometry(px(leftTwips), px(78), px(widthTwips), height());
+    setGeometry(plat::twipsToPixels(leftTwips), plat::twipsToPixels(78), plat::twipsToPixels(widthTwips), height());
 }
 
-void FormZ::onTimer1()
+void StatusWindow::onTimer1()
 {
     Timer1->stop();
     common::ui::MakeTopmost(this);
@@ -176,7 +172,7 @@ void FormZ::onTimer1()
     InstallSkinZip();
 }
 
-void FormZ::onTimer2()
+void StatusWindow::onTimer2()
 {
     Timer2->stop();
     common::ui::MakeTopmost(this);
@@ -185,7 +181,7 @@ void FormZ::onTimer2()
     Label1->move((width() - Label1->width()) / 2, Label1->y());
 }
 
-void FormZ::onTimer3()
+void StatusWindow::onTimer3()
 {
     Timer3->stop();
     if (m_installAccepted)
@@ -194,7 +190,7 @@ void FormZ::onTimer3()
         RemoveRejectedSkin();
 }
 
-void FormZ::InstallSkinZip()
+void StatusWindow::InstallSkinZip()
 {
     m_installing = true;
     installSkinZip();
@@ -203,10 +199,10 @@ void FormZ::InstallSkinZip()
         end();
 }
 
-void FormZ::installSkinZip()
+void StatusWindow::installSkinZip()
 {
     try {
-        CGUnzipFiles unzip;
+        UnzipJob unzip;
         unzip.beforeReplaceQuestion = [this] {
             setBackColor(plat::colorFromValue(0x00C0E0FF));
             setCaption(QStringLiteral("Unsuccessful !"));
@@ -287,8 +283,8 @@ void FormZ::installSkinZip()
             SizeStatusWindow();
             m_installAccepted = false;
         }
-        bEnd->move(px((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
-        resize(width(), px(2655));
+        bEnd->move(plat::twipsToPixels((plat::pixelsToTwips(width()) - 1215) / 2), bEnd->y());
+        resize(width(), plat::twipsToPixels(2655));
         Timer3->start();
     } catch (const InstallAbandoned &) {
         throw;
@@ -297,13 +293,13 @@ void FormZ::installSkinZip()
     }
 }
 
-void FormZ::reached(InstallStep step)
+void StatusWindow::reached(InstallStep step)
 {
     if (atStep)
         atStep(step);
 }
 
-bool FormZ::clearLeftovers(const QString &skinsFolder)
+bool StatusWindow::clearLeftovers(const QString &skinsFolder)
 {
     // The put-aside copy of an accepted install left by a killed run is
     // deleted, however much of it is left.
@@ -332,7 +328,7 @@ bool FormZ::clearLeftovers(const QString &skinsFolder)
     return true;
 }
 
-void FormZ::RemoveRejectedSkin()
+void StatusWindow::RemoveRejectedSkin()
 {
     if (!m_zipSkinFolder.isEmpty() && folderEntryExists(m_zipSkinFolder))
         plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
@@ -345,7 +341,7 @@ void FormZ::RemoveRejectedSkin()
     ReportRejectedSkin();
 }
 
-bool FormZ::retireBackup()
+bool StatusWindow::retireBackup()
 {
     if (m_backupFolder.isEmpty())
         return true;
@@ -355,7 +351,7 @@ bool FormZ::retireBackup()
     return true;
 }
 
-void FormZ::dropBackup()
+void StatusWindow::dropBackup()
 {
     if (!folderEntryExists(m_retiredFolder))
         return;
@@ -363,7 +359,7 @@ void FormZ::dropBackup()
     plat::removeTree(m_retiredFolder, m_programFolder + QLatin1String("/Skins"));
 }
 
-bool FormZ::restoreBackup()
+bool StatusWindow::restoreBackup()
 {
     if (m_backupFolder.isEmpty())
         return true;
@@ -376,7 +372,7 @@ bool FormZ::restoreBackup()
     return ok;
 }
 
-void FormZ::ReportRejectedSkin()
+void StatusWindow::ReportRejectedSkin()
 {
     if (m_zipSkinFolder.isEmpty() || !folderEntryExists(m_zipSkinFolder)) {
         end();
@@ -392,15 +388,15 @@ void FormZ::ReportRejectedSkin()
     OpenSkinsFolder();
 }
 
-void FormZ::OpenSkinsFolder()
+void StatusWindow::OpenSkinsFolder()
 {
     m_openFolder(m_programFolder + QLatin1String("/Skins"));
 }
 
-FormZ *startSkinzip(const QString &programFolder)
+StatusWindow *startSkinzip(const QString &programFolder)
 {
     common::readSetting(programFolder + QLatin1String("/Morvane.INI"), keys::ImTop);
-    auto *form = new FormZ(programFolder);
+    auto *form = new StatusWindow(programFolder);
     form->SizeStatusWindow();
     form->show();
     return form;

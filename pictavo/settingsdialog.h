@@ -24,10 +24,10 @@ int checkedRowCount(int picked, int screenHeight);
 // read or written through a symbolic link.
 bool writeSavePoint(const QString &iniPath);
 
-class FrmSet : public QWidget {
+class SettingsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmSet(ThumbnailGridWindow *main);
+    explicit SettingsDialog(ThumbnailGridWindow *main);
 
     QTabBar *TabStrip1 = nullptr;
     QWidget *FrameList1_0 = nullptr, *FrameList1_1 = nullptr, *FrameList1_2 = nullptr;
