@@ -6,7 +6,7 @@
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
-#include "tools/mkassets/builtinart.h"
+#include "common/art/builtinart.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // One instance lives for the whole run.
 
 #include "main/records/recordfiles.h"
-#include "main/shell/skin/skin.h"
+#include "common/skin/skin.h"
 
 #include <array>
 #include <cstdint>
