@@ -11,6 +11,7 @@
 #include "common/inifunctions.h"
 #include "main/core/recordpicture.h"
 #include "main/records/recordfiles.h"
+#include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
 #include "platform/convert.h"
 #include "platform/usersettings.h"
@@ -793,6 +794,36 @@ private Q_SLOTS:
         QCOMPARE(run->txtMain[0]->text(), QStringLiteral("Old body"));
         QVERIFY(!QFileInfo::exists(paths.changeJournal()));
         QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1String("/New")));
+    }
+
+    // A deletion stopped after its row went: its folders are removed at the
+    // next start and nothing of them is left beside the records.
+    void aStoppedDeletionIsFinishedAtStart()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("Kept"));
+        addRecord(db, QStringLiteral("Gone"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1String("/Gone")));
+        struct Stopped {};
+        try {
+            auto s = store(db);
+            rec::deleteRecord(*s, paths, *s->find(QStringLiteral("Gone")), [](rec::ChangeStep step) {
+                if (step == rec::ChangeStep::DeleteFiles)
+                    throw Stopped{};
+                return true;
+            });
+            QFAIL("the deletion was not stopped");
+        } catch (const Stopped &) {
+        }
+
+        Running run(db);
+        ready(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(run->List1->count(), 1);
+        const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(paths.recordsRoot()).entryList(entries), QStringList{"Kept"});
+        QCOMPARE(QDir(paths.historyRoot()).entryList(entries), QStringList());
     }
 
     void pictureFitsTheFrame_data()
