@@ -20,8 +20,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include <sys/stat.h>
-
 using testing::Database;
 using testing::Running;
 
@@ -205,15 +203,7 @@ private Q_SLOTS:
         const QString shown = rec::RecordPaths(db.folder).shownPictureFile(QStringLiteral("Photo"), ext);
         QVERIFY(!shown.isEmpty());
         QFile::remove(shown);
-        QString pointsTo = target;
-        if (!target.startsWith(QLatin1Char('/'))) {
-            pointsTo = db.folder + QLatin1String("/elsewhere");
-            if (target == QLatin1String("fifo"))
-                QCOMPARE(::mkfifo(QFile::encodeName(pointsTo).constData(), 0600), 0);
-            else if (target == QLatin1String("folder"))
-                QVERIFY(QDir().mkpath(pointsTo));
-        }
-        QVERIFY(QFile::link(pointsTo, shown));
+        QVERIFY(testing::linkToNoFile(shown, target, db.folder + QLatin1String("/elsewhere")));
         Running run(db);
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Photo"));
         QCOMPARE(run->txt[1]->text(), QStringLiteral("Photo one"));

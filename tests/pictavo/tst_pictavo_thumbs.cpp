@@ -10,6 +10,7 @@
 #include "platform/units.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -208,15 +209,8 @@ private slots:
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"), QSize(90, 60));
         fx.addPicture(QStringLiteral("c.jpg"), QSize(60, 90), "JPEG");
-        QString pointsTo = target;
-        if (!target.startsWith(QLatin1Char('/'))) {
-            pointsTo = fx.root.filePath(QStringLiteral("elsewhere"));
-            if (target == QLatin1String("fifo"))
-                QCOMPARE(::mkfifo(QFile::encodeName(pointsTo).constData(), 0600), 0);
-            else if (target == QLatin1String("folder"))
-                QVERIFY(QDir().mkpath(pointsTo));
-        }
-        QVERIFY(QFile::link(pointsTo, QDir(fx.pictures).filePath(name)));
+        QVERIFY(testing::linkToNoFile(QDir(fx.pictures).filePath(name), target,
+                                      fx.root.filePath(QStringLiteral("elsewhere"))));
         const QString fifo = QDir(fx.pictures).filePath(QStringLiteral("d.png"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace testing {
 
 // The install folder the build makes (skins, templates, help).
@@ -45,6 +47,20 @@ inline void writeStandInProgram(const QString &path)
     f.write(QByteArrayLiteral("#!/bin/sh\ntouch \"$(basename \"$0\").ran\"\n"));
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// Makes at path a symbolic link to something that is no regular file: target
+// is linked as it is when it is a path ("/dev/zero"); "fifo", "folder" and
+// "nothing" link to a FIFO, a folder or nothing at made. False where it cannot.
+inline bool linkToNoFile(const QString &path, const QString &target, const QString &made)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return QFile::link(target, path);
+    if (target == QLatin1String("fifo") && ::mkfifo(QFile::encodeName(made).constData(), 0600) != 0)
+        return false;
+    if (target == QLatin1String("folder") && !QDir().mkpath(made))
+        return false;
+    return QFile::link(made, path);
 }
 
 } // namespace testing
