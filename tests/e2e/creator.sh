@@ -2,7 +2,8 @@
 # The installed creator makes a database of each edition: the name typed,
 # the parent folder chosen in the folder dialog, "Skinable" left checked or
 # cleared, "create"; the new database's program starts by itself in its
-# window, skinned or plain.
+# window, skinned or plain. A click on the creator's background moves
+# nothing.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -18,6 +19,9 @@ create() {
   form=$(e2e_wait_pid_window "$creator_pid")
   e2e_settle "$form"
   e2e_screenshot "$form" "creator-$name"
+  # A click of zero length on the window's background (between the name box
+  # and the check boxes) moves nothing.
+  e2e_check "a click on the creator leaves it in its place" e2e_tap_leaves_window "$form" 200 185
   # Text1 (1320, 1920 twips), then Browse (8880, 1920).
   xdotool mousemove --window "$form" 150 136 click 1
   xdotool type --delay 30 "$name"
