@@ -136,9 +136,12 @@ e2e_wait_until 30 "Save Image As is active" in_front "$save"
 xdotool type "$pics/"
 xdotool key Return
 # An empty name closes the name completion; one Escape then the dialog.
-xdotool key ctrl+a BackSpace
-no_popup() { ! menu_open; }
-e2e_wait_until 30 "the name completion closes" no_popup
+clear_name() {
+  menu_open || return 0
+  xdotool key ctrl+a BackSpace
+  return 1
+}
+e2e_wait_until 30 "the name completion closes" clear_name
 e2e_settle "$save" 30 || true
 shot 04-save-image-as
 xdotool key Escape
