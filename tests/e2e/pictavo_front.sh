@@ -135,15 +135,17 @@ e2e_wait_until 30 "Save Image As is active" in_front "$save"
 # file type once (wait until it is drawn).
 xdotool type "$pics/"
 xdotool key Return
-e2e_settle "$save" 30 || true
-shot 04-save-image-as
-# Escape closes the name completion first, then the dialog.
-save_closed() {
-  e2e_no_window '^Save Image As$' && return 0
-  xdotool key Escape
+# An empty name closes the name completion; one Escape then the dialog.
+clear_name() {
+  menu_open || return 0
+  xdotool key ctrl+a BackSpace
   return 1
 }
-e2e_wait_until 30 "Save Image As closes" save_closed
+e2e_wait_until 30 "the name completion closes" clear_name
+e2e_settle "$save" 30 || true
+shot 04-save-image-as
+xdotool key Escape
+e2e_wait_until 30 "Save Image As closes" e2e_no_window '^Save Image As$'
 expect_front "$viewer" "the viewer is in front after Save Image As"
 
 viewer_menu Down Down Down Return

@@ -12,6 +12,7 @@
 #include "platform/units.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -428,6 +429,8 @@ private slots:
         QCOMPARE(t.owner->x(), -t.owner->width());
         QCOMPARE(v->Timer3->isActive(), mode == 2);
         QCOMPARE(v->gifWindow()->Timer1->isActive(), mode == 3);
+        // The window in front is active again, not the main window.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(v));
 
         // Closing the program from its taskbar entry unloads the viewer first.
         QPointer<pictavo::ViewerWindow> viewer = v;
