@@ -1,4 +1,6 @@
 #include "common/controls.h"
+
+#include "platform/ui/captionfit.h"
 #include "platform/units.h"
 
 #include <QContextMenuEvent>
@@ -321,6 +323,8 @@ bool TextBox::eventFilter(QObject *watched, QEvent *event)
 
 AutoLabel::AutoLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
+    // Its size follows its caption: no fitting to a size.
+    setProperty(plat::ui::SizesItself, true);
     // Captions are shown as typed, never read as markup.
     setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);

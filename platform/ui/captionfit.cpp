@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -105,6 +107,28 @@ void applyFont(QWidget *w, const QFont &design, bool inherited, const QFont &wan
         w->setFont(wanted);
 }
 
+// Tabs with the narrow margins of the classic tab strips: the style's own
+// leave too little room for the captions of a strip laid out for them.
+class NarrowTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle *narrowTabs()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new NarrowTabs;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // All the tabs of a bar in its width: the tabs' captions together get the
 // room the bar leaves beside their margins.
 void fitTabBar(QTabBar *bar)
@@ -113,6 +137,8 @@ void fitTabBar(QTabBar *bar)
         return;
     bool inherited = false;
     const QFont design = designFont(bar, &inherited);
+    if (bar->style() != narrowTabs() && bar->sizeHint().width() > bar->width())
+        bar->setStyle(narrowTabs());
     // The tabs' own sizes (an expanding bar stretches them over its width).
     const auto used = [bar, vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
                                        bar->shape() == QTabBar::TriangularWest ||
@@ -195,6 +221,8 @@ QFont fitFont(const QFont &font, const QString &text, int width)
 
 int captionRoom(const QWidget *w)
 {
+    if (w->property(SizesItself).toBool())
+        return -1;
     if (auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ||
             l->textFormat() == Qt::MarkdownText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))

@@ -13,6 +13,10 @@ class QWidget;
 
 namespace plat::ui {
 
+// A control whose property of this name is true sizes itself to its caption
+// (an auto-sized label): it is never fitted.
+inline constexpr const char *SizesItself = "captionSizesItself";
+
 // The narrowest stretch tried before the size goes down (per cent).
 constexpr int NarrowestStretch = 75;
 

@@ -215,6 +215,8 @@ private Q_SLOTS:
         }
         // The style page's row captions and the long check boxes needed it.
         QVERIFY(fitted > 0);
+        // The tabs stay legible: the design size, condensed.
+        QCOMPARE(t.TabStrip1->font().pixelSize(), 11);
         QVERIFY(r.window->isVisible());
         QCOMPARE(testing::cutCaptions(r.window), QStringList());
     }

@@ -63,6 +63,33 @@ e2e_assert "image folder made ($folder)" [ -d "$folder" ]
 e2e_move "$win" 300 60
 sleep 0.3
 
+# The search panel's X after a hover over the own-folder button: the hover
+# picture stays (the pointer jumps to Find), and the X (bCancel, 5625 twips
+# in the bar: 439 px, 13 px wide) stands above it and takes the click.
+opened_before=$(wc -l <"$E2E_HOME/opened.log")
+for dx in 6 8 10; do
+  e2e_move "$win" $((432 + dx)) 8
+  sleep 0.1
+done
+sleep 0.3
+e2e_click "$win" 304 8 # Find
+sleep 0.5
+crop search-open 64 0 416 25
+crop search-text 72 0 136 22
+e2e_click "$win" 445 7 # X
+sleep 0.5
+crop search-closed 64 0 416 25
+crop search-text-closed 72 0 136 22
+e2e_move "$win" 300 60
+sleep 0.3
+crop bar-resting-text 72 0 136 22
+e2e_assert "the search panel was open" \
+  [ "$(compare -metric AE "$E2E_OUT/search-text.png" "$E2E_OUT/bar-resting-text.png" null: 2>&1 || true)" != "0" ]
+e2e_assert "the X closed the search panel" \
+  [ "$(compare -metric AE "$E2E_OUT/search-text-closed.png" "$E2E_OUT/bar-resting-text.png" null: 2>&1 || true)" = "0" ]
+e2e_assert "the click on the X was not the own-folder button's" \
+  [ "$(wc -l <"$E2E_HOME/opened.log")" = "$opened_before" ]
+
 # The list toggle: the counter keeps its whole text.
 e2e_click "$win" 44 50
 sleep 0.3
@@ -100,6 +127,20 @@ sleep 0.5
 e2e_assert "opened again at the same place ($(place "$fw") vs $first)" [ "$(place "$fw")" = "$first" ]
 import -window root "$E2E_OUT/screen.png"
 e2e_click "$win" 120 20 # Cancel
+
+# F1: the window is minimised and the help opens in a window of its own, no
+# web browser needed.
+xdotool windowactivate --sync "$win" key F1
+hw=$(e2e_wait_window '^Tabulon Help$' 60)
+e2e_adopt "$(e2e_window_pid "$hw")"
+e2e_settle "$hw"
+e2e_screenshot "$hw" help-window
+e2e_assert "the help went to no other program ($(cat "$E2E_HOME/opened.log"))" \
+  [ "$(wc -l <"$E2E_HOME/opened.log")" = "$opened_before" ]
+e2e_assert "the record window was minimised" \
+  sh -c "xprop -id '$win' WM_STATE | grep -q 'Iconic'"
+xdotool windowclose "$hw"
+e2e_wait_until 30 "the help window closes" e2e_no_window '^Tabulon Help$'
 
 e2e_stop "$main_pid"
 echo "e2e_zav_looks: ok (find window at $first, keys $start_keys)"

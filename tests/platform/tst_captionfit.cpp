@@ -180,6 +180,9 @@ private Q_SLOTS:
         plat::ui::fitCaption(bar);
         QCOMPARE(testing::cutCaptions(&window), QStringList());
         QCOMPARE(bar->tabText(4), QStringLiteral(" check b"));
+        // With the classic narrow tab margins a condensed stretch is enough.
+        QCOMPARE(bar->font().pixelSize(), designFont().pixelSize());
+        QVERIFY(bar->font().stretch() >= plat::ui::NarrowestStretch);
         bar->resize(800, 40);
         plat::ui::fitCaption(bar);
         QCOMPARE(bar->font(), designFont());
