@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test: unit and GUI tests offscreen, end-to-end tests under Xvfb
-# with openbox. Exits non-zero on any failure.
+# with openbox. Then builds the tests optimised, as packagers build, and runs
+# the unit tests there. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -71,5 +72,19 @@ if ! wait_for 120 wm_ready; then
   exit 1
 fi
 env -u QT_QPA_PLATFORM DISPLAY="$display" ctest --test-dir build/asan -L e2e --output-on-failure --timeout 600 || status=1
+cleanup
+trap - EXIT
+
+# An optimised build is what packagers make: the compiler sees and warns
+# about more, and faults the debug build hides can show. The unit tests run
+# once more there.
+echo "== unit tests, optimised build (offscreen)"
+# shellcheck disable=SC2046
+cmake --preset relwithtests $(launcher_args) >/dev/null
+if cmake --build --preset relwithtests -j "$jobs"; then
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build/relwithtests -L unit --output-on-failure -j "$jobs" --timeout 600 || status=1
+else
+  status=1
+fi
 
 exit $status

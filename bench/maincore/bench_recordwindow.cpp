@@ -5,8 +5,9 @@
 //
 // Start-up: from the program's start-up call to the filled record list, for
 // 100, 10,000 and 50,000 records, beside a bare Qt program that lists the
-// same titles from SQLite into a QListWidget, the two in turn. First-run settings: the 823
-// keys in one replacement of the file beside one write of the same file.
+// same titles from SQLite into a QListWidget of uniform item sizes, the two
+// in turn. First-run settings: the 823 keys in one replacement of the file
+// beside one write of the same file.
 // Showing a record: select to picture painted, with 100 and 50,000 records,
 // and a 12-megapixel JPEG beside its small t_ copy.
 
@@ -50,12 +51,14 @@ template <typename F> double bestOf(int runs, F &&f)
     return best;
 }
 
-// The bare reference: the same titles from SQLite into a shown QListWidget.
+// The bare reference: the same titles from SQLite into a shown QListWidget
+// with uniform item sizes, as the record window's list.
 double bareListingOnce(const QString &store)
 {
     QElapsedTimer t;
     t.start();
     QListWidget list;
+    list.setUniformItemSizes(true); // as the record window's lists
     sqlite3 *db = nullptr;
     sqlite3_open_v2(store.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt *st = nullptr;

@@ -1,15 +1,19 @@
-// bench_pictavo MODE [N]: one measurement per process, so that the peak
-// memory (VmHWM) belongs to that measurement alone. Photos of 4000 x 3000
-// pixels (JPEG quality 90) are made once into /tmp/pictavo-bench-N.
-//   grid N       time until every cell of a folder of N photos is placed
-//   reference N  the same photos decoded at the thumbnail size on all cores
-//                (BENCH_LOADER: through the grid's loader instead of Qt's reader)
-//   decode N     the grid's decoding workers alone, without the window
-//                (BENCH_DROP: each thumbnail dropped once ready)
-//   viewer N     key press to the next (and previous) photo painted
-//   gif          a 200-frame 640 x 480 GIF opened in the GIF window
-// Run the modes in alternating rounds and take medians. BENCH_TRACE shows
-// how the grid's ticks place the cells over time.
+// bench_pictavo MODE [N]: the picture browser's figures. Photos of 4000 x 3000
+// pixels (JPEG quality 90) are made afresh into a temporary folder of this
+// run; every measurement runs in a process of its own, so that the peak
+// memory (VmHWM) belongs to that measurement alone.
+//   grid N [ROUNDS]  the program's full time, from its process start to the
+//                    last cell of a folder of N photos placed (the start
+//                    delay included), beside a reference process that
+//                    decodes the same photos at the thumbnail size on all
+//                    cores and keeps the thumbnails, as the grid must;
+//                    ROUNDS (3) alternating rounds, medians
+//   decode N         the grid's decoding workers alone, without the window
+//                    (BENCH_DROP: each thumbnail dropped once ready)
+//   viewer N         key press to the next (and previous) photo painted
+//   gif              a 200-frame 640 x 480 GIF opened in the GIF window
+// BENCH_TRACE shows how the grid's ticks place the cells over time;
+// BENCH_SIZE_FIRST makes the reference read each photo's size first.
 
 #include "bench/support/fixedanswerdialogs.h"
 #include "common/inifunctions.h"
@@ -22,8 +26,10 @@
 #include "platform/dialogs.h"
 #include "tests/gif/gifwriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +37,7 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -49,33 +56,83 @@ long peakKb()
     return -1;
 }
 
-QString photoFolder(int n)
-{
-    const QString dir = QStringLiteral("/tmp/pictavo-bench-%1").arg(n);
-    QDir().mkpath(dir);
-    QThreadPool pool;
-    for (int i = 0; i < n; ++i) {
-        const QString path = QDir(dir).filePath(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
-        if (QFile::exists(path))
-            continue;
-        pool.start([path, i] {
-            QImage img(4000, 3000, QImage::Format_RGB32);
-            QPainter p(&img);
-            QLinearGradient g(0, 0, 4000, 3000);
-            g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 200, 220));
-            g.setColorAt(1, QColor::fromHsv((i * 37 + 180) % 360, 160, 90));
-            p.fillRect(img.rect(), g);
-            QRandomGenerator rng(quint32(i + 1));
-            for (int k = 0; k < 400; ++k)
-                p.fillRect(QRect(rng.bounded(4000), rng.bounded(3000), rng.bounded(300), rng.bounded(300)),
-                           QColor::fromRgb(rng.generate()));
-            p.end();
-            img.save(path + QStringLiteral(".part"), "JPEG", 90);
-            QFile::rename(path + QStringLiteral(".part"), path);
-        });
+// Since main() began: the in-program part of a measurement.
+QElapsedTimer sinceMain;
+
+// N photos made into a temporary folder of this run and removed with it.
+struct Photos {
+    QTemporaryDir dir;
+    explicit Photos(int n)
+    {
+        if (!dir.isValid()) {
+            std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+            std::exit(1);
+        }
+        QThreadPool pool;
+        for (int i = 0; i < n; ++i) {
+            const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+            pool.start([path, i] {
+                QImage img(4000, 3000, QImage::Format_RGB32);
+                QPainter p(&img);
+                QLinearGradient g(0, 0, 4000, 3000);
+                g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 200, 220));
+                g.setColorAt(1, QColor::fromHsv((i * 37 + 180) % 360, 160, 90));
+                p.fillRect(img.rect(), g);
+                QRandomGenerator rng(quint32(i + 1));
+                for (int k = 0; k < 400; ++k)
+                    p.fillRect(QRect(rng.bounded(4000), rng.bounded(3000), rng.bounded(300), rng.bounded(300)),
+                               QColor::fromRgb(rng.generate()));
+                p.end();
+                img.save(path, "JPEG", 90);
+            });
+        }
+        pool.waitForDone();
     }
-    pool.waitForDone();
-    return dir;
+    QString path() const { return dir.path(); }
+};
+
+// One measurement in a process of its own ("--child MODE FOLDER"), its output
+// passed on. The child writes "done" the moment its job is complete; the
+// returned time runs from the process start to that line (-1 without it).
+double runChild(const QString &mode, const QString &folder)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
+    double full = -1;
+    QByteArray pending;
+    auto take = [&] {
+        pending += p.readAllStandardOutput();
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(nl);
+            pending.remove(0, nl + 1);
+            if (line == "done")
+                full = t.nsecsElapsed() / 1e6;
+            else
+                std::printf("  %s\n", line.constData());
+        }
+    };
+    while (p.state() != QProcess::NotRunning) {
+        if (p.waitForReadyRead(600000))
+            take();
+        else if (p.state() != QProcess::NotRunning) {
+            std::fprintf(stderr, "%s: no output for 10 minutes\n", qPrintable(mode));
+            p.kill();
+        }
+    }
+    p.waitForFinished();
+    take();
+    std::fflush(stdout);
+    return full;
+}
+
+void signalDone()
+{
+    std::printf("done\n");
+    std::fflush(stdout);
 }
 
 // A resource folder whose settings hand the photo folder to the browser.
@@ -110,14 +167,13 @@ void loadGrid(pictavo::ThumbnailGridWindow *f)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-int grid(int n)
+// The program as it starts: its start delay (timer 6) builds the grid.
+int grid(const QString &dir)
 {
-    const QString dir = photoFolder(n);
     Resource res(dir);
-    QElapsedTimer t;
-    pictavo::OwnerWindow *owner = nullptr;
-    pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
-    t.start();
+    pictavo::OwnerWindow *owner = pictavo::Main(res.root.path());
+    pictavo::ThumbnailGridWindow *f = owner->form1();
+    const qint64 started = sinceMain.elapsed();
     qint64 tickNs = 0;
     int ticks = 0;
     if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
@@ -130,60 +186,88 @@ int grid(int n)
             ++ticks;
         });
     }
-    f->Image2_Click(); // the real 12 ms timer places the cells
-    const qint64 clicked = t.elapsed();
     QList<int> trace;
-    qint64 next = 100;
+    qint64 next = started + 100;
     while (!f->GridLoaded) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (t.elapsed() >= next) {
+        if (sinceMain.elapsed() >= next) {
             trace << f->LoadCursor;
             next += 100;
         }
     }
-    const qint64 ms = t.elapsed();
+    signalDone();
+    const qint64 ms = sinceMain.elapsed();
     if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
-        std::printf("click %lld ms; %d ticks taking %lld ms; cells placed every 100 ms:", clicked, ticks,
+        std::printf("window up %lld ms; %d ticks taking %lld ms; cells placed every 100 ms:", started, ticks,
                     tickNs / 1000000);
         for (int c : trace)
             std::printf(" %d", c);
         std::printf("\n");
     }
-    std::printf("grid %d photos: %lld ms, cells %d, peak %ld MB\n", n, ms, f->cellCount(), peakKb() / 1024);
+    std::printf("grid: %lld ms from main(), cells %d, peak %ld MB\n", ms, f->cellCount(), peakKb() / 1024);
     delete f;
     delete owner;
     return 0;
 }
 
-int reference(int n)
+// The same photos decoded at the thumbnail size on all cores, the thumbnails kept.
+int reference(const QString &dir)
 {
-    const QString dir = photoFolder(n);
-    QElapsedTimer t;
-    t.start();
-    std::atomic<int> done{0};
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QList<QImage> thumbs(names.size());
     QThreadPool pool;
     pool.setMaxThreadCount(QThread::idealThreadCount());
-    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
-        const QString path = QDir(dir).filePath(name);
-        pool.start([path, &done] {
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString path = QDir(dir).filePath(names[i]);
+        QImage *slot = &thumbs[i];
+        pool.start([path, slot] {
             QImageReader r(path);
             if (qEnvironmentVariableIsSet("BENCH_SIZE_FIRST"))
                 (void)r.size();
             r.setScaledSize(QSize(297, 222)); // the grid's thumbnail size on this screen
-            if (!r.read().isNull())
-                ++done;
+            *slot = r.read();
         });
     }
     pool.waitForDone();
-    std::printf("reference %d photos: %lld ms, decoded %d, peak %ld MB\n", n, t.elapsed(), done.load(),
-                peakKb() / 1024);
+    signalDone();
+    const qint64 ms = sinceMain.elapsed();
+    const auto decoded = std::count_if(thumbs.cbegin(), thumbs.cend(), [](const QImage &i) { return !i.isNull(); });
+    std::printf("reference: %lld ms from main(), decoded %d, peak %ld MB\n", ms, int(decoded), peakKb() / 1024);
+    return 0;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v[v.size() / 2];
+}
+
+// The grid's full time beside the reference's, in alternating rounds.
+int gridBesideReference(int n, int rounds)
+{
+    const Photos photos(n);
+    QList<double> grid, ref, ratio;
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("round %d\n", round);
+        const double g = runChild(QStringLiteral("grid"), photos.path());
+        std::printf("  grid %d photos: %.0f ms from process start\n", n, g);
+        const double r = runChild(QStringLiteral("reference"), photos.path());
+        std::printf("  reference %d photos: %.0f ms from process start\n", n, r);
+        std::fflush(stdout);
+        if (g < 0 || r < 0)
+            return 1;
+        grid << g;
+        ref << r;
+        ratio << g / r;
+    }
+    std::printf("%d photos, medians of %d rounds from process start: grid %.0f ms, reference %.0f ms, ratio %.2f\n", n,
+                rounds, median(grid), median(ref), median(ratio));
     return 0;
 }
 
 // The build's decoding alone, without the window: where the time of the grid goes.
-int decodeOnly(int n)
+int decodeOnly(const QString &dir)
 {
-    const QString dir = photoFolder(n);
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     QElapsedTimer t;
     t.start();
@@ -197,15 +281,15 @@ int decodeOnly(int n)
             if (drop)
                 build.take(i);
         }
+        signalDone();
         std::printf("first ready %lld ms\n", firstMs);
-        std::printf("decode %d photos: %lld ms, peak %ld MB\n", n, t.elapsed(), peakKb() / 1024);
+        std::printf("decode %d photos: %lld ms, peak %ld MB\n", int(files.size()), t.elapsed(), peakKb() / 1024);
     }
     return 0;
 }
 
-int viewer(int n)
+int viewer(const QString &dir)
 {
-    const QString dir = photoFolder(n);
     Resource res(dir);
     pictavo::OwnerWindow *owner = nullptr;
     pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
@@ -243,6 +327,7 @@ int viewer(int n)
     }
     std::sort(quick.begin(), quick.end());
     std::printf("viewer steps without pause median %lld ms\n", quick[2]);
+    signalDone();
     v->close();
     delete f;
     delete owner;
@@ -299,24 +384,36 @@ int gifWindow()
 
 int main(int argc, char *argv[])
 {
+    sinceMain.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     QApplication app(argc, argv);
     bench::FixedAnswerDialogs dialogs(plat::vbNo);
     plat::setDialogProvider(&dialogs);
     pictavo::setScreenTwipsOverride(QSize(19200, 15360));
-    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("grid");
-    const int n = argc > 2 ? std::atoi(argv[2]) : 100;
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--child") && args.size() == 4) {
+        const QString mode = args[2], dir = args[3];
+        if (mode == QLatin1String("grid"))
+            return grid(dir);
+        if (mode == QLatin1String("reference"))
+            return reference(dir);
+        if (mode == QLatin1String("decode"))
+            return decodeOnly(dir);
+        if (mode == QLatin1String("viewer"))
+            return viewer(dir);
+        return 2;
+    }
+    const QString mode = args.value(1, QStringLiteral("grid"));
+    const int n = args.size() > 2 ? args[2].toInt() : 100;
     if (mode == QLatin1String("grid"))
-        return grid(n);
-    if (mode == QLatin1String("reference"))
-        return reference(n);
-    if (mode == QLatin1String("decode"))
-        return decodeOnly(n);
-    if (mode == QLatin1String("viewer"))
-        return viewer(n);
+        return gridBesideReference(n, args.size() > 3 ? std::max(1, args[3].toInt()) : 3);
+    if (mode == QLatin1String("decode") || mode == QLatin1String("viewer")) {
+        const Photos photos(n);
+        return runChild(mode, photos.path()) < 0 ? 1 : 0;
+    }
     if (mode == QLatin1String("gif"))
         return gifWindow();
-    std::fprintf(stderr, "usage: bench_pictavo grid|reference|viewer|gif [N]\n");
+    std::fprintf(stderr, "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif\n");
     return 2;
 }

@@ -9,9 +9,10 @@
 //
 // Metafiles: a WMF and an EMF of tens of thousands of records in the mix of a
 // clip-art or chart drawing, drawn with Picture::render at 1000 x 1000:
-// records drawn per millisecond. When `convert` is installed, ImageMagick's WMF
-// reader and ours are timed on a smaller WMF of the same mix without text and
-// clipped groups, which that reader cannot draw.
+// records drawn per millisecond. When `convert` is installed and its
+// ImageMagick has a WMF reader, that reader and ours are timed on a smaller WMF
+// of the same mix without text and clipped groups. An ImageMagick built without a metafile reader (Debian's) gives no
+// outside reference.
 //
 // --quick: 1 and 4 megapixels only, fewer runs. --keep DIR: the files and the
 // drawn metafiles are written to DIR and kept.
@@ -365,8 +366,7 @@ template <typename Writer> int toggleClip(Writer &w, int &clipOpen, QRandomGener
 
 // A placeable WMF of about `target` records; 15 logical units a pixel at 96
 // dots per inch, 1000 x 1000 pixels. `plain`: without text and clipped
-// groups, which ImageMagick's WMF reader cannot draw (it has no fonts here, and
-// crashes after a few save, clip and restore groups).
+// groups, the records an outside WMF reader is timed on.
 QByteArray makeWmf(int target, Mix *mix, qint64 *written, bool plain = false)
 {
     testing::WmfWriter w;
@@ -715,6 +715,24 @@ double bestProcessMs(const QString &program, const QStringList &args, int runs)
     return best;
 }
 
+// Whether this ImageMagick reads WMF files: a "WMF" line of `convert -list
+// format` whose mode has an r.
+bool hasWmfReader(const QString &convert)
+{
+    QProcess list;
+    list.start(convert, {QStringLiteral("-list"), QStringLiteral("format")});
+    if (!list.waitForFinished(120000))
+        return false;
+    const QStringList lines = QString::fromLatin1(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        if (cols.size() >= 3 && QString(cols[0]).remove(QLatin1Char('*')) == QLatin1String("WMF") &&
+            cols[2].startsWith(QLatin1Char('r')))
+            return true;
+    }
+    return false;
+}
+
 void metafileBench(const QString &dir, bool quick, bool keep)
 {
     const int target = quick ? 20000 : 50000;
@@ -760,9 +778,13 @@ void metafileBench(const QString &dir, bool quick, bool keep)
         out << "ImageMagick: convert not found, no outside reference\n";
         return;
     }
-    // ImageMagick's WMF reader refuses any text record here (no fonts) and
-    // crashes after some clipped groups: the reference runs on a drawing of
-    // the same mix without them.
+    if (!hasWmfReader(convert)) {
+        out << "ImageMagick: this ImageMagick has no metafile reader (no readable WMF in `convert -list format`), "
+               "no outside reference\n";
+        return;
+    }
+    // The outside reference runs on a drawing of the same mix without text
+    // and clipped groups, which not every WMF reader draws.
     Mix mix;
     qint64 written = 0;
     // It draws some hundred times slower: a smaller file keeps the run short.
@@ -794,7 +816,7 @@ void metafileBench(const QString &dir, bool quick, bool keep)
     out << "Outside reference: ImageMagick (libwmf) on a WMF of the same mix without text and clipping, " << written
         << " records\n     mix: " << mixLine(mix, written) << "\n";
     if (im < 0) {
-        out << "  convert cannot draw it\n";
+        out << "  convert failed on it\n";
         return;
     }
     if (keep) {
@@ -809,7 +831,7 @@ void metafileBench(const QString &dir, bool quick, bool keep)
     out << QString::asprintf("  ours, Picture::render at 1000x1000, best of %d: %.1f ms, %.1f records/ms "
                              "(ImageMagick takes %.0f times as long)\n",
                              runs, ours, double(played) / ours, imNet / ours);
-    out << "  ImageMagick draws EMF only on Windows: no reference for EMF\n";
+    out << "  ImageMagick has an EMF reader only on Windows: no reference for EMF\n";
 }
 
 // Median and minimum of each way over `runs` alternating rounds.

@@ -32,6 +32,9 @@ QImage viaQt(const QByteArray &bytes)
 
 } // namespace
 
+Q_DECLARE_METATYPE(BmpLayout)
+Q_DECLARE_METATYPE(AlphaKind)
+
 class ExtPictureLoadTest : public QObject {
     Q_OBJECT
 
@@ -271,9 +274,6 @@ private slots:
         QCOMPARE(ext.LoadPicture(file)->render().pixel(0, 1), qRgb(0x5a, 0x5a, 0x5a));
     }
 };
-
-Q_DECLARE_METATYPE(BmpLayout)
-Q_DECLARE_METATYPE(AlphaKind)
 
 QTEST_GUILESS_MAIN(ExtPictureLoadTest)
 #include "tst_extpictureload.moc"
