@@ -1,4 +1,5 @@
 #include "restore/restorewindow.h"
+#include "common/art/builtinart.h"
 #include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "common/ui/xpbutton.h"
@@ -6,7 +7,6 @@
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
-#include "common/art/builtinart.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // size, the loaded skin, the shown record's extras and the find options.
 // One instance lives for the whole run.
 
-#include "main/records/recordfiles.h"
 #include "common/skin/skin.h"
+#include "main/records/recordfiles.h"
 
 #include <array>
 #include <cstdint>

@@ -75,7 +75,9 @@ pick_pid=$E2E_PID
 box=$(e2e_wait_pid_window "$pick_pid")
 e2e_settle "$box"
 e2e_screenshot "$box" chooser-broken-skin
-xdotool key --window "$box" Return
+# The box closes, and the program ends, on the key press: the release may
+# find the window gone, which is no failure (the end is waited for below).
+xdotool key --window "$box" Return 2>/dev/null || true
 e2e_wait_until 60 "the chooser ends after handing over" e2e_ended "$pick_pid"
 own_mend() {
   local p
