@@ -222,7 +222,7 @@ void ThumbnailGridWindow::ShowFolderName()
             setOwnerCaption(List0->item(k)->text());
             List0->setCurrentRow(k);
             List1->setCurrentRow(k);
-            state().LinkIndex = std::int16_t(k);
+            state().LinkIndex = k;
             m_listClickGuard = false;
             return;
         }

@@ -28,7 +28,7 @@ struct State {
     int ScreenHeightPx = 0;
     std::int32_t SlideInterval = 0;
     QString AnimatedGifSetting;
-    std::int16_t LinkIndex = -1;
+    int LinkIndex = -1;
     int MarkCount = 0; // files marked for deletion
 
     std::array<std::int32_t, SizeTableEntries> FileHeights{};

@@ -299,10 +299,10 @@ void ThumbnailGridWindow::MeasureGrid()
         placeCell(i, p);
         if (p.newRow && !rowSeen) {
             rowSeen = true;
-            ColsPerRow = std::int16_t(i - 1);
+            ColsPerRow = i - 1;
         }
         if (p.newRow && p.belowScreen) {
-            CellsPerScreen = std::int16_t(i - 1);
+            CellsPerScreen = i - 1;
             for (int j = i; j >= 1; --j) {
                 delete m_cells[size_t(j)].hit;
                 delete m_cells[size_t(j)].thumb;
@@ -351,8 +351,8 @@ void ThumbnailGridWindow::positionChanged()
                 }
                 LayoutVisibleRows();
             }
-            ShownOffset = std::int16_t(c * ColsPerRow);
-            ShownEnd = std::int16_t(CellsPerScreen + c * ColsPerRow);
+            ShownOffset = c * ColsPerRow;
+            ShownEnd = CellsPerScreen + c * ColsPerRow;
         }
     }
     Label1->setVisible(caption != QLatin1String("0"));
@@ -408,7 +408,7 @@ void ThumbnailGridWindow::ScrollToSelected()
 
 void ThumbnailGridWindow::MarkSelectedCell()
 {
-    CurrentCell = std::int16_t(File2->currentRow() + 1);
+    CurrentCell = File2->currentRow() + 1;
     if (CurrentCell < 1 || CurrentCell > cellCount())
         return;
     applyGeometry(Frame3_0, m_cells[size_t(CurrentCell)].rect);
@@ -435,7 +435,7 @@ void ThumbnailGridWindow::Image2_Click()
     MeasureGrid();
     setEnabled(false);
     setCursor(Qt::WaitCursor);
-    BuildFileCount = std::int16_t(std::min(File2->count(), 32767));
+    BuildFileCount = File2->count();
     m_cells.front().rect.left = grid::columnOrigin(m_screen.width(), m_cells.front().rect.width);
     startThumbnailDecoding();
     File2->setCurrentRow(0);
@@ -473,7 +473,7 @@ void ThumbnailGridWindow::placeNextCell()
     pres(k);
     if (File2->currentRow() + 1 < File2->count())
         File2->setCurrentRow(File2->currentRow() + 1);
-    LoadCursor = std::int16_t(k + 1);
+    LoadCursor = k + 1;
     if (LoadCursor == BuildFileCount + 1) {
         Timer1->stop();
         m_build.reset();
@@ -487,7 +487,7 @@ void ThumbnailGridWindow::ScrollUpWhileLoading()
         m_cells[size_t(j)].hit->hide();
         m_cells[size_t(j)].thumb->hide();
     }
-    LoadScrollOffset = std::int16_t(LoadScrollOffset + ColsPerRow);
+    LoadScrollOffset += ColsPerRow;
     for (int j = ColsPerRow; j <= CellsPerScreen + LoadScrollOffset; ++j) {
         if (j - 1 == File2->count() || j > cellCount())
             break;

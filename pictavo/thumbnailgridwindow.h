@@ -78,14 +78,14 @@ public:
 
     // Grid state.
     bool GridLoaded = false;
-    std::int16_t ColsPerRow = 0;
-    std::int16_t CellsPerScreen = 0;
-    std::int16_t ShownOffset = 0;
-    std::int16_t ShownEnd = 0;
-    std::int16_t CurrentCell = 0;
-    std::int16_t LoadCursor = 1;
-    std::int16_t BuildFileCount = 0;
-    std::int16_t LoadScrollOffset = 0;
+    int ColsPerRow = 0;
+    int CellsPerScreen = 0;
+    int ShownOffset = 0;
+    int ShownEnd = 0;
+    int CurrentCell = 0;
+    int LoadCursor = 1;
+    int BuildFileCount = 0;
+    int LoadScrollOffset = 0;
     bool LinkOpened = false;
     QString CurrentFileName;
 

@@ -106,7 +106,7 @@ void ThumbnailGridWindow::btnmenu_Click()
     PopupMenus *m = frmMenu();
     if (List0->count() > 0) {
         m->mnuSllist->setEnabled(true);
-        state().LinkIndex = std::int16_t(List0->currentRow());
+        state().LinkIndex = List0->currentRow();
     } else {
         m->mnuSllist->setEnabled(false);
     }
@@ -153,7 +153,7 @@ void ThumbnailGridWindow::Image1_Click(int k)
 {
     if (k < 1 || k > File2->count())
         return;
-    CurrentCell = std::int16_t(k);
+    CurrentCell = k;
     File2->setFocus();
     File2->setCurrentRow(k - 1);
     MarkSelectedCell();
@@ -163,7 +163,7 @@ void ThumbnailGridWindow::Image1_DblClick(int k)
 {
     if (k < 1 || k > File2->count())
         return;
-    CurrentCell = std::int16_t(k);
+    CurrentCell = k;
     File2->setCurrentRow(k - 1);
     pShowViewer();
 }

@@ -102,7 +102,7 @@ private slots:
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(pictavo::state().SlideInterval, interval);
         QCOMPARE(pictavo::state().AnimatedGifSetting, QStringLiteral("1"));
-        QCOMPARE(pictavo::state().LinkIndex, std::int16_t(-1));
+        QCOMPARE(pictavo::state().LinkIndex, -1);
         QCOMPARE(f->frameColour(), back);
         QCOMPARE(f->Label3->text(), caption);
         QCOMPARE(pictavo::state().ScreenWidthPx, 1024);
