@@ -1,6 +1,7 @@
 #include "pictavo/ownerwindow.h"
 
 #include "pictavo/gifwindow.h"
+#include "pictavo/linknamedialog.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
@@ -63,6 +64,11 @@ void OwnerWindow::resizeHandler()
         m_form1->hide();
         if (viewer)
             viewer->hide();
+        // An open link name dialog goes with the grid it belongs to.
+        LinkNameDialog *dialog = m_form1->frmEdit();
+        m_linkDialogHidden = dialog->isVisible();
+        if (m_linkDialogHidden)
+            dialog->hide();
         return;
     }
     move(-width(), y());
@@ -71,6 +77,11 @@ void OwnerWindow::resizeHandler()
     QWidget *front = viewer ? static_cast<QWidget *>(viewer) : m_form1;
     if (viewer)
         viewer->show();
+    if (m_linkDialogHidden) {
+        m_linkDialogHidden = false;
+        front = m_form1->frmEdit();
+        front->show();
+    }
     front->raise();
     front->activateWindow();
     if (!viewer)

@@ -23,6 +23,7 @@ protected:
 
 private:
     ThumbnailGridWindow *m_form1 = nullptr;
+    bool m_linkDialogHidden = false; // hidden with the grid by a minimise
 };
 
 // Start-up: the settings file of the folder, the install folder from the

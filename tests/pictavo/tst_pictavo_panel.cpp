@@ -365,6 +365,36 @@ private slots:
         QCOMPARE(f->selectedLink(), 1);
     }
 
+    // Minimised from the taskbar with the link name dialog open, the program
+    // comes back with the dialog in front and active, not the grid it
+    // disables.
+    void restoreBringsBackTheOpenLinkDialog()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        f->btnADD_Click();
+        pictavo::LinkNameDialog *e = f->frmEdit();
+        QVERIFY(e->isVisible());
+        owner->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!e->isVisible());
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QVERIFY(e->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(e));
+        e->btn1->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+        // Without the dialog, a restore brings back the grid alone.
+        owner->setWindowState(Qt::WindowMinimized);
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QVERIFY(!e->isVisible());
+    }
+
     void linkDialogStaysOnTheScreen()
     {
         PictavoFixture fx; // a 1024 x 768 screen
