@@ -140,11 +140,9 @@ void fitTabBar(QTabBar *bar)
     if (bar->style() != narrowTabs() && bar->sizeHint().width() > bar->width())
         bar->setStyle(narrowTabs());
     // The tabs' own sizes (an expanding bar stretches them over its width).
-    const auto used = [bar, vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
-                                       bar->shape() == QTabBar::TriangularWest ||
-                                       bar->shape() == QTabBar::TriangularEast] {
-        return vertical ? bar->sizeHint().height() : bar->sizeHint().width();
-    };
+    const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
+                          bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
+    const auto used = [bar, vertical] { return vertical ? bar->sizeHint().height() : bar->sizeHint().width(); };
     QString all;
     int margins = used();
     for (int i = 0; i < bar->count(); ++i) {
@@ -152,8 +150,6 @@ void fitTabBar(QTabBar *bar)
         all += t;
         margins -= textWidth(bar->font(), t);
     }
-    const bool vertical = bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
-                          bar->shape() == QTabBar::TriangularWest || bar->shape() == QTabBar::TriangularEast;
     const int length = vertical ? bar->height() : bar->width();
     // One pixel a tab for the rounding of each tab's width.
     int room = length - margins - bar->count();
@@ -169,6 +165,9 @@ void fitTabBar(QTabBar *bar)
 // are not fitted again.
 bool g_fitting = false;
 
+// The caption and width a control was last fitted for.
+constexpr char FittedKey[] = "captionFittedFor";
+
 class CaptionFitter : public QObject {
 public:
     using QObject::QObject;
@@ -183,8 +182,17 @@ protected:
         case QEvent::FontChange:
             if (watched->isWidgetType()) {
                 auto *w = static_cast<QWidget *>(watched);
-                if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QTabBar *>(w))
+                if (qobject_cast<QTabBar *>(w)) {
                     fitCaption(w);
+                } else if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)) {
+                    // A caption set with setText only repaints; a paint with
+                    // the caption and width fitted last needs no new fitting.
+                    const QString key = captionOf(w) + QLatin1Char('\x1f') + QString::number(w->width());
+                    if (event->type() == QEvent::Paint && w->property(FittedKey).toString() == key)
+                        break;
+                    w->setProperty(FittedKey, key);
+                    fitCaption(w);
+                }
             }
             break;
         default:

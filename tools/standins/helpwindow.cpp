@@ -1,11 +1,10 @@
 #include "tools/standins/helpwindow.h"
 
 #include "platform/dialogs.h"
+#include "platform/profile.h"
 
-#include <fcntl.h>
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -18,8 +17,6 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace standins {
 
@@ -32,21 +29,8 @@ constexpr int BlockPositionRole = Qt::UserRole;
 
 std::optional<QByteArray> readHelpDocument(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxHelpBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(MaxHelpBytes + 1);
-    if (bytes.size() > MaxHelpBytes)
+    std::optional<QByteArray> bytes = plat::readFileNoLink(path, MaxHelpBytes + 1);
+    if (!bytes || bytes->size() > MaxHelpBytes)
         return std::nullopt;
     return bytes;
 }
