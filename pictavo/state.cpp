@@ -12,9 +12,9 @@
 
 namespace pictavo {
 
-State &state()
+BrowserState &state()
 {
-    static State s;
+    static BrowserState s;
     return s;
 }
 

@@ -18,7 +18,7 @@ inline const QString SettingsSection = common::keys::Section;
 constexpr int SizeTableEntries = 1001;
 
 // The browser's state for the whole run.
-struct State {
+struct BrowserState {
     QString IniPath;             // own folder + "/Morvane.INI"
     QString ProductFolder;       // install folder from the per-user store ("" when missing)
     std::uint8_t ViewerMode = 0; // 0 main window, 2 viewer, 3 viewer with the GIF window
@@ -34,7 +34,7 @@ struct State {
     std::array<std::int32_t, SizeTableEntries> FileHeights{};
     std::array<std::int32_t, SizeTableEntries> FileWidths{};
 };
-State &state();
+BrowserState &state();
 
 // The browser's read of a key of the settings file at IniPath ("?" when
 // the key is missing).

@@ -14,7 +14,6 @@
 #include "bench/maincore/benchdb.h"
 #include "bench/support/fixedanswerdialogs.h"
 #include "common/dbsettings.h"
-#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
@@ -203,7 +202,7 @@ int main(int argc, char *argv[])
     }
     core::StartResult r = core::startMain(photoDb, QStringLiteral("Bench"));
     const QString title = r.window->List1->item(0)->text();
-    const QString ext = core::app().photoExt.isEmpty() ? QStringLiteral(".jpg") : core::app().photoExt;
+    const QString ext = r.window->PhotoExt.isEmpty() ? QStringLiteral(".jpg") : r.window->PhotoExt;
     delete r.window;
     photo.save(paths.resizedPictureFile(title, ext), "JPEG", 90);
     const double fullJpeg = showRecord(photoDb, true);

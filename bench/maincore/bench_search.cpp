@@ -19,7 +19,6 @@
 #include "bench/maincore/benchdb.h"
 #include "bench/support/fixedanswerdialogs.h"
 #include "common/controls.h"
-#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"

@@ -3,15 +3,15 @@
 
 namespace core {
 
-AppState &app()
+AppState &state()
 {
-    static AppState state;
-    return state;
+    static AppState s;
+    return s;
 }
 
 QString setting(const QString &key)
 {
-    return common::readSetting(app().iniPath, key);
+    return common::readSetting(state().settingsFile(), key);
 }
 
 } // namespace core

@@ -39,6 +39,19 @@ using common::OptionButton;
 using common::Panel;
 using common::TextBox;
 
+// Where the record window wants to stand: its place in twips and (for the
+// skin's tiles) its size in pixels.
+struct WindowPlace {
+    std::int32_t top = 0, left = 0;
+    std::int16_t width = 0, height = 0;
+};
+
+// The find window's options, kept by the record window for the whole run.
+struct FindOptions {
+    std::uint8_t matchCase = 0;
+    std::uint8_t oneClick = 0;
+};
+
 class RecordWindow : public QWidget {
     Q_OBJECT
 public:
@@ -121,6 +134,23 @@ public:
 
     // the open record store, replaced by every reload
     std::unique_ptr<rec::RecordStore> PadDb;
+
+    // --- the window's state ---
+    // The window's wanted place in twips (FTop, FLeft) and, for the skin's
+    // tiles, its wanted size in pixels (FWidth, FHeight).
+    WindowPlace Place;
+    bool PictureBoxVisible = false;              // ImVisible: the record picture shows
+    std::array<std::uint8_t, 9> RadioRequired{}; // rFull1..rFull8: the option group must be set
+    QString PhotoExt;                            // the shown record's picture extension ("" without)
+    rec::Extras RecordExtras;                    // the shown record's extras
+    int AddMode = 0;                             // -1 while a new record is added
+    int SaveRow = 0;                             // the record-list row current when a save started
+    int MenuField = 0;                           // the field whose menu was asked for last
+    bool FindComboFilled = false;                // the search panel's field list was filled
+    // The find options (CHB1, CHB2): read at start, taken from the find
+    // window when it closes, written when the record window closes.
+    FindOptions FindOpts;
+    // --- end the window's state ---
 
     // Switches the list panel between few and more rows.
     void bFr2size_Click();
@@ -240,6 +270,8 @@ public:
         // Nothing while there is no find window (then no place is stored).
         virtual std::optional<QPoint> findWindowPosition() { return std::nullopt; }
         virtual bool findWindowVisible() { return false; }
+        // The lines of the all-records match list (0: no list).
+        virtual int matchLines() { return 0; }
         // 0: find works on the view body, 1: on the edit body.
         virtual void setFindTarget(int /*target*/) {}
         virtual void layoutFind(bool /*findOnly*/) {}
@@ -325,6 +357,11 @@ private:
 
     // --- skinned window ---
 public:
+    // The chosen skin: its folder name, its folder, skin.ini and BackColor
+    // (read before the window loads) and the edge bitmaps' file names.
+    QString SkinName;
+    skin::Prefs SkinPrefs;
+    std::array<QString, 8> EdgeNames;
     // The loaded skin: its edge bitmaps with their regions, and how often the
     // segments repeat across and down.
     skin::Edges EdgeBitmaps;

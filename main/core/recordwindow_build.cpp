@@ -112,7 +112,7 @@ void RecordWindow::connectHandlers()
         connect(txt[i], &TextBox::doubleClicked, this, [this, i] { selectWhole(txt[i]); });
         connect(txt[i], &TextBox::rightClicked, this, [this, i] {
             txt[i]->setFocus();
-            app().menuField = i;
+            MenuField = i;
             m_menus->popupField(QCursor::pos());
         });
     }

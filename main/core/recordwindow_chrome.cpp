@@ -54,9 +54,10 @@ private:
 
 namespace {
 
-QPixmap skinPicture(const QString &name)
+// A picture of the skin in folder.
+QPixmap skinPicture(const QString &folder, const QString &name)
 {
-    const QString path = skin::findFile(app().skinPrefs.folderPath, name);
+    const QString path = skin::findFile(folder, name);
     if (path.isEmpty())
         throw plat::RuntimeError(plat::ErrFileNotFound);
     return QPixmap::fromImage(plat::pic::loadPlatformPictureFile(path).image);
@@ -99,8 +100,8 @@ void RecordWindow::pTitleButtons()
     cmbExit->move(picClientArea->width() + cmbExit->width(), cmbExit->y());
     bMin->move(cmbExit->x() - 20, bMin->y());
     const QColor back = picClientArea->palette().color(QPalette::Window);
-    setButtonPicture(cmbExit, skinPicture(QStringLiteral("clo.gif")), back);
-    setButtonPicture(bMin, skinPicture(QStringLiteral("min.gif")), back);
+    setButtonPicture(cmbExit, skinPicture(SkinPrefs.folderPath, QStringLiteral("clo.gif")), back);
+    setButtonPicture(bMin, skinPicture(SkinPrefs.folderPath, QStringLiteral("min.gif")), back);
     for (QPushButton *b : {cmbExit, bMin}) {
         b->show();
         b->raise();
@@ -115,7 +116,7 @@ void RecordWindow::bMin_Click()
 
 void RecordWindow::pHelp()
 {
-    if (app().plain) { // the plain window stays as it is
+    if (state().plain) { // the plain window stays as it is
         if (!common::LaunchHelp())
             plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound, plat::errorText(plat::ErrFileNotFound) +
                                                                        QLatin1String(": ") + common::HelpProgramPath())
@@ -123,7 +124,7 @@ void RecordWindow::pHelp()
         return;
     }
     bMin_Click();
-    plat::startProgram(app().productFolder + QLatin1String("/Helpview"));
+    plat::startProgram(state().productFolder + QLatin1String("/Helpview"));
 }
 
 void RecordWindow::padStateChanged()
@@ -133,7 +134,6 @@ void RecordWindow::padStateChanged()
 
 void RecordWindow::closeEvent(QCloseEvent *event)
 {
-    AppState &a = app();
     // While a record is added or edited, a close only cancels that.
     if (common::vb::visible(Frame[3])) {
         if (isMinimized())
@@ -144,11 +144,11 @@ void RecordWindow::closeEvent(QCloseEvent *event)
     }
     if (isMinimized())
         showNormal();
-    a.padTop = plat::pixelsToTwips(y());
-    a.padLeft = plat::pixelsToTwips(x());
-    SavePadPosition();
-    common::writeSetting(a.iniPath, keys::CHB1, QString::number(a.findMatchCase));
-    common::writeSetting(a.iniPath, keys::CHB2, QString::number(a.findOneClick));
+    Place.top = plat::pixelsToTwips(y());
+    Place.left = plat::pixelsToTwips(x());
+    SavePadPosition(Place);
+    common::writeSetting(state().settingsFile(), keys::CHB1, QString::number(FindOpts.matchCase));
+    common::writeSetting(state().settingsFile(), keys::CHB2, QString::number(FindOpts.oneClick));
     event->accept();
     // Every other window of the program closes with its own close handling.
     const QWidgetList others = QApplication::topLevelWidgets();
@@ -187,7 +187,7 @@ void RecordWindow::mouseReleaseEvent(QMouseEvent *event)
     if (!m_framePress)
         return QWidget::mouseReleaseEvent(event);
     m_framePress = false;
-    if (app().plain) // the platform's frame moves the plain window
+    if (state().plain) // the platform's frame moves the plain window
         return QWidget::mouseReleaseEvent(event);
     DockDragging = false;
     if (const QScreen *s = screen()) {
@@ -198,8 +198,8 @@ void RecordWindow::mouseReleaseEvent(QMouseEvent *event)
         const QPoint kept = skin::keepOnScreen(box, screenTwips);
         if (kept != QPoint(box.left, box.top))
             move(plat::twipsToPixels(kept.x()), plat::twipsToPixels(kept.y()));
-        app().padTop = kept.y();
-        app().padLeft = kept.x();
+        Place.top = kept.y();
+        Place.left = kept.x();
     }
     event->accept();
 }

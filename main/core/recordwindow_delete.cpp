@@ -20,7 +20,6 @@ void RecordWindow::cmdRemove_Click()
 
 void RecordWindow::pDeleteRecord()
 {
-    AppState &a = app();
     const QListWidgetItem *item = List1->currentItem();
     if (List1->currentRow() == -1 || !item)
         return;
@@ -28,7 +27,7 @@ void RecordWindow::pDeleteRecord()
     const int n = Label8->text().toInt();
     const QString listTitle = item->text();
 
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
     auto store = openStoreForEdit(paths);
     if (!store)
         return;
@@ -69,7 +68,7 @@ void RecordWindow::pDeleteRecord()
         txtMain[0]->setText(QString());
         for (int i = 2; i <= 6; ++i)
             txt[size_t(i)]->setText(QString());
-        a.photoExt.clear();
+        PhotoExt.clear();
         Image123->clear();
         for (int i = 8; i <= 16; ++i)
             txt[size_t(i)]->setText(QString());

@@ -87,8 +87,8 @@ void RecordWindow::pFp()
     const std::optional<QPoint> pos = m_find->findWindowPosition();
     if (!pos)
         return;
-    common::writeSetting(app().iniPath, keys::fTop3, QString::number(pos->y()));
-    common::writeSetting(app().iniPath, keys::fLeft3, QString::number(pos->x()));
+    common::writeSetting(state().settingsFile(), keys::fTop3, QString::number(pos->y()));
+    common::writeSetting(state().settingsFile(), keys::fLeft3, QString::number(pos->x()));
 }
 
 void RecordWindow::pFR(bool vFofr)
@@ -102,9 +102,8 @@ void RecordWindow::pFR(bool vFofr)
 
 void RecordWindow::cmdAdd_Click()
 {
-    AppState &a = app();
     pFp();
-    a.addMode = -1;
+    AddMode = -1;
     for (int i = 0; i <= 6; ++i)
         txt2[i]->setText(QString());
     txtMain[1]->setText(QString());
@@ -116,7 +115,7 @@ void RecordWindow::cmdAdd_Click()
     // In index order: a later selected option of a group wins.
     for (int i = 0; i < 48; ++i)
         rbtn2[i]->setValue(optionPreset(i));
-    common::vb::setVisible(bOpen, a.pictureBoxVisible);
+    common::vb::setVisible(bOpen, PictureBoxVisible);
     common::vb::setVisible(bDelPicture, false);
     Image2123->clear();
     common::vb::setVisible(Frame[3], true);
@@ -129,17 +128,16 @@ void RecordWindow::cmdAdd_Click()
 
 void RecordWindow::bEdit_Click()
 {
-    AppState &a = app();
     pFp();
-    a.padTop = std::int32_t(std::nearbyint(double(plat::pixelsToTwips(y()))));
-    a.padLeft = std::int32_t(std::nearbyint(double(plat::pixelsToTwips(x()))));
+    Place.top = std::int32_t(std::nearbyint(double(plat::pixelsToTwips(y()))));
+    Place.left = std::int32_t(std::nearbyint(double(plat::pixelsToTwips(x()))));
     PictureChange = 0;
     for (int i = 0; i <= 6; ++i)
         txt2[i]->setText(txt[i]->text());
     txtMain[1]->setText(txtMain[0]->text());
-    common::vb::setVisible(bOpen, a.pictureBoxVisible);
+    common::vb::setVisible(bOpen, PictureBoxVisible);
 
-    if (Image123->pixmap().isNull() || !a.pictureBoxVisible) {
+    if (Image123->pixmap().isNull() || !PictureBoxVisible) {
         common::vb::setVisible(bDelPicture, false);
         Image2123->clear();
         HadPicture = 0;
@@ -147,7 +145,7 @@ void RecordWindow::bEdit_Click()
         common::vb::setVisible(bDelPicture, true);
         // The picture the view shows, taken again from its file so that a
         // metafile keeps its own size.
-        const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
+        const QString path = state().paths.shownPictureFile(txt[0]->text(), PhotoExt);
         const std::optional<RecordPicture> pic = path.isEmpty() ? std::nullopt : loadRecordPicture(path);
         if (pic) {
             showEditPicture(pic->image, pic->twips.width(), pic->twips.height());
@@ -160,7 +158,7 @@ void RecordWindow::bEdit_Click()
         HadPicture = 1;
     }
 
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
     // The body as its file holds it (OpenText reports a file it cannot read).
     // A link in the body's place is not followed: it reads as a file that
     // cannot be opened.
@@ -179,7 +177,7 @@ void RecordWindow::bEdit_Click()
     for (int i = 0; i < 48; ++i)
         rbtn2[i]->setValue(rbtn[i]->value());
     Chbox2[30]->setValue(common::vb::visible(Frame[4]) ? 1 : 0);
-    a.addMode = 0;
+    AddMode = 0;
     common::vb::setVisible(Frame[3], true);
     Frame[3]->raise();
     m_find->layoutFind(false);

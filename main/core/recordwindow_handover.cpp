@@ -30,7 +30,7 @@ QString RecordWindow::fFol()
     const QString title = txt[0]->text();
     if (title.isEmpty())
         return {};
-    const rec::RecordPaths paths(app().appFolder);
+    const rec::RecordPaths &paths = state().paths;
     const QString folder = paths.imageFolder(title);
     if (folder.isEmpty())
         return {};
@@ -45,22 +45,21 @@ void RecordWindow::pKillFolder2()
 {
     // Only a direct child of history, named by a usable title, is deleted;
     // links are removed, never followed.
-    if (!rec::deleteImageFolder(rec::RecordPaths(app().appFolder), txt[0]->text()))
+    if (!rec::deleteImageFolder(state().paths, txt[0]->text()))
         throw plat::RuntimeError(plat::ErrPathFileAccess);
 }
 
 void RecordWindow::Image1_Click()
 {
-    AppState &a = app();
-    if (a.photoExt.isEmpty())
+    if (PhotoExt.isEmpty())
         return;
-    const rec::RecordPaths paths(a.appFolder);
-    const QString picture = paths.pictureFile(txt[0]->text(), a.photoExt);
-    common::writeSetting(app().iniPath, keys::PicDir1, picture);
-    common::writeSetting(app().iniPath, keys::Pic1, PictureOpenerMarker);
-    if (picture.isEmpty() || !plat::startProgram(a.resourcePath + QLatin1String("/Picopen"))) {
-        common::writeSetting(app().iniPath, keys::PicDir1, QString());
-        common::writeSetting(app().iniPath, keys::Pic1, QString());
+    const rec::RecordPaths &paths = state().paths;
+    const QString picture = paths.pictureFile(txt[0]->text(), PhotoExt);
+    common::writeSetting(state().settingsFile(), keys::PicDir1, picture);
+    common::writeSetting(state().settingsFile(), keys::Pic1, PictureOpenerMarker);
+    if (picture.isEmpty() || !plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Picopen"))) {
+        common::writeSetting(state().settingsFile(), keys::PicDir1, QString());
+        common::writeSetting(state().settingsFile(), keys::Pic1, QString());
     }
 }
 
@@ -75,9 +74,8 @@ void RecordWindow::Image3_Click()
 
 void RecordWindow::Image4_Click()
 {
-    AppState &a = app();
-    common::writeSetting(app().iniPath, keys::dest, fFol());
-    if (!plat::startProgram(a.resourcePath + QLatin1String("/Pictavo")))
+    common::writeSetting(state().settingsFile(), keys::dest, fFol());
+    if (!plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Pictavo")))
         plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical, QString(), this);
 }
 

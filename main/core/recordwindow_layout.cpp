@@ -74,7 +74,7 @@ bool RecordWindow::eventFilter(QObject *watched, QEvent *event)
                     Image4_Click();
                 return true;
             }
-        } else if (me->button() == Qt::RightButton && watched == Image123 && !app().photoExt.isEmpty()) {
+        } else if (me->button() == Qt::RightButton && watched == Image123 && !PhotoExt.isEmpty()) {
             m_menus->popupPicture(me->globalPosition().toPoint());
         }
     } else if (t == QEvent::MouseMove) {

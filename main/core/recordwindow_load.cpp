@@ -61,11 +61,8 @@ struct FontGroup {
 // counters; throws the store's error.
 void listRecords(RecordWindow &w)
 {
-    AppState &a = app();
-    if (a.resourcePath.isEmpty()) // the load stopped before it was set
-        a.resourcePath = a.appFolder + QLatin1String("/resource");
     QString error;
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
     w.PadDb = rec::RecordStore::open(paths.storeFile(), &error);
     if (!w.PadDb)
         throw plat::RuntimeError(QFileInfo::exists(paths.storeFile()) ? 3343 : 3024, error);
@@ -85,7 +82,7 @@ void RecordWindow::load()
 {
     const auto report = [this](const plat::RuntimeError &e) {
         plat::msgBox(QStringLiteral("Error: %1\r\n%2").arg(e.number()).arg(e.description()), plat::vbCritical,
-                     app().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
+                     state().plain ? QStringLiteral("App Load") : QString(), this); // plain edition: titled
     };
     try {
         runLoad();
@@ -107,19 +104,18 @@ void RecordWindow::load()
 
 void RecordWindow::runLoad()
 {
-    AppState &a = app();
     // 1. Guard the window against sizing.
     common::ui::StopSizing(this);
     // Plain edition: the outer size from the settings file, the place from
     // the start-up.
-    if (a.plain)
+    if (state().plain)
         plainSizeAndPlace();
 
     // 2. The image folder root.
-    a.resourcePath = a.appFolder + QLatin1String("/resource");
-    const QString history = a.resourcePath + QLatin1String("/history");
+    const QString history = state().paths.resourceFolder() + QLatin1String("/history");
     if (!QFileInfo(history).isDir() && !QDir().mkdir(history))
-        throw plat::RuntimeError(QFileInfo(a.resourcePath).isDir() ? plat::ErrPermissionDenied : plat::ErrPathNotFound);
+        throw plat::RuntimeError(QFileInfo(state().paths.resourceFolder()).isDir() ? plat::ErrPermissionDenied
+                                                                                   : plat::ErrPathNotFound);
 
     // 3. Font group 1.
     const FontGroup font1 = FontGroup::read(QString());
@@ -127,13 +123,14 @@ void RecordWindow::runLoad()
     // 4. Colours, as text, from the settings file or the skin.
     namespace colour = keys::colour;
     QHash<int, QString> colourText;
-    const bool fromSettings = a.plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    const bool fromSettings =
+        state().plain || setting(keys::Colordif).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
     for (int i : {1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 11, 12})
         colourText[i] = fromSettings ? setting(keys::indexed(keys::Color, i))
-                                     : common::ReadIni(a.skinPrefs.iniPath, QStringLiteral("Skin"),
+                                     : common::ReadIni(SkinPrefs.iniPath, QStringLiteral("Skin"),
                                                        QStringLiteral("Color%1").arg(i), QStringLiteral("?"));
     const auto c = [&colourText](int i) { return plat::toColor(colourText.value(i)); };
-    if (a.plain) // the plain window's own back colour
+    if (state().plain) // the plain window's own back colour
         setPlainBackColor(plat::colorFromValue(plat::toLong(setting(keys::indexed(keys::Color, colour::FormBack)))));
 
     // 5. The counter line and the panels.
@@ -165,8 +162,8 @@ void RecordWindow::runLoad()
     common::vb::setLeft(Image1, twips(keys::ImLeft));
     common::vb::setHeight(Image1, twips(keys::ImHeight));
     common::vb::setWidth(Image1, twips(keys::ImWidth));
-    a.pictureBoxVisible = flag(keys::ImVisible);
-    common::vb::setVisible(Image1, a.pictureBoxVisible);
+    PictureBoxVisible = flag(keys::ImVisible);
+    common::vb::setVisible(Image1, PictureBoxVisible);
 
     // 10. The title box.
     common::vb::setTop(txt[0], twips(keys::tNTop));
@@ -223,7 +220,7 @@ void RecordWindow::runLoad()
         common::vb::setWidth(Rfield[g], twips(keys::indexed(keys::RFWidth, g)));
         common::vb::setVisible(Rfield[g], flag(keys::indexed(keys::RFVisible, g)));
         common::vb::setBackColor(Rfield[g], c(colour::RadioFieldBack));
-        a.radioRequired[size_t(g + 1)] = plat::toDouble(setting(keys::indexed(keys::rFull, g + 1))) == 1.0 ? 1 : 0;
+        RadioRequired[size_t(g + 1)] = plat::toDouble(setting(keys::indexed(keys::rFull, g + 1))) == 1.0 ? 1 : 0;
     }
 
     // 16. Options (font group 4 read once).
@@ -247,7 +244,7 @@ void RecordWindow::runLoad()
     }
 
     // 18. Caption: the program's own name (programs have no extension here).
-    setWindowTitle(QStringLiteral("db: ") + a.exeName);
+    setWindowTitle(QStringLiteral("db: ") + state().exeName);
 
     // 19. The record store; 20. every title in table order, nothing
     // selected; 21. the counters.
@@ -259,7 +256,7 @@ void RecordWindow::runLoad()
 
     // 24. The drag handler; 25. no caption bar: the skin draws the frame.
     // The plain edition keeps the platform's frame.
-    if (a.plain)
+    if (state().plain)
         return;
     Dock = std::make_unique<skin::DockingHandler>();
     common::ui::ToggleCaption(this);

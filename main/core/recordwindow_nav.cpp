@@ -19,37 +19,36 @@ namespace core {
 
 void RecordWindow::activate()
 {
-    AppState &a = app();
     m_activated = true;
     // Any failure here counts as a broken skin.
     try {
-        if (!a.plain) // the plain window is placed once, at load
-            move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
+        if (!state().plain) // the plain window is placed once, at load
+            move(plat::twipsToPixels(Place.left), plat::twipsToPixels(Place.top));
         pNavEnable();
         if (LCount->text().toLongLong() != 0 && List1->currentRow() == -1)
             List1->setCurrentRow(0);
-        if (!a.findComboFilled) {
-            a.findComboFilled = true;
+        if (!FindComboFilled) {
+            FindComboFilled = true;
             cboFind->addItem(FieldTitles[0]);
             for (int i = 1; i <= 6; ++i)
                 if (!FieldTitles[size_t(i)].isEmpty() && common::vb::visible(txt[i]))
                     cboFind->addItem(FieldTitles[size_t(i)]);
             cboFind->setCurrentText(FieldTitles[0]);
         }
-        if (!a.plain)
+        if (!state().plain)
             pTitleButtons();
     } catch (const plat::RuntimeError &e) {
-        if (a.plain) // no skin to blame: the plain edition just ends
+        if (state().plain) // no skin to blame: the plain edition just ends
             endProgramNow();
         else
-            SkinLoadFailed(e.description());
+            SkinLoadFailed(e.description(), SkinName);
     }
 }
 
 void RecordWindow::pLoad()
 {
     QString error;
-    auto store = rec::RecordStore::open(rec::RecordPaths(app().appFolder).storeFile(), &error);
+    auto store = rec::RecordStore::open(state().paths.storeFile(), &error);
     if (!store)
         throw plat::RuntimeError(3343, error);
     PadDb = std::move(store);
@@ -175,8 +174,8 @@ void RecordWindow::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
     // A window moved by the user keeps its new place on the next activation.
     if (isVisible() && m_activated) {
-        app().padTop = plat::pixelsToTwips(y());
-        app().padLeft = plat::pixelsToTwips(x());
+        Place.top = plat::pixelsToTwips(y());
+        Place.left = plat::pixelsToTwips(x());
     }
 }
 

@@ -94,7 +94,7 @@ void RecordWindow::bOpen_Click()
 
 void RecordWindow::bDelPicture_Click()
 {
-    if (app().addMode == -1)
+    if (AddMode == -1)
         PicChosen = 0;
     else
         PictureChange = 2;
@@ -108,10 +108,9 @@ void RecordWindow::bDelPicture_Click()
 // picture itself could not be deleted.
 void RecordWindow::pKillPhoto2()
 {
-    AppState &a = app();
     if (HadPicture != 1)
         return;
-    rec::deletePictureFiles(rec::RecordPaths(a.appFolder), txt2[0]->text(), a.photoExt);
+    rec::deletePictureFiles(state().paths, txt2[0]->text(), PhotoExt);
 }
 
 } // namespace core

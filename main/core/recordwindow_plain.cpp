@@ -70,7 +70,6 @@ private:
 
 void RecordWindow::plainSizeAndPlace()
 {
-    const AppState &a = app();
     const auto outer = [](const QString &key) {
         // A single-precision number of twips.
         const double twips = double(float(plat::toDouble(setting(key))));
@@ -85,7 +84,7 @@ void RecordWindow::plainSizeAndPlace()
     if (!findChild<QObject *>(QStringLiteral("tab_plainframe"), Qt::FindDirectChildrenOnly))
         installEventFilter(new PlainFrameWatch(this));
     fitPlainOuterSize();
-    move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
+    move(plat::twipsToPixels(Place.left), plat::twipsToPixels(Place.top));
 }
 
 void RecordWindow::fitPlainOuterSize()

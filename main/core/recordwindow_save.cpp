@@ -60,10 +60,9 @@ QString withoutBreaks(QString s)
 
 void RecordWindow::cmdSave_Click()
 {
-    AppState &a = app();
     pFp();
-    a.saveRow = List1->currentRow();
-    if (a.addMode == -1)
+    SaveRow = List1->currentRow();
+    if (AddMode == -1)
         Timer44.start();
     else
         Timer33.start();
@@ -85,10 +84,9 @@ QString RecordWindow::prepareEditTexts()
 
 bool RecordWindow::requiredFieldsMissing(bool checkGroups)
 {
-    AppState &a = app();
     if (checkGroups) {
         for (int g = 1; g <= 8; ++g) {
-            if (a.radioRequired[size_t(g)] != 1 || !common::vb::visible(Rfield2[size_t(g - 1)]))
+            if (RadioRequired[size_t(g)] != 1 || !common::vb::visible(Rfield2[size_t(g - 1)]))
                 continue;
             bool selected = false;
             for (int k = 6 * (g - 1); k < 6 * g; ++k)
@@ -121,7 +119,7 @@ bool RecordWindow::requiredFieldsMissing(bool checkGroups)
 
 rec::Extras RecordWindow::editExtras() const
 {
-    rec::Extras e = app().recordExtras; // entry 39 keeps what it holds
+    rec::Extras e = RecordExtras; // entry 39 keeps what it holds
     for (int i = 0; i < 9; ++i)
         e[size_t(rec::ExtraTextFirst + i)] = txt2[size_t(i + 8)]->text();
     for (int i = 0; i < 30; ++i)
@@ -206,9 +204,8 @@ rec::NewPicture RecordWindow::chosenPicture(const QString &ext) const
 
 void RecordWindow::pSaveNew()
 {
-    AppState &a = app();
     const QString title = prepareEditTexts();
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
 
     auto db = openStoreForEdit(paths);
     if (!db)
@@ -245,8 +242,8 @@ void RecordWindow::pSaveNew()
     showNotices(outcome.notices);
     if (!outcome.done)
         return;
-    a.photoExt = outcome.photoExt;
-    a.recordExtras = record.extras;
+    PhotoExt = outcome.photoExt;
+    RecordExtras = record.extras;
 
     {
         const QSignalBlocker block(List1);
@@ -259,7 +256,6 @@ void RecordWindow::pSaveNew()
 
 void RecordWindow::pSaveEdit()
 {
-    AppState &a = app();
     const QString newTitle = prepareEditTexts();
     const QString oldTitle = txt[0]->text();
     if (rec::titleCountsAsEmpty(newTitle) || !rec::isUsableTitle(newTitle)) {
@@ -267,7 +263,7 @@ void RecordWindow::pSaveEdit()
         return;
     }
     const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
 
     auto db = openStoreForEdit(paths);
     if (!db)
@@ -293,7 +289,7 @@ void RecordWindow::pSaveEdit()
     if (optionOn(keys::Tsaveauto))
         m_capture->saveBodySnapshot();
 
-    QString newFoto = a.photoExt;
+    QString newFoto = PhotoExt;
     if (PictureChange == 1)
         newFoto = PicExtSaved;
     else if (PictureChange == 2)
@@ -306,7 +302,7 @@ void RecordWindow::pSaveEdit()
     for (int i = 0; i < 6; ++i)
         row.st[i] = txt2[size_t(i + 1)]->text();
     row.foto = newFoto;
-    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, a.photoExt);
+    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, PhotoExt);
     showNotices(moved.notices);
     if (!moved.done)
         return;
@@ -316,13 +312,13 @@ void RecordWindow::pSaveEdit()
 
     if (PictureChange == 1) {
         pKillPhoto2();
-        a.photoExt = PicExtSaved;
+        PhotoExt = PicExtSaved;
         QList<rec::Notice> notices;
-        rec::storePicture(paths, newTitle, chosenPicture(a.photoExt), notices);
+        rec::storePicture(paths, newTitle, chosenPicture(PhotoExt), notices);
         showNotices(notices);
     } else if (PictureChange == 2) {
         pKillPhoto2();
-        a.photoExt.clear();
+        PhotoExt.clear();
     }
     Image2123->clear();
 
@@ -333,8 +329,8 @@ void RecordWindow::pSaveEdit()
         List1->setCurrentRow(-1);
     }
 
-    a.recordExtras = editExtras();
-    if (!rec::writeRecordExtras(paths, newTitle, a.recordExtras))
+    RecordExtras = editExtras();
+    if (!rec::writeRecordExtras(paths, newTitle, RecordExtras))
         reportEditError(plat::ErrPathFileAccess);
 
     finishSave();

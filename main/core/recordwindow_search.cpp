@@ -82,7 +82,7 @@ void RecordWindow::bFind_Click()
     if (field < 0)
         return; // no field of that name: nothing to ask for
     if (!PadDb) {
-        PadDb = rec::RecordStore::open(rec::RecordPaths(app().appFolder).storeFile());
+        PadDb = rec::RecordStore::open(state().paths.storeFile());
         if (!PadDb)
             return;
     }
@@ -233,15 +233,14 @@ std::optional<rec::Row> RecordWindow::hitRecord(int row) const
 
 void RecordWindow::List2_Click()
 {
-    AppState &a = app();
     if (!PadDb)
-        PadDb = rec::RecordStore::open(rec::RecordPaths(a.appFolder).storeFile());
+        PadDb = rec::RecordStore::open(state().paths.storeFile());
     if (m_hitField >= 0) {
         if (const std::optional<rec::Row> row = hitRecord(List2->currentRow())) {
             txt[0]->setText(row->name);
             for (int i = 0; i < 6; ++i)
                 txt[i + 1]->setText(row->st[i]);
-            a.photoExt = row->foto;
+            PhotoExt = row->foto;
             m_shownFound = true;
         }
         selectWhole(txt[m_hitField]);
@@ -249,10 +248,10 @@ void RecordWindow::List2_Click()
 
     Image123->clear();
     Image123->hide();
-    if (!a.photoExt.isEmpty())
+    if (!PhotoExt.isEmpty())
         pShowPhoto();
 
-    if (m_find->findWindowVisible() && a.matchLines != 0) {
+    if (m_find->findWindowVisible() && m_find->matchLines() != 0) {
         // The record list shows it, and the find window's list follows.
         const QString title = txt[0]->text();
         for (int i = 0; i < List1->count(); ++i) {

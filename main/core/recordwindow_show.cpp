@@ -26,7 +26,6 @@ bool RecordWindow::recordShown() const
 
 void RecordWindow::List1_Click()
 {
-    AppState &a = app();
     txtMain[0]->setText(QString());
     const QListWidgetItem *item = List1->currentItem();
     const QString title = item ? item->text() : QString();
@@ -38,14 +37,14 @@ void RecordWindow::List1_Click()
             txt[0]->setText(row->name);
             for (int i = 0; i < 6; ++i)
                 txt[i + 1]->setText(row->st[i]);
-            a.photoExt = row->foto;
+            PhotoExt = row->foto;
             m_shownFound = true;
         }
     }
 
     Image123->clear();
     Image123->hide();
-    if (!a.photoExt.isEmpty())
+    if (!PhotoExt.isEmpty())
         pShowPhoto();
     pOpenTXT();
     m_find->recordDisplayed();
@@ -53,8 +52,7 @@ void RecordWindow::List1_Click()
 
 void RecordWindow::pOpenTXT()
 {
-    AppState &a = app();
-    const rec::RecordPaths paths(a.appFolder);
+    const rec::RecordPaths &paths = state().paths;
     const QString title = txt[0]->text();
     try {
         // The record's files are read only as the regular files they claim
@@ -82,7 +80,7 @@ void RecordWindow::pOpenTXT()
         }
         rec::Extras extras;
         const rec::ExtrasStatus status = rec::readExtras(extrasPath, extras);
-        a.recordExtras = extras;
+        RecordExtras = extras;
         if (status != rec::ExtrasStatus::Ok)
             throw plat::RuntimeError(62); // Input past end of file
 
@@ -101,11 +99,10 @@ void RecordWindow::pOpenTXT()
 
 void RecordWindow::pShowPhoto()
 {
-    AppState &a = app();
-    if (!a.pictureBoxVisible)
+    if (!PictureBoxVisible)
         return;
     Image123->hide();
-    const QString path = rec::RecordPaths(a.appFolder).shownPictureFile(txt[0]->text(), a.photoExt);
+    const QString path = state().paths.shownPictureFile(txt[0]->text(), PhotoExt);
     if (path.isEmpty())
         return;
     const std::optional<RecordPicture> pic = loadRecordPicture(path);
@@ -125,7 +122,7 @@ void RecordWindow::Timer2_Timer()
     Timer2.stop();
     bool on = false;
     try {
-        on = plat::toDouble(app().recordExtras[rec::ExtraPictavoFlag]) == 1.0;
+        on = plat::toDouble(RecordExtras[rec::ExtraPictavoFlag]) == 1.0;
     } catch (const plat::RuntimeError &) {
         on = false; // only a damaged extras file holds no number here
     }
@@ -134,7 +131,7 @@ void RecordWindow::Timer2_Timer()
 
 void RecordWindow::pCopy(bool zz)
 {
-    const int field = app().menuField;
+    const int field = MenuField;
     TextBox *box = zz ? txtMain[0] : (field >= 0 && field <= 16 && field != 7 ? txt[field] : nullptr);
     QApplication::clipboard()->clear();
     if (box)
@@ -146,7 +143,7 @@ void RecordWindow::Chbox_Click(int i)
     int v = 0;
     if (recordShown()) {
         try {
-            v = plat::toDouble(app().recordExtras[size_t(rec::ExtraCheckFirst + i)]) == 1.0 ? 1 : 0;
+            v = plat::toDouble(RecordExtras[size_t(rec::ExtraCheckFirst + i)]) == 1.0 ? 1 : 0;
         } catch (const plat::RuntimeError &) {
             v = 0;
         }
@@ -163,7 +160,7 @@ void RecordWindow::rbtn_Click(int i)
     for (int k = 0; k < 48; ++k) {
         bool v = false;
         try {
-            v = plat::toBool(app().recordExtras[size_t(rec::ExtraOptionFirst + k)]);
+            v = plat::toBool(RecordExtras[size_t(rec::ExtraOptionFirst + k)]);
         } catch (const plat::RuntimeError &) {
             v = false;
         }

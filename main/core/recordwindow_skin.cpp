@@ -21,67 +21,65 @@ namespace keys = common::keys;
 
 namespace core {
 
-void SetEdgeNames()
-{
-    app().edgeNames = skin::edgeFileNames();
-}
-
-RecordWindow *ApplySkin()
+RecordWindow *ApplySkin(const QString &skinName, const WindowPlace &place)
 {
     RecordWindow *pad = nullptr;
     try {
-        AppState &a = app();
-        skin::loadPrefs(a.skinPrefs, a.skinsPath, a.skinName);
+        skin::Prefs prefs;
+        skin::loadPrefs(prefs, state().skinsFolder(), skinName);
         // The window's first use creates it and runs its load handler.
         pad = new RecordWindow();
+        pad->Place = place;
+        pad->SkinName = skinName;
+        pad->SkinPrefs = prefs;
+        pad->EdgeNames = skin::edgeFileNames();
         pad->load();
         pad->LoadSkin();
         pad->SetPadSize();
         return pad;
     } catch (const plat::RuntimeError &e) {
-        SkinLoadFailed(e.description());
+        SkinLoadFailed(e.description(), skinName);
         delete pad;
         return nullptr;
     }
 }
 
-void SkinLoadFailed(const QString &reason)
+void SkinLoadFailed(const QString &reason, const QString &skinName)
 {
-    const AppState &a = app();
+    const AppState &a = state();
     plat::msgBox(QStringLiteral("Unable to load skin. \r\nReason: ") + reason +
                      QStringLiteral(
                          "\r\n\r\nWhen close this message will appear a repair tool,\r\nby it can decide the problem."),
                  plat::vbCritical, QString());
     // Without an install folder there is no settings file to name the skin
     // in and no repair program to start.
-    if (!a.productFolder.isEmpty()) {
-        common::writeSetting(a.sharedIniPath, keys::errSkinn, a.skinName);
-        common::writeSetting(a.sharedIniPath, keys::Kmsg, QStringLiteral("d"));
-        plat::startProgram(a.productFolder + QLatin1String("/Skinmend"));
+    if (!state().productFolder.isEmpty()) {
+        common::writeSetting(a.sharedSettingsFile(), keys::errSkinn, skinName);
+        common::writeSetting(a.sharedSettingsFile(), keys::Kmsg, QStringLiteral("d"));
+        plat::startProgram(state().productFolder + QLatin1String("/Skinmend"));
     }
     common::endProgram();
 }
 
-void SavePadPosition()
+void SavePadPosition(const WindowPlace &place)
 {
-    const AppState &a = app();
-    common::writeSetting(a.iniPath, keys::FTop, QString::number(a.padTop));
-    common::writeSetting(a.iniPath, keys::FLeft, QString::number(a.padLeft));
+    const QString ini = state().settingsFile();
+    common::writeSetting(ini, keys::FTop, QString::number(place.top));
+    common::writeSetting(ini, keys::FLeft, QString::number(place.left));
 }
 
 void RecordWindow::LoadSkin()
 {
-    const AppState &a = app();
     // A skin loaded before (a preview) keeps the window about its size.
     const bool hadSkin = !EdgeBitmaps.isNull();
     const int oldTopWidth = hadSkin ? EdgeBitmaps.width(skin::TopSegment) : 0;
     const int oldLeftHeight = hadSkin ? EdgeBitmaps.height(skin::LeftSegment) : 0;
 
-    skin::Edges edges = skin::loadEdgeBitmaps(a.skinPrefs.folderPath, a.edgeNames);
+    skin::Edges edges = skin::loadEdgeBitmaps(SkinPrefs.folderPath, EdgeNames);
 
     // The window and its client area take the skin's back colour. Only the
     // area's own background: its controls keep their colours.
-    m_skinBack = plat::colorFromValue(a.skinPrefs.backColor);
+    m_skinBack = plat::colorFromValue(SkinPrefs.backColor);
     QPalette p = picClientArea->palette();
     p.setColor(QPalette::Window, m_skinBack);
     picClientArea->setPalette(p);
@@ -93,7 +91,7 @@ void RecordWindow::LoadSkin()
 
     const skin::Tiles tiles = hadSkin && oldTopWidth != 0
                                   ? skin::tilesKept({TilesAcross, TilesDown}, oldTopWidth, oldLeftHeight, edges)
-                                  : skin::tilesFor(edges, a.padWidth, a.padHeight);
+                                  : skin::tilesFor(edges, Place.width, Place.height);
 
     picClientArea->move(edges.width(skin::LeftSegment), edges.height(skin::TopLeft));
     skin::buildRegions(edges);

@@ -11,22 +11,21 @@
 namespace core {
 
 class RecordWindow;
+struct WindowPlace;
 
-// Fills the edge bitmap names.
-void SetEdgeNames();
-
-// Reads the chosen skin, creates and loads the record window, sizes it and
+// Reads the skin skinName (a folder of the install folder's Skins), creates
+// and loads the record window with it and its wanted place, sizes it and
 // gives it its region. On any failure the failure path runs and nullptr
 // comes back (the program has been ended).
-RecordWindow *ApplySkin();
+RecordWindow *ApplySkin(const QString &skinName, const WindowPlace &place);
 
-// The failure path: tells the user why, names the skin to the repair
-// program in the install folder's settings file, starts the repair program
-// and ends the program at once.
-void SkinLoadFailed(const QString &reason);
+// The failure path: tells the user why, names the skin skinName to the
+// repair program in the install folder's settings file, starts the repair
+// program and ends the program at once.
+void SkinLoadFailed(const QString &reason, const QString &skinName);
 
 // Writes FTop and FLeft from the remembered place of the record window.
-void SavePadPosition();
+void SavePadPosition(const WindowPlace &place);
 
 // Ending the program at once (common/programend); endProgramNow is
 // common::endProgram.

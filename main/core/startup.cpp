@@ -19,29 +19,28 @@ namespace keys = common::keys;
 
 namespace core {
 
-int ScanSkins()
+int ScanSkins(const QString &skinsFolder, const QString &skinName, QStringList &folderNames)
 {
-    AppState &a = app();
-    a.skinFolderNames.clear();
+    folderNames.clear();
     int found = 0;
-    const QStringList entries = QDir(a.skinsPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = QDir(skinsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &e : entries) {
-        if (a.skinFolderNames.size() >= 101)
+        if (folderNames.size() >= 101)
             throw plat::RuntimeError(plat::ErrSubscript);
-        a.skinFolderNames.append(e);
-        if (e == a.skinName)
-            found = int(a.skinFolderNames.size()) - 1;
+        folderNames.append(e);
+        if (e == skinName)
+            found = int(folderNames.size()) - 1;
     }
     return found;
 }
 
 Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
 {
-    AppState &a = app();
+    AppState &a = state();
     a = AppState();
     a.plain = plain;
     resetProgramEnded();
-    a.appFolder = folder;
+    a.paths = rec::RecordPaths(folder);
     a.exeName = exeName;
 
     // Never in the install folder.
@@ -49,33 +48,32 @@ Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
         return Prepared::InstallFolder;
 
     // The settings file and its first-run set.
-    a.iniPath = folder + QLatin1String("/resource/Morvane.INI");
-    if (common::reportLinkedSettingsFile({a.iniPath}))
+    const QString ini = a.settingsFile();
+    if (common::reportLinkedSettingsFile({ini}))
         return Prepared::LinkedSettings;
-    common::ensureFirstRunDefaults(a.iniPath, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
-    const QStringList unreadable = common::unreadableSettings(a.iniPath);
+    common::ensureFirstRunDefaults(ini, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
+    const QStringList unreadable = common::unreadableSettings(ini);
     if (!unreadable.isEmpty())
         plat::msgBox(common::unreadableSettingsMessage(unreadable), plat::vbExclamation);
     return Prepared::Ready;
 }
 
-void readWindowPlace()
+WindowPlace readWindowPlace()
 {
-    AppState &a = app();
-    a.padTop = plat::toLong(setting(keys::FTop));
-    a.padLeft = plat::toLong(setting(keys::FLeft));
+    WindowPlace place;
+    place.top = plat::toLong(setting(keys::FTop));
+    place.left = plat::toLong(setting(keys::FLeft));
+    return place;
 }
 
-void registerAndReadFindOptions()
+FindOptions registerAndReadFindOptions()
 {
-    AppState &a = app();
-    common::writeSetting(a.iniPath, keys::APP, a.appFolder + QLatin1Char('/') + a.exeName);
-    a.findComboFilled = false;
-    a.matchScanActive = 0;
-    a.matchLines = 0;
-    a.matchAnswer = QStringLiteral("no");
-    a.findMatchCase = plat::toByte(setting(keys::CHB1));
-    a.findOneClick = plat::toByte(setting(keys::CHB2));
+    const AppState &a = state();
+    common::writeSetting(a.settingsFile(), keys::APP, a.paths.databaseFolder() + QLatin1Char('/') + a.exeName);
+    FindOptions options;
+    options.matchCase = plat::toByte(setting(keys::CHB1));
+    options.oneClick = plat::toByte(setting(keys::CHB2));
+    return options;
 }
 
 StartResult startMain(const QString &folder, const QString &exeName)
@@ -83,41 +81,36 @@ StartResult startMain(const QString &folder, const QString &exeName)
     // 2 to 4. Not in the install folder; the settings file, first-run set.
     if (const Prepared p = prepareStart(folder, exeName, false); p != Prepared::Ready)
         return {refusedStartExitCode(p), false, nullptr};
-    AppState &a = app();
+    AppState &a = state();
 
     try {
         // 5. Window place (twips) and wanted size (pixels).
-        readWindowPlace();
-        a.padWidth = plat::toInt(setting(keys::FWidth));
-        a.padHeight = plat::toInt(setting(keys::FHeight));
-
-        // 6. The edge bitmap names.
-        SetEdgeNames();
+        WindowPlace place = readWindowPlace();
+        place.width = plat::toInt(setting(keys::FWidth));
+        place.height = plat::toInt(setting(keys::FHeight));
 
         // 7 to 10. The skin: the folder named exactly by Skinn, else the
         // first one listed.
-        a.skinName = setting(keys::Skinn);
+        const QString wanted = setting(keys::Skinn);
         a.productFolder =
             plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
-        a.skinsPath = a.productFolder + QLatin1String("/Skins/");
-        a.sharedIniPath = a.productFolder + QLatin1String("/Morvane.INI");
-        const int i = ScanSkins();
-        a.skinName =
-            QFileInfo(a.skinsPath + a.skinFolderNames.value(i)).isDir() && !a.skinFolderNames.value(i).isEmpty()
-                ? a.skinFolderNames.value(i)
-                : a.skinFolderNames.value(0);
+        QStringList skins;
+        const int i = ScanSkins(a.skinsFolder(), wanted, skins);
+        const QString skinName = QFileInfo(a.skinsFolder() + skins.value(i)).isDir() && !skins.value(i).isEmpty()
+                                     ? skins.value(i)
+                                     : skins.value(0);
 
-        // 11. The skin builds and loads the record window; a skin that
-        // fails ends the program.
-        RecordWindow *pad = ApplySkin();
+        // 6, 11. The skin with its edge bitmap names builds and loads the
+        // record window; a skin that fails ends the program.
+        RecordWindow *pad = ApplySkin(skinName, place);
         if (!pad)
             return {0, false, nullptr};
 
-        // 12 to 14. APP, find state and options.
-        registerAndReadFindOptions();
+        // 12 to 14. APP and the find options.
+        pad->FindOpts = registerAndReadFindOptions();
 
         // 15. Show the window at its place.
-        pad->move(plat::twipsToPixels(a.padLeft), plat::twipsToPixels(a.padTop));
+        pad->move(plat::twipsToPixels(pad->Place.left), plat::twipsToPixels(pad->Place.top));
         pad->show();
         // The first activation does not wait for the window manager: without
         // one, no window is ever activated.

@@ -2,12 +2,13 @@
 // The main program's start-up: one instance, not in the install folder,
 // first-run settings, window geometry, skin choice, the record window.
 
+#include "main/core/recordwindow.h"
+
 #include <memory>
 #include <QString>
+#include <QStringList>
 
 namespace core {
-
-class RecordWindow;
 
 struct StartResult {
     int exitCode = 0;
@@ -35,17 +36,18 @@ inline int refusedStartExitCode(Prepared p)
     return p == Prepared::LinkedSettings ? 1 : 0;
 }
 
-// The window's place in twips from the settings file. Throws on a value that
-// is not a number.
-void readWindowPlace();
+// The window's place in twips from the settings file (no size). Throws on a
+// value that is not a number.
+WindowPlace readWindowPlace();
 
-// Writes APP (where the other programs find this program again) and sets the
-// find window's state and options from the settings file. Throws on an
-// option that is not a number.
-void registerAndReadFindOptions();
+// Writes APP (where the other programs find this program again) and reads
+// the find options from the settings file. Throws on an option that is not
+// a number.
+FindOptions registerAndReadFindOptions();
 
-// Lists the skin folders (at most 101) and returns the index of the one
-// named exactly skinName, or 0. Throws error 9 beyond 101 folders.
-int ScanSkins();
+// Lists the skin folders under skinsFolder (at most 101) into folderNames
+// and returns the index of the one named exactly skinName, or 0. Throws
+// error 9 beyond 101 folders.
+int ScanSkins(const QString &skinsFolder, const QString &skinName, QStringList &folderNames);
 
 } // namespace core

@@ -1,6 +1,5 @@
 #include "main/plain/plain.h"
 
-#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/skinwindow.h"
 #include "main/shell/capture.h"
@@ -21,10 +20,12 @@ core::StartResult startPlain(const QString &folder, const QString &exeName)
     if (const core::Prepared p = core::prepareStart(folder, exeName, true); p != core::Prepared::Ready)
         return {core::refusedStartExitCode(p), false, nullptr};
 
+    core::WindowPlace place;
+    core::FindOptions findOptions;
     try {
-        // The window's place in twips; APP, find state and options.
-        core::readWindowPlace();
-        core::registerAndReadFindOptions();
+        // The window's place in twips; APP and the find options.
+        place = core::readWindowPlace();
+        findOptions = core::registerAndReadFindOptions();
     } catch (const plat::RuntimeError &e) {
         plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
         return {1, false, nullptr};
@@ -34,6 +35,8 @@ core::StartResult startPlain(const QString &folder, const QString &exeName)
     // it sets the size; the load reports its own errors.
     auto *pad = new core::RecordWindow();
     pad->setObjectName(QStringLiteral("Form1"));
+    pad->Place = place;
+    pad->FindOpts = findOptions;
     pad->resize(plat::twipsToPixels(10290), plat::twipsToPixels(8850));
     pad->picClientArea->setGeometry(pad->rect());
     pad->load();

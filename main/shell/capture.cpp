@@ -21,7 +21,7 @@ namespace keys = common::keys;
 
 namespace shell {
 
-using core::app;
+using core::state;
 
 QImage CapturePad(core::RecordWindow *pad)
 {
@@ -74,7 +74,7 @@ std::optional<QString> MenuWindow::stampPart(const QString &stamp, const QString
 QString MenuWindow::CaptureBaseName()
 {
     const QString fcupmax = core::setting(keys::FCupmax);
-    const std::optional<QString> part = stampPart(app().recordExtras[rec::ExtraLastEdit], fcupmax);
+    const std::optional<QString> part = stampPart(m_pad->RecordExtras[rec::ExtraLastEdit], fcupmax);
     if (!part)
         return {};
     // The stamp comes from the record's extras file: a name that would leave
@@ -118,12 +118,12 @@ void MenuWindow::Timer2_Timer()
     common::vb::setVisible(p->Frame[1], true);
     bool browser = false;
     try {
-        browser = plat::toDouble(app().recordExtras[rec::ExtraPictavoFlag]) == 1.0;
+        browser = plat::toDouble(m_pad->RecordExtras[rec::ExtraPictavoFlag]) == 1.0;
     } catch (const plat::RuntimeError &) {
         browser = false; // only a damaged extras file holds no number here
     }
     common::vb::setVisible(p->Frame[4], browser);
-    if (!app().plain) { // title buttons only on the skinned window
+    if (!state().plain) { // title buttons only on the skinned window
         common::vb::setVisible(p->bMin, true);
         common::vb::setVisible(p->cmbExit, true);
     }

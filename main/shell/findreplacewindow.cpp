@@ -158,14 +158,13 @@ void FindReplaceWindow::ensureLoaded()
 
 void FindReplaceWindow::Form_Load()
 {
-    core::AppState &a = core::app();
     common::vb::setVisible(m_pad->bFR, false);
     placeFromSettings();
     {
         // Restoring the last texts is no edit of the find text.
         const QSignalBlocker b1(txtFind), b2(txtReplace);
-        txtFind->setText(a.lastFindText);
-        txtReplace->setText(a.lastReplaceText);
+        txtFind->setText(LastFindText);
+        txtReplace->setText(LastReplaceText);
     }
     // A new load starts from the window as designed.
     {
@@ -176,9 +175,9 @@ void FindReplaceWindow::Form_Load()
     common::vb::setVisible(Lbox, false);
     Lbox->setEnabled(true);
     bAllmaches->setEnabled(true);
-    chkFR[0]->setValue(a.findMatchCase ? 1 : 0);
-    chkFR[1]->setValue(a.findOneClick ? 1 : 0);
-    if (a.matchScanActive)
+    chkFR[0]->setValue(m_pad->FindOpts.matchCase ? 1 : 0);
+    chkFR[1]->setValue(m_pad->FindOpts.oneClick ? 1 : 0);
+    if (MatchScanActive)
         pLoad2();
 }
 
@@ -191,13 +190,12 @@ void FindReplaceWindow::closeEvent(QCloseEvent *event)
 
 void FindReplaceWindow::Form_Unload()
 {
-    core::AppState &a = core::app();
     // Query unload: keep the texts and options, store the place.
-    a.findOpen = 0;
-    a.lastFindText = txtFind->text();
-    a.lastReplaceText = txtReplace->text();
-    a.findMatchCase = std::uint8_t(chkFR[0]->value() == 1 ? 1 : 0);
-    a.findOneClick = std::uint8_t(chkFR[1]->value() == 1 ? 1 : 0);
+    FindOpen = 0;
+    LastFindText = txtFind->text();
+    LastReplaceText = txtReplace->text();
+    m_pad->FindOpts.matchCase = std::uint8_t(chkFR[0]->value() == 1 ? 1 : 0);
+    m_pad->FindOpts.oneClick = std::uint8_t(chkFR[1]->value() == 1 ? 1 : 0);
     m_pad->pFp();
     // A scan cut short leaves no half list behind.
     if (Timer1.isActive()) {
@@ -205,7 +203,7 @@ void FindReplaceWindow::Form_Unload()
         ResetAllMatches();
     }
     // Unload.
-    a.findOpen = 0;
+    FindOpen = 0;
     m_loaded = false;
     if (common::vb::visible(m_pad->txtMain[0])) {
         common::vb::setVisible(m_pad->bFR, true);
@@ -213,19 +211,12 @@ void FindReplaceWindow::Form_Unload()
     }
 }
 
-void FindReplaceWindow::saveOptions()
-{
-    const core::AppState &a = core::app();
-    common::writeSetting(a.iniPath, keys::CHB1, QString::number(a.findMatchCase));
-    common::writeSetting(a.iniPath, keys::CHB2, QString::number(a.findOneClick));
-}
-
 void FindReplaceWindow::showFind(bool findOnly)
 {
     ensureLoaded();
     show();
     raise();
-    core::app().findOpen = -1;
+    FindOpen = -1;
     LayoutFind(findOnly);
 }
 
@@ -239,7 +230,6 @@ void FindReplaceWindow::bFR_Click()
 void FindReplaceWindow::LayoutFind(bool findOnly)
 {
     ensureLoaded();
-    core::AppState &a = core::app();
     placeFromSettings();
     int height = 0;
     auto replaceControls = [this](bool v) {
@@ -258,7 +248,7 @@ void FindReplaceWindow::LayoutFind(bool findOnly)
         replaceControls(false);
         if (chkFR[2]->value() == 1) {
             const bool searchOpen = common::vb::visible(m_pad->txtFind) || common::vb::visible(m_pad->List2);
-            if (searchOpen && a.matchLines != 0 && m_pad->List2->count() > 0) {
+            if (searchOpen && MatchLines != 0 && m_pad->List2->count() > 0) {
                 const QListWidgetItem *hit = m_pad->List2->currentItem();
                 const QString title = hit ? hit->text() : QString();
                 for (int i = 0; i < m_pad->List1->count(); ++i) {
@@ -272,14 +262,14 @@ void FindReplaceWindow::LayoutFind(bool findOnly)
             common::vb::setTop(chkFR[0], 2280);
             common::vb::setTop(chkFR[2], 2280);
             common::vb::setVisible(Lbox, true);
-            a.findScope = 0;
-            bAllmaches->setEnabled(a.matchScanActive == 0);
+            FindScope = 0;
+            bAllmaches->setEnabled(MatchScanActive == 0);
         } else {
             height = 2540;
             common::vb::setTop(chkFR[0], 1720);
             common::vb::setTop(chkFR[2], 1720);
             common::vb::setVisible(Lbox, false);
-            a.findScope = -1;
+            FindScope = -1;
             bAllmaches->setEnabled(true);
         }
     } else {
@@ -288,7 +278,7 @@ void FindReplaceWindow::LayoutFind(bool findOnly)
         common::vb::setTop(chkFR[0], 1680);
         common::vb::setTop(chkFR[2], 3000); // below the lower edge: out of reach
         common::vb::setVisible(Lbox, false);
-        a.findScope = -1;
+        FindScope = -1;
         bAllmaches->setEnabled(true);
     }
     setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(height - FrameTwips));
@@ -384,13 +374,13 @@ void FindReplaceWindow::chkFR_Click(int index)
 
 common::TextBox *FindReplaceWindow::targetBox() const
 {
-    const int t = core::app().findTarget;
+    const int t = FindTarget;
     return m_pad->txtMain[size_t(t <= 2 ? t : 0)];
 }
 
 void FindReplaceWindow::PickTarget()
 {
-    core::app().findTarget = common::vb::visible(m_pad->Frame[3]) ? 1 : 0;
+    FindTarget = common::vb::visible(m_pad->Frame[3]) ? 1 : 0;
 }
 
 bool FindReplaceWindow::sameText(const QString &a, const QString &b) const
@@ -408,10 +398,9 @@ void FindReplaceWindow::OverLimitMessage()
 
 bool FindReplaceWindow::LimitCheck(bool isReplace, qsizetype length)
 {
-    core::AppState &a = core::app();
     if (plat::trimSpaces(txtFind->text()).isEmpty()) {
         plat::msgBox(QStringLiteral("The find text box is empty!"), plat::vbInformation, QString(), this);
-        if (a.findScope == 0 && a.matchScanActive)
+        if (FindScope == 0 && MatchScanActive)
             ResetAllMatches();
         return true;
     }
@@ -428,8 +417,7 @@ bool FindReplaceWindow::LimitCheck(bool isReplace, qsizetype length)
 
 void FindReplaceWindow::FindLoop()
 {
-    core::AppState &a = core::app();
-    const bool work = a.findTarget == 2;
+    const bool work = FindTarget == 2;
     common::TextBox *box = targetBox();
     QString text = box->text();
     if (LimitCheck(false, text.size()))
@@ -536,7 +524,6 @@ void FindReplaceWindow::ReplaceSelection()
 
 void FindReplaceWindow::bReplaceall_Click()
 {
-    core::AppState &a = core::app();
     MatchTotal = 0;
     PickTarget();
     common::TextBox *body = targetBox();
@@ -551,7 +538,7 @@ void FindReplaceWindow::bReplaceall_Click()
     if (body->isLocked())
         return;
     select(work, 0, 0);
-    a.findTarget = 2;
+    FindTarget = 2;
     const BusyWindow busy(this);
     FindLoop();
 }
@@ -612,7 +599,7 @@ bool FindReplaceWindow::findWindowVisible()
 
 void FindReplaceWindow::setFindTarget(int target)
 {
-    core::app().findTarget = std::uint8_t(target == 1 ? 1 : 0);
+    FindTarget = std::uint8_t(target == 1 ? 1 : 0);
 }
 
 void FindReplaceWindow::layoutFind(bool findOnly)
@@ -631,10 +618,9 @@ FindReplaceWindow *attachFind(core::RecordWindow *pad)
     auto *find = new FindReplaceWindow(pad);
     pad->setFindHost(find);
     QObject::connect(pad->bFR, &QPushButton::clicked, find, &FindReplaceWindow::bFR_Click);
-    // Closing the record window keeps the options as they were last taken,
-    // then closes the find window with it.
+    // The record window's close has written the options as they were last
+    // taken; the find window closes with it.
     QObject::connect(pad, &core::RecordWindow::closed, find, [find] {
-        find->saveOptions();
         if (find->isLoaded())
             find->close();
     });

@@ -9,8 +9,11 @@
 #include "main/core/recordwindow.h"
 
 #include <array>
+#include <cstdint>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -85,9 +88,31 @@ public:
     void recordDisplayed() override;
     void listSorted() override;
 
-    // Writes the find options into the settings file (at the record
-    // window's close).
-    void saveOptions();
+    int matchLines() override { return MatchLines; }
+
+    // --- state ---
+    // The body the window works on: 0 view body, 1 edit body, 2 work box.
+    std::uint8_t FindTarget = 0;
+    int FindScope = -1;                    // 0 all records, -1 the shown record only
+    int FindOpen = 0;                      // -1 while the window is open
+    QString LastFindText, LastReplaceText; // kept from one opening to the next
+    // The all-records match scan: whether it runs (-1) or ran, the lines of
+    // the match list, and what a save or delete asks of the shown record's
+    // count ("no", "ask", then the count or "no info").
+    int MatchScanActive = 0;
+    int MatchLines = 0;
+    QString MatchAnswer = QStringLiteral("no");
+    // A count text per record-list row and the record-list row of each line
+    // of the match list. Both grow with the record list; a row never counted
+    // reads as an empty text.
+    std::vector<QString> MatchCounts;
+    std::vector<int> MatchRows;
+    QString &matchCount(int row)
+    {
+        if (size_t(row) >= MatchCounts.size())
+            MatchCounts.resize(size_t(row) + 1);
+        return MatchCounts[size_t(row)];
+    }
 
 Q_SIGNALS:
     // The window closed while the view body shows: the body menu's Find

@@ -6,7 +6,6 @@
 #include "main/shell/findreplacewindow_text.h"
 
 #include "common/controls.h"
-#include "main/core/appstate.h"
 #include "platform/dialogs.h"
 
 #include <QListWidget>
@@ -26,14 +25,13 @@ QString plural(int n)
 void FindReplaceWindow::bAllmaches_Click()
 {
     ensureLoaded();
-    core::AppState &a = core::app();
     if (m_pad->List1->count() == 0)
         return;
     MatchTotal = 0;
-    if (a.findScope == 0 && a.matchScanActive != -1) {
+    if (FindScope == 0 && MatchScanActive != -1) {
         // A new scan from the first record.
         FirstHitRow = -1;
-        a.matchScanActive = -1;
+        MatchScanActive = -1;
         m_pad->List1->setCurrentRow(0);
         bAllmaches->setEnabled(false);
         NoInfoCount = 0;
@@ -43,7 +41,7 @@ void FindReplaceWindow::bAllmaches_Click()
     work->setText(targetBox()->text());
     select(work, 0, 0);
     CountingMatches = -1;
-    a.findTarget = 2;
+    FindTarget = 2;
     {
         const BusyWindow busy(this);
         FindLoop();
@@ -53,11 +51,10 @@ void FindReplaceWindow::bAllmaches_Click()
 
 void FindReplaceWindow::countFinished(bool noInfo)
 {
-    core::AppState &a = core::app();
     const int n = int(MatchTotal);
-    if (a.matchAnswer != QLatin1String("no")) {
-        a.matchAnswer = noInfo ? QStringLiteral("no info") : QString::number(n);
-    } else if (a.findScope == -1) {
+    if (MatchAnswer != QLatin1String("no")) {
+        MatchAnswer = noInfo ? QStringLiteral("no info") : QString::number(n);
+    } else if (FindScope == -1) {
         if (noInfo)
             plat::msgBox(QStringLiteral("The limit of find and replace tool is: 65533 digits!"), plat::vbInformation,
                          QString(), this);
@@ -71,7 +68,6 @@ void FindReplaceWindow::countFinished(bool noInfo)
 
 void FindReplaceWindow::NextRecordScan(bool noInfo)
 {
-    core::AppState &a = core::app();
     QListWidget *list = m_pad->List1;
     const int row = list->currentRow();
     if (row < 0) {
@@ -92,11 +88,11 @@ void FindReplaceWindow::NextRecordScan(bool noInfo)
         CountText = QStringLiteral("no info!");
         ++NoInfoCount;
     }
-    a.matchCount(row) = CountText;
+    matchCount(row) = CountText;
     if (CountText != QLatin1String("0")) {
         Lbox->addItem(CountText);
-        a.matchRows.resize(size_t(Lbox->count()));
-        a.matchRows.back() = row;
+        MatchRows.resize(size_t(Lbox->count()));
+        MatchRows.back() = row;
     }
     MatchTotal = 0;
     if (row + 1 < list->count()) {
@@ -117,7 +113,7 @@ void FindReplaceWindow::NextRecordScan(bool noInfo)
     plat::msgBox(summary, plat::vbOKOnly);
     list->setCurrentRow(FirstHitRow);
     FirstHitRow = -1;
-    a.matchLines = Lbox->count();
+    MatchLines = Lbox->count();
 }
 
 void FindReplaceWindow::Timer1_Timer()
@@ -129,9 +125,9 @@ void FindReplaceWindow::Timer1_Timer()
 void FindReplaceWindow::Lbox_Click()
 {
     const int line = Lbox->currentRow();
-    if (line < 0 || size_t(line) >= core::app().matchRows.size())
+    if (line < 0 || size_t(line) >= MatchRows.size())
         return;
-    const int row = core::app().matchRows[size_t(line)];
+    const int row = MatchRows[size_t(line)];
     if (row >= 0 && row < m_pad->List1->count())
         m_pad->List1->setCurrentRow(row);
 }
@@ -139,25 +135,24 @@ void FindReplaceWindow::Lbox_Click()
 void FindReplaceWindow::pLoad2()
 {
     ensureLoaded();
-    core::AppState &a = core::app();
     QListWidget *list = m_pad->List1;
-    a.matchLines = 0;
+    MatchLines = 0;
     int selected = -1;
     int line = 0;
     const int rows = list->count();
     if (rows > 0)
-        a.matchCount(rows - 1); // rows never counted read as empty texts
+        matchCount(rows - 1); // rows never counted read as empty texts
     QStringList lines;
-    a.matchRows.resize(size_t(Lbox->count()));
+    MatchRows.resize(size_t(Lbox->count()));
     for (int r = 0; r < rows; ++r) {
-        const QString &count = a.matchCounts[size_t(r)];
+        const QString &count = MatchCounts[size_t(r)];
         if (count == QLatin1String("0"))
             continue;
         if (r == list->currentRow())
             selected = line;
         lines.append(count);
-        a.matchRows.push_back(r);
-        ++a.matchLines;
+        MatchRows.push_back(r);
+        ++MatchLines;
         ++line;
     }
     Lbox->addItems(lines);
@@ -166,11 +161,10 @@ void FindReplaceWindow::pLoad2()
 
 void FindReplaceWindow::ResetAllMatches()
 {
-    core::AppState &a = core::app();
     bAllmaches->setEnabled(true);
     Lbox->clear();
-    a.matchScanActive = 0;
-    a.matchLines = 0;
+    MatchScanActive = 0;
+    MatchLines = 0;
 }
 
 void FindReplaceWindow::recordDisplayed()
@@ -179,9 +173,8 @@ void FindReplaceWindow::recordDisplayed()
     if (!common::vb::visible(Lbox))
         return;
     const int shown = m_pad->List1->currentRow();
-    const core::AppState &a = core::app();
-    for (int i = 0; i < Lbox->count() && size_t(i) < a.matchRows.size(); ++i) {
-        if (a.matchRows[size_t(i)] == shown) {
+    for (int i = 0; i < Lbox->count() && size_t(i) < MatchRows.size(); ++i) {
+        if (MatchRows[size_t(i)] == shown) {
             Lbox->setCurrentRow(i);
             return;
         }
@@ -191,7 +184,7 @@ void FindReplaceWindow::recordDisplayed()
 
 void FindReplaceWindow::listSorted()
 {
-    if (core::app().matchLines != 0) {
+    if (MatchLines != 0) {
         ensureLoaded();
         ResetAllMatches();
     }
@@ -199,57 +192,55 @@ void FindReplaceWindow::listSorted()
 
 void FindReplaceWindow::syncFind()
 {
-    core::AppState &a = core::app();
-    if (!findWindowVisible() || a.matchLines == 0) {
+    if (!findWindowVisible() || MatchLines == 0) {
         ResetAllMatches();
         return;
     }
     const int last = m_pad->List1->count() - 1;
-    if (a.addMode == 0) {
+    if (m_pad->AddMode == 0) {
         // The edited record left its row for the end of the list.
         if (last >= 0)
-            a.matchCount(last);
-        for (int r = std::max(a.saveRow, 0); r < last; ++r)
-            a.matchCounts[size_t(r)] = a.matchCounts[size_t(r + 1)];
+            matchCount(last);
+        for (int r = std::max(m_pad->SaveRow, 0); r < last; ++r)
+            MatchCounts[size_t(r)] = MatchCounts[size_t(r + 1)];
     }
-    a.matchScanActive = -1;
-    a.matchAnswer = QStringLiteral("ask");
+    MatchScanActive = -1;
+    MatchAnswer = QStringLiteral("ask");
     bAllmaches_Click();
     if (last >= 0)
-        a.matchCount(last) = a.matchAnswer;
+        matchCount(last) = MatchAnswer;
     ResetAllMatches();
     pLoad2();
-    a.matchAnswer = QStringLiteral("no");
-    a.matchLines = Lbox->count();
-    if (a.findScope == 0)
+    MatchAnswer = QStringLiteral("no");
+    MatchLines = Lbox->count();
+    if (FindScope == 0)
         bAllmaches->setEnabled(false);
 }
 
 void FindReplaceWindow::matchesAfterDelete(int deletedRow)
 {
-    core::AppState &a = core::app();
     const int rows = m_pad->List1->count();
     const int last = rows - 1;
     const int cur = m_pad->List1->currentRow();
     const int d = deletedRow;
-    a.matchCount(std::max(rows, d + 1)); // the row after the last one exists too
-    auto shiftFrom = [&a, last](int s) {
+    matchCount(std::max(rows, d + 1)); // the row after the last one exists too
+    auto shiftFrom = [this, last](int s) {
         for (int i = std::max(s, 0); i <= last; ++i)
-            a.matchCounts[size_t(i)] = a.matchCounts[size_t(i + 1)];
+            MatchCounts[size_t(i)] = MatchCounts[size_t(i + 1)];
     };
     if (d >= 0) {
         if (d == cur) {
-            a.matchCounts[size_t(d)] = QStringLiteral("0");
+            MatchCounts[size_t(d)] = QStringLiteral("0");
             if (rows == 1)
-                a.matchCounts[0] = a.matchCounts[1];
+                MatchCounts[0] = MatchCounts[1];
             else
                 shiftFrom(0);
         } else if (rows != 1) {
-            a.matchCounts[size_t(d)] = QStringLiteral("0");
+            MatchCounts[size_t(d)] = QStringLiteral("0");
             shiftFrom(cur + 1);
         }
     }
-    if (findWindowVisible() && a.matchLines != 0) {
+    if (findWindowVisible() && MatchLines != 0) {
         ResetAllMatches();
         pLoad2();
     } else {

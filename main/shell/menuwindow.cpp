@@ -24,7 +24,7 @@ namespace keys = common::keys;
 
 namespace shell {
 
-using core::app;
+using core::state;
 
 namespace {
 
@@ -130,7 +130,7 @@ void MenuWindow::buildMenus()
     mTools->setObjectName(QStringLiteral("mTools"));
     mArrange = item(mTools, "mArrange", QStringLiteral("Vuduzor Database"));
     mnuL1 = item(mTools, "mnuL1", QStringLiteral("_____________"));
-    mHelp = item(mTools, "mHelp", app().plain ? QStringLiteral("Help           (F1)") : QStringLiteral("Help"));
+    mHelp = item(mTools, "mHelp", state().plain ? QStringLiteral("Help           (F1)") : QStringLiteral("Help"));
     mAbout = item(mTools, "mAbout", QStringLiteral("About"));
     mScrinshot = item(mTools, "mScrinshot", QStringLiteral("Form cupture(save in own folder)"));
     mLedit = item(mTools, "mLedit", QStringLiteral("Last Edition"));
@@ -187,7 +187,7 @@ void MenuWindow::mTools3_Click()
 {
     mcopy2->setEnabled(true);
     mcopyall2->setEnabled(true);
-    const int i = app().menuField;
+    const int i = m_pad->MenuField;
     const common::TextBox *box = i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr;
     if (!box || box->selText().isEmpty())
         mcopy2->setEnabled(false);
@@ -212,7 +212,7 @@ void MenuWindow::mTools2_Click()
 
 void MenuWindow::pSelectAll(bool xx)
 {
-    const int i = app().menuField;
+    const int i = m_pad->MenuField;
     common::TextBox *box = xx ? m_pad->txtMain[0] : (i >= 0 && i <= 16 ? m_pad->txt[size_t(i)] : nullptr);
     if (!box)
         return;
@@ -269,18 +269,17 @@ QString MenuWindow::pictureFilter(const QString &photoExt, bool ignoreCase)
 
 void MenuWindow::mnuCpicture_Click()
 {
-    const core::AppState &a = app();
     try {
-        const QString name =
-            askSaveAs(QStringLiteral("SAVE THE PICTURE AS"), pictureFilter(a.photoExt, a.plain), m_cdFileName, m_pad);
+        const QString name = askSaveAs(QStringLiteral("SAVE THE PICTURE AS"),
+                                       pictureFilter(m_pad->PhotoExt, state().plain), m_cdFileName, m_pad);
         if (name.isEmpty())
             return;
         m_cdFileName = name;
         const QString title = m_pad->txt[0]->text();
-        const QString source = rec::RecordPaths(a.appFolder).pictureFile(title, a.photoExt);
+        const QString source = state().paths.pictureFile(title, m_pad->PhotoExt);
         if (source.isEmpty() || !QFileInfo(source).isFile()) {
-            const QString shown = source.isEmpty() ? a.appFolder + QLatin1String("/resource/folder/") + title +
-                                                         QLatin1Char('/') + title + a.photoExt
+            const QString shown = source.isEmpty() ? state().paths.recordsRoot() + QLatin1Char('/') + title +
+                                                         QLatin1Char('/') + title + m_pad->PhotoExt
                                                    : source;
             plat::msgBox(shown + QLatin1String(" does not exist!"), plat::vbExclamation,
                          QStringLiteral("Source File Missing"), m_pad);
@@ -308,7 +307,7 @@ QString MenuWindow::lastEditionText(const QString &s)
 
 void MenuWindow::mLedit_Click()
 {
-    plat::msgBox(lastEditionText(app().recordExtras[rec::ExtraLastEdit]), plat::vbInformation,
+    plat::msgBox(lastEditionText(m_pad->RecordExtras[rec::ExtraLastEdit]), plat::vbInformation,
                  QStringLiteral("The latest edition of the records:"), m_pad);
 }
 
@@ -322,27 +321,26 @@ bool MenuWindow::startOrReport(const QString &program)
 
 void MenuWindow::mArrange_Click()
 {
-    const core::AppState &a = app();
-    common::writeSetting(a.iniPath, keys::LO, QStringLiteral("68"));
+    common::writeSetting(state().settingsFile(), keys::LO, QStringLiteral("68"));
     // The plain window hands over the place where it stands now.
-    const qint64 top = a.plain ? plat::pixelsToTwips(m_pad->y()) : a.padTop;
-    const qint64 left = a.plain ? plat::pixelsToTwips(m_pad->x()) : a.padLeft;
-    common::writeSetting(a.iniPath, keys::FTop, QString::number(top));
-    common::writeSetting(a.iniPath, keys::FLeft, QString::number(left));
+    const qint64 top = state().plain ? plat::pixelsToTwips(m_pad->y()) : m_pad->Place.top;
+    const qint64 left = state().plain ? plat::pixelsToTwips(m_pad->x()) : m_pad->Place.left;
+    common::writeSetting(state().settingsFile(), keys::FTop, QString::number(top));
+    common::writeSetting(state().settingsFile(), keys::FLeft, QString::number(left));
     // The record window closes only when the layout designer has started.
-    if (startOrReport(a.resourcePath + QLatin1String("/Vuduzor")))
+    if (startOrReport(state().paths.resourceFolder() + QLatin1String("/Vuduzor")))
         m_pad->close();
 }
 
 void MenuWindow::mHelp_Click()
 {
-    if (app().plain) { // the install folder as it is recorded now
+    if (state().plain) { // the install folder as it is recorded now
         if (!common::LaunchHelp())
             reportUnexpected(plat::ErrFileNotFound,
                              plat::errorText(plat::ErrFileNotFound) + QLatin1String(": ") + common::HelpProgramPath());
         return;
     }
-    startOrReport(app().productFolder + QLatin1String("/Helpview"));
+    startOrReport(state().productFolder + QLatin1String("/Helpview"));
 }
 
 void MenuWindow::mAbout_Click()

@@ -1,5 +1,4 @@
 #include "main/shell/shell.h"
-#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/shell/findreplacewindow.h"
 #include "main/shell/menuwindow.h"
@@ -17,7 +16,7 @@ public:
     FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
     void setFindWindowShown(bool shown) override
     {
-        if (core::app().findOpen == -1)
+        if (m_find->FindOpen == -1)
             m_find->setVisible(shown);
     }
 
@@ -42,7 +41,7 @@ void attach(core::RecordWindow *pad)
     // The find and replace window; the body menu's Find item opens it.
     FindReplaceWindow *find = attachFind(pad);
     menus->find.open = [find] { find->showFind(true); };
-    menus->find.isOpen = [] { return core::app().findOpen == -1; };
+    menus->find.isOpen = [find] { return find->FindOpen == -1; };
     menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
     QObject::connect(find, &FindReplaceWindow::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
     pad->setChromeHost(new FindWindowChrome(find, pad));

@@ -151,7 +151,7 @@ void ChooserWindow::load()
 
 void ChooserWindow::LoadSkin()
 {
-    const State &s = state();
+    const PickerState &s = state();
     // A skin shown before keeps the window about its size.
     const bool hadSkin = !EdgeBitmaps.isNull();
     const int oldTopWidth = hadSkin ? EdgeBitmaps.width(skin::TopSegment) : 0;
@@ -262,7 +262,7 @@ void ChooserWindow::Timer1_Timer()
 
 void ChooserWindow::Command3_Click()
 {
-    const State &s = state();
+    const PickerState &s = state();
     // A failure before this request names a skin hands no skin over.
     SkinToDelete.clear();
     try {

@@ -19,7 +19,7 @@ namespace {
 // Starts the repair program beside the chooser and ends the chooser.
 void startRepairAndEnd()
 {
-    State &s = state();
+    PickerState &s = state();
     if (s.pad)
         s.pad->handedOver = true;
     const QString mend = s.programFolder + QLatin1String("/Skinmend");
@@ -30,9 +30,9 @@ void startRepairAndEnd()
 
 } // namespace
 
-State &state()
+PickerState &state()
 {
-    static State s;
+    static PickerState s;
     return s;
 }
 
@@ -69,7 +69,7 @@ void SetEdgeNames()
 
 bool ApplyPickerSkin()
 {
-    State &s = state();
+    PickerState &s = state();
     try {
         skin::loadPrefs(s.SkinPrefs, s.SkinsPath, s.SkinName);
         if (!s.pad) {
@@ -94,7 +94,7 @@ bool ApplyPickerSkin()
 
 void HandOverToRepair()
 {
-    const State &s = state();
+    const PickerState &s = state();
     common::writeSetting(s.SharedIniPath, keys::errSkinn, s.SkinName);
     common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("d"));
     startRepairAndEnd();
@@ -102,7 +102,7 @@ void HandOverToRepair()
 
 void HandOverProtectedSkin(const QString &skinToDelete)
 {
-    const State &s = state();
+    const PickerState &s = state();
     common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("c"));
     common::writeSetting(s.SharedIniPath, keys::errSkinn, skinToDelete);
     startRepairAndEnd();
@@ -110,8 +110,8 @@ void HandOverProtectedSkin(const QString &skinToDelete)
 
 ChooserWindow *startPicker(const QString &programFolder)
 {
-    State &s = state();
-    s = State();
+    PickerState &s = state();
+    s = PickerState();
     common::resetProgramEnded();
     s.programFolder = programFolder;
     s.SharedIniPath = programFolder + QLatin1String("/Morvane.INI");

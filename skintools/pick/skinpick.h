@@ -18,7 +18,7 @@ namespace skinpick {
 class ChooserWindow;
 
 // The chooser's module-level state.
-struct State {
+struct PickerState {
     QString programFolder; // the folder the chooser runs from, no trailing "/"
     QString SharedIniPath; // programFolder + "/Morvane.INI"
     QString SkinName;      // Skinn at first, then the skin chosen in the list
@@ -27,7 +27,7 @@ struct State {
     skin::Prefs SkinPrefs;        // of SkinName, read before the skin loads
     ChooserWindow *pad = nullptr; // the window, once made
 };
-State &state();
+PickerState &state();
 
 // The programs that use the skins and block a deletion while they run.
 QStringList blockingPrograms();

@@ -4,7 +4,6 @@
 
 #include "tests/support/testfiles.h"
 
-#include "main/core/appstate.h"
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"

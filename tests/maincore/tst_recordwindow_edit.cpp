@@ -84,7 +84,7 @@ class TestRecordWindowEdit : public QObject {
     static void save(Running &run)
     {
         run->cmdSave->click();
-        fire(core::app().addMode == -1 ? run->Timer44 : run->Timer33);
+        fire(run->AddMode == -1 ? run->Timer44 : run->Timer33);
     }
 
     static QStringList texts(const QList<testing::ShownDialog> &shown)
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
         run->cmdAdd->click();
         QVERIFY(common::vb::visible(run->Frame[3]));
-        QCOMPARE(core::app().addMode, -1);
+        QCOMPARE(run->AddMode, -1);
         QCOMPARE(run->Chbox2[3]->value(), 2);
         QVERIFY(!run->rbtn2[0]->value()); // the later preset of the group wins
         QVERIFY(run->rbtn2[1]->value());
@@ -305,7 +305,7 @@ private Q_SLOTS:
         run->List1->setCurrentRow(1);
         QCOMPARE(run->txt[0]->text(), QStringLiteral("beta"));
         run->bEdit->click();
-        QCOMPARE(core::app().addMode, 0);
+        QCOMPARE(run->AddMode, 0);
         QCOMPARE(run->txt2[0]->text(), QStringLiteral("beta"));
         QCOMPARE(run->txtMain[1]->text(), QStringLiteral("beta body\n"));
         QCOMPARE(run->HadPicture, std::uint8_t(1));

@@ -81,8 +81,10 @@ void checkState(core::RecordWindow *pad, PanelState state)
 
 struct FindWindow : core::RecordWindow::FindHost {
     bool shown = false;
+    int lines = 0;
     QList<bool> listEnabled;
     bool findWindowVisible() override { return shown; }
+    int matchLines() override { return lines; }
     void setListEnabled(bool on) override { listEnabled << on; }
 };
 
@@ -114,11 +116,7 @@ private Q_SLOTS:
         for (const Rec &r : Records)
             addRecord(*m_db, QString::fromUtf8(r.title), QString::fromUtf8(r.st1));
     }
-    void init()
-    {
-        testing::ScriptedDialogs::instance().reset();
-        core::app().matchLines = 0;
-    }
+    void init() { testing::ScriptedDialogs::instance().reset(); }
     void cleanup() { QVERIFY(testing::ScriptedDialogs::instance().allAnswered()); }
 
     void findsWithPatterns_data()
@@ -328,14 +326,14 @@ private Q_SLOTS:
         FindWindow fw;
         fw.shown = true;
         run->setFindHost(&fw);
-        core::app().matchLines = 2;
+        fw.lines = 2;
         search(run.pad.get(), QStringLiteral("Text2"), QStringLiteral("red"));
         run->List2->setCurrentRow(2);
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Date"));
         QCOMPARE(run->List1->currentItem()->text(), QStringLiteral("Date"));
         QCOMPARE(run->txtMain[0]->text(), QStringLiteral("Body of Date"));
         QCOMPARE(run->Label8->text(), QStringLiteral("3")); // still the row of the hit
-        core::app().matchLines = 0;
+        fw.lines = 0;
         run->List2->setCurrentRow(0);
         QCOMPARE(run->txt[0]->text(), QStringLiteral("Apple pie"));
         QCOMPARE(run->List1->currentItem()->text(), QStringLiteral("Date"));

@@ -146,7 +146,7 @@ private Q_SLOTS:
         Running run(db);
         for (int r = 0; r < 3; ++r) {
             run->List1->setCurrentRow(r);
-            const QString ext = core::app().photoExt;
+            const QString ext = run->PhotoExt;
             QVERIFY2(!ext.isEmpty(), qPrintable(db.titles[r]));
             QVERIFY2(common::vb::visible(run->Image123), qPrintable(ext));
             QVERIFY(!run->Image123->pixmap().isNull());
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(run->txtMain[0]->text(), QStringLiteral("Photo body"));
         QVERIFY(!common::vb::visible(run->Image123));
         QVERIFY(run->Image123->pixmap().isNull());
-        QCOMPARE(core::app().photoExt, ext);
+        QCOMPARE(run->PhotoExt, ext);
     }
 
     void viewGuardsKeepTheStoredValues()
@@ -350,11 +350,13 @@ private Q_SLOTS:
     {
         struct Menus : core::RecordWindow::MenuHost {
             QStringList calls;
-            void popupField(const QPoint &) override { calls << QStringLiteral("field %1").arg(core::app().menuField); }
+            core::RecordWindow *pad = nullptr;
+            void popupField(const QPoint &) override { calls << QStringLiteral("field %1").arg(pad->MenuField); }
             void popupBody(const QPoint &, bool saveAs) override { calls << QStringLiteral("body %1").arg(saveAs); }
         } menus;
         Database db(1);
         Running run(db);
+        menus.pad = run.pad.get();
         run->setMenuHost(&menus);
         QContextMenuEvent field(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(run->txt[3]->editor(), &field);

@@ -7,7 +7,6 @@
 #include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
-#include "main/core/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 

@@ -5,7 +5,6 @@
 #include "tests/support/waits.h"
 
 #include "common/launchhelp.h"
-#include "main/core/appstate.h"
 #include "main/shell/capture.h"
 #include "platform/dialogs.h"
 #include "platform/picture/picture.h"
@@ -149,8 +148,8 @@ private Q_SLOTS:
         PlainDatabase db(1);
         Plain run(db);
         run->move(45, 30);
-        core::app().padTop = 999; // not followed: the window's own place counts
-        core::app().padLeft = 999;
+        run->Place.top = 999; // not followed: the window's own place counts
+        run->Place.left = 999;
         ScriptedDialogs::instance().answerMessage(plat::vbOK); // no Vuduzor in the test database
         run.form1->mArrange->trigger();
         ScriptedDialogs::instance().takeShown();

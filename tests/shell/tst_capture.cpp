@@ -7,7 +7,6 @@
 #include "tests/support/waits.h"
 
 #include "common/inifunctions.h"
-#include "main/core/appstate.h"
 #include "main/shell/capture.h"
 
 #include <QAction>
@@ -95,7 +94,7 @@ private Q_SLOTS:
         Shell s(db);
         // the first start writes the default settings
         setSetting(db, "FCupmax", fcupmax);
-        core::app().recordExtras[rec::ExtraLastEdit] = stamp;
+        s->RecordExtras[rec::ExtraLastEdit] = stamp;
         const QString expected = name == QLatin1String("-") ? QString() : s->fFol() + QLatin1Char('/') + name;
         QCOMPARE(s.form1->CaptureBaseName(), expected);
     }
@@ -108,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b")));
         Shell s(db);
         setSetting(db, "FCupmax", QStringLiteral("3"));
-        core::app().recordExtras[rec::ExtraLastEdit] = QStringLiteral("tab-test-no-title");
+        s->RecordExtras[rec::ExtraLastEdit] = QStringLiteral("tab-test-no-title");
         s->txt[0]->setText(QString());
         QCOMPARE(s.form1->CaptureBaseName(), QString());
         s.form1->pHide();
@@ -126,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b")));
         Shell s(db);
         setSetting(db, "FCupmax", QStringLiteral("1"));
-        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
+        s->RecordExtras[rec::ExtraLastEdit] = Stamp;
         // A folder stands where the bitmap would go.
         const QString bitmap = s->fFol() + QStringLiteral("/2024.03.05.bmp");
         QVERIFY(QDir().mkpath(bitmap));
@@ -150,8 +149,8 @@ private Q_SLOTS:
         // the first start writes the default settings
         setSetting(db, "FCupmax", QStringLiteral("1"));
         core::RecordWindow *pad = s.run.pad.get();
-        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
-        core::app().recordExtras[rec::ExtraPictavoFlag] = QStringLiteral("1");
+        s->RecordExtras[rec::ExtraLastEdit] = Stamp;
+        s->RecordExtras[rec::ExtraPictavoFlag] = QStringLiteral("1");
 
         s.form1->pHide();
         for (QWidget *w : {static_cast<QWidget *>(pad->Frame[0]), static_cast<QWidget *>(pad->Frame[1]),
@@ -186,7 +185,7 @@ private Q_SLOTS:
         // A second capture the same day replaces the first; the panel is
         // hidden for a record without the flag.
         QVERIFY(QFile::resize(file, 10));
-        core::app().recordExtras[rec::ExtraPictavoFlag] = QStringLiteral("0");
+        s->RecordExtras[rec::ExtraPictavoFlag] = QStringLiteral("0");
         s.form1->pHide();
         s.form1->Timer2_Timer();
         QCOMPARE(QImage(file).size(), pad->picClientArea->size());
@@ -225,7 +224,7 @@ private Q_SLOTS:
         Shell s(db);
         // the first start writes the default settings
         setSetting(db, "FCupmax", fcupmax);
-        core::app().recordExtras[rec::ExtraLastEdit] = stamp;
+        s->RecordExtras[rec::ExtraLastEdit] = stamp;
         s.form1->pHide();
         s.form1->Timer2_Timer();
         s.form1->mSaveas2_Click();
@@ -244,7 +243,7 @@ private Q_SLOTS:
         Shell s(db);
         // the first start writes the default settings
         setSetting(db, "FCupmax", QStringLiteral("2"));
-        core::app().recordExtras[rec::ExtraLastEdit] = Stamp;
+        s->RecordExtras[rec::ExtraLastEdit] = Stamp;
         const QString file = s->fFol() + QLatin1String("/2024.03.05 14.txt");
 
         s.form1->mSaveas2->trigger();

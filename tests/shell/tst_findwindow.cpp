@@ -7,7 +7,6 @@
 
 #include "common/controls.h"
 #include "common/inifunctions.h"
-#include "main/core/appstate.h"
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "main/shell/findreplacewindow.h"
@@ -114,7 +113,7 @@ class TestFindWindow : public QObject {
         w.find->showFind(true);
         w.find->txtFind->setText(findText);
         w.find->chkFR[2]->setValue(1);
-        QCOMPARE(core::app().findScope, 0);
+        QCOMPARE(w.find->FindScope, 0);
         QVERIFY(common::vb::visible(w.find->Lbox));
     }
 
@@ -141,16 +140,11 @@ class TestFindWindow : public QObject {
     static void save(ShellWindow &w)
     {
         w->cmdSave->click();
-        fire(core::app().addMode == -1 ? w->Timer44 : w->Timer33);
+        fire(w->AddMode == -1 ? w->Timer44 : w->Timer33);
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        dialogs().reset();
-        core::app().lastFindText.clear();
-        core::app().lastReplaceText.clear();
-    }
+    void init() { dialogs().reset(); }
     void cleanup() { QVERIFY2(dialogs().allAnswered(), "a queued answer was not used"); }
 
     void findSelectsMatchesInTurn_data()
@@ -185,7 +179,7 @@ private Q_SLOTS:
                 dialogs().answerMessage(plat::vbYes); // past the last one: start over
             w.find->cmdFind->click();
             QCOMPARE(sel(body), qMakePair(qsizetype(start), qsizetype(3)));
-            QCOMPARE(core::app().findTarget, std::uint8_t(edit ? 1 : 0));
+            QCOMPARE(w.find->FindTarget, std::uint8_t(edit ? 1 : 0));
             ++i;
         }
         const auto shown = dialogs().takeShown();
@@ -458,7 +452,7 @@ private Q_SLOTS:
         addRecord(db, QStringLiteral("Note"), QStringLiteral("aaaa"));
         ShellWindow w(db);
         w.find->showFind(true);
-        QCOMPARE(core::app().findScope, -1);
+        QCOMPARE(w.find->FindScope, -1);
         w.find->txtFind->setText(QStringLiteral("aa"));
         dialogs().answerMessage(plat::vbOK);
         w.find->bAllmaches->click();
@@ -466,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("All matches are: 3"));
         QCOMPARE(shown[0].title, QString());
-        QCOMPARE(core::app().findTarget, std::uint8_t(2));
+        QCOMPARE(w.find->FindTarget, std::uint8_t(2));
         QCOMPARE(w.find->Lbox->count(), 0);
         QVERIFY(w.find->bAllmaches->isEnabled());
     }
@@ -498,16 +492,16 @@ private Q_SLOTS:
         openAllRecords(w, QStringLiteral("foo"));
         w->List1->setCurrentRow(1);
         scan(w, QStringLiteral("2 records with matches was found."));
-        core::AppState &a = core::app();
+        const shell::FindReplaceWindow &a = *w.find;
         QCOMPARE(lines(w.find->Lbox), (QStringList{"2", "5"}));
-        QCOMPARE(a.matchRows[0], 0);
-        QCOMPARE(a.matchRows[1], 2);
-        QCOMPARE(a.matchCounts[1], QStringLiteral("0"));
-        QCOMPARE(a.matchLines, 2);
+        QCOMPARE(a.MatchRows[0], 0);
+        QCOMPARE(a.MatchRows[1], 2);
+        QCOMPARE(a.MatchCounts[1], QStringLiteral("0"));
+        QCOMPARE(a.MatchLines, 2);
         QCOMPARE(w->List1->currentRow(), 0); // the first record with matches
         QCOMPARE(w.find->Lbox->currentRow(), 0);
         QVERIFY(!w.find->bAllmaches->isEnabled());
-        QCOMPARE(a.matchScanActive, -1);
+        QCOMPARE(a.MatchScanActive, -1);
 
         // The list follows the shown record, and a line shows its record.
         w->List1->setCurrentRow(2);
@@ -520,7 +514,7 @@ private Q_SLOTS:
 
         // Closed and opened again: the same lines.
         w.find->close();
-        QCOMPARE(a.findOpen, 0);
+        QCOMPARE(a.FindOpen, 0);
         w.find->showFind(true);
         w.find->chkFR[2]->setValue(1);
         QCOMPARE(lines(w.find->Lbox), (QStringList{"2", "5"}));
@@ -530,8 +524,8 @@ private Q_SLOTS:
         w.find->txtFind->setText(QStringLiteral("fo"));
         QCOMPARE(w.find->Lbox->count(), 0);
         QVERIFY(w.find->bAllmaches->isEnabled());
-        QCOMPARE(a.matchScanActive, 0);
-        QCOMPARE(a.matchLines, 0);
+        QCOMPARE(a.MatchScanActive, 0);
+        QCOMPARE(a.MatchLines, 0);
     }
 
     void scanWithoutMatchesOrOverTheLimit()
@@ -544,13 +538,13 @@ private Q_SLOTS:
         scan(w, QStringLiteral("No records with matches was found\r\n\r\nFrom 1 record can't get info\r\n"
                                "becouse The limit of find and replace tool is: 65533 digits!!"));
         QCOMPARE(lines(w.find->Lbox), QStringList{"no info!"});
-        QCOMPARE(core::app().matchRows[0], 3);
+        QCOMPARE(w.find->MatchRows[0], 3);
         QCOMPARE(w->List1->currentRow(), -1);
 
         // Sorting drops the list.
         w->btn_Click(2);
         QCOMPARE(w.find->Lbox->count(), 0);
-        QCOMPARE(core::app().matchLines, 0);
+        QCOMPARE(w.find->MatchLines, 0);
         QVERIFY(w.find->bAllmaches->isEnabled());
 
         w->List1->setCurrentRow(0);
@@ -582,7 +576,7 @@ private Q_SLOTS:
         QCOMPARE(w.find->Lbox->count(), 1);
         w.find->close();
         QVERIFY(!w.find->Timer1.isActive());
-        QCOMPARE(core::app().matchScanActive, 0);
+        QCOMPARE(w.find->MatchScanActive, 0);
         w.find->showFind(true);
         w.find->chkFR[2]->setValue(1);
         QCOMPARE(w.find->Lbox->count(), 0);
@@ -601,7 +595,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs().takeShown()[0].text, QStringLiteral("The find text box is empty!"));
         QCOMPARE(w->List1->currentRow(), 0);
         QVERIFY(!w.find->Timer1.isActive());
-        QCOMPARE(core::app().matchScanActive, 0);
+        QCOMPARE(w.find->MatchScanActive, 0);
         QVERIFY(w.find->bAllmaches->isEnabled());
     }
 
@@ -626,10 +620,10 @@ private Q_SLOTS:
         w.find->bAllmaches->click();
         finishScan(w.find);
         QCOMPARE(dialogs().takeShown()[0].text, QStringLiteral("1 record with matches was found."));
-        QCOMPARE(core::app().matchCounts[1000], QStringLiteral("0"));
-        QCOMPARE(core::app().matchCounts[1002], QStringLiteral("2"));
-        QCOMPARE(core::app().matchLines, 1);
-        QCOMPARE(core::app().matchRows[0], 1002);
+        QCOMPARE(w.find->MatchCounts[1000], QStringLiteral("0"));
+        QCOMPARE(w.find->MatchCounts[1002], QStringLiteral("2"));
+        QCOMPARE(w.find->MatchLines, 1);
+        QCOMPARE(w.find->MatchRows[0], 1002);
         QCOMPARE(w->List1->currentRow(), 1002);
         // Closing and opening the find window lists it again.
         w.find->ResetAllMatches();
@@ -660,9 +654,9 @@ private Q_SLOTS:
         QCOMPARE(w->List1->item(4)->text(), QStringLiteral("Gamma"));
         QVERIFY(common::vb::visible(w.find->Lbox));
         QCOMPARE(lines(w.find->Lbox), (QStringList{"2", "1", "3", "1"}));
-        QCOMPARE(core::app().matchRows[3], 4);
-        QCOMPARE(core::app().matchLines, 4);
-        QCOMPARE(core::app().matchAnswer, QStringLiteral("no"));
+        QCOMPARE(w.find->MatchRows[3], 4);
+        QCOMPARE(w.find->MatchLines, 4);
+        QCOMPARE(w.find->MatchAnswer, QStringLiteral("no"));
         QVERIFY(!w.find->bAllmaches->isEnabled());
         QCOMPARE(w.find->Lbox->currentRow(), 3); // the saved record is shown
 
@@ -672,7 +666,7 @@ private Q_SLOTS:
         fire(w->Timer22);
         QCOMPARE(w->List1->count(), 4);
         QCOMPARE(lines(w.find->Lbox), (QStringList{"1", "3", "1"}));
-        QCOMPARE(core::app().matchRows[0], 1);
+        QCOMPARE(w.find->MatchRows[0], 1);
 
         // A new record without matches adds no line.
         w->cmdAdd_Click();
@@ -681,15 +675,15 @@ private Q_SLOTS:
         save(w);
         QCOMPARE(w->List1->count(), 5);
         QCOMPARE(lines(w.find->Lbox), (QStringList{"1", "3", "1"}));
-        QCOMPARE(core::app().matchCounts[4], QStringLiteral("0"));
+        QCOMPARE(w.find->MatchCounts[4], QStringLiteral("0"));
 
         // With the find window closed a save only drops the list.
         w.find->close();
         w->List1->setCurrentRow(0);
         startEdit(w);
         save(w);
-        QCOMPARE(core::app().matchLines, 0);
-        QCOMPARE(core::app().matchScanActive, 0);
+        QCOMPARE(w.find->MatchLines, 0);
+        QCOMPARE(w.find->MatchScanActive, 0);
     }
 
     void optionsAndTextsAreKept()
@@ -735,7 +729,6 @@ private Q_SLOTS:
                      QStringLiteral("0"));
         }
         // A new run takes the options from the settings file.
-        core::app().lastFindText.clear();
         ShellWindow w(db);
         w.find->showFind(true);
         QCOMPARE(w.find->chkFR[0]->value(), 1);

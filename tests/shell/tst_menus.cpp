@@ -105,7 +105,7 @@ private Q_SLOTS:
         // A right click on the title field with nothing selected.
         QApplication::clipboard()->setText(QStringLiteral("old"));
         Q_EMIT title->rightClicked();
-        QCOMPARE(core::app().menuField, 0);
+        QCOMPARE(s->MenuField, 0);
         QVERIFY(s.form1->mTools3->isVisible());
         QVERIFY(!s.form1->mcopy2->isEnabled());
         QVERIFY(s.form1->mcopyall2->isEnabled());
@@ -125,7 +125,7 @@ private Q_SLOTS:
         s.form1->mTools3->hide();
 
         // An empty field offers neither item.
-        core::app().menuField = 1;
+        s->MenuField = 1;
         s->txt[1]->setText(QString());
         s.form1->popupField(QPoint(10, 10));
         QVERIFY(!s.form1->mcopy2->isEnabled());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         const QByteArray picture("\xff\xd8 not really a jpeg, copied as it is", 38);
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("b"), QStringLiteral(".jpg"), picture));
         Shell s(db);
-        QCOMPARE(core::app().photoExt, QStringLiteral(".jpg"));
+        QCOMPARE(s->PhotoExt, QStringLiteral(".jpg"));
         auto &d = ScriptedDialogs::instance();
 
         // The right click on the picture pops the menu up.
@@ -343,8 +343,8 @@ private Q_SLOTS:
         s.form1->mArrange->trigger();
         QCOMPARE(setting(db, "LO"), QStringLiteral("68"));
         QCOMPARE(closed.size(), 1);
-        QCOMPARE(setting(db, "FTop"), QString::number(core::app().padTop));
-        QCOMPARE(setting(db, "FLeft"), QString::number(core::app().padLeft));
+        QCOMPARE(setting(db, "FTop"), QString::number(s->Place.top));
+        QCOMPARE(setting(db, "FLeft"), QString::number(s->Place.left));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resource + QLatin1String("/started")), testing::ProgramWaitMs);
     }
 
@@ -353,8 +353,8 @@ private Q_SLOTS:
         Database db(1);
         Shell s(db);
         QSignalSpy closed(s.run.pad.get(), &core::RecordWindow::closed);
-        core::app().padTop = 1234;
-        core::app().padLeft = 567;
+        s->Place.top = 1234;
+        s->Place.left = 567;
         auto &d = ScriptedDialogs::instance();
         d.answerMessage(plat::vbOK);
         s.form1->mArrange->trigger();
@@ -372,7 +372,7 @@ private Q_SLOTS:
         Database db(1);
         Shell s(db);
         QTemporaryDir install;
-        core::app().productFolder = install.path();
+        core::state().productFolder = install.path();
         auto &d = ScriptedDialogs::instance();
         d.answerMessage(plat::vbOK);
         s.form1->mHelp->trigger();

@@ -9,7 +9,6 @@
 #include "common/controls.h"
 #include "common/inifunctions.h"
 #include "common/ui/about.h"
-#include "main/core/appstate.h"
 #include "main/shell/findreplacewindow.h"
 #include "platform/convert.h"
 
@@ -155,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(w.run.pad);
         QVERIFY(w->Timer1.isActive());
         QMetaObject::invokeMethod(&w->Timer1, "timeout");
-        const QColor skin = plat::colorFromValue(core::app().skinPrefs.backColor);
+        const QColor skin = plat::colorFromValue(w->SkinPrefs.backColor);
         QVERIFY(skin != QApplication::palette().color(QPalette::Window));
         QCOMPARE(common::vb::backColor(w->Frame[3]), skin);
     }

@@ -78,7 +78,7 @@ private Q_SLOTS:
         Database db(2);
         Running run(db);
         QVERIFY(run.result.running);
-        QCOMPARE(core::app().skinName, QStringLiteral("Default"));
+        QCOMPARE(run->SkinName, QStringLiteral("Default"));
         // Corners 48 wide, 30 (top) and 18 (bottom) high, segments 8 x 8 and
         // side borders 18 wide: 693 / 8 = 86.6 gives 87 tiles, 496 / 8 = 62.
         QCOMPARE(run->TilesAcross, 87);
@@ -130,8 +130,8 @@ private Q_SLOTS:
         common::WriteIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("Skinn"), skinn);
         Running run(db);
         QVERIFY(run.result.running);
-        QCOMPARE(core::app().skinName, chosen);
-        QCOMPARE(core::app().skinPrefs.folderPath, install.skin(chosen));
+        QCOMPARE(run->SkinName, chosen);
+        QCOMPARE(run->SkinPrefs.folderPath, install.skin(chosen));
         QCOMPARE(setting(db.ini(), "Skinn"), skinn); // never rewritten
         const int topSegment = QImage(install.skin(chosen) + QLatin1String("hsegment_top.bmp")).height();
         QCOMPARE(run->picClientArea->y(), QImage(install.skin(chosen) + QLatin1String("top_left.bmp")).height());
@@ -237,8 +237,8 @@ private Q_SLOTS:
         QTest::mouseRelease(run.pad.get(), Qt::LeftButton, {}, QPoint(300, 10));
         const QRect screen = run->screen()->geometry();
         QCOMPARE(run->pos(), QPoint(0, screen.height() - run->height() - 30));
-        QCOMPARE(core::app().padLeft, 0);
-        QCOMPARE(core::app().padTop, (screen.height() - run->height() - 30) * 15);
+        QCOMPARE(run->Place.left, 0);
+        QCOMPARE(run->Place.top, (screen.height() - run->height() - 30) * 15);
     }
 
     void f1MinimisesAndStartsHelp()
@@ -258,7 +258,7 @@ private Q_SLOTS:
         Database db(1);
         Running run(db);
         run->move(120, 90);
-        core::app().findMatchCase = 1;
+        run->FindOpts.matchCase = 1;
         QSignalSpy closed(run.pad.get(), &core::RecordWindow::closed);
         QVERIFY(run->close());
         QCOMPARE(closed.size(), 1);
