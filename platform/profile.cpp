@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,10 +243,23 @@ bool ProfileDocument::isReadable(const QString &section, const QString &key) con
 
 QStringList ProfileDocument::unreadableKeys(const QString &section) const
 {
+    // One pass: the first line of each key in the section's parts counts,
+    // as for value().
     QStringList found;
-    for (const Entry &e : entries())
-        if (sameName(e.section, section) && !isReadable(section, e.key))
-            found.append(e.key);
+    QSet<QString> seen;
+    bool inSection = false;
+    for (const Line &l : m_lines) {
+        if (l.kind == Line::Section)
+            inSection = sameName(l.name, section);
+        else if (inSection && l.kind == Line::Key) {
+            const QString folded = l.name.toCaseFolded();
+            if (seen.contains(folded))
+                continue;
+            seen.insert(folded);
+            if (!l.bytes.isEmpty())
+                found.append(l.name);
+        }
+    }
     return found;
 }
 

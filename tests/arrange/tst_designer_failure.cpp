@@ -11,6 +11,7 @@
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -120,10 +121,7 @@ private Q_SLOTS:
         DesignerDb d;
         QTemporaryDir home;
         const QString userFile = home.filePath(QStringLiteral("mine.txt"));
-        QFile f(userFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Settings]\nImTop=1\n");
-        f.close();
+        QVERIFY(testing::writeBytes(userFile, "[Settings]\nImTop=1\n"));
         const QString link = d.res + QLatin1Char('/') + name;
         QFile::remove(link);
         QVERIFY(QFile::link(userFile, link));

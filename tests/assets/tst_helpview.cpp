@@ -3,6 +3,7 @@
 // that cannot be read. Also the help document the build installs.
 
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tools/standins/helpwindow.h"
 
 #include <memory>
@@ -32,12 +33,6 @@ QByteArray fixturePage()
            "<h3>Sub of second</h3>\n<p>end</p>\n" + filler + "</body></html>\n";
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 int blockTop(standins::HelpWindow &w, const QString &heading)
 {
     for (QTextBlock b = w.page()->document()->begin(); b.isValid(); b = b.next())
@@ -64,7 +59,7 @@ class TestHelpview : public QObject {
 
     std::unique_ptr<standins::HelpWindow> openFixture()
     {
-        if (!writeFile(m_dir.filePath(QStringLiteral("Help.chm")), fixturePage()))
+        if (!testing::writeBytes(m_dir.filePath(QStringLiteral("Help.chm")), fixturePage()))
             return nullptr;
         std::unique_ptr<standins::HelpWindow> w(standins::openHelp(m_dir.path()));
         if (w) {
@@ -162,7 +157,7 @@ private Q_SLOTS:
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(help));
         if (kind == QLatin1String("link")) {
-            QVERIFY(writeFile(dir.filePath(QStringLiteral("real.html")), fixturePage()));
+            QVERIFY(testing::writeBytes(dir.filePath(QStringLiteral("real.html")), fixturePage()));
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("real.html")), help));
         }
         dialogs().answerMessage(plat::vbOK);

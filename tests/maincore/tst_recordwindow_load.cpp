@@ -3,6 +3,7 @@
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include "common/dbsettings.h"
@@ -100,10 +101,7 @@ private Q_SLOTS:
         const QString userFile = home.filePath(QStringLiteral("notes.txt"));
         if (target.isEmpty())
             target = testing::fileBytes(db.ini());
-        QFile f(userFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(target);
-        f.close();
+        QVERIFY(testing::writeBytes(userFile, target));
         QVERIFY(QFile::remove(db.ini()));
         QVERIFY(QFile::link(userFile, db.ini()));
 

@@ -10,6 +10,7 @@
 #include "platform/units.h"
 #include "tests/support/captioncheck.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,10 +117,7 @@ private slots:
         OwnerDeleter d{owner};
         QTemporaryDir home;
         const QString userFile = home.filePath(QStringLiteral("mine.txt"));
-        QFile out(userFile);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("mine\n");
-        out.close();
+        QVERIFY(testing::writeBytes(userFile, "mine\n"));
         const QString point = QDir(fx.resource).filePath(QStringLiteral("1.INI"));
         QVERIFY(QFile::link(userFile, point));
         pictavo::SettingsDialog set(owner->form1());
@@ -273,10 +271,7 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         const QString source = QDir(fx.pictures).filePath(QStringLiteral("a.png"));
         const QString target = fx.root.filePath(QStringLiteral("copy.png"));
-        QFile old(target);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("older contents");
-        old.close();
+        QVERIFY(testing::writeBytes(target, "older contents"));
         // The dialog confirmed the replacement: the file is copied over it.
         ScriptedDialogs::instance().answerFile(target);
         pictavo::SaveImageAs(source, nullptr);

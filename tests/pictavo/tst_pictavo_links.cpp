@@ -4,6 +4,7 @@
 
 #include "pictavo/links.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,10 +100,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("mine.txt"));
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("a*%*/b*%*\r\n");
-        f.close();
+        QVERIFY(testing::writeBytes(target, "a*%*/b*%*\r\n"));
         const QString path = dir.filePath(links::FileName);
         QVERIFY(QFile::link(target, path));
         QList<Link> list{{"x", "/y"}};
@@ -113,8 +111,7 @@ private slots:
         error.clear();
         QVERIFY(!links::writeFile(path, {{"c", "/d"}}, &error));
         QCOMPARE(error, QStringLiteral("The file is a link to another place."));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("a*%*/b*%*\r\n"));
+        QCOMPARE(testing::fileBytes(target), QByteArray("a*%*/b*%*\r\n"));
         QVERIFY(QFileInfo(path).isSymLink());
     }
 

@@ -282,10 +282,7 @@ private slots:
         QTemporaryDir home;
         const QString userFile = home.filePath(QStringLiteral("mine.txt"));
         const QByteArray userBytes("Mine*%*/home/me*%*\r\n");
-        QFile out(userFile);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(userBytes);
-        out.close();
+        QVERIFY(testing::writeBytes(userFile, userBytes));
         const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
         QVERIFY(QFile::link(userFile, list0));
 

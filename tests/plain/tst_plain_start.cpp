@@ -225,10 +225,7 @@ private Q_SLOTS:
         PlainDatabase db(1);
         QTemporaryDir home;
         const QString userFile = home.filePath(QStringLiteral("mine.ini"));
-        QFile f(userFile);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Other]\nkept=1\n");
-        f.close();
+        QVERIFY(testing::writeBytes(userFile, "[Other]\nkept=1\n"));
         QFile::remove(db.ini());
         QVERIFY(QFile::link(userFile, db.ini()));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);

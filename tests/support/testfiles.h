@@ -23,6 +23,13 @@ inline QByteArray fileBytes(const QString &path, const QByteArray &missing = QBy
     return f.open(QIODevice::ReadOnly) ? f.readAll() : missing;
 }
 
+// Writes bytes as the whole file at path; false where it cannot.
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // Copies the folder with everything below it.
 inline void copyTree(const QString &from, const QString &to)
 {
