@@ -9,6 +9,7 @@
 #include "common/settingskeys.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"
 

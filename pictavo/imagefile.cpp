@@ -1,43 +1,47 @@
 #include "pictavo/imagefile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QSaveFile>
 
 namespace pictavo {
 
-bool copyPictureFile(const QString &source, const QString &target)
+bool copyPictureFile(const QString &source, const QString &target, int *error)
 {
+    int failure = EIO;
+    const auto failed = [&] {
+        if (error)
+            *error = failure;
+        return false;
+    };
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
         return true; // the file itself: nothing to copy
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return failed();
+    plat::FileReplacement out(target, plat::LinkRule::Follow);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return failed();
+        if (!out.write(chunk))
+            break;
     }
-    return out.commit();
+    if (out.commit())
+        return true;
+    failure = out.error();
+    return failed();
 }
 
 void SaveImageAs(const QString &source, QWidget *parent)
@@ -61,7 +65,10 @@ void SaveImageAs(const QString &source, QWidget *parent)
         plat::msgBox(source + QStringLiteral(" does not exist!"), 48, QStringLiteral("Source File Missing"), parent);
         return;
     }
-    copyPictureFile(source, target);
+    int error = 0;
+    if (!copyPictureFile(source, target, &error))
+        plat::msgBox(plat::RuntimeError(plat::writeErrorNumber(error)).unexpectedMessage(), 48,
+                     QStringLiteral("Save Image As"), parent);
 }
 
 QString sizeText(qint64 bytes)

@@ -8,6 +8,7 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/units.h"
 

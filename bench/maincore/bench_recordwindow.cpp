@@ -18,6 +18,7 @@
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
 #include "platform/dialogs.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"

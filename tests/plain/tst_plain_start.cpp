@@ -8,7 +8,7 @@
 
 #include "common/dbsettings.h"
 #include "platform/dialogs.h"
-#include "platform/profile.h"
+#include "platform/atomicfile.h"
 
 #include <QTemporaryDir>
 
