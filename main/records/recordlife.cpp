@@ -239,7 +239,16 @@ public:
         }
         m_body = stageRecordFile(paths, title, body, common::TextFileBytes(files.body));
         m_extras = m_body ? stageRecordFile(paths, title, extras, serializeExtras(files.extras)) : nullptr;
-        return m_body && m_extras;
+        if (m_body && m_extras)
+            return true;
+        discard();
+        return false;
+    }
+    // Before the folder that holds them moves back.
+    void discard()
+    {
+        m_body.reset();
+        m_extras.reset();
     }
     bool commit() { return (!m_body || m_body->commit()) && (!m_extras || m_extras->commit()); }
 
@@ -598,6 +607,7 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
     }
     if (!step(ChangeStep::Row) || !store.update(row)) {
         const QString error = store.lastError();
+        staged.discard();
         if (log.undo())
             QFile::remove(journal);
         o.notices.append({Notice::StoreFailed, error});
