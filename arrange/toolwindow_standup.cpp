@@ -7,9 +7,9 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
-#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"
 

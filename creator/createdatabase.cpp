@@ -1,8 +1,8 @@
 #include "creator/createdatabase.h"
 #include "common/textfile.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 

@@ -1,7 +1,7 @@
 #include "pictavo/links.h"
 
-#include "platform/caseorder.h"
 #include "platform/atomicfile.h"
+#include "platform/caseorder.h"
 #include "platform/profile.h"
 
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "common/ui/windowhelpers.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
-#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/units.h"
 

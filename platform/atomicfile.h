@@ -56,7 +56,8 @@ private:
 
 // A whole replacement of path by bytes. error (when given) receives the
 // errno of a failure.
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error = nullptr, LinkRule links = LinkRule::Follow);
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, int *error = nullptr,
+                     LinkRule links = LinkRule::Follow);
 // The programs' own files in a database or the install folder: false and
 // nothing written when path is a symbolic link or anything but a regular
 // file; the rename replaces the folder entry itself, never a link's target.

@@ -1,7 +1,7 @@
 #include "restore/openorplay.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/atomicfile.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 #include "main/records/recordfolder.h"
 
 #include "common/textfile.h"
-#include "platform/convert.h"
 #include "platform/atomicfile.h"
+#include "platform/convert.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 

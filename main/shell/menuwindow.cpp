@@ -8,10 +8,10 @@
 #include "common/settingskeys.h"
 #include "common/textfile.h"
 #include "main/records/recordfiles.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
-#include "platform/atomicfile.h"
 #include "platform/units.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "platform/picture/picture.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
-#include "platform/atomicfile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/zip/unzip.h"
-#include "platform/safepath.h"
 #include "platform/atomicfile.h"
+#include "platform/safepath.h"
 
 #include <QDir>
 

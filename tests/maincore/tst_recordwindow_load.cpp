@@ -8,8 +8,8 @@
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
-#include "platform/convert.h"
 #include "platform/atomicfile.h"
+#include "platform/convert.h"
 #include "platform/profile.h"
 
 #include <QFile>

@@ -156,7 +156,8 @@ private slots:
         if (!lastLine.isEmpty())
             QCOMPARE(out.split(QLatin1Char('\n')).last(), lastLine);
         QCOMPARE(testing::fileBytes(old), oldBytes);
-        QCOMPARE(QDir(m_dir.filePath("full")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(old).fileName()});
+        QCOMPARE(QDir(m_dir.filePath("full")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(old).fileName()});
     }
 
     void extAndSave()

@@ -59,10 +59,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("name");
-        QTest::newRow("whole, links followed") << "atomic" << "body.txt";
-        QTest::newRow("whole, own file") << "nolink" << "Morvane.INI";
-        QTest::newRow("in parts") << "parts" << "picture.jpg";
-        QTest::newRow("two together") << "pair" << "one.txt";
+        QTest::newRow("whole, links followed") << "atomic"
+                                               << "body.txt";
+        QTest::newRow("whole, own file") << "nolink"
+                                         << "Morvane.INI";
+        QTest::newRow("in parts") << "parts"
+                                  << "picture.jpg";
+        QTest::newRow("two together") << "pair"
+                                      << "one.txt";
         QTest::newRow("longest name") << "atomic" << QString(255 - 4, QLatin1Char('n')) + ".txt";
     }
     void aWriteThatFailsPartWayKeepsTheOldFile()
@@ -170,7 +174,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stem"); // the temporaries' names before the mark
-        QTest::newRow("short") << "T_db.txt" << "T_db.txt.";
+        QTest::newRow("short") << "T_db.txt"
+                               << "T_db.txt.";
         // 253 bytes; the cut after 248 bytes would split the last two-byte letter.
         const QString longName = QLatin1Char('a') + QString(124, QChar(0x00E9)) + QStringLiteral(".txt");
         QTest::newRow("cut at a whole character")

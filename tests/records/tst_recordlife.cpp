@@ -380,8 +380,8 @@ private Q_SLOTS:
         rec::Row renamed = row;
         renamed.name = QStringLiteral("U");
         QVERIFY(rec::changeRecord(store(), paths(), row, renamed, row.foto).done);
-        QCOMPARE(state().keys(), (QStringList{"U", "U/T_db.txt.fresh1", "U/U.jpg", "U/U.txt", "U/U_db.txt",
-                                              "U/t_U.jpg"}));
+        QCOMPARE(state().keys(),
+                 (QStringList{"U", "U/T_db.txt.fresh1", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
     }
 
     // A step that fails puts back everything done before it.

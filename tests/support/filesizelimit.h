@@ -37,7 +37,7 @@ public:
     {
         process.setChildProcessModifier([bytes] {
             std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limited {};
+            rlimit limited{};
             ::getrlimit(RLIMIT_FSIZE, &limited);
             limited.rlim_cur = bytes;
             ::setrlimit(RLIMIT_FSIZE, &limited);
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    rlimit m_before {};
+    rlimit m_before{};
     void (*m_handler)(int) = SIG_DFL;
     bool m_set = false;
 };

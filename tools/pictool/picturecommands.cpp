@@ -5,11 +5,11 @@
 
 #include "tools/pictool/commands.h"
 
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
-#include "platform/atomicfile.h"
 
 #include <QBuffer>
 #include <QColor>
