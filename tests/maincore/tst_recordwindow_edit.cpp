@@ -1,6 +1,7 @@
 // Editing records in the record window: adding with fields, options and a
 // picture, the title and required-field checks with their markers, editing
-// with a title change that moves the record's folders and files, Cancel,
+// with a title change that moves the record's folders and files, choosing
+// the edited record's picture (its own files among the choices), Cancel,
 // deleting with and without the question, fitting a chosen picture, and
 // records whose folder or files are symbolic links.
 

@@ -1,9 +1,10 @@
 // A record's life on disk without any window: titles the saves treat as
 // empty, creating a record, changing its title (a failing step puts
 // everything back, a stop at any step is put right at the next start, a
-// journal that does not fit the store moves nothing) and deleting it (a stop
-// while creating or deleting leaves nothing behind), with symbolic links in
-// the places of the record folder, its files and the image folder.
+// journal that does not fit the store moves nothing), replacing an edited
+// record's picture (a stop at any step leaves a picture) and deleting it (a
+// stop while creating or deleting leaves nothing behind), with symbolic links
+// in the places of the record folder, its files and the image folder.
 
 #include "main/records/recordlife.h"
 #include "tests/records/storefixture.h"
