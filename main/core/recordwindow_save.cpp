@@ -289,20 +289,18 @@ void RecordWindow::pSaveEdit()
     if (optionOn(keys::Tsaveauto))
         m_capture->saveBodySnapshot();
 
-    QString newFoto = PhotoExt;
-    if (PictureChange == 1)
-        newFoto = PicExtSaved;
-    else if (PictureChange == 2)
-        newFoto.clear();
-
     // The record moves to its new title (files first, then the row); a
-    // failing step puts everything back.
+    // failing step puts everything back. A new picture is copied aside
+    // before that and takes the old one's place once the move stands.
     rec::Row row = *oldRow;
     row.name = newTitle;
     for (int i = 0; i < 6; ++i)
         row.st[i] = txt2[size_t(i + 1)]->text();
-    row.foto = newFoto;
-    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, PhotoExt);
+    row.foto = PictureChange == 2 ? QString() : PhotoExt;
+    const rec::Outcome moved =
+        PictureChange == 1
+            ? rec::changeRecordPicture(*db, paths, *oldRow, row, PhotoExt, chosenPicture(PicExtSaved), HadPicture == 1)
+            : rec::changeRecord(*db, paths, *oldRow, row, PhotoExt);
     showNotices(moved.notices);
     if (!moved.done)
         return;
@@ -311,11 +309,7 @@ void RecordWindow::pSaveEdit()
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
 
     if (PictureChange == 1) {
-        pKillPhoto2();
-        PhotoExt = PicExtSaved;
-        QList<rec::Notice> notices;
-        rec::storePicture(paths, newTitle, chosenPicture(PhotoExt), notices);
-        showNotices(notices);
+        PhotoExt = moved.photoExt;
     } else if (PictureChange == 2) {
         pKillPhoto2();
         PhotoExt.clear();
