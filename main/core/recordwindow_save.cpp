@@ -289,33 +289,27 @@ void RecordWindow::pSaveEdit()
     if (optionOn(keys::Tsaveauto))
         m_capture->saveBodySnapshot();
 
-    QString newFoto = PhotoExt;
-    if (PictureChange == 1)
-        newFoto = PicExtSaved;
-    else if (PictureChange == 2)
-        newFoto.clear();
-
     // The record moves to its new title (files first, then the row); a
-    // failing step puts everything back.
+    // failing step puts everything back. A new picture is copied aside
+    // before that and takes the old one's place once the move stands.
     rec::Row row = *oldRow;
     row.name = newTitle;
     for (int i = 0; i < 6; ++i)
         row.st[i] = txt2[size_t(i + 1)]->text();
-    row.foto = newFoto;
+    row.foto = PictureChange == 2 ? QString() : PhotoExt;
     // The body and the extras are saved with the row: when they cannot be
     // written the save fails and the record keeps its files and row.
     const rec::EditedFiles files{txtMain[1]->text(), editExtras()};
-    const rec::Outcome moved = rec::changeRecord(*db, paths, *oldRow, row, PhotoExt, {}, &files);
+    const rec::Outcome moved = PictureChange == 1
+                                   ? rec::changeRecordPicture(*db, paths, *oldRow, row, PhotoExt,
+                                                              chosenPicture(PicExtSaved), HadPicture == 1, {}, &files)
+                                   : rec::changeRecord(*db, paths, *oldRow, row, PhotoExt, {}, &files);
     showNotices(moved.notices);
     if (!moved.done)
         return;
 
     if (PictureChange == 1) {
-        pKillPhoto2();
-        PhotoExt = PicExtSaved;
-        QList<rec::Notice> notices;
-        rec::storePicture(paths, newTitle, chosenPicture(PhotoExt), notices);
-        showNotices(notices);
+        PhotoExt = moved.photoExt;
     } else if (PictureChange == 2) {
         pKillPhoto2();
         PhotoExt.clear();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <tuple>
 #include <utility>
 
 namespace rec {
@@ -618,6 +619,154 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
     if (step(ChangeStep::JournalRemoval))
         QFile::remove(journal);
     o.done = true;
+    return o;
+}
+
+namespace {
+
+// The chosen picture and its resized copy while they wait in the work folder
+// of resource/folder. Their names hold a control character, which no title
+// holds: the next start removes them whatever the records are.
+struct AsidePicture {
+    QString work, picture, resized;
+};
+
+void dropAside(const AsidePicture &a)
+{
+    for (const QString &f : {a.picture, a.resized})
+        if (present(f))
+            plat::removeTree(f, a.work);
+    QDir().rmdir(a.work);
+}
+
+// Copies the chosen file and writes the resized copy into the work folder;
+// nothing when either cannot be had whole.
+std::optional<AsidePicture> putPictureAside(const RecordPaths &paths, const QString &source, const QByteArray &resized)
+{
+    const QString work = makeWorkFolder(paths.recordsRoot());
+    if (work.isEmpty() || resized.isEmpty())
+        return std::nullopt;
+    const AsidePicture a{work, work + QLatin1String("/picture") + QChar(0x7F),
+                         work + QLatin1String("/resized") + QChar(0x7F)};
+    QFile in(source);
+    bool ok = in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = ok ? in.readAll() : QByteArray();
+    ok = ok && in.error() == QFileDevice::NoError;
+    // A leftover of an earlier save goes first: the writes make new files.
+    for (const QString &f : {a.picture, a.resized})
+        ok = ok && (!present(f) || plat::removeTree(f, work));
+    ok = ok && plat::writeFileNoLink(a.picture, bytes) && plat::writeFileNoLink(a.resized, resized);
+    if (!ok) {
+        dropAside(a);
+        return std::nullopt;
+    }
+    return a;
+}
+
+// The chosen file is the record's own picture, by whatever path it was chosen.
+bool isOwnPicture(const RecordPaths &paths, const QString &title, const QString &ext, const QString &source)
+{
+    const QString own = paths.pictureFile(title, ext);
+    if (ext.isEmpty() || own.isEmpty() || recordFilePlace(paths, title, own) != Place::Sound)
+        return false;
+    const QString chosen = QFileInfo(source).canonicalFilePath();
+    return !chosen.isEmpty() && chosen == QFileInfo(own).canonicalFilePath();
+}
+
+// The path told when the record folder holds another file of the chosen
+// file's own name; the record's picture and its resized copy do not count
+// when the save removes them. Empty when there is none.
+QString clashingFile(const RecordPaths &paths, const QString &title, const QString &ext, const QString &picTitle,
+                     bool removesOld)
+{
+    const QString folder = paths.recordFolder(title);
+    if (recordFolderPlace(paths, title) != Place::Sound)
+        return {};
+    const QString clash = RecordPaths::resolve(folder, picTitle);
+    if (!QFileInfo::exists(clash))
+        return {};
+    if (removesOld && !ext.isEmpty() &&
+        (clash == paths.pictureFile(title, ext) || clash == paths.resizedPictureFile(title, ext)))
+        return {};
+    return folder + QLatin1Char('/') + picTitle;
+}
+
+} // namespace
+
+Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+                            const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam,
+                            const EditedFiles *files)
+{
+    const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
+    // Until the new picture is in place the row names the old one.
+    Row kept = row;
+    kept.foto = photoExt;
+    const auto change = [&](QList<Notice> notices) {
+        Outcome o = changeRecord(store, paths, oldRow, kept, photoExt, seam, files);
+        o.notices = notices + o.notices;
+        o.photoExt = photoExt;
+        return o;
+    };
+
+    const QString &title = oldRow.name;
+    const QString source = QDir::cleanPath(picture.sourceDir) + QLatin1Char('/') + picture.sourceTitle;
+    const Place folder = recordFolderPlace(paths, title);
+    // A refused folder is told by the change; the record's own picture
+    // chosen again is no change.
+    if (folder == Place::Link || folder == Place::Foreign || isOwnPicture(paths, title, photoExt, source))
+        return change({});
+    if (!plat::isSafeFileName(picture.sourceTitle) || !plat::isSafeFileName(picture.picTitle) ||
+        picture.ext.isEmpty() || paths.pictureFile(row.name, picture.ext).isEmpty())
+        return change({{Notice::FileAccess, QString()}});
+    if (!QFileInfo(source).isFile())
+        return change({{Notice::SourceMissing, source}});
+    const QString clash = clashingFile(paths, title, photoExt, picture.picTitle, removesOld);
+    if (!clash.isEmpty())
+        return change({{Notice::DestinationExists, clash}});
+    std::optional<AsidePicture> aside;
+    if (!step(ChangeStep::PictureAside) || !(aside = putPictureAside(paths, source, picture.resizedBmp)))
+        return change({{Notice::FileAccess, QString()}});
+
+    Outcome o = change({});
+    if (!o.done) {
+        dropAside(*aside);
+        return o;
+    }
+
+    // The change stands: the copies take their places under the title the
+    // record has now. A picture of the same extension (its letters' case
+    // aside) keeps its file name.
+    const QString &now = row.name;
+    const bool sameExt = photoExt.compare(picture.ext, Qt::CaseInsensitive) == 0;
+    const QString ext = sameExt ? photoExt : picture.ext;
+    QStringList placed; // new files beside an old picture of another extension
+    bool ok = recordFolderPlace(paths, now) == Place::Sound;
+    for (const auto &[s, from, to] :
+         {std::tuple{ChangeStep::PictureInPlace, aside->picture, paths.pictureFile(now, ext)},
+          std::tuple{ChangeStep::ResizedInPlace, aside->resized, paths.resizedPictureFile(now, ext)}}) {
+        ok = ok && !to.isEmpty() && step(s) && renameEntry(from, to);
+        if (ok)
+            placed << to;
+    }
+    if (ok && !sameExt) {
+        Row named = kept;
+        named.foto = ext;
+        if (!step(ChangeStep::PictureRow) || !store.update(named)) {
+            o.notices.append({Notice::StoreFailed, store.lastError()});
+        } else {
+            o.photoExt = ext;
+            placed.clear();
+            if (removesOld && step(ChangeStep::OldPicture))
+                deletePictureFiles(paths, now, photoExt);
+        }
+    } else if (!ok) {
+        o.notices.append({Notice::FileAccess, QString()});
+    }
+    // New files the row does not name go again; the old picture stays.
+    if (!sameExt)
+        for (const QString &f : std::as_const(placed))
+            plat::removeFile(f, paths.recordsRoot());
+    dropAside(*aside);
     return o;
 }
 

@@ -88,7 +88,7 @@ struct Notice {
 struct Outcome {
     bool done = false;     // false: stopped before the record was stored, changed or deleted
     QList<Notice> notices; // what the window must tell, in order
-    QString photoExt;      // create: the picture extension the row got
+    QString photoExt;      // create, picture change: the picture extension the row got
 };
 
 // --- creating -------------------------------------------------------------
@@ -139,6 +139,12 @@ enum class ChangeStep {
     Files,          // the edited body and extras are written beside their files
     Row,            // the row takes the new values
     JournalRemoval, // the change is complete
+    // replacing the picture of an edited record
+    PictureAside,   // the chosen picture and its resized copy are copied aside
+    PictureInPlace, // the chosen picture takes the picture's place
+    ResizedInPlace, // the resized copy takes its place
+    PictureRow,     // the row names the new picture's extension
+    OldPicture,     // the old picture of another extension is removed
 };
 // Asked before each step; false makes the step fail.
 using StepSeam = std::function<bool(ChangeStep)>;
@@ -180,6 +186,27 @@ struct EditedFiles {
 Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
                      const QString &photoExt, const StepSeam &seam = {}, const EditedFiles *files = nullptr);
 
+// Stores row over oldRow as changeRecord does and gives the record the
+// chosen picture in place of its own (photoExt names the own one). The
+// chosen file and the resized copy are copied aside first, before anything
+// of the record changes, so that neither the move to a new title nor the
+// removal of the old picture can take them away. Once the change stands each
+// copy takes its place in one rename; only then does the row name the new
+// picture's extension, and only after that does an old picture of another
+// extension go (when removesOld: the edit began with it shown). A stop at
+// any step leaves the record with its old picture or the new one, never
+// without; what waits aside is removed at the next start
+// (finishPendingRecords).
+// The chosen file being the record's own picture is no change. A missing
+// source, another file of the chosen file's name in the record folder
+// (SourceMissing, DestinationExists) or a failed copy (FileAccess) is told
+// and the record keeps its picture. The outcome's photoExt is the picture
+// extension the row has afterwards. files are saved with the change as
+// changeRecord saves them; when they cannot be written nothing changes.
+Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+                            const QString &photoExt, const NewPicture &picture, bool removesOld,
+                            const StepSeam &seam = {}, const EditedFiles *files = nullptr);
+
 // Finishes a change the program could not finish: with the row under the
 // new title the change stands; otherwise everything moved goes back to the
 // old title. Removes the journal once the record is whole; false when a
@@ -202,10 +229,11 @@ Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &ro
 
 // --- the next start -------------------------------------------------------
 
-// Settles what a stopped create or delete left in the work folders of
-// resource/folder and resource/history: a folder whose title has a row takes
-// that title's place again when it is free; any other is removed (links
-// removed as links, never followed, nothing outside the work folders).
+// Settles what a stopped create, delete or picture replacement left in the
+// work folders of resource/folder and resource/history: a folder whose title
+// has a row takes that title's place again when it is free; any other entry
+// (a picture copied aside among them) is removed (links removed as links,
+// never followed, nothing outside the work folders).
 void finishPendingRecords(const RecordStore &store, const RecordPaths &paths);
 
 } // namespace rec

@@ -1,6 +1,7 @@
 // Editing records in the record window: adding with fields, options and a
 // picture, the title and required-field checks with their markers, editing
-// with a title change that moves the record's folders and files, Cancel,
+// with a title change that moves the record's folders and files, choosing
+// the edited record's picture (its own files among the choices), Cancel,
 // deleting with and without the question, fitting a chosen picture, and
 // records whose folder or files are symbolic links.
 
@@ -492,6 +493,111 @@ private Q_SLOTS:
         QCOMPARE(store(db)->find(QStringLiteral("pic"))->foto, QString());
     }
 
+    // Load Picture in an edit chooses the record's own picture, its resized
+    // copy (from the record folder, the old one when the title changes too),
+    // a picture of another extension, or a file that is gone by the save.
+    // After the save the row names a picture that is there and holds what
+    // was chosen; the record's own picture chosen again is no change, and a
+    // chosen file that is gone leaves the old picture.
+    void editChoosesAPicture_data()
+    {
+        QTest::addColumn<QString>("chosen");   // a file of the record folder, or one outside it
+        QTest::addColumn<bool>("inRecord");    // the file is in the record folder
+        QTest::addColumn<QString>("newTitle"); // the title saved
+        QTest::addColumn<QString>("ext");      // the picture extension the row names afterwards
+        QTest::addColumn<QString>("holds");    // what the picture file holds: "picture", "resized", "chosen"
+        QTest::addColumn<bool>("gone");        // the chosen file is removed before the save
+        QTest::newRow("own picture") << "pic.bmp" << true << "pic"
+                                     << ".bmp"
+                                     << "picture" << false;
+        QTest::newRow("own picture, new title") << "pic.bmp" << true << "renamed"
+                                                << ".bmp"
+                                                << "picture" << false;
+        QTest::newRow("resized copy") << "t_pic.bmp" << true << "pic"
+                                      << ".bmp"
+                                      << "resized" << false;
+        QTest::newRow("resized copy, new title") << "t_pic.bmp" << true << "renamed"
+                                                 << ".bmp"
+                                                 << "resized" << false;
+        QTest::newRow("another extension") << "other.JPEG" << false << "pic"
+                                           << ".jpeg"
+                                           << "chosen" << false;
+        QTest::newRow("another extension, new title") << "other.JPEG" << false << "renamed"
+                                                      << ".jpeg"
+                                                      << "chosen" << false;
+        QTest::newRow("gone by the save") << "gone.jpeg" << false << "renamed"
+                                          << ".bmp"
+                                          << "picture" << true;
+    }
+    void editChoosesAPicture()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, inRecord);
+        QFETCH(QString, newTitle);
+        QFETCH(QString, ext);
+        QFETCH(QString, holds);
+        QFETCH(bool, gone);
+        Database db(0);
+        addRecord(db, QStringLiteral("pic"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        // The resized copy differs from the picture, so that each is known.
+        QImage green(30, 20, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(green.save(paths.resizedPictureFile(QStringLiteral("pic"), QStringLiteral(".bmp")), "BMP"));
+        const auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray picture = bytesOf(paths.pictureFile(QStringLiteral("pic"), QStringLiteral(".bmp")));
+        const QByteArray resized = bytesOf(paths.resizedPictureFile(QStringLiteral("pic"), QStringLiteral(".bmp")));
+        const QString path = inRecord ? paths.recordFolder(QStringLiteral("pic")) + QLatin1Char('/') + chosen
+                                      : pictureFile(db.tmp.path(), chosen, 50, 30);
+        const QByteArray chosenBytes = bytesOf(path);
+        const QByteArray expected = holds == QLatin1String("picture")   ? picture
+                                    : holds == QLatin1String("resized") ? resized
+                                                                        : chosenBytes;
+
+        Running run(db);
+        ready(run);
+        run->bEdit->click();
+        QCOMPARE(run->HadPicture, std::uint8_t(1));
+        run->txt2[0]->setText(newTitle);
+        dialogs().answerFile(path);
+        run->bOpen->click();
+        QCOMPARE(run->PictureChange, std::uint8_t(1));
+        dialogs().takeShown();
+        if (gone) {
+            QVERIFY(QFile::remove(path));
+            dialogs().answerMessage(plat::vbOK);
+        }
+        save(run);
+        const QStringList told = texts(dialogs().takeShown());
+        QCOMPARE(told, gone ? QStringList{path + QLatin1String(" does not exist!")} : QStringList());
+
+        QCOMPARE(store(db)->titles(), QStringList{newTitle});
+        QCOMPARE(store(db)->find(newTitle)->foto, ext);
+        QCOMPARE(run->PhotoExt, ext);
+        QStringList files = QDir(paths.recordFolder(newTitle)).entryList(QDir::Files);
+        files.sort();
+        QStringList names{newTitle + ext, newTitle + ".txt", newTitle + "_db.txt", "t_" + newTitle + ext};
+        names.sort();
+        QCOMPARE(files, names);
+        QCOMPARE(QDir(paths.recordsRoot()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{newTitle}); // nothing left aside
+        QCOMPARE(bytesOf(paths.pictureFile(newTitle, ext)), expected);
+        // The resized copy is the old one when the picture did not change,
+        // else the one made of the chosen picture.
+        const QByteArray copy = bytesOf(paths.resizedPictureFile(newTitle, ext));
+        if (holds == QLatin1String("picture")) {
+            QCOMPARE(copy, resized);
+        } else {
+            const QImage made = QImage::fromData(copy);
+            QVERIFY(!made.isNull());
+            QCOMPARE(made.pixelColor(0, 0), QImage::fromData(expected).pixelColor(0, 0));
+        }
+        QVERIFY(!run->Image123->pixmap().isNull());
+    }
+
     void cancelLeavesEverything()
     {
         Database db(0);
@@ -890,6 +996,45 @@ private Q_SLOTS:
         const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
         QCOMPARE(QDir(paths.recordsRoot()).entryList(entries), QStringList{"Kept"});
         QCOMPARE(QDir(paths.historyRoot()).entryList(entries), QStringList());
+    }
+
+    // A save stopped while a new picture waited aside to take the old one's
+    // place: at the next start the record shows with its old picture and
+    // nothing is left aside.
+    void aStoppedPictureReplacementIsPutRightAtStart()
+    {
+        Database db(0);
+        addRecord(db, QStringLiteral("Old"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        const QString chosen = pictureFile(db.tmp.path(), QStringLiteral("new.gif"), 20, 20);
+        struct Stopped {};
+        try {
+            auto s = store(db);
+            const rec::Row old = *s->find(QStringLiteral("Old"));
+            rec::Row row = old;
+            row.name = QStringLiteral("New");
+            rec::changeRecordPicture(*s, paths, old, row, old.foto,
+                                     {db.tmp.path(), QStringLiteral("new.gif"), QStringLiteral("new.gif"),
+                                      QStringLiteral(".gif"), "RESIZED"},
+                                     true, [](rec::ChangeStep step) {
+                                         if (step == rec::ChangeStep::PictureInPlace)
+                                             throw Stopped{};
+                                         return true;
+                                     });
+            QFAIL("the save was not stopped");
+        } catch (const Stopped &) {
+        }
+        const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(paths.recordsRoot()).entryList(entries).size(), 2); // the record and what waits aside
+
+        Running run(db);
+        ready(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QCOMPARE(run->txt[0]->text(), QStringLiteral("New"));
+        QCOMPARE(run->PhotoExt, QStringLiteral(".bmp"));
+        QVERIFY(!run->Image123->pixmap().isNull());
+        QCOMPARE(QDir(paths.recordsRoot()).entryList(entries), QStringList{"New"});
+        QVERIFY(QFileInfo::exists(chosen));
     }
 
     void pictureFitsTheFrame_data()

@@ -1,9 +1,10 @@
 // A record's life on disk without any window: titles the saves treat as
 // empty, creating a record, changing its title (a failing step puts
 // everything back, a stop at any step is put right at the next start, a
-// journal that does not fit the store moves nothing) and deleting it (a stop
-// while creating or deleting leaves nothing behind), with symbolic links in
-// the places of the record folder, its files and the image folder.
+// journal that does not fit the store moves nothing), replacing an edited
+// record's picture (a stop at any step leaves a picture) and deleting it (a
+// stop while creating or deleting leaves nothing behind), with symbolic links
+// in the places of the record folder, its files and the image folder.
 
 #include "main/records/recordlife.h"
 #include "tests/records/storefixture.h"
@@ -472,6 +473,119 @@ private Q_SLOTS:
         again.name = QStringLiteral("Third");
         QVERIFY(rec::changeRecord(store(), paths(), before, again, before.foto).done);
         QVERIFY(QFileInfo::exists(paths().recordsRoot() + QLatin1String("/Third/Third.txt")));
+    }
+
+    // An edited record gets a new picture: the chosen file is copied aside
+    // first and takes the old picture's place once the change stands. The
+    // program stops at any step (or at none): after the next start the row
+    // names a picture that is there whole, the old one or the new one, and
+    // nothing waits aside.
+    void aStopWhileReplacingThePictureLeavesAPicture_data()
+    {
+        QTest::addColumn<bool>("titleChanges");
+        QTest::addColumn<QString>("ext"); // the new picture's
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<ChangeStep>("step");
+        for (const bool titleChanges : {false, true}) {
+            for (const QString &ext : {QStringLiteral(".JPG"), QStringLiteral(".gif")}) {
+                QList<QPair<const char *, ChangeStep>> steps{{"copy aside", ChangeStep::PictureAside}};
+                if (titleChanges)
+                    steps << qMakePair("journal", ChangeStep::Journal)
+                          << qMakePair("image folder", ChangeStep::ImageFolder)
+                          << qMakePair("record folder", ChangeStep::RecordFolder)
+                          << qMakePair("body file", ChangeStep::BodyFile)
+                          << qMakePair("extras file", ChangeStep::ExtrasFile)
+                          << qMakePair("picture file", ChangeStep::PictureFile)
+                          << qMakePair("resized file", ChangeStep::ResizedPicture) << qMakePair("row", ChangeStep::Row)
+                          << qMakePair("journal removal", ChangeStep::JournalRemoval);
+                else
+                    steps << qMakePair("row", ChangeStep::Row);
+                steps << qMakePair("picture into place", ChangeStep::PictureInPlace)
+                      << qMakePair("resized into place", ChangeStep::ResizedInPlace);
+                if (ext == QLatin1String(".gif"))
+                    steps << qMakePair("row names it", ChangeStep::PictureRow)
+                          << qMakePair("old picture removal", ChangeStep::OldPicture);
+                const QString name = (titleChanges ? QStringLiteral("new title, ") : QStringLiteral("same title, ")) +
+                                     ext + QStringLiteral(": ");
+                for (const auto &[stepName, step] : steps)
+                    QTest::newRow(qPrintable(name + QLatin1String(stepName))) << titleChanges << ext << true << step;
+                QTest::newRow(qPrintable(name + QStringLiteral("no stop")))
+                    << titleChanges << ext << false << ChangeStep::PictureAside;
+            }
+        }
+    }
+    void aStopWhileReplacingThePictureLeavesAPicture()
+    {
+        QFETCH(bool, titleChanges);
+        QFETCH(QString, ext);
+        QFETCH(bool, stops);
+        QFETCH(ChangeStep, step);
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        writeRaw(m_outside + QLatin1String("/chosen") + ext, "NEWPIC");
+        const rec::NewPicture chosen{m_outside, QStringLiteral("chosen") + ext, QStringLiteral("chosen") + ext, ext,
+                                     "NEWRES"};
+        rec::Row row = old;
+        row.name = titleChanges ? QStringLiteral("New") : old.name;
+        row.st[0] = QStringLiteral("changed");
+        QList<ChangeStep> seen;
+        try {
+            const rec::Outcome o =
+                rec::changeRecordPicture(store(), paths(), old, row, old.foto, chosen, true, [&](ChangeStep s) {
+                    seen << s;
+                    if (stops && s == step)
+                        throw Stopped{s};
+                    return true;
+                });
+            QVERIFY(!stops);
+            QVERIFY(o.done);
+            QVERIFY(o.notices.isEmpty());
+            QCOMPARE(o.photoExt, ext == QLatin1String(".gif") ? ext : old.foto);
+        } catch (const Stopped &) {
+            QVERIFY(stops);
+        }
+        if (stops)
+            QCOMPARE(seen.last(), step);
+
+        // The next start, with a store opened anew.
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        rec::finishPendingRecords(store(), paths());
+
+        const qsizetype at = seen.indexOf(step);
+        const auto after = [&](ChangeStep s) { return !stops || (seen.contains(s) && at >= seen.indexOf(s)); };
+        const QString title = titleChanges && after(ChangeStep::JournalRemoval) ? row.name : old.name;
+        const bool newPicture = !stops || step == ChangeStep::OldPicture;
+        const bool sameExt = ext.compare(old.foto, Qt::CaseInsensitive) == 0;
+        QCOMPARE(store().titles(), QStringList{title});
+        const rec::Row now = *store().find(title);
+        QCOMPARE(now.foto, newPicture && !sameExt ? ext : old.foto);
+        // A picture of the same extension is renamed into place before its
+        // resized copy: a stop between the two leaves the new picture with
+        // the old copy.
+        const bool newMain = newPicture || (sameExt && stops && step == ChangeStep::ResizedInPlace);
+        QCOMPARE(readAll(paths().pictureFile(title, now.foto)), newMain ? QByteArray("NEWPIC") : "JPEGDATA");
+        QCOMPARE(readAll(paths().resizedPictureFile(title, now.foto)), newPicture ? QByteArray("NEWRES") : "BMDATA");
+        const QStringList files = state().keys();
+        QVERIFY2(files.filter(QChar(0x7F)).isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
+        if (!stops) {
+            QStringList expected{title, title + "/" + title + ".txt", title + "/" + title + "_db.txt",
+                                 title + "/" + title + now.foto, title + "/t_" + title + now.foto};
+            expected.sort();
+            QCOMPARE(files, expected);
+        }
+
+        // Whole again: the picture can be replaced once more.
+        writeRaw(m_outside + QLatin1String("/again.bmp"), "AGAIN");
+        rec::Row again = now;
+        again.name = QStringLiteral("Third");
+        const rec::Outcome o = rec::changeRecordPicture(
+            store(), paths(), now, again, now.foto,
+            {m_outside, QStringLiteral("again.bmp"), QStringLiteral("again.bmp"), QStringLiteral(".bmp"), "RES"}, true);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(store().find(again.name)->foto, QStringLiteral(".bmp"));
+        QCOMPARE(readAll(paths().pictureFile(again.name, QStringLiteral(".bmp"))), QByteArray("AGAIN"));
+        QVERIFY(!QFileInfo::exists(paths().pictureFile(again.name, now.foto)));
     }
 
     void aLeftoverJournalThatIsNoJournalIsDropped()
