@@ -406,14 +406,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("title");
-        QTest::newRow("add") << true << "fresh";
-        QTest::newRow("edit") << false << "rec";
-        QTest::newRow("edit with a new title") << false << "renamed";
+        QTest::addColumn<bool>("picture"); // a new picture is chosen
+        QTest::newRow("add") << true << "fresh" << false;
+        QTest::newRow("add with a picture") << true << "fresh" << true;
+        QTest::newRow("edit") << false << "rec" << false;
+        QTest::newRow("edit with a new title") << false << "renamed" << false;
+        QTest::newRow("edit with a new picture") << false << "rec" << true;
     }
     void aFullDiskKeepsTheRecordAsItWas()
     {
         QFETCH(bool, adding);
         QFETCH(QString, title);
+        QFETCH(bool, picture);
         Database db(0);
         addRecord(db, QStringLiteral("rec"), QStringLiteral(".bmp"));
         const rec::RecordPaths paths(db.folder);
@@ -442,13 +446,22 @@ private Q_SLOTS:
         run->txt2[1]->setText(QStringLiteral("changed"));
         const QString body(4000, QLatin1Char('b'));
         run->txtMain[1]->setText(body);
-        dialogs().answerMessage(plat::vbOK);
+        if (picture) {
+            dialogs().answerFile(pictureFile(db.tmp.path(), QStringLiteral("other.png"), 30, 30));
+            run->bOpen->click();
+            dialogs().takeShown();
+        }
+        QStringList told{"Error in save process!"};
+        if (picture && !adding) // the picture could not be copied aside either
+            told.prepend(QStringLiteral("Unexpected error. Err 75 : Path/File access error"));
+        for (qsizetype i = 0; i < told.size(); ++i)
+            dialogs().answerMessage(plat::vbOK);
         {
             const testing::FileSizeLimit limit(100);
             QVERIFY(limit.isSet());
             save(run);
         }
-        QCOMPARE(texts(dialogs().takeShown()), QStringList{"Error in save process!"});
+        QCOMPARE(texts(dialogs().takeShown()), told);
         QVERIFY(common::vb::visible(run->Frame[3]));
         QCOMPARE(files(), before);
         QCOMPARE(store(db)->titles(), QStringList{"rec"});

@@ -294,27 +294,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("newTitle");
         QTest::addColumn<int>("bodySize");
-        // 100 bytes hold the journal and a short body, not the extras.
-        QTest::newRow("same title, body") << "Old" << 4000;
-        QTest::newRow("same title, extras") << "Old" << 10;
-        QTest::newRow("new title, body") << "New" << 4000;
-        QTest::newRow("new title, extras") << "New" << 10;
+        QTest::addColumn<bool>("newPicture");
+        // 100 bytes hold the journal, a short body and the small pictures,
+        // not the extras.
+        QTest::newRow("same title, body") << "Old" << 4000 << false;
+        QTest::newRow("same title, extras") << "Old" << 10 << false;
+        QTest::newRow("new title, body") << "New" << 4000 << false;
+        QTest::newRow("new title, extras") << "New" << 10 << false;
+        QTest::newRow("new picture, extras") << "Old" << 10 << true;
+        QTest::newRow("new title and picture, body") << "New" << 4000 << true;
     }
     void aFullDiskStopsAnEditWithTheRecordWhole()
     {
         QFETCH(QString, newTitle);
         QFETCH(int, bodySize);
+        QFETCH(bool, newPicture);
         const rec::Row old = makeRecord(QStringLiteral("Old"));
+        writeRaw(m_dir->filePath(QStringLiteral("other.png")), "PNGDATA");
         const auto files = state(), images = history();
         rec::Row row = old;
         row.name = newTitle;
         row.st[0] = QStringLiteral("changed");
         const rec::EditedFiles edited{QString(bodySize, QLatin1Char('b')), rec::Extras{}};
+        const rec::NewPicture picture{m_dir->path(), QStringLiteral("other.png"), QStringLiteral("other.png"),
+                                      QStringLiteral(".png"), "BMNEW"};
         rec::Outcome o;
         {
             const testing::FileSizeLimit limit(100);
             QVERIFY(limit.isSet());
-            o = rec::changeRecord(store(), paths(), old, row, old.foto, {}, &edited);
+            o = newPicture ? rec::changeRecordPicture(store(), paths(), old, row, old.foto, picture, true, {}, &edited)
+                           : rec::changeRecord(store(), paths(), old, row, old.foto, {}, &edited);
         }
         QVERIFY(!o.done);
         QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SaveFailed});
