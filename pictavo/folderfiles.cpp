@@ -14,7 +14,7 @@ namespace pictavo {
 namespace {
 
 constexpr std::array<const char *, 10> PictureExtensions = {".emf", ".jpg", ".jpeg", ".bmp", ".gif",
-                                                            ".png", ".cur", ".ico", ".wmf", ".tif"};
+                                                            ".png", ".cur", ".ico",  ".wmf", ".tif"};
 
 QByteArray nativeFolder(const QString &folder)
 {

@@ -167,8 +167,7 @@ void ShowFileInfo(const plat::pic::NativePath &path, QWidget *parent)
     if (path.isEmpty())
         return;
     if (!isRegularFile(path)) {
-        plat::msgBox(path.shown() + QStringLiteral(" does not exist!"), 48, QStringLiteral("File Information"),
-                     parent);
+        plat::msgBox(path.shown() + QStringLiteral(" does not exist!"), 48, QStringLiteral("File Information"), parent);
         return;
     }
     plat::msgBox(fileInfoText(path), 64, QStringLiteral("File Information"), parent);

@@ -87,8 +87,8 @@ std::optional<ThumbPicture> scaledJpeg(const plat::pic::NativePath &path, const 
 
 } // namespace
 
-std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader,
-                                             const QColor &back, const ThumbFit &fit)
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit)
 {
     switch (loader) {
     case ThumbLoader::GdiPlus:
