@@ -16,11 +16,6 @@ namespace {
 constexpr std::array<const char *, 10> PictureExtensions = {".emf", ".jpg", ".jpeg", ".bmp", ".gif",
                                                             ".png", ".cur", ".ico",  ".wmf", ".tif"};
 
-QByteArray nativeFolder(const QString &folder)
-{
-    return folder.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(folder);
-}
-
 bool isPictureName(const QByteArray &name)
 {
     const QByteArray lower = name.toLower(); // ASCII letters only: the other bytes stay as they are
@@ -69,6 +64,11 @@ QList<FolderFile> listPictureFiles(const QString &folder)
         return byShown != 0 ? byShown < 0 : a.name < b.name;
     });
     return files;
+}
+
+QByteArray nativeFolder(const QString &folder)
+{
+    return folder.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(folder);
 }
 
 plat::pic::NativePath folderFilePath(const QString &folder, const QByteArray &name)

@@ -23,6 +23,8 @@ struct FolderFile {
 // ignored. Nothing when the folder cannot be read.
 QList<FolderFile> listPictureFiles(const QString &folder);
 
+// The folder's path as the file system takes it ("" is the current folder).
+QByteArray nativeFolder(const QString &folder);
 // The path of the file called name (its bytes on disk) in folder.
 plat::pic::NativePath folderFilePath(const QString &folder, const QByteArray &name);
 

@@ -1,8 +1,9 @@
 #include "pictavo/marks.h"
 
+#include "pictavo/folderfiles.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name)
     // The name came from the folder itself: any byte but "/" may be in it.
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return RemoveResult::Skipped;
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(nativeFolder(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return RemoveResult::Skipped;
     RemoveResult result = RemoveResult::Skipped;
