@@ -170,6 +170,18 @@ plat::pic::NativePath ThumbnailGridWindow::filePathAt(int row) const
     return name.isEmpty() ? plat::pic::NativePath() : folderFilePath(m_folder, name);
 }
 
+QString ThumbnailGridWindow::companionTextPath(int row) const
+{
+    const QByteArray name = fileNameAt(row);
+    if (!name.endsWith("bmp"))
+        return QString();
+    const QByteArray text = name.left(name.size() - 4) + ".txt";
+    const QString shown = QFile::decodeName(text);
+    if (QFile::encodeName(shown) != text)
+        return QString();
+    return QDir(m_folder).filePath(shown);
+}
+
 void ThumbnailGridWindow::pAct()
 {
     LinkOpened = false;

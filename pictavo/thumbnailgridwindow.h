@@ -99,6 +99,10 @@ public:
     static constexpr int NameOnDiskRole = Qt::UserRole;
     QByteArray fileNameAt(int row) const;
     plat::pic::NativePath filePathAt(int row) const;
+    // The text file that goes with the ".bmp" file in row: the same name with
+    // ".txt". Empty for any other file, and when that name cannot be handed
+    // on as text (it is not UTF-8).
+    QString companionTextPath(int row) const;
 
     QColor frameColour() const { return m_frameColour; }
 

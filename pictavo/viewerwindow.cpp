@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -309,9 +308,9 @@ void ViewerWindow::buildMenu()
 void ViewerWindow::pCheckTxt()
 {
     QListWidget *list = fileList();
-    const QString name = list && list->currentItem() ? list->currentItem()->text() : QString();
-    if (name.right(3) == QLatin1String("bmp")) {
-        CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
+    const QString path = list && list->currentItem() ? m_main->companionTextPath(list->currentRow()) : QString();
+    if (!path.isEmpty()) {
+        CompanionTextPath = path;
         mOpentxt->setVisible(QFileInfo(CompanionTextPath).isFile());
     } else {
         mOpentxt->setVisible(false);

@@ -1,8 +1,9 @@
 // Files reached by their names on disk: names that are not UTF-8 (two of them
 // shown alike), a name holding a newline and one holding another control
 // character are each listed, drawn, viewed, described, copied, marked and
-// deleted as the very file they name; a marked file that cannot be deleted is
-// named after the run.
+// deleted as the very file they name, and a BMP's text beside it is found by
+// the BMP's name on disk; a marked file that cannot be deleted is named after
+// the run.
 
 #include "pictavo/gifwindow.h"
 #include "pictavo/popupmenus.h"
@@ -265,6 +266,30 @@ private slots:
         QCOMPARE(namesOnDisk(fx.pictures), (QList<QByteArray>{"a.png", "b\xfe.png"}));
         QCOMPARE(f->File2->count(), 2);
         QCOMPARE(f->fileNameAt(1), QByteArray("b\xfe.png"));
+    }
+
+    // The text beside a BMP is offered under the name the BMP has on disk; a
+    // name that cannot be handed on as text offers none, and no other file.
+    void companionTextByTheNameOnDisk()
+    {
+        PictavoFixture fx;
+        const QByteArray bmp = fileBytes({"", {}, QSize(4, 4), "BMP"});
+        for (const char *name : {"h\nk.bmp", "m\xff.bmp"})
+            writeRaw(nativePath(fx.pictures, name), bmp);
+        // The text files, and one whose name is what "m\xff.txt" is shown as.
+        for (const char *name : {"h\nk.txt", "m\xff.txt", "m\xef\xbf\xbd.txt"})
+            writeRaw(nativePath(fx.pictures, name), "notes");
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        pictavo::PopupMenus *m = f->frmMenu();
+        f->File2->setCurrentRow(rowOf(f, "h\nk.bmp"));
+        m->pCheckTxt();
+        QVERIFY(m->mOpentxt->isVisible());
+        QCOMPARE(m->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("h\nk.txt")));
+        f->File2->setCurrentRow(rowOf(f, "m\xff.bmp"));
+        m->pCheckTxt();
+        QVERIFY(!m->mOpentxt->isVisible());
     }
 
     // A marked file in a folder that allows no deleting stays, and the run's
