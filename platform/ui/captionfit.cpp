@@ -119,6 +119,7 @@ void giveBackDesignFont(QWidget *w)
     applyFont(w, design, inherited, design);
 }
 
+// Whether the layout, or a layout nested in it, places the control.
 bool holds(const QLayout *layout, const QWidget *w)
 {
     for (int i = 0; i < layout->count(); ++i) {
