@@ -298,9 +298,9 @@ void StatusWindow::installSkinZip()
 
 void StatusWindow::keepOldSkinExtras()
 {
-    // The files of the skin installed over that the zip did not bring (its
-    // button pictures, for example) stay with the new skin; its own skin
-    // files are all the zip's.
+    // The old skin's files that the zip did not bring (its button pictures,
+    // for example) stay with the new skin; the ten skin files are all the
+    // zip's.
     if (m_backupFolder.isEmpty())
         return;
     const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
