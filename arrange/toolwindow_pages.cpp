@@ -9,6 +9,7 @@
 #include "platform/units.h"
 
 #include <algorithm>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -29,6 +30,14 @@ bool ToolWindow::event(QEvent *e)
     if ((e->type() == QEvent::Show || e->type() == QEvent::Move) && isVisible())
         fitOuterHeight();
     return QWidget::event(e);
+}
+
+// "Stand up" and "Cancel" live in this window, and a hidden tool window has no
+// way back: a close from the window manager's button or keys is refused while
+// this is the designer's tool window. Unloading hides it without a close.
+void ToolWindow::closeEvent(QCloseEvent *e)
+{
+    e->setAccepted(state().tools.data() != this);
 }
 
 void ToolWindow::fitOuterHeight()

@@ -5,6 +5,7 @@
 #include "creator/pictureshape.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
+#include "platform/ui/captionfit.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
@@ -23,8 +24,10 @@ namespace creator {
 
 namespace {
 
+// A label sized to its caption in its design font: never fitted to a width.
 void placeSized(QLabel *w, int left, int top)
 {
+    w->setProperty(plat::ui::SizesItself, true);
     w->adjustSize();
     w->move(plat::twipsToPixels(left), plat::twipsToPixels(top));
 }

@@ -114,9 +114,10 @@ void ThumbnailGridWindow::AskDeleteMarked(std::uint8_t mode)
 void ThumbnailGridWindow::StartDeleteRun()
 {
     m_runFolder = m_folder;
-    m_runNames.clear();
+    m_runFiles.clear();
+    m_undeleted.clear();
     for (int i = 0; i < File2->count(); ++i)
-        m_runNames.append(File2->item(i)->text());
+        m_runFiles.append(FolderFile{fileNameAt(i), File2->item(i)->text()});
     File2->setCurrentRow(File2->count() - 1);
     DeleteCursor = File2->count();
     Timer2->start(1);
@@ -139,8 +140,9 @@ void ThumbnailGridWindow::Timer2_Timer()
         const int index = DeleteCursor - 1;
         if (state().MarkCount != 0 && m_marks.isMarked(index)) {
             m_marks.unmark(index);
-            if (DeleteMode > 10 && index < m_runNames.size())
-                removeMarkedFile(m_runFolder, m_runNames[index]);
+            if (DeleteMode > 10 && index < m_runFiles.size() &&
+                removeMarkedFile(m_runFolder, m_runFiles[index].name) == RemoveResult::Failed)
+                m_undeleted.prepend(m_runFiles[index].shown); // the run goes from the last file to the first
             state().MarkCount = m_marks.count();
         }
         --DeleteCursor;
@@ -148,6 +150,7 @@ void ThumbnailGridWindow::Timer2_Timer()
     }
     Timer2->stop();
     if (DeleteMode == 11) {
+        tellUndeleted();
         CloseProgram();
         return;
     }
@@ -171,6 +174,18 @@ void ThumbnailGridWindow::Timer2_Timer()
     ResetShowButton();
     setEnabled(true);
     unsetCursor();
+    tellUndeleted();
+}
+
+void ThumbnailGridWindow::tellUndeleted()
+{
+    if (m_undeleted.isEmpty())
+        return;
+    const QString text = undeletedMessage(m_undeleted);
+    m_undeleted.clear();
+    setEnabled(true);
+    unsetCursor();
+    plat::msgBox(text, 48, QString(""), this);
 }
 
 void ThumbnailGridWindow::resetGridIdle()

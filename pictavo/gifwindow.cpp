@@ -158,7 +158,7 @@ void GifWindow::unloadGif()
     Timer1->stop();
 }
 
-void GifWindow::pLoad(const QString &sFileName)
+void GifWindow::pLoad(const plat::pic::NativePath &sFileName)
 {
     unloadGif();
     m_player = std::make_unique<gif::cGifPlayer>();

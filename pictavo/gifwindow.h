@@ -49,7 +49,7 @@ public:
     ~GifWindow() override;
 
     void load();
-    void pLoad(const QString &sFileName);
+    void pLoad(const plat::pic::NativePath &sFileName);
     void pP();
     void pM();
     void cmdAction_Click(int index);

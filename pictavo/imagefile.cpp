@@ -3,19 +3,41 @@
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
-#include "platform/picture/picture.h"
 
 #include <cerrno>
-#include <QDir>
+#include <fcntl.h>
+#include <optional>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictavo {
 
-bool copyPictureFile(const QString &source, const QString &target, int *error)
+namespace {
+
+// The file's status, links followed; nothing when it is not there.
+std::optional<struct stat> statusOf(const plat::pic::NativePath &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.bytes.constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+bool isRegularFile(const plat::pic::NativePath &path)
+{
+    const auto st = statusOf(path);
+    return st && S_ISREG(st->st_mode);
+}
+
+} // namespace
+
+bool copyPictureFile(const plat::pic::NativePath &source, const QString &target, int *error)
 {
     int failure = EIO;
     const auto failed = [&] {
@@ -23,13 +45,19 @@ bool copyPictureFile(const QString &source, const QString &target, int *error)
             *error = failure;
         return false;
     };
-    const QFileInfo from(source);
-    const QFileInfo to(target);
-    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return true; // the file itself: nothing to copy
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    const int fd = ::open(source.bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return failed();
+    QFile in;
+    struct stat from {};
+    if (::fstat(fd, &from) != 0 || !S_ISREG(from.st_mode) ||
+        !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed();
+    }
+    if (const auto to = statusOf(QFileInfo(target).absoluteFilePath());
+        to && to->st_dev == from.st_dev && to->st_ino == from.st_ino)
+        return true; // the file itself: nothing to copy
     plat::FileReplacement out(target, plat::LinkRule::Follow);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
@@ -44,11 +72,12 @@ bool copyPictureFile(const QString &source, const QString &target, int *error)
     return failed();
 }
 
-void SaveImageAs(const QString &source, QWidget *parent)
+void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
 {
     if (source.isEmpty())
         return;
-    QString ext = source.right(4);
+    const QString shown = source.shown();
+    QString ext = shown.right(4);
     ext.remove(QLatin1Char('.'));
     plat::FileRequest r;
     r.mode = plat::FileRequest::Save;
@@ -61,8 +90,8 @@ void SaveImageAs(const QString &source, QWidget *parent)
     QString target = *chosen;
     if (QFileInfo(target).suffix().isEmpty())
         target += QLatin1Char('.') + ext;
-    if (!QFileInfo(source).isFile()) {
-        plat::msgBox(source + QStringLiteral(" does not exist!"), 48, QStringLiteral("Source File Missing"), parent);
+    if (!isRegularFile(source)) {
+        plat::msgBox(shown + QStringLiteral(" does not exist!"), 48, QStringLiteral("Source File Missing"), parent);
         return;
     }
     int error = 0;
@@ -86,26 +115,43 @@ QString sizeText(qint64 bytes)
 
 namespace {
 
-// The picture's own size as its header tells, read through the picture file;
-// nothing for a file that is no picture or cannot be read as one.
-QSize headerPixels(const QString &path)
+struct PictureHeader {
+    QString type; // the description of the file's type
+    QSize pixels; // the picture's own size as its header tells (invalid: none)
+};
+
+// What the name and the first bytes tell, read through the picture file: a
+// file that is no picture or cannot be read as one has no size, and its type
+// comes from its name alone.
+PictureHeader readHeader(const plat::pic::NativePath &path, const QString &fileName)
 {
+    PictureHeader h;
+    QByteArray head;
     try {
         plat::pic::PictureFile f(path);
-        return QImageReader(&f, QFileInfo(path).suffix().toLower().toLatin1()).size();
+        head = f.peek(4096);
+        h.pixels = QImageReader(&f, QFileInfo(fileName).suffix().toLower().toLatin1()).size();
     } catch (const plat::RuntimeError &) {
-        return {};
     }
+    h.type = QMimeDatabase().mimeTypeForFileNameAndData(fileName, head).comment();
+    return h;
+}
+
+QDateTime timeOf(const timespec &t)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
 }
 
 } // namespace
 
-QString fileInfoText(const QString &path)
+QString fileInfoText(const plat::pic::NativePath &path)
 {
-    const QFileInfo f(path);
-    const QString type = QMimeDatabase().mimeTypeForFile(path).comment();
+    // The shown path gives the name's parts; the file itself is reached by its bytes.
+    const QFileInfo f(path.shown());
+    const std::optional<struct stat> st = statusOf(path);
+    const PictureHeader header = readHeader(path, f.fileName());
     const QString name = f.completeBaseName().isEmpty() ? f.fileName() : f.completeBaseName();
-    const QSize size = headerPixels(path);
+    const QSize size = header.pixels;
     const QString width = size.isValid() ? QString::number(size.width()) : QStringLiteral("0");
     const QString height = size.isValid() ? QString::number(size.height()) : QStringLiteral("0");
     QString folder = f.absolutePath();
@@ -113,20 +159,22 @@ QString fileInfoText(const QString &path)
         folder += QLatin1Char('/');
     const QLocale locale;
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Name: ") + name + QStringLiteral("    Type: ") + type + crlf + crlf +
+    const QDateTime modified = st ? timeOf(st->st_mtim) : QDateTime();
+    const QDateTime accessed = st ? timeOf(st->st_atim) : QDateTime();
+    return QStringLiteral("Name: ") + name + QStringLiteral("    Type: ") + header.type + crlf + crlf +
            QStringLiteral("Width:  ") + width + QStringLiteral("   picsels") + crlf + QStringLiteral("Height:  ") +
-           height + QStringLiteral("   picsels") + crlf + crlf + QStringLiteral("Size  ") + sizeText(f.size()) + crlf +
-           crlf + QStringLiteral("Modified:  ") + locale.toString(f.lastModified(), QLocale::ShortFormat) + crlf +
-           QStringLiteral("Accessed:  ") + locale.toString(f.lastRead(), QLocale::ShortFormat) + crlf + crlf +
-           QStringLiteral("Sourse Folder  ") + folder;
+           height + QStringLiteral("   picsels") + crlf + crlf + QStringLiteral("Size  ") +
+           sizeText(st ? qint64(st->st_size) : 0) + crlf + crlf + QStringLiteral("Modified:  ") +
+           locale.toString(modified, QLocale::ShortFormat) + crlf + QStringLiteral("Accessed:  ") +
+           locale.toString(accessed, QLocale::ShortFormat) + crlf + crlf + QStringLiteral("Sourse Folder  ") + folder;
 }
 
-void ShowFileInfo(const QString &path, QWidget *parent)
+void ShowFileInfo(const plat::pic::NativePath &path, QWidget *parent)
 {
     if (path.isEmpty())
         return;
-    if (!QFileInfo(path).isFile()) {
-        plat::msgBox(path + QStringLiteral(" does not exist!"), 48, QStringLiteral("File Information"), parent);
+    if (!isRegularFile(path)) {
+        plat::msgBox(path.shown() + QStringLiteral(" does not exist!"), 48, QStringLiteral("File Information"), parent);
         return;
     }
     plat::msgBox(fileInfoText(path), 64, QStringLiteral("File Information"), parent);

@@ -1,8 +1,9 @@
 #include "pictavo/marks.h"
 
-#include "platform/safepath.h"
+#include "pictavo/folderfiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,18 +19,32 @@ bool MarkSet::toggle(int index)
     return true;
 }
 
-RemoveResult removeMarkedFile(const QString &folder, const QString &name)
+RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name)
 {
-    const QString path = plat::childPath(folder, name);
-    if (path.isEmpty())
+    // The name came from the folder itself: any byte but "/" may be in it.
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return RemoveResult::Skipped;
-    const QByteArray native = path.toLocal8Bit();
+    const int dir = ::open(nativeFolder(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return RemoveResult::Skipped;
+    RemoveResult result = RemoveResult::Skipped;
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
-        return RemoveResult::Skipped;
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-        return RemoveResult::Skipped;
-    return ::unlink(native.constData()) == 0 ? RemoveResult::Removed : RemoveResult::Failed;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        result = ::unlinkat(dir, name.constData(), 0) == 0 ? RemoveResult::Removed
+                 : errno == ENOENT                         ? RemoveResult::Skipped // gone in between
+                                                           : RemoveResult::Failed;
+    ::close(dir);
+    return result;
+}
+
+QString undeletedMessage(const QStringList &shownNames)
+{
+    QString text = shownNames.size() == 1 ? QStringLiteral("This marked file could not be deleted:")
+                                          : QStringLiteral("These marked files could not be deleted:");
+    text += QStringLiteral("\r\n");
+    for (const QString &name : shownNames)
+        text += QStringLiteral("\r\n\"") + name + QLatin1Char('"');
+    return text;
 }
 
 QString deleteQuestion(int markCount)

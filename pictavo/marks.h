@@ -2,7 +2,9 @@
 // Files marked for deletion in the shown folder, and the removal of one of
 // them. No widgets here.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <set>
 
 namespace pictavo {
@@ -25,10 +27,14 @@ private:
 
 enum class RemoveResult { Removed, Skipped, Failed };
 
-// Removes folder/name when it is a regular file or a symbolic link (the link
-// itself, never its target); anything else, a missing entry or a name that
-// would leave the folder is skipped. Never recursive.
-RemoveResult removeMarkedFile(const QString &folder, const QString &name);
+// Removes the entry called name (its exact bytes, as read from the folder)
+// from folder when it is a regular file or a symbolic link (the link itself,
+// never its target); anything else, a missing entry or a name that would
+// leave the folder is skipped. Never recursive.
+RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name);
+
+// The message naming the marked files a delete run could not delete.
+QString undeletedMessage(const QStringList &shownNames);
 
 // The question asked before leaving a folder with marked files.
 QString deleteQuestion(int markCount);

@@ -123,10 +123,9 @@ void PopupMenus::setLinkListShown(bool shown)
 
 void PopupMenus::pCheckTxt()
 {
-    QListWidgetItem *it = m_main->File2->currentItem();
-    const QString name = it ? it->text() : QString();
-    if (name.endsWith(QLatin1String("bmp"), Qt::CaseSensitive)) {
-        CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
+    const QString path = m_main->companionTextPath(m_main->File2->currentRow());
+    if (!path.isEmpty()) {
+        CompanionTextPath = path;
         mOpentxt->setVisible(common::FileIsPresent(CompanionTextPath));
     } else {
         mOpentxt->setVisible(false);

@@ -1,14 +1,13 @@
 #include "pictavo/thumbbuild.h"
 
 #include <chrono>
-#include <QDir>
 #include <QRunnable>
 #include <QThread>
 
 namespace pictavo {
 
-ThumbBuild::ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit, int threads)
-    : m_folder(folder), m_files(files), m_back(back), m_fit(std::move(fit)), m_slots(size_t(files.size()))
+ThumbBuild::ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &back, ThumbFit fit, int threads)
+    : m_files(files), m_back(back), m_fit(std::move(fit)), m_slots(size_t(files.size()))
 {
     m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
     // Started in file order: the pool runs them first come, first served, so
@@ -24,16 +23,17 @@ ThumbBuild::~ThumbBuild()
     m_pool.waitForDone();
 }
 
-std::optional<ThumbPicture> ThumbBuild::loadOne(const QString &path, const QColor &back, const ThumbFit &fit)
+std::optional<ThumbPicture> ThumbBuild::loadOne(const plat::pic::NativePath &path, const QColor &back,
+                                                const ThumbFit &fit)
 {
-    return loadThumbPicture(path, loaderFor(QDir(path).dirName()), back, fit);
+    return loadThumbPicture(path, loaderFor(path.shown()), back, fit);
 }
 
 void ThumbBuild::run(int index)
 {
     std::optional<ThumbPicture> result;
     if (!m_cancelled)
-        result = loadOne(QDir(m_folder).filePath(m_files.at(index)), m_back, m_fit);
+        result = loadOne(m_files.at(index), m_back, m_fit);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         Slot &s = m_slots[size_t(index)];

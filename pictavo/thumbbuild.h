@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <QStringList>
+#include <QList>
 #include <QThreadPool>
 #include <vector>
 
@@ -20,8 +20,8 @@ namespace pictavo {
 
 class ThumbBuild {
 public:
-    // Starts decoding files[0..] of folder, each reduced by fit and set on back.
-    ThumbBuild(const QString &folder, const QStringList &files, const QColor &back, ThumbFit fit, int threads = 0);
+    // Starts decoding files[0..], each reduced by fit and set on back.
+    ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &back, ThumbFit fit, int threads = 0);
     // Stops the workers: files not started are dropped, running ones finish.
     ~ThumbBuild();
     ThumbBuild(const ThumbBuild &) = delete;
@@ -35,7 +35,8 @@ public:
     std::optional<ThumbPicture> take(int index);
 
     // The same decoding, for one file, on the calling thread.
-    static std::optional<ThumbPicture> loadOne(const QString &path, const QColor &back, const ThumbFit &fit);
+    static std::optional<ThumbPicture> loadOne(const plat::pic::NativePath &path, const QColor &back,
+                                               const ThumbFit &fit);
 
 private:
     struct Slot {
@@ -44,8 +45,7 @@ private:
     };
     void run(int index);
 
-    QString m_folder;
-    QStringList m_files;
+    QList<plat::pic::NativePath> m_files;
     QColor m_back;
     ThumbFit m_fit;
     QThreadPool m_pool;

@@ -58,7 +58,7 @@ ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit
 // header, and the decoder reduces while it reads. Nothing when the file is no
 // JPEG or cannot be decoded this way (the whole-picture path then decides).
 // Throws as the picture file does when it cannot be opened.
-std::optional<ThumbPicture> scaledJpeg(const QString &path, const QColor &back, const ThumbFit &fit)
+std::optional<ThumbPicture> scaledJpeg(const plat::pic::NativePath &path, const QColor &back, const ThumbFit &fit)
 {
     plat::pic::PictureFile f(path);
     if (f.size() > plat::pic::MaxPictureFileBytes)
@@ -87,13 +87,13 @@ std::optional<ThumbPicture> scaledJpeg(const QString &path, const QColor &back, 
 
 } // namespace
 
-std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader, const QColor &back,
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
                                              const ThumbFit &fit)
 {
     switch (loader) {
     case ThumbLoader::GdiPlus:
         try {
-            const QImage img = plat::pic::LoadPictureGdiPlus(QVariant(path), true, QSize(), back);
+            const QImage img = plat::pic::LoadPictureGdiPlus(QVariant::fromValue(path), true, QSize(), back);
             if (img.isNull())
                 return std::nullopt;
             return finish(img, back, fit);

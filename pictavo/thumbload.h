@@ -4,6 +4,8 @@
 // full-screen viewer (at its own size). Every function here may run off the
 // user-interface thread.
 
+#include "platform/picture/picture.h"
+
 #include <functional>
 #include <optional>
 #include <QColor>
@@ -35,7 +37,7 @@ using ThumbFit = std::function<QSize(const QSize &ownPixels)>;
 // is opaque: the drawing loader flattens it on `back`, the others are
 // composited over it. With `fit` it is reduced to the fitted size (a JPEG is
 // then decoded at that size, never whole).
-std::optional<ThumbPicture> loadThumbPicture(const QString &path, ThumbLoader loader, const QColor &back,
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
                                              const ThumbFit &fit = {});
 
 } // namespace pictavo

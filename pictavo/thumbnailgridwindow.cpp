@@ -31,15 +31,6 @@ namespace keys = common::keys;
 
 namespace pictavo {
 
-namespace {
-
-const QStringList FilePattern = {QStringLiteral("*.emf"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                 QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
-                                 QStringLiteral("*.cur"), QStringLiteral("*.ico"), QStringLiteral("*.wmf"),
-                                 QStringLiteral("*.tif")};
-
-} // namespace
-
 ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -161,11 +152,34 @@ void ThumbnailGridWindow::setFolder(const QString &path)
 {
     m_folder = path;
     File2->clear();
-    QDir dir(path);
-    dir.setNameFilters(FilePattern);
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    File2->addItems(dir.entryList());
+    for (const FolderFile &file : listPictureFiles(path)) {
+        auto *item = new QListWidgetItem(file.shown, File2);
+        item->setData(NameOnDiskRole, file.name);
+    }
+}
+
+QByteArray ThumbnailGridWindow::fileNameAt(int row) const
+{
+    const QListWidgetItem *item = File2->item(row);
+    return item ? item->data(NameOnDiskRole).toByteArray() : QByteArray();
+}
+
+plat::pic::NativePath ThumbnailGridWindow::filePathAt(int row) const
+{
+    const QByteArray name = fileNameAt(row);
+    return name.isEmpty() ? plat::pic::NativePath() : folderFilePath(m_folder, name);
+}
+
+QString ThumbnailGridWindow::companionTextPath(int row) const
+{
+    const QByteArray name = fileNameAt(row);
+    if (!name.endsWith("bmp"))
+        return QString();
+    const QByteArray text = name.left(name.size() - 4) + ".txt";
+    const QString shown = QFile::decodeName(text);
+    if (QFile::encodeName(shown) != text)
+        return QString();
+    return QDir(m_folder).filePath(shown);
 }
 
 void ThumbnailGridWindow::pAct()
@@ -518,7 +532,7 @@ void ThumbnailGridWindow::pres(int k)
     if (m_build && m_build->isReady(k - 1))
         loaded = m_build->take(k - 1);
     else
-        loaded = ThumbBuild::loadOne(QDir(m_folder).filePath(name), m_frameColour, thumbnailFit());
+        loaded = ThumbBuild::loadOne(filePathAt(File2->currentRow()), m_frameColour, thumbnailFit());
     if (!loaded)
         return; // the cell keeps its tooltip and shows nothing
     cell.picture = loaded->image;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the full-screen thumbnail grid of the current folder.
 
+#include "pictavo/folderfiles.h"
 #include "pictavo/grid.h"
 #include "pictavo/links.h"
 #include "pictavo/marks.h"
@@ -92,6 +93,16 @@ public:
     // Folder shown in the file list.
     QString folder() const { return m_folder; }
     void setFolder(const QString &path);
+    // The file in a row of the file list: each item shows the name as text
+    // and carries its exact bytes on disk (NameOnDiskRole), by which the file
+    // is reached. Empty for a row that is not there.
+    static constexpr int NameOnDiskRole = Qt::UserRole;
+    QByteArray fileNameAt(int row) const;
+    plat::pic::NativePath filePathAt(int row) const;
+    // The text file that goes with the ".bmp" file in row: the same name with
+    // ".txt". Empty for any other file, and when that name cannot be handed
+    // on as text (it is not UTF-8).
+    QString companionTextPath(int row) const;
 
     QColor frameColour() const { return m_frameColour; }
 
@@ -184,8 +195,8 @@ public:
     void Image1_RightDown(int k, const QPoint &globalPos);
     void pShowViewer();
     void MinimiseProgram(std::uint8_t viewerMode = 0);
-    // The current file's full path ("" when none).
-    QString currentFilePath() const;
+    // The current file's full path (empty when none).
+    plat::pic::NativePath currentFilePath() const;
 
 signals:
     // The program ends; main() quits the event loop.
@@ -219,6 +230,8 @@ private:
     void showMessage(const links::Message &m);
     void findInList(const QListWidget *list, links::FindKind kind);
     void resetGridIdle();
+    // After a delete run: names the marked files it could not delete.
+    void tellUndeleted();
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);
 
@@ -235,7 +248,8 @@ private:
     bool m_listClickGuard = false;
     QString m_pendingFolder; // the link clicked while files were marked
     QString m_runFolder;     // the folder and files a delete run works on
-    QStringList m_runNames;
+    QList<FolderFile> m_runFiles;
+    QStringList m_undeleted; // marked files the run could not delete, as shown
     struct KeySeen {
         int type = 0;
         int key = 0;

@@ -21,11 +21,11 @@ ThumbFit ThumbnailGridWindow::thumbnailFit() const
 
 void ThumbnailGridWindow::startThumbnailDecoding()
 {
-    QStringList files;
+    QList<plat::pic::NativePath> files;
     files.reserve(File2->count());
     for (int i = 0; i < File2->count() && i < 32767; ++i)
-        files.append(File2->item(i)->text());
-    m_build = std::make_unique<ThumbBuild>(m_folder, files, m_frameColour, thumbnailFit());
+        files.append(filePathAt(i));
+    m_build = std::make_unique<ThumbBuild>(files, m_frameColour, thumbnailFit());
 }
 
 bool ThumbnailGridWindow::waitForNextThumbnail(int ms) const

@@ -37,10 +37,9 @@ PopupMenus *ThumbnailGridWindow::frmMenu()
     return m_frmMenu;
 }
 
-QString ThumbnailGridWindow::currentFilePath() const
+plat::pic::NativePath ThumbnailGridWindow::currentFilePath() const
 {
-    QListWidgetItem *it = File2->currentItem();
-    return it ? QDir(m_folder).filePath(it->text()) : QString();
+    return filePathAt(File2->currentRow());
 }
 
 void ThumbnailGridWindow::keyReleased(int key)

@@ -1,6 +1,5 @@
 #include "pictavo/viewerdecode.h"
 
-#include <QFileInfo>
 #include <set>
 
 namespace pictavo {
@@ -16,12 +15,12 @@ ViewerDecoder::~ViewerDecoder()
     m_pool.waitForDone();
 }
 
-std::shared_ptr<ViewerDecoder::DecodeJob> ViewerDecoder::start(const QString &path)
+std::shared_ptr<ViewerDecoder::DecodeJob> ViewerDecoder::start(const plat::pic::NativePath &path)
 {
     auto e = std::make_shared<DecodeJob>();
     const QColor back = m_back;
     m_pool.start([e, path, back] {
-        std::optional<ThumbPicture> r = loadThumbPicture(path, loaderFor(QFileInfo(path).fileName()), back);
+        std::optional<ThumbPicture> r = loadThumbPicture(path, loaderFor(path.shown()), back);
         {
             std::lock_guard<std::mutex> lock(e->mutex);
             if (r)
@@ -33,29 +32,31 @@ std::shared_ptr<ViewerDecoder::DecodeJob> ViewerDecoder::start(const QString &pa
     return e;
 }
 
-void ViewerDecoder::keep(const QStringList &paths)
+void ViewerDecoder::keep(const QList<plat::pic::NativePath> &paths)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::set<QString> wanted(paths.begin(), paths.end());
+    std::set<QByteArray> wanted;
+    for (const plat::pic::NativePath &p : paths)
+        wanted.insert(p.bytes);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (!wanted.count(it->first))
             it = m_entries.erase(it);
         else
             ++it;
     }
-    for (const QString &p : paths)
-        if (!m_entries.count(p))
-            m_entries[p] = start(p);
+    for (const plat::pic::NativePath &p : paths)
+        if (!m_entries.count(p.bytes))
+            m_entries[p.bytes] = start(p);
 }
 
-ThumbPicture ViewerDecoder::picture(const QString &path)
+ThumbPicture ViewerDecoder::picture(const plat::pic::NativePath &path)
 {
     std::shared_ptr<DecodeJob> e;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_entries.find(path);
+        auto it = m_entries.find(path.bytes);
         if (it == m_entries.end())
-            it = m_entries.emplace(path, start(path)).first;
+            it = m_entries.emplace(path.bytes, start(path)).first;
         e = it->second;
     }
     std::unique_lock<std::mutex> lock(e->mutex);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <QColor>
-#include <QStringList>
+#include <QList>
 #include <QThreadPool>
 
 namespace pictavo {
@@ -25,9 +25,9 @@ public:
 
     void setBackground(const QColor &back) { m_back = back; }
     // Keeps these files (decoding those not yet asked for) and drops the others.
-    void keep(const QStringList &paths);
+    void keep(const QList<plat::pic::NativePath> &paths);
     // The picture of path, waiting for its decoding; null when it cannot be read.
-    ThumbPicture picture(const QString &path);
+    ThumbPicture picture(const plat::pic::NativePath &path);
     int kept() const;
 
 private:
@@ -37,12 +37,12 @@ private:
         bool ready = false;
         ThumbPicture result;
     };
-    std::shared_ptr<DecodeJob> start(const QString &path);
+    std::shared_ptr<DecodeJob> start(const plat::pic::NativePath &path);
 
     QColor m_back;
     QThreadPool m_pool;
     mutable std::mutex m_mutex;
-    std::map<QString, std::shared_ptr<DecodeJob>> m_entries;
+    std::map<QByteArray, std::shared_ptr<DecodeJob>> m_entries; // by the path's bytes
 };
 
 } // namespace pictavo

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -122,12 +121,12 @@ QListWidget *ViewerWindow::fileList() const
     return m_main ? m_main->File2 : nullptr;
 }
 
-QString ViewerWindow::currentPath() const
+plat::pic::NativePath ViewerWindow::currentPath() const
 {
     QListWidget *list = fileList();
     if (!list || !list->currentItem())
-        return QString();
-    return QDir(m_main->folder()).filePath(list->currentItem()->text());
+        return {};
+    return m_main->filePathAt(list->currentRow());
 }
 
 void ViewerWindow::load()
@@ -162,9 +161,9 @@ void ViewerWindow::load()
 
 void ViewerWindow::pShowCurrent()
 {
-    const QString path = currentPath();
+    const plat::pic::NativePath path = currentPath();
     QListWidget *list = fileList();
-    QStringList keep;
+    QList<plat::pic::NativePath> keep;
     if (!path.isEmpty()) {
         keep << path;
         // The neighbours are decoded ahead, both ways, so that a step finds
@@ -172,8 +171,8 @@ void ViewerWindow::pShowCurrent()
         const int n = list->count();
         const int i = list->currentRow();
         if (n > 1) {
-            keep << QDir(m_main->folder()).filePath(list->item((i + 1) % n)->text());
-            keep << QDir(m_main->folder()).filePath(list->item((i - 1 + n) % n)->text());
+            keep << m_main->filePathAt((i + 1) % n);
+            keep << m_main->filePathAt((i - 1 + n) % n);
         }
     }
     m_decoder.keep(keep);
@@ -182,7 +181,7 @@ void ViewerWindow::pShowCurrent()
     m_pictureTwips = pic.image.isNull() ? QSize() : pic.ownTwips;
     Image1->setPicture(&m_picture);
 
-    if (path.right(3).toUpper() == QLatin1String("GIF")) {
+    if (path.shown().right(3).toUpper() == QLatin1String("GIF")) {
         m_gif->picBkg->resize(state().ScreenWidthPx > 0 ? state().ScreenWidthPx : width(),
                               state().ScreenHeightPx > 0 ? state().ScreenHeightPx : height());
         m_gif->pLoad(path);
@@ -309,9 +308,9 @@ void ViewerWindow::buildMenu()
 void ViewerWindow::pCheckTxt()
 {
     QListWidget *list = fileList();
-    const QString name = list && list->currentItem() ? list->currentItem()->text() : QString();
-    if (name.right(3) == QLatin1String("bmp")) {
-        CompanionTextPath = QDir(m_main->folder()).filePath(name.left(name.size() - 4) + QStringLiteral(".txt"));
+    const QString path = list && list->currentItem() ? m_main->companionTextPath(list->currentRow()) : QString();
+    if (!path.isEmpty()) {
+        CompanionTextPath = path;
         mOpentxt->setVisible(QFileInfo(CompanionTextPath).isFile());
     } else {
         mOpentxt->setVisible(false);

@@ -61,7 +61,7 @@ public:
     GifWindow *gifWindow() const { return m_gif; }
     const view::Zoom &zoom() const { return m_zoom; }
     const QImage &picture() const { return m_picture; }
-    QString currentPath() const;
+    plat::pic::NativePath currentPath() const;
     QListWidget *fileList() const;
 
     bool BeepAtEnd = false;

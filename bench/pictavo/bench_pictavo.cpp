@@ -269,10 +269,13 @@ int gridBesideReference(int n, int rounds)
 int decodeOnly(const QString &dir)
 {
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QList<plat::pic::NativePath> paths;
+    for (const QString &name : files)
+        paths.append(QDir(dir).filePath(name));
     QElapsedTimer t;
     t.start();
     {
-        pictavo::ThumbBuild build(dir, files, Qt::gray, [](const QSize &) { return QSize(297, 222); });
+        pictavo::ThumbBuild build(paths, Qt::gray, [](const QSize &) { return QSize(297, 222); });
         build.waitReady(0, 600000);
         const qint64 firstMs = t.elapsed();
         const bool drop = qEnvironmentVariableIsSet("BENCH_DROP");

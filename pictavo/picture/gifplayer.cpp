@@ -214,7 +214,7 @@ cGifPlayer::~cGifPlayer()
     UnloadGIF();
 }
 
-qint32 cGifPlayer::LoadGIF(const QString &gifFileName, qint32 ViewerID, IGifSink *GIFRenderInterface,
+qint32 cGifPlayer::LoadGIF(const plat::pic::NativePath &gifFileName, qint32 ViewerID, IGifSink *GIFRenderInterface,
                            QObject *timerHwnd)
 {
     if (m_loading)

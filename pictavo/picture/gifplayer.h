@@ -77,7 +77,7 @@ public:
     // interface or no timer object given; frames can still be rendered), 0
     // when the file cannot be read or decoded. With a render interface frame 1
     // is shown while the others are decoded, and progress is reported.
-    qint32 LoadGIF(const QString &gifFileName, qint32 ViewerID, IGifSink *GIFRenderInterface = nullptr,
+    qint32 LoadGIF(const plat::pic::NativePath &gifFileName, qint32 ViewerID, IGifSink *GIFRenderInterface = nullptr,
                    QObject *timerHwnd = nullptr);
     void UnloadGIF();
 

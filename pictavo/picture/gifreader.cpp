@@ -265,7 +265,7 @@ int ReadGifData(const QByteArray &bytes, GifFile &gif)
     return n;
 }
 
-int ReadGifFile(const QString &fileName, GifFile &gif)
+int ReadGifFile(const plat::pic::NativePath &fileName, GifFile &gif)
 {
     gif.clear();
     QByteArray bytes;

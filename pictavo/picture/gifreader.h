@@ -4,6 +4,8 @@
 // every image in the file, the logical size and the loop count. The pixels are
 // decoded afterwards from the kept file bytes (gifdecoder.h).
 
+#include "platform/picture/picture.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRgb>
@@ -94,7 +96,7 @@ inline constexpr qint64 kGifMinFileSize = 20;
 // signature, an image without any colour table, or a file damaged before its
 // first complete image. A file damaged later keeps the images completed
 // before the damage.
-int ReadGifFile(const QString &fileName, GifFile &gif);
+int ReadGifFile(const plat::pic::NativePath &fileName, GifFile &gif);
 
 // The same on bytes already in memory (the whole file).
 int ReadGifData(const QByteArray &bytes, GifFile &gif);

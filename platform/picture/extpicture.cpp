@@ -655,7 +655,7 @@ StdPicture ExtPicture::LoadPicture(const QByteArray &bytes, int IconSize, int Ic
     }
 }
 
-StdPicture ExtPicture::LoadPicture(const QString &path, int IconSize, int IconColorDepth, int DesiredIconCx,
+StdPicture ExtPicture::LoadPicture(const NativePath &path, int IconSize, int IconColorDepth, int DesiredIconCx,
                                    int DesiredIconCy, bool KeepOriginalFormat, int RequiredFormat) const
 {
     std::optional<PictureFile> file;

@@ -134,7 +134,7 @@ public:
                          ExtraLargeIconSize = 48, JumboIconSize = 256, ScreenDepth = 32;
 
     // None (a null pointer) on every failure; never throws.
-    StdPicture LoadPicture(const QString &path, int IconSize = -1, int IconColorDepth = 0, int DesiredIconCx = 0,
+    StdPicture LoadPicture(const NativePath &path, int IconSize = -1, int IconColorDepth = 0, int DesiredIconCx = 0,
                            int DesiredIconCy = 0, bool KeepOriginalFormat = false, int RequiredFormat = 0) const;
     StdPicture LoadPicture(const QByteArray &bytes, int IconSize = -1, int IconColorDepth = 0, int DesiredIconCx = 0,
                            int DesiredIconCy = 0, bool KeepOriginalFormat = false, int RequiredFormat = 0) const;

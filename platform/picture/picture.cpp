@@ -237,11 +237,11 @@ Picture loadMetafile(const QByteArray &data, PictureFormat format)
 
 } // namespace
 
-PictureFile::PictureFile(const QString &path)
+PictureFile::PictureFile(const NativePath &path)
 {
     if (path.isEmpty())
         throw RuntimeError(ErrFileNotFound);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray &native = path.bytes;
     // Anything but a regular file is refused before it is opened: opening a
     // FIFO waits for a writer, and a device may act on being opened.
     struct stat st {};
@@ -400,7 +400,7 @@ Picture loadPicture(const QByteArray &data, int page)
     }
 }
 
-Picture loadPictureFile(const QString &path, int page)
+Picture loadPictureFile(const NativePath &path, int page)
 {
     // Raster pictures other than icons are decoded as the reader streams the
     // file, once the header checks on its first bytes have passed: no copy of
@@ -433,7 +433,7 @@ Picture loadPlatformPicture(const QByteArray &data)
     return loadPicture(data);
 }
 
-Picture loadPlatformPictureFile(const QString &path)
+Picture loadPlatformPictureFile(const NativePath &path)
 {
     return loadPlatformPicture(PictureFile(path).readWhole());
 }
@@ -442,12 +442,13 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
 {
     Picture pic;
     const int type = picFile.typeId();
-    if (type == QMetaType::QString) {
-        const QString path = picFile.toString();
+    if (type == QMetaType::QString || picFile.metaType() == QMetaType::fromType<NativePath>()) {
+        const NativePath path =
+            type == QMetaType::QString ? NativePath(picFile.toString()) : picFile.value<NativePath>();
         try {
             pic = loadPictureFile(path);
         } catch (const RuntimeError &) {
-            throw RuntimeError(999, QStringLiteral("Error loading picture ") + path);
+            throw RuntimeError(999, QStringLiteral("Error loading picture ") + path.shown());
         }
     } else if (type == QMetaType::QByteArray) {
         try {

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QIODevice>
 #include <QPoint>
@@ -54,6 +55,27 @@ struct Picture {
     QImage render(const QSize &size, const QColor &back = Qt::transparent) const;
 };
 
+// A file's path as the file system holds it, byte for byte. A name read from a
+// folder need not be valid UTF-8, and such a name does not survive a trip
+// through QString: it is carried here as its bytes.
+struct NativePath {
+    NativePath() = default;
+    // A path held as text (typed, or read from a file), encoded as the file
+    // system's names are.
+    NativePath(const QString &path) : bytes(QFile::encodeName(path)) {}
+    static NativePath fromBytes(const QByteArray &bytes)
+    {
+        NativePath p;
+        p.bytes = bytes;
+        return p;
+    }
+    bool isEmpty() const { return bytes.isEmpty(); }
+    // The path as shown: a byte that is not UTF-8 as a replacement character.
+    QString shown() const { return QFile::decodeName(bytes); }
+
+    QByteArray bytes;
+};
+
 // A picture file opened for reading. Every picture file is read through one:
 // only a regular file is opened (links resolved; a folder, a device, a FIFO or
 // a socket is refused without being opened), the opened descriptor is checked
@@ -64,7 +86,7 @@ public:
     // Throws plat::RuntimeError 53 "File not found" (also a link to nothing),
     // 75 "Path/File access error" (anything but a regular file), 70
     // "Permission denied".
-    explicit PictureFile(const QString &path);
+    explicit PictureFile(const NativePath &path);
     ~PictureFile() override;
     PictureFile(const PictureFile &) = delete;
     PictureFile &operator=(const PictureFile &) = delete;
@@ -91,17 +113,17 @@ private:
 // 481 "Invalid picture" (not a picture, or damaged), 7 (above the limits),
 // 5 (a page that the file does not have).
 Picture loadPicture(const QByteArray &data, int page = 0);
-Picture loadPictureFile(const QString &path, int page = 0);
+Picture loadPictureFile(const NativePath &path, int page = 0);
 
 // The system's own picture loader: as loadPicture, but PNG and TIFF data are
 // refused with 481 "Invalid picture", as that loader refused them.
 Picture loadPlatformPicture(const QByteArray &data);
-Picture loadPlatformPictureFile(const QString &path);
+Picture loadPlatformPictureFile(const NativePath &path);
 
-// Decodes picFile (a path as QString, or the whole file as QByteArray) and
-// draws it with smooth scaling onto an opaque back colour: at its own pixel
-// size when ownSize is true, otherwise at boxPixels. Transparent and uncovered
-// parts show backColour.
+// Decodes picFile (a path as QString or NativePath, or the whole file as
+// QByteArray) and draws it with smooth scaling onto an opaque back colour: at
+// its own pixel size when ownSize is true, otherwise at boxPixels. Transparent
+// and uncovered parts show backColour.
 // Throws plat::RuntimeError 999 "Error loading picture <path>" (source "GDI+
 // Module"; no path for bytes) when the data cannot be decoded, 998 "Passed
 // invalid parameter as PicFile" for any other kind of value, 5 for an empty box.

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 
 namespace plat::ui {
@@ -107,6 +109,27 @@ void applyFont(QWidget *w, const QFont &design, bool inherited, const QFont &wan
         w->setFont(wanted);
 }
 
+// The program's font back on a control that is no longer fitted.
+void giveBackDesignFont(QWidget *w)
+{
+    if (!w->property(FittedFont).isValid())
+        return;
+    bool inherited = false;
+    const QFont design = designFont(w, &inherited);
+    applyFont(w, design, inherited, design);
+}
+
+// Whether the layout, or a layout nested in it, places the control.
+bool holds(const QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
 // Tabs with the narrow margins of the classic tab strips: the style's own
 // leave too little room for the captions of a strip laid out for them.
 class NarrowTabs : public QProxyStyle {
@@ -133,6 +156,10 @@ QStyle *narrowTabs()
 // room the bar leaves beside their margins.
 void fitTabBar(QTabBar *bar)
 {
+    if (!sizedByProgram(bar)) {
+        giveBackDesignFont(bar);
+        return;
+    }
     if (bar->count() == 0 || bar->width() <= 0)
         return;
     bool inherited = false;
@@ -227,9 +254,25 @@ QFont fitFont(const QFont &font, const QString &text, int width)
     return f;
 }
 
+bool sizedByProgram(const QWidget *control)
+{
+    // A tab widget's strip has the width the tab widget gives it.
+    const QWidget *w = control;
+    if (qobject_cast<const QTabBar *>(w) && qobject_cast<const QTabWidget *>(w->parentWidget()))
+        w = w->parentWidget();
+    if (w->property(SizesItself).toBool() || w->isWindow())
+        return false;
+    // Until the program sizes it a control has Qt's first size (100 pixels
+    // wide), or the size its first show gave it from its caption.
+    if (!w->testAttribute(Qt::WA_Resized))
+        return false;
+    const QWidget *parent = w->parentWidget();
+    return !parent || !parent->layout() || !holds(parent->layout(), w);
+}
+
 int captionRoom(const QWidget *w)
 {
-    if (w->property(SizesItself).toBool())
+    if (!sizedByProgram(w))
         return -1;
     if (auto *l = qobject_cast<const QLabel *>(w)) {
         if (l->text().isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ||
@@ -263,6 +306,8 @@ void fitCaption(QWidget *w)
         bool inherited = false;
         const QFont design = designFont(w, &inherited);
         applyFont(w, design, inherited, fitFont(design, captionOf(w), room));
+    } else {
+        giveBackDesignFont(w);
     }
     g_fitting = false;
 }

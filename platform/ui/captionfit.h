@@ -14,7 +14,7 @@ class QWidget;
 namespace plat::ui {
 
 // A control whose property of this name is true sizes itself to its caption
-// (an auto-sized label): it is never fitted.
+// (an auto-sized label, one placed with adjustSize): it is never fitted.
 inline constexpr const char *SizesItself = "captionSizesItself";
 
 // The narrowest stretch tried before the size goes down (per cent).
@@ -26,14 +26,25 @@ constexpr int NarrowestStretch = 75;
 // that fits (at least one pixel).
 QFont fitFont(const QFont &font, const QString &text, int width);
 
+// Whether the program gives the control its size (from the settings or the
+// window's fixed design) and has given it: only such a control is fitted,
+// and only once it has that size. A control that sizes itself to its caption
+// is never fitted: one marked SizesItself, a window of its own (a tool tip),
+// one Qt lays out (a message box's text and buttons, every dialog's controls),
+// one not sized yet. It grows to its caption instead, and a message box
+// wraps a long text.
+bool sizedByProgram(const QWidget *control);
+
 // The room, in pixels, that a control gives its caption; -1 for a control
-// whose caption is not fitted (no caption, word wrap, rich text, a picture).
-// Labels, check boxes, option buttons and push buttons.
+// whose caption is not fitted (not sized by the program, no caption, word
+// wrap, rich text, a picture). Labels, check boxes, option buttons and push
+// buttons.
 int captionRoom(const QWidget *control);
 
 // Gives a control the font in which its caption shows whole, starting from
 // the font the program gave it (the design font, given back once the caption
-// fits again). A tab bar is fitted as a whole: all its tabs in its width.
+// fits again or the control is no longer fitted). A tab bar is fitted as a
+// whole: all its tabs in its width.
 void fitCaption(QWidget *control);
 
 // Fits every caption of the application now and whenever a control is

@@ -23,6 +23,24 @@ const QStringList &requiredSkinFiles()
     return names;
 }
 
+namespace {
+
+qsizetype skinFileSlot(const QString &name)
+{
+    const QStringList &names = requiredSkinFiles();
+    for (qsizetype slot = 0; slot < names.size(); ++slot)
+        if (names.at(slot).compare(name, Qt::CaseInsensitive) == 0)
+            return slot;
+    return -1;
+}
+
+} // namespace
+
+bool isSkinFileName(const QString &name)
+{
+    return skinFileSlot(name) >= 0;
+}
+
 SkinFileCount countSkinFiles(const QString &folder)
 {
     namespace fs = std::filesystem;
@@ -36,11 +54,8 @@ SkinFileCount countSkinFiles(const QString &folder)
         if (!it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
         const QString name = QString::fromStdString(it->path().filename().string());
-        qsizetype slot = 0;
-        while (slot < requiredSkinFiles().size() &&
-               requiredSkinFiles().at(slot).compare(name, Qt::CaseInsensitive) != 0)
-            ++slot;
-        if (slot == requiredSkinFiles().size())
+        const qsizetype slot = skinFileSlot(name);
+        if (slot < 0)
             continue;
         ++result.count;
         if (!seen[slot]) {

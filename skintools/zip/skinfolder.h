@@ -11,6 +11,9 @@ namespace skinzip {
 // The ten names every skin folder must hold.
 const QStringList &requiredSkinFiles();
 
+// True when name is one of the ten, in any letter case.
+bool isSkinFileName(const QString &name);
+
 struct SkinFileCount {
     int count = 0;    // regular files whose names are required names
     int distinct = 0; // how many of the ten required names they cover

@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/safepath.h"
 #include "platform/units.h"
+#include "platform/zip/unzip.h"
 #include "skintools/zip/skinfolder.h"
 #include "skintools/zip/unzipjob.h"
 
@@ -225,7 +226,7 @@ void StatusWindow::installSkinZip()
         }
         m_zipSkinFolder = plat::childPath(skinsFolder, m_zipSkinName);
         // Installing over a skin of that name puts the old skin aside first
-        // and extracts into a copy of it, so that a rejected zip never costs
+        // and extracts into a fresh folder, so that a rejected zip never costs
         // the skin that was there: it comes back as it was.
         const QString putAsideFolder =
             skinsFolder + QLatin1String("/.") + m_zipSkinName + QLatin1String(".before-install");
@@ -247,21 +248,23 @@ void StatusWindow::installSkinZip()
                 return;
             }
             reached(InstallStep::PutAside);
-            const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
-            for (const QString &f : files)
-                if (!QFileInfo(m_backupFolder + QLatin1Char('/') + f).isSymLink())
-                    QFile::copy(m_backupFolder + QLatin1Char('/') + f, m_zipSkinFolder + QLatin1Char('/') + f);
-            reached(InstallStep::Copied);
         }
         unzip.ZipFileName = zipPath;
         unzip.ExtractDir = m_zipSkinFolder + QLatin1Char('/');
-        if (unzip.Unzip() != 0)
+        const int unzipResult = unzip.Unzip();
+        if (unzipResult != 0)
             plat::msgBox(unzip.GetLastMessage());
         reached(InstallStep::Extracted);
 
+        // The folder holds only what the zip brought: the ten skin files are
+        // counted there, so an old skin's files never make up for a zip that
+        // failed or lacks them. Skipped entries (links, unusable names) still
+        // let the rest of the zip count.
         const skinzip::SkinFileCount count = skinzip::countSkinFiles(m_zipSkinFolder);
         m_skinFileCount = count.count;
-        if (count.complete()) {
+        if (unzipResult <= plat::zip::Warning && count.complete()) {
+            keepOldSkinExtras();
+            reached(InstallStep::Copied);
             // The put-aside copy of an accepted install is never put back:
             // it takes a name of its own before the new skin becomes current,
             // so that a kill while it is deleted cannot bring back a part of it.
@@ -290,6 +293,22 @@ void StatusWindow::installSkinZip()
         throw;
     } catch (...) {
         end();
+    }
+}
+
+void StatusWindow::keepOldSkinExtras()
+{
+    // The old skin's files that the zip did not bring (its button pictures,
+    // for example) stay with the new skin; the ten skin files are all the
+    // zip's.
+    if (m_backupFolder.isEmpty())
+        return;
+    const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &f : files) {
+        const QString from = m_backupFolder + QLatin1Char('/') + f;
+        const QString to = m_zipSkinFolder + QLatin1Char('/') + f;
+        if (!QFileInfo(from).isSymLink() && !skinzip::isSkinFileName(f) && !folderEntryExists(to))
+            QFile::copy(from, to);
     }
 }
 

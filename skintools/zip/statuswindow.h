@@ -1,7 +1,8 @@
 #pragma once
 // Skinzip's status window: installs the skin zip named in the install
-// settings file into Skins/<name>/, keeps it only when it holds the ten skin
-// files, and shows the progress and the result.
+// settings file into Skins/<name>/, keeps it only when the extraction went
+// through and brought the ten skin files, and shows the progress and the
+// result.
 
 #include <functional>
 #include <QString>
@@ -16,8 +17,8 @@ namespace skinzip {
 // The points an install passes on disk, in order.
 enum class InstallStep {
     PutAside,    // the skin of that name moved to Skins/.<name>.before-install
-    Copied,      // its files copied into a fresh folder of that name
-    Extracted,   // the zip extracted over them
+    Extracted,   // the zip extracted into a fresh folder of that name
+    Copied,      // accepted: the put-aside skin's other files copied beside the zip's
     Retired,     // accepted: the put-aside copy renamed to Skins/.<name>.being-deleted
     MadeCurrent, // Skinn names the new skin
     RemovingOld, // the renamed put-aside copy about to be deleted
@@ -68,6 +69,7 @@ private:
     void end();
     void installSkinZip();
     void putBackOldSkin();
+    void keepOldSkinExtras();
     void reached(InstallStep step);
     bool clearLeftovers(const QString &skinsFolder);
     void setBackColor(const QColor &color);

@@ -1,6 +1,6 @@
 // The tool window of the layout designer: the font and colour dialogs open
-// on the current value, every change of the tab shows its page, and every
-// caption shows whole.
+// on the current value, every change of the tab shows its page, a close from
+// the window manager is refused, and every caption shows whole.
 
 #include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
@@ -13,6 +13,7 @@
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/captioncheck.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QtTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace arrange;
 using testing::DesignerDb;
@@ -187,6 +189,29 @@ private Q_SLOTS:
         QCOMPARE(t.shownPage(), 7);
         QVERIFY(common::vb::visible(t.FrameList1[7]));
         QVERIFY(!common::vb::visible(t.FrameList1[4]));
+    }
+
+    // A close of the tool window, from its title bar's button (through its
+    // platform window, as a window manager asks) or its keys, is refused:
+    // the window stays up with "Stand up", which then still writes the
+    // layout and hands back to the database program.
+    void closeIsRefusedWhileDesigning()
+    {
+        DesignerDb d;
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        ToolWindow &t = toolWindow();
+        QTRY_VERIFY(t.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY(t.windowHandle());
+        QVERIFY(!t.windowHandle()->close());
+        QVERIFY(!t.close());
+        QVERIFY(t.isVisible());
+        QVERIFY(r.window->isVisible());
+        QCOMPARE(&toolWindow(), &t);
+        t.bStandUp->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
+        QVERIFY(!r.window->isVisible());
     }
 
     // Every caption of every page shows whole in the substitute faces, at

@@ -1,11 +1,13 @@
 // Making a database folder: template files, the program under the
 // database's name, RESTORE, the records folder, the shortcut, App; names
-// that are refused; a missing template or edition.
+// that are refused; a missing template or edition; the window's captions.
 
 #include "creator/createdatabase.h"
 #include "creator/creatorwindow.h"
 #include "creator/pictureshape.h"
 #include "platform/process.h"
+#include "platform/ui/captionfit.h"
+#include "platform/units.h"
 #include "platform/usersettings.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -317,6 +320,30 @@ private slots:
         QCOMPARE(done.count(), 1);
         QVERIFY(QFileInfo(m_parent + QStringLiteral("/New db/New db")).isExecutable());
         QVERIFY(QFileInfo::exists(m_desktop + QStringLiteral("/New db.desktop")));
+    }
+
+    // With the captions fitting installed before the window is made, as the
+    // program has it, the bold instructions keep their design font and are
+    // sized to their text: the fitting never sees them at Qt's first width.
+    void instructionsAtTheirDesignFont()
+    {
+        plat::ui::installCaptionFitting(*qApp);
+        CreatorWindow form(m_install);
+        form.setDesktopFolder(m_desktop);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QFont bold = plat::makeFont(QStringLiteral("MS Sans Serif"), 9.75, true, false);
+        for (const char *name : {"Label1", "Label2", "Label3"}) {
+            auto *label = form.findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(label);
+            QCOMPARE(label->font(), bold);
+            QCOMPARE(label->size(), label->sizeHint());
+            const QFontMetrics fm(bold);
+            QVERIFY2(
+                label->width() >= fm.horizontalAdvance(label->text()) && label->height() >= fm.height(),
+                qPrintable(
+                    QStringLiteral("%1: %2x%3").arg(QLatin1String(name)).arg(label->width()).arg(label->height())));
+        }
     }
 
     void pictureRegion()

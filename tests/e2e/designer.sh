@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The layout designer opened from the record window's menu: the record
 # window closes and the mock-up opens at the record window's size with the
-# list of objects beside it; the picture box is dragged to a new place on the
-# mock-up; "Stand up" writes the layout, and the record window comes back
-# with the picture at its new place.
+# list of objects beside it; the close button of the list's title bar is
+# refused; the picture box is dragged to a new place on the mock-up; "Stand
+# up" writes the layout, and the record window comes back with the picture at
+# its new place.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -49,6 +50,25 @@ rw=${record_size%x*} rh=${record_size#*x}
 # the window manager's, the record window's the skin's).
 about_record_size() { [ "$mw" -ge $((rw * 3 / 4)) ] && [ "$mh" -ge $((rh * 3 / 4)) ]; }
 e2e_check "the mock-up opens at about the record window's size ($size, record window $record_size)" about_record_size
+
+# The close button of the tool window's title bar (the window manager's, the
+# rightmost of its buttons) is refused: the window stays on the screen with
+# Stand up and Cancel, and the designer goes on (Stand up below still works).
+# The button is found from where X puts the window's client area and the
+# frame's extents: in openbox's theme its middle lies 11 pixels in from the
+# frame's right edge and 10 below its top.
+lists_x=$(xwininfo -id "$lists" | sed -n 's/.*Absolute upper-left X: *//p')
+lists_y=$(xwininfo -id "$lists" | sed -n 's/.*Absolute upper-left Y: *//p')
+lists_size=$(e2e_window_size "$lists")
+IFS=', ' read -r _ frame_right frame_top _ <<<"$(xprop -id "$lists" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')"
+close_x=$((lists_x + ${lists_size%x*} + frame_right - 11)) close_y=$((lists_y - frame_top + 10))
+import -window root -crop 60x30+$((close_x - 50))+$((close_y - 15)) "$E2E_OUT/lists-close-button.png"
+xdotool mousemove "$close_x" "$close_y" click 1
+e2e_settle "$mockup"
+import -window root "$E2E_OUT/after-close-click.png"
+lists_viewable() { xwininfo -id "$lists" | grep -q 'Map State: IsViewable'; }
+e2e_assert "the tool window stays on the screen after its close button" lists_viewable
+e2e_assert "the designer runs on after the tool window's close button" kill -0 "$designer_pid"
 
 # The picture box (ImLeft 345, ImTop 1680, 2055 twips square: 23, 112 and
 # 137 pixels) is dragged 60 pixels right and 45 down.

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,15 @@ QFont designFont()
 int widthOf(const QFont &f, const QString &text)
 {
     return testing::shownTextWidth(f, text, false);
+}
+
+// The fitting as a program has it: once for the whole application.
+void installFitting()
+{
+    static bool installed = false;
+    if (!installed)
+        plat::ui::installCaptionFitting(*qApp);
+    installed = true;
 }
 
 } // namespace
@@ -150,7 +160,7 @@ private Q_SLOTS:
     // Installed, the fitting follows new captions and sizes by itself.
     void followsCaptionAndSize()
     {
-        plat::ui::installCaptionFitting(*qApp);
+        installFitting();
         QWidget window;
         window.setFont(designFont());
         auto *label = new QLabel(QStringLiteral("Short"), &window);
@@ -163,6 +173,80 @@ private Q_SLOTS:
         QCOMPARE(testing::fittedCaptions(&window), 1);
         label->resize(400, 20);
         QTRY_COMPARE(label->font(), designFont());
+    }
+
+    // Only a control the program gives its size is fitted, and only once it
+    // has that size. The fitting sees each control first at the width it had
+    // before its size was set (Qt's first 100 pixels, or a layout's first
+    // guess): a control that sizes itself keeps its design font and grows to
+    // its caption.
+    void onlyControlsSizedByTheProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("placed by the program") << "placed" << true;
+        QTest::newRow("in a layout") << "layout" << false;
+        QTest::newRow("sized to its caption after its font") << "adjustSize" << false;
+        QTest::newRow("marked as sizing itself") << "marked" << false;
+        QTest::newRow("never sized") << "unsized" << false;
+    }
+    void onlyControlsSizedByTheProgram()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, fitted);
+        installFitting();
+        const QString caption = QStringLiteral("2. Select a folder for the new database:");
+        const QFont bold = plat::makeFont(QStringLiteral("MS Sans Serif"), 9.75, true, false);
+        QWidget window;
+        window.setFont(designFont());
+        auto *label = new QLabel(caption, &window);
+        label->setObjectName(QStringLiteral("label"));
+        if (how == QLatin1String("layout")) {
+            auto *layout = new QHBoxLayout(&window);
+            layout->addWidget(label);
+            // The layout's first guess, before it has measured the caption.
+            label->setGeometry(0, 0, 100, 20);
+        }
+        if (how == QLatin1String("marked"))
+            label->setProperty(plat::ui::SizesItself, true);
+        // The program's font comes first, while the label still has the
+        // width it had before anything sized it.
+        QCOMPARE(label->width(), 100);
+        label->setFont(bold);
+        if (how == QLatin1String("placed"))
+            label->setGeometry(10, 10, 150, 20);
+        else if (how == QLatin1String("adjustSize") || how == QLatin1String("marked"))
+            label->adjustSize();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(testing::fittedCaptions(&window), fitted ? 1 : 0);
+        QCOMPARE(testing::cutCaptions(&window), QStringList());
+        if (fitted) {
+            QCOMPARE(label->width(), 150);
+            return;
+        }
+        QCOMPARE(label->font(), bold);
+        QVERIFY2(label->width() >= widthOf(bold, caption),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(widthOf(bold, caption))));
+        QVERIFY(label->height() >= QFontMetrics(bold).height());
+    }
+
+    // A control fitted while the program sized it shows its design font
+    // again once it no longer is: here it wraps its caption.
+    void designFontBackWhenNoLongerFitted()
+    {
+        QWidget window;
+        window.setFont(designFont());
+        auto *label = new QLabel(QStringLiteral("Automatically save multiline text as txt file"), &window);
+        label->setGeometry(0, 0, 120, 40);
+        window.show();
+        plat::ui::fitCaption(label);
+        QCOMPARE(testing::fittedCaptions(&window), 1);
+        label->setWordWrap(true);
+        plat::ui::fitCaption(label);
+        QCOMPARE(testing::fittedCaptions(&window), 0);
+        QCOMPARE(label->font(), designFont());
+        QVERIFY(!label->testAttribute(Qt::WA_SetFont));
     }
 
     // A tab strip shows every tab in its width, without scroll arrows.

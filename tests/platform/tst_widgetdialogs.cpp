@@ -1,9 +1,12 @@
 // The real message box: it belongs to the window asked for, else to the
 // active one, else (right after another box closed, when no window is active)
-// to the program's topmost window, and stays above a topmost owner. The real
-// file dialog shows each filter's description once and lists its files.
+// to the program's topmost window, and stays above a topmost owner; with the
+// captions fitting installed, as in every program, it shows its text in the
+// program's font and grows to it. The real file dialog shows each filter's
+// description once and lists its files.
 
 #include "platform/dialogs.h"
+#include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
 
 #include <QAbstractItemModel>
@@ -12,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +23,30 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// Gives a message box's text Qt's first width of 100 pixels when it is first
+// shown, before the box has laid it out: the order in which the fitting once
+// fitted the text to that width and left it unreadable.
+class NarrowTextFirst : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("qt_msgbox_label") &&
+            !watched->property("narrowedFirst").toBool()) {
+            auto *label = static_cast<QLabel *>(watched);
+            label->setProperty("narrowedFirst", true);
+            label->resize(100, label->height());
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 class TestWidgetDialogs : public QObject {
     Q_OBJECT
@@ -50,7 +78,13 @@ class TestWidgetDialogs : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { plat::ui::installWidgetDialogs(); }
+    void initTestCase()
+    {
+        plat::ui::installWidgetDialogs();
+        plat::ui::installCaptionFitting(*qApp);
+        // Installed after the fitting, so it sees each event first.
+        qApp->installEventFilter(new NarrowTextFirst(qApp));
+    }
 
     void ownerOfABox_data()
     {
@@ -106,6 +140,70 @@ private Q_SLOTS:
         answer.start(0);
         plat::msgBox(QStringLiteral("Not found"), plat::vbExclamation, QStringLiteral("Not found"), &owner);
         QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    }
+
+    // Many boxes in a row, each readable: its text in the program's font, at
+    // least one line high, every line whole or wrapped, and the box wider
+    // than the text's first word; a line too long for a box is wrapped.
+    void messageBoxesReadable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short") << "Folder not Found" << false;
+        QTest::newRow("two lines") << "Error appear when load skin: Blue Sky\nSkin.ini is missing" << false;
+        QTest::newRow("one long line")
+            << "The name of the ZAV data base is too long for a shortcut on the Desktop: it has 250 bytes, the "
+               "shortcut's file name (the name and \".desktop\") can hold at most 247."
+            << true;
+    }
+    void messageBoxesReadable()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        QWidget owner;
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        for (int i = 0; i < 8; ++i) {
+            QStringList faults;
+            bool seen = false;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                QMessageBox *box = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                        box = b;
+                if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                    return;
+                answer.stop();
+                seen = true;
+                auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                const QFontMetrics program(box->font());
+                const int firstWord = program.horizontalAdvance(text.section(QLatin1Char(' '), 0, 0));
+                int widestLine = 0;
+                for (const QString &line : text.split(QLatin1Char('\n')))
+                    widestLine = qMax(widestLine, program.horizontalAdvance(line));
+                if (!label || !label->property("narrowedFirst").toBool())
+                    faults << QStringLiteral("the text was not seen first at 100 pixels");
+                else if (label->font() != box->font())
+                    faults
+                        << QStringLiteral("text in %1, not %2").arg(label->font().toString(), box->font().toString());
+                else if (label->wordWrap() != wraps)
+                    faults << QStringLiteral("wrapped: %1").arg(label->wordWrap());
+                else if (label->height() < program.height() * (wraps ? 2 : int(text.count(QLatin1Char('\n')) + 1)))
+                    faults << QStringLiteral("text %1 pixels high").arg(label->height());
+                else if (!wraps && label->width() < widestLine)
+                    faults << QStringLiteral("text %1 pixels wide, needs %2").arg(label->width()).arg(widestLine);
+                else if (label->width() < firstWord || box->width() <= firstWord)
+                    faults << QStringLiteral("box %1 pixels wide").arg(box->width());
+                box->done(QMessageBox::Ok);
+            });
+            answer.start(0);
+            plat::msgBox(text, plat::vbExclamation, QStringLiteral("Info"), &owner);
+            QVERIFY(seen);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QStringLiteral("box %1: ").arg(i) + faults.join(QLatin1String(", "))));
+        }
     }
 
     void fileDialogListsTheFilterFiles_data()

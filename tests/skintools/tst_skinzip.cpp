@@ -8,6 +8,7 @@
 #include "skintools/zip/statuswindow.h"
 #include "tests/skintools/zipmaker.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -37,6 +38,15 @@ void touch(const QString &path, const QByteArray &data = "old")
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : namesIn(folder))
+        files.insert(name, testing::fileBytes(folder + "/" + name));
+    return files;
 }
 
 std::vector<ZipEntry> withRenamed(std::vector<ZipEntry> v, const char *from, const char *to)
@@ -93,6 +103,18 @@ class TstSkinzip : public QObject {
         common::WriteIni(m_ini, S, "ZF1", skinName);
         common::WriteIni(m_ini, S, "ZF2", m_zip);
         QVERIFY(writeZip(m_zip, entries));
+    }
+
+    // A complete skin "Old", each file holding "old" and its name, with a
+    // button picture beside the ten skin files.
+    void makeOldSkin()
+    {
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        QStringList names = skinzip::requiredSkinFiles();
+        names << "clo.gif";
+        for (const QString &n : names)
+            touch(m_skins + "/Old/" + n, "old " + n.toUtf8());
+        QVERIFY(skinzip::countSkinFiles(m_skins + "/Old").complete());
     }
 
     // Runs the program until it ends by itself.
@@ -162,24 +184,87 @@ private slots:
         QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
     }
 
-    // Installing under an existing skin's name extracts into it and counts
-    // the old files with the new ones.
-    void existingFolder()
+    // Installing under an existing skin's name: the zip brings all ten skin
+    // files, they replace the old skin's own (also one spelled in another
+    // letter case), and the old skin's other files stay beside them.
+    void completeZipOverAnExistingSkin()
     {
-        QVERIFY(QDir().mkpath(m_skins + "/Old"));
-        for (const char *n : {"top_left.bmp", "top_right.bmp", "skin.ini", "0.ini", "clo.gif"})
-            touch(m_skins + "/Old/" + n);
-        prepare("Old", {file("bottom_left.bmp"), file("bottom_right.bmp"), file("hsegment_bottom.bmp"),
-                        file("hsegment_top.bmp"), file("vsegment_left.bmp"), file("vsegment_right.bmp"),
-                        file("skin.ini", "new")});
+        makeOldSkin();
+        QVERIFY(QFile::rename(m_skins + "/Old/top_left.bmp", m_skins + "/Old/Top_Left.bmp"));
+        prepare("Old", skinEntries());
         auto form = makeForm();
         runToEnd(*form);
         QVERIFY(form->InstallAccepted());
-        QCOMPARE(namesIn(m_skins + "/Old").size(), 11);
-        QFile ini(m_skins + "/Old/skin.ini");
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QCOMPARE(ini.readAll(), QByteArray("new"));
+        QStringList expected = skinzip::requiredSkinFiles();
+        expected << "clo.gif";
+        expected.sort();
+        QCOMPARE(namesIn(m_skins + "/Old"), expected);
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/skin.ini"), QByteArray("data of skin.ini"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/top_left.bmp"), QByteArray("data of top_left.bmp"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/clo.gif"), QByteArray("old clo.gif"));
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
         QCOMPARE(setting("Skinn"), QString("Old"));
+    }
+
+    // Over a complete skin of that name, a zip that failed or lacks skin
+    // files is rejected: the old skin's files never make up for the zip.
+    // No success is shown, Skinn stays, and the skin is back byte for byte.
+    void failedZipOverAnExistingSkin_data()
+    {
+        QTest::addColumn<int>("zip");
+        QTest::addColumn<QString>("report"); // part of the extraction's report, empty when none is shown
+        QTest::addColumn<int>("count");
+        QTest::newRow("no zip file") << 0 << "is no zip file" << 0;
+        QTest::newRow("only a readme") << 1 << "" << 0;
+        QTest::newRow("part of a skin") << 2 << "" << 7;
+        QTest::newRow("ten files, a damaged entry") << 3 << "readme.txt" << 10;
+    }
+    void failedZipOverAnExistingSkin()
+    {
+        QFETCH(int, zip);
+        QFETCH(QString, report);
+        QFETCH(int, count);
+        makeOldSkin();
+        const QMap<QString, QByteArray> before = filesIn(m_skins + "/Old");
+        switch (zip) {
+        case 0:
+            prepare("Old", {});
+            touch(m_zip, "this is a text, not a zip");
+            break;
+        case 1:
+            prepare("Old", {file("readme.txt", "read me")});
+            break;
+        case 2:
+            prepare("Old", {file("bottom_left.bmp"), file("bottom_right.bmp"), file("hsegment_bottom.bmp"),
+                            file("hsegment_top.bmp"), file("vsegment_left.bmp"), file("vsegment_right.bmp"),
+                            file("skin.ini", "new")});
+            break;
+        case 3: {
+            // A stored entry whose bytes no longer match its checksum.
+            prepare("Old", plus(skinEntries(), {file("readme.txt", "Qz8#vK2!")}));
+            QByteArray bytes = testing::fileBytes(m_zip);
+            const qsizetype at = bytes.indexOf("Qz8#vK2!");
+            QVERIFY(at >= 0);
+            bytes[at] = 'X';
+            touch(m_zip, bytes);
+            break;
+        }
+        }
+        if (!report.isEmpty())
+            ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), report.isEmpty() ? 0 : 1);
+        if (!report.isEmpty())
+            QVERIFY2(shown[0].text.contains(report), qPrintable(shown[0].text));
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(form->SkinFileCount(), count);
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString("The zip file: (Old.zip)\nis not correct!"));
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QCOMPARE(filesIn(m_skins + "/Old"), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+        QVERIFY(m_opened.isEmpty());
     }
 
     // A rejected zip installed over a skin of the same name costs nothing:
@@ -296,8 +381,8 @@ private slots:
         QTest::addColumn<QString>("current");  // Skinn after the killed run
         QTest::addColumn<bool>("halfDeleted"); // the kill came halfway through deleting
         QTest::newRow("put aside") << skinzip::InstallStep::PutAside << false << "Default" << false;
-        QTest::newRow("copied") << skinzip::InstallStep::Copied << false << "Default" << false;
         QTest::newRow("extracted") << skinzip::InstallStep::Extracted << false << "Default" << false;
+        QTest::newRow("copied") << skinzip::InstallStep::Copied << false << "Default" << false;
         QTest::newRow("put-aside copy renamed") << skinzip::InstallStep::Retired << true << "Default" << false;
         QTest::newRow("made current") << skinzip::InstallStep::MadeCurrent << true << "Old" << false;
         QTest::newRow("deleting the put-aside copy") << skinzip::InstallStep::RemovingOld << true << "Old" << false;
