@@ -7,6 +7,7 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"

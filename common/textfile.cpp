@@ -1,6 +1,6 @@
 #include "common/textfile.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
-#include "platform/profile.h"
 
 #include <QFile>
 

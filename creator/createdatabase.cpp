@@ -1,5 +1,6 @@
 #include "creator/createdatabase.h"
 #include "common/textfile.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/profile.h"
@@ -213,8 +214,13 @@ CreateOutcome createDatabase(const CreateRequest &r)
 
     if (r.shortcut) {
         QDir().mkpath(r.desktopFolder);
-        if (plat::writeFileAtomic(link, shortcutContent(name, program)))
+        // A shortcut that cannot be written is told; the database stands
+        // without it and the program still starts.
+        int error = 0;
+        if (plat::writeFileAtomic(link, shortcutContent(name, program), &error))
             QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        else
+            plat::msgBox(plat::writeErrorMessage(link, error), plat::vbCritical, QString());
     }
     out.programPath = program;
     out.result = CreateResult::Created;

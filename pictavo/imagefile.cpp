@@ -1,8 +1,10 @@
 #include "pictavo/imagefile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <QDateTime>
@@ -11,7 +13,6 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,36 +37,39 @@ bool isRegularFile(const plat::pic::NativePath &path)
 
 } // namespace
 
-bool copyPictureFile(const plat::pic::NativePath &source, const QString &target)
+bool copyPictureFile(const plat::pic::NativePath &source, const QString &target, int *error)
 {
+    int failure = EIO;
+    const auto failed = [&] {
+        if (error)
+            *error = failure;
+        return false;
+    };
     const int fd = ::open(source.bytes.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return failed();
     QFile in;
     struct stat from {};
     if (::fstat(fd, &from) != 0 || !S_ISREG(from.st_mode) ||
         !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return false;
+        return failed();
     }
     if (const auto to = statusOf(QFileInfo(target).absoluteFilePath());
         to && to->st_dev == from.st_dev && to->st_ino == from.st_ino)
         return true; // the file itself: nothing to copy
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    plat::FileReplacement out(target, plat::LinkRule::Follow);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return failed();
+        if (!out.write(chunk))
+            break;
     }
-    return out.commit();
+    if (out.commit())
+        return true;
+    failure = out.error();
+    return failed();
 }
 
 void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
@@ -90,7 +94,10 @@ void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
         plat::msgBox(shown + QStringLiteral(" does not exist!"), 48, QStringLiteral("Source File Missing"), parent);
         return;
     }
-    copyPictureFile(source, target);
+    int error = 0;
+    if (!copyPictureFile(source, target, &error))
+        plat::msgBox(plat::RuntimeError(plat::writeErrorNumber(error)).unexpectedMessage(), 48,
+                     QStringLiteral("Save Image As"), parent);
 }
 
 QString sizeText(qint64 bytes)

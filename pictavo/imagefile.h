@@ -13,10 +13,12 @@ namespace pictavo {
 
 // Asks for the target in a save dialog and copies the file there (through a
 // temporary file); the dialog confirms the replacement of an existing file.
-// A target equal to the source copies nothing.
+// A target equal to the source copies nothing. A copy that fails (a full
+// disk) is told and leaves the target as it was.
 void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent);
-// The copy itself; false when it failed.
-bool copyPictureFile(const plat::pic::NativePath &source, const QString &target);
+// The copy itself; false when it failed (the target then stays as it was),
+// error (when given) telling why.
+bool copyPictureFile(const plat::pic::NativePath &source, const QString &target, int *error = nullptr);
 
 // "1.50 KB" and so on, with the user's decimal separator.
 QString sizeText(qint64 bytes);

@@ -1,5 +1,6 @@
 #include "pictavo/links.h"
 
+#include "platform/atomicfile.h"
 #include "platform/caseorder.h"
 #include "platform/profile.h"
 

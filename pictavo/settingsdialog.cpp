@@ -6,6 +6,7 @@
 #include "common/ui/windowhelpers.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"

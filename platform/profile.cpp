@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/atomicfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <sys/stat.h>
@@ -314,18 +313,6 @@ QString readProfileString(const QString &file, const QString &section, const QSt
     return (v ? *v : defaultValue).left(limit);
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
-
 bool isSymLink(const QString &path)
 {
     struct stat st {};
@@ -349,84 +336,6 @@ std::optional<QByteArray> readFileNoLink(const QString &path, qint64 maxSize)
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
-}
-
-bool writeFileNoLink(const QString &path, const QByteArray &bytes)
-{
-    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    struct stat st {};
-    bool exists = true;
-    if (::lstat(native.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            return false;
-        exists = false;
-    } else if (!S_ISREG(st.st_mode)) {
-        return false;
-    }
-    // The temporary file: <name>.XXXXXX beside it, made new (never an entry
-    // that is there already, a link included).
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = native + '.';
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = !exists || ::fchmod(fd, st.st_mode & 07777) == 0;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ::fdatasync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    // rename() replaces the entry of that name, whatever it is by now: a link
-    // put there meanwhile is replaced itself, its target never written.
-    if (!ok || ::rename(temporary.constData(), native.constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return true;
-}
-
-// The temporary files of the replacement are named <file>.XXXXXX (six
-// letters or digits). A writer that was killed before its rename leaves one
-// behind; the next write removes those older than a minute, which no live
-// writer can still be filling (the lock is held by one writer at a time and
-// a write takes far less). Links and anything else of another name stay.
-void removeStaleTemporaries(const QString &file)
-{
-    const QFileInfo target(file);
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    const QDir folder = target.absoluteDir();
-    const qint64 limit = QDateTime::currentSecsSinceEpoch() - 60;
-    const QFileInfoList found = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo &fi : found) {
-        const QString name = fi.fileName();
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            continue;
-        bool pattern = true;
-        for (qsizetype i = prefix.size(); i < name.size() && pattern; ++i) {
-            const QChar c = name.at(i);
-            pattern = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                      (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                      (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-        }
-        struct stat st {};
-        const QByteArray native = QFile::encodeName(fi.absoluteFilePath());
-        if (!pattern || ::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (qint64(st.st_mtim.tv_sec) < limit)
-            ::unlink(native.constData());
-    }
 }
 
 namespace {

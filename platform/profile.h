@@ -92,15 +92,6 @@ bool writeProfileStrings(const QString &file, const QString &section, const QLis
 // unreadable file and for a symbolic link.
 ProfileDocument loadProfile(const QString &file);
 
-// Replaces a file's content at once: a temporary file in the same folder,
-// then a rename. False (and the old file unchanged) on failure. A symbolic
-// link is followed: for files the user names (Save As).
-bool writeFileAtomic(const QString &path, const QByteArray &bytes);
-
-// Removes the temporary files (<file>.XXXXXX, regular files only) that a
-// killed writeFileAtomic of file left beside it more than a minute ago.
-void removeStaleTemporaries(const QString &file);
-
 // The programs' own files in a database or the install folder (settings
 // files, save points, link lists, journals) are never read or written
 // through a symbolic link.
@@ -110,10 +101,5 @@ bool isSymLink(const QString &path);
 // is not negative); nothing for a missing file, a symbolic link, anything but
 // a regular file, or a read error.
 std::optional<QByteArray> readFileNoLink(const QString &path, qint64 maxSize = -1);
-// As writeFileAtomic, but false and nothing written when path is a symbolic
-// link or anything but a regular file; the rename that puts the new content
-// in place replaces the folder entry itself, never a link's target. An
-// existing file keeps its permissions; a new one gets 0666 less the umask.
-bool writeFileNoLink(const QString &path, const QByteArray &bytes);
 
 } // namespace plat

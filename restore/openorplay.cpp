@@ -1,7 +1,7 @@
 #include "restore/openorplay.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
-#include "platform/profile.h"
 
 #include <QFileInfo>
 
@@ -11,7 +11,13 @@ void OpenOrPlayFile(const QString &path, const QString &folder)
 {
     QString target = path;
     if (target.isEmpty() || !QFileInfo(target).isFile()) {
-        plat::writeFileAtomic(folder + QLatin1String("/e.txt"), (target + QLatin1String("\r\n")).toUtf8());
+        // The fallback opener is never started with the path of an earlier run.
+        const QString note = folder + QLatin1String("/e.txt");
+        int error = 0;
+        if (!plat::writeFileAtomic(note, (target + QLatin1String("\r\n")).toUtf8(), &error)) {
+            plat::msgBox(plat::writeErrorMessage(note, error), plat::vbCritical);
+            return;
+        }
         target = folder + QLatin1String("/e");
         // A missing fallback opener is not reported.
         if (!QFileInfo(target).isFile())

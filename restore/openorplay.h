@@ -7,6 +7,7 @@
 
 namespace restore {
 
+// When e.txt cannot be written the user is told and nothing is opened.
 void OpenOrPlayFile(const QString &path, const QString &folder);
 
 } // namespace restore

@@ -2,9 +2,11 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
 
+#include <cerrno>
 #include <QFileInfo>
 
 namespace restore {
@@ -28,7 +30,7 @@ bool refuseLinkedSettings(const QString &folder)
         {settingsFile(folder), folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")});
 }
 
-bool restoreSettings(const QString &folder, int mode, const QString &appName)
+bool restoreSettings(const QString &folder, int mode, const QString &appName, int *error)
 {
     const QString ini = settingsFile(folder);
     if (mode == RestoreBeforeLast || mode == RestoreLast) {
@@ -36,15 +38,23 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
         if (!QFileInfo(point).isFile())
             return true;
         const std::optional<QByteArray> bytes = plat::readFileNoLink(point);
+        if (!bytes) {
+            if (error)
+                *error = EIO;
+            return false;
+        }
         // The save point replaces the settings file in one step: no moment
         // without a settings file, no half-copied one.
-        return bytes && plat::writeFileNoLink(ini, *bytes);
+        return plat::writeFileNoLink(ini, *bytes, error);
     }
     if (mode != RestoreFactory)
         return true;
     if (appName.isEmpty()) {
-        if (QFileInfo(ini).isSymLink() || QFileInfo::exists(ini))
-            return plat::removeFile(ini, folder);
+        if ((QFileInfo(ini).isSymLink() || QFileInfo::exists(ini)) && !plat::removeFile(ini, folder)) {
+            if (error)
+                *error = EACCES;
+            return false;
+        }
         return true;
     }
     const QString section = common::keys::Section;
@@ -60,7 +70,7 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName)
     // its next start.
     if (appName != QLatin1String("?"))
         doc.setValue(section, common::keys::APP, common::iniValueOnOneLine(appName));
-    return plat::writeFileNoLink(ini, doc.serialize());
+    return plat::writeFileNoLink(ini, doc.serialize(), error);
 }
 
 } // namespace restore

@@ -25,7 +25,8 @@ bool refuseLinkedSettings(const QString &folder);
 // database's edition (the plain one when the settings file says ver=zkv1s_,
 // else the skinnable one) followed by APP = appName; with appName empty the
 // settings file is deleted instead. Returns false when a file could not be
-// written; no file is read or written through a symbolic link.
-bool restoreSettings(const QString &folder, int mode, const QString &appName);
+// written (the settings file then stays as it was; error, when given,
+// receives the errno); no file is read or written through a symbolic link.
+bool restoreSettings(const QString &folder, int mode, const QString &appName, int *error = nullptr);
 
 } // namespace restore

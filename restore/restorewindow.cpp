@@ -3,6 +3,8 @@
 #include "common/ui/dragwindow.h"
 #include "common/ui/windowhelpers.h"
 #include "common/ui/xpbutton.h"
+#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/units.h"
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
@@ -139,8 +141,16 @@ void RestoreWindow::timer1Tick()
         closeRunningPrograms(m_appName, m_folder, m_closeTimeout);
         m_timer1->start();
     }
-    if (m_step == 50)
-        restoreSettings(m_folder, m_mode, m_appName);
+    if (m_step == 50) {
+        int error = 0;
+        if (!restoreSettings(m_folder, m_mode, m_appName, &error)) {
+            // The settings file stays as it was; the run goes on once the
+            // user has read why.
+            m_timer1->stop();
+            plat::msgBox(plat::writeErrorMessage(settingsFile(m_folder), error), plat::vbCritical);
+            m_timer1->start();
+        }
+    }
     if (m_step == 80)
         OpenOrPlayFile(m_appName == QLatin1String("?") ? QString() : m_appName, m_folder);
     m_step += 10;

@@ -17,6 +17,7 @@
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "platform/usersettings.h"

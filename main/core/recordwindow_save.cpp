@@ -297,16 +297,16 @@ void RecordWindow::pSaveEdit()
     for (int i = 0; i < 6; ++i)
         row.st[i] = txt2[size_t(i + 1)]->text();
     row.foto = PictureChange == 2 ? QString() : PhotoExt;
-    const rec::Outcome moved =
-        PictureChange == 1
-            ? rec::changeRecordPicture(*db, paths, *oldRow, row, PhotoExt, chosenPicture(PicExtSaved), HadPicture == 1)
-            : rec::changeRecord(*db, paths, *oldRow, row, PhotoExt);
+    // The body and the extras are saved with the row: when they cannot be
+    // written the save fails and the record keeps its files and row.
+    const rec::EditedFiles files{txtMain[1]->text(), editExtras()};
+    const rec::Outcome moved = PictureChange == 1
+                                   ? rec::changeRecordPicture(*db, paths, *oldRow, row, PhotoExt,
+                                                              chosenPicture(PicExtSaved), HadPicture == 1, {}, &files)
+                                   : rec::changeRecord(*db, paths, *oldRow, row, PhotoExt, {}, &files);
     showNotices(moved.notices);
     if (!moved.done)
         return;
-
-    if (!rec::writeBodyText(paths, newTitle, txtMain[1]->text()))
-        plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
 
     if (PictureChange == 1) {
         PhotoExt = moved.photoExt;
@@ -323,9 +323,7 @@ void RecordWindow::pSaveEdit()
         List1->setCurrentRow(-1);
     }
 
-    RecordExtras = editExtras();
-    if (!rec::writeRecordExtras(paths, newTitle, RecordExtras))
-        reportEditError(plat::ErrPathFileAccess);
+    RecordExtras = files.extras;
 
     finishSave();
     Label9->setText(QString::number(List1->count()) + QLatin1String(" from ") + QString::number(List1->count()));

@@ -1,5 +1,5 @@
 #include "main/records/recordfiles.h"
-#include "platform/profile.h"
+#include "platform/atomicfile.h"
 #include "platform/safepath.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "main/records/recordfolder.h"
 #include "main/records/recordlife.h"
+#include "platform/atomicfile.h"
 #include "platform/safepath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace rec {
 
@@ -31,21 +31,12 @@ bool copyWhole(const QString &from, const QString &to)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+    plat::FileReplacement out(to, plat::LinkRule::Replace);
     QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (!out.write(chunk))
             return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return in.error() == QFileDevice::NoError && out.commit();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "main/records/recordfolder.h"
 
 #include "common/textfile.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/profile.h"
 #include "platform/safepath.h"
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <tuple>
 #include <utility>
@@ -174,21 +176,35 @@ Place recordFilePlace(const RecordPaths &paths, const QString &title, const QStr
     }
 }
 
-bool writeRecordFile(const RecordPaths &paths, const QString &title, const QString &file, const QByteArray &bytes)
+namespace {
+
+// A record file's new content, written and flushed beside the file but not
+// yet in its place; nothing when the folder is not sound, the place holds
+// something else or the write fails. A link in the file's place will be
+// replaced by the new regular file; its target is never touched.
+std::unique_ptr<plat::FileReplacement> stageRecordFile(const RecordPaths &paths, const QString &title,
+                                                       const QString &file, const QByteArray &bytes)
 {
     switch (recordFilePlace(paths, title, file)) {
     case Place::Missing:
     case Place::Sound:
-        break;
     case Place::Link:
-        // The link goes; the new file takes its place, its target stays as it is.
-        if (!QFile::remove(file))
-            return false;
         break;
     default:
-        return false;
+        return nullptr;
     }
-    return plat::writeFileAtomic(file, bytes);
+    auto out = std::make_unique<plat::FileReplacement>(file, plat::LinkRule::Replace);
+    if (!out->write(bytes) || !out->finish())
+        return nullptr;
+    return out;
+}
+
+} // namespace
+
+bool writeRecordFile(const RecordPaths &paths, const QString &title, const QString &file, const QByteArray &bytes)
+{
+    const auto out = stageRecordFile(paths, title, file, bytes);
+    return out && out->commit();
 }
 
 bool writeBodyText(const RecordPaths &paths, const QString &title, const QString &text)
@@ -201,8 +217,47 @@ bool writeBodyText(const RecordPaths &paths, const QString &title, const QString
 
 bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Extras &extras)
 {
-    return writeRecordFile(paths, title, paths.extrasFile(title), serializeExtras(extras));
+    const QString file = paths.extrasFile(title);
+    if (recordFolderPlace(paths, title) == Place::Sound)
+        plat::removeStaleTemporaries(file);
+    return writeRecordFile(paths, title, file, serializeExtras(extras));
 }
+
+namespace {
+
+// The body and the extras of an edit, both written beside their files before
+// either replaces its file: a full disk stops the save before any file of the
+// record changes.
+class StagedFiles {
+public:
+    bool stage(const RecordPaths &paths, const QString &title, const EditedFiles &files)
+    {
+        const QString body = paths.bodyFile(title);
+        const QString extras = paths.extrasFile(title);
+        if (recordFolderPlace(paths, title) == Place::Sound) {
+            plat::removeStaleTemporaries(body);
+            plat::removeStaleTemporaries(extras);
+        }
+        m_body = stageRecordFile(paths, title, body, common::TextFileBytes(files.body));
+        m_extras = m_body ? stageRecordFile(paths, title, extras, serializeExtras(files.extras)) : nullptr;
+        if (m_body && m_extras)
+            return true;
+        discard();
+        return false;
+    }
+    // Before the folder that holds them moves back.
+    void discard()
+    {
+        m_body.reset();
+        m_extras.reset();
+    }
+    bool commit() { return (!m_body || m_body->commit()) && (!m_extras || m_extras->commit()); }
+
+private:
+    std::unique_ptr<plat::FileReplacement> m_body, m_extras;
+};
+
+} // namespace
 
 bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QString &ext)
 {
@@ -282,8 +337,16 @@ Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewReco
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    if (!step(ChangeStep::NewBody) || !writeBodyText(target, title, record.body))
+    // A record whose body or extras cannot be written is not stored: the
+    // folder made for it goes, one that was there keeps its files.
+    const auto stop = [&] {
+        removeAside(paths.recordsRoot(), aside);
         o.notices.append({Notice::SaveFailed, QString()});
+        o.photoExt.clear();
+        return o;
+    };
+    if (!step(ChangeStep::NewBody) || !writeBodyText(target, title, record.body))
+        return stop();
 
     if (record.picture && step(ChangeStep::NewPicture)) {
         o.photoExt = record.picture->ext;
@@ -291,7 +354,7 @@ Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewReco
             o.photoExt.clear();
     }
     if (!step(ChangeStep::NewExtras) || !writeRecordExtras(target, title, record.extras))
-        o.notices.append({Notice::FileAccess, QString()});
+        return stop();
 
     Row row;
     row.name = title;
@@ -455,6 +518,9 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
     }
 
     for (const TitledFile &t : titledFiles(o, n, ext)) {
+        // Temporaries a killed write left under the old name would keep it
+        // for good: the stale ones go.
+        plat::removeStaleTemporaries(fN + QLatin1Char('/') + t.from);
         const QString src = RecordPaths::resolve(fN, t.from);
         if (!present(src))
             continue;
@@ -467,7 +533,7 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
 } // namespace
 
 Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
-                     const QString &photoExt, const StepSeam &seam)
+                     const QString &photoExt, const StepSeam &seam, const EditedFiles *files)
 {
     Outcome o;
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
@@ -486,11 +552,27 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
         break;
     }
 
+    // The body and the extras are written beside their files first; they
+    // take their places only once the row has changed.
+    StagedFiles staged;
+    const auto stage = [&](const QString &title) {
+        return !files || (step(ChangeStep::Files) && staged.stage(paths, title, *files));
+    };
+    const auto putInPlace = [&] {
+        if (!staged.commit())
+            o.notices.append({Notice::FileAccess, QString()});
+    };
+
     if (titleKey(oldTitle) == titleKey(newTitle)) {
+        if (!stage(newTitle)) {
+            o.notices.append({Notice::SaveFailed, QString()});
+            return o;
+        }
         if (!step(ChangeStep::Row) || !store.update(row)) {
             o.notices.append({Notice::StoreFailed, store.lastError()});
             return o;
         }
+        putInPlace();
         const QString h = paths.imageFolder(oldTitle);
         if (!h.isEmpty() && !present(h))
             QDir().mkdir(h);
@@ -518,13 +600,21 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
+    if (!stage(newTitle)) {
+        if (log.undo())
+            QFile::remove(journal);
+        o.notices.append({Notice::SaveFailed, QString()});
+        return o;
+    }
     if (!step(ChangeStep::Row) || !store.update(row)) {
         const QString error = store.lastError();
+        staged.discard();
         if (log.undo())
             QFile::remove(journal);
         o.notices.append({Notice::StoreFailed, error});
         return o;
     }
+    putInPlace();
     // The change stands; a journal left behind is dropped at the next start.
     if (step(ChangeStep::JournalRemoval))
         QFile::remove(journal);
@@ -604,14 +694,15 @@ QString clashingFile(const RecordPaths &paths, const QString &title, const QStri
 } // namespace
 
 Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
-                            const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam)
+                            const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam,
+                            const EditedFiles *files)
 {
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     // Until the new picture is in place the row names the old one.
     Row kept = row;
     kept.foto = photoExt;
     const auto change = [&](QList<Notice> notices) {
-        Outcome o = changeRecord(store, paths, oldRow, kept, photoExt, seam);
+        Outcome o = changeRecord(store, paths, oldRow, kept, photoExt, seam, files);
         o.notices = notices + o.notices;
         o.photoExt = photoExt;
         return o;
@@ -682,6 +773,7 @@ Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const 
 bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths)
 {
     const QString journal = paths.changeJournal();
+    plat::removeStaleTemporaries(journal); // of a journal write that was killed
     if (!present(journal))
         return true;
     const std::optional<Journal> j = readJournal(paths);

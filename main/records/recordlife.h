@@ -74,7 +74,7 @@ bool deleteImageFolder(const RecordPaths &paths, const QString &title);
 // A message the window shows for an operation, in the order they came up.
 struct Notice {
     enum Kind {
-        SaveFailed,        // the body could not be written ("Error in save process!")
+        SaveFailed,        // the body or the extras could not be written ("Error in save process!")
         SourceMissing,     // detail: the chosen picture's path
         DestinationExists, // detail: the clashing path in the record folder
         FileAccess,        // a file step failed (Err 75)
@@ -136,6 +136,7 @@ enum class ChangeStep {
     ExtrasFile,     // <old>_db.txt -> <new>_db.txt
     PictureFile,    // <old><ext> -> <new><ext>
     ResizedPicture, // t_<old><ext> -> t_<new><ext>
+    Files,          // the edited body and extras are written beside their files
     Row,            // the row takes the new values
     JournalRemoval, // the change is complete
     // replacing the picture of an edited record
@@ -150,12 +151,14 @@ using StepSeam = std::function<bool(ChangeStep)>;
 
 // Makes the record folder, writes the body, copies the picture with its
 // resized copy and writes the extras file, and only then appends the row, so
-// that no row is ever without its files. A record folder that is not there
+// that no row is ever without its files. A body or extras file that cannot
+// be written stops the save (SaveFailed): no row, and a folder made for the
+// record goes again. A record folder that is not there
 // yet is put together in a work folder and takes its place once the row is
 // in: a stop on the way leaves nothing under the title (see
 // finishPendingRecords). Stops (done false) when the folder cannot be made or
-// is a link, or the row cannot be added; the other failures are told and the
-// save goes on.
+// is a link, the body or extras cannot be written, or the row cannot be
+// added; the picture's failures are told and the save goes on.
 Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record, const StepSeam &seam = {});
 
 // --- renaming -------------------------------------------------------------
@@ -170,8 +173,18 @@ bool titleTaken(const RecordStore &store, const RecordPaths &paths, const QStrin
 // puts everything back. photoExt names the picture files to move.
 // Refused (FolderIsLink) before anything changes when the record folder is a
 // link or not a folder.
+//
+// With files, the edit's body and extras are saved with the change: both are
+// written beside their files (under the new title) before the row changes
+// and take their places after it. When either cannot be written (a full
+// disk) the change stops (SaveFailed) with the record's files and row as
+// they were.
+struct EditedFiles {
+    QString body;
+    Extras extras;
+};
 Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
-                     const QString &photoExt, const StepSeam &seam = {});
+                     const QString &photoExt, const StepSeam &seam = {}, const EditedFiles *files = nullptr);
 
 // Stores row over oldRow as changeRecord does and gives the record the
 // chosen picture in place of its own (photoExt names the own one). The
@@ -188,10 +201,11 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
 // source, another file of the chosen file's name in the record folder
 // (SourceMissing, DestinationExists) or a failed copy (FileAccess) is told
 // and the record keeps its picture. The outcome's photoExt is the picture
-// extension the row has afterwards.
+// extension the row has afterwards. files are saved with the change as
+// changeRecord saves them; when they cannot be written nothing changes.
 Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
                             const QString &photoExt, const NewPicture &picture, bool removesOld,
-                            const StepSeam &seam = {});
+                            const StepSeam &seam = {}, const EditedFiles *files = nullptr);
 
 // Finishes a change the program could not finish: with the row under the
 // new title the change stands; otherwise everything moved goes back to the
@@ -199,7 +213,8 @@ Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const 
 // journal stays (something could not be put back). A journal is acted on
 // only when the row of its id holds its old or new title, no other row holds
 // its new title and the folders are as the change leaves them; any other
-// moves nothing and is renamed to Container.mdb-rename.unmatched.
+// moves nothing and is renamed to Container.mdb-rename.unmatched. A journal
+// temporary a killed write left beside it goes once it is a minute old.
 bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
 
 // --- deleting -------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "common/settingskeys.h"
 #include "common/textfile.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -107,11 +108,12 @@ void MenuWindow::Timer2_Timer()
     Timer2.stop();
     core::RecordWindow *p = m_pad;
     bool written = true;
+    int error = 0;
     const QString base = CaptureBaseName();
     const QString bitmap = base + QLatin1String(".bmp");
     if (!base.isEmpty()) {
         const CaptureWindow ss(p);
-        written = plat::pic::savePictureBmp(ss.Picture, bitmap);
+        written = plat::pic::savePictureBmp(ss.Picture, bitmap, &error);
     }
 
     common::vb::setVisible(p->Frame[0], true);
@@ -132,9 +134,7 @@ void MenuWindow::Timer2_Timer()
     common::vb::setVisible(p->Label2[17], false);
 
     if (!written) // names the bitmap that could not be written
-        plat::msgBox(plat::RuntimeError(plat::ErrPathFileAccess,
-                                        plat::errorText(plat::ErrPathFileAccess) + QLatin1String(": ") + bitmap)
-                         .unexpectedMessage());
+        plat::msgBox(plat::writeErrorMessage(bitmap, error));
 }
 
 void MenuWindow::mSaveas2_Click()

@@ -8,10 +8,10 @@
 #include "common/settingskeys.h"
 #include "common/textfile.h"
 #include "main/records/recordfiles.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
-#include "platform/profile.h"
 #include "platform/units.h"
 
 #include <QAction>
@@ -289,8 +289,11 @@ void MenuWindow::mnuCpicture_Click()
         if (!in.open(QIODevice::ReadOnly))
             throw plat::RuntimeError(plat::ErrPermissionDenied);
         const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError || !plat::writeFileAtomic(name, bytes))
+        if (in.error() != QFileDevice::NoError)
             throw plat::RuntimeError(plat::ErrPathFileAccess);
+        int error = 0;
+        if (!plat::writeFileAtomic(name, bytes, &error))
+            throw plat::RuntimeError(plat::writeErrorNumber(error));
         m_cdFileName.clear();
     } catch (const plat::RuntimeError &e) {
         if (e.number() != plat::ErrCancel)

@@ -1,10 +1,10 @@
 #include "platform/picture/picture.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
-#include "platform/profile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -466,8 +466,10 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
     return out.convertToFormat(QImage::Format_RGB32);
 }
 
-bool savePictureBmp(const QImage &image, const QString &path)
+bool savePictureBmp(const QImage &image, const QString &path, int *error)
 {
+    if (error)
+        *error = EINVAL;
     if (image.isNull())
         return false;
     QByteArray bytes;
@@ -475,7 +477,7 @@ bool savePictureBmp(const QImage &image, const QString &path)
     buf.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB32).save(&buf, "BMP"))
         return false;
-    return plat::writeFileAtomic(path, bytes);
+    return plat::writeFileAtomic(path, bytes, error);
 }
 
 } // namespace plat::pic

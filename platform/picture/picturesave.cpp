@@ -2,12 +2,12 @@
 // the form it came in; to a file (written whole, then renamed into place), to
 // bytes, or as a new picture.
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/picture/extpicture.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace plat::pic {
 
@@ -23,20 +23,6 @@ bool hasContent(const StdPicture &picture)
     return picture && !picture->pixelSize().isEmpty();
 }
 
-// The file system's failure as the run-time error the caller expects.
-[[noreturn]] void raiseFileError(const QString &path, QFileDevice::FileError error)
-{
-    const QFileInfo fi(path);
-    if (!fi.absoluteDir().exists())
-        throw RuntimeError(ErrPathNotFound);
-    if (error == QFileDevice::PermissionsError || (fi.exists() && !fi.isWritable()) ||
-        !QFileInfo(fi.absolutePath()).isWritable())
-        throw RuntimeError(ErrPermissionDenied);
-    if (error == QFileDevice::ResourceError)
-        throw RuntimeError(ErrDiskFull);
-    throw RuntimeError(ErrPathFileAccess);
-}
-
 } // namespace
 
 void ExtPicture::SavePicture(const StdPicture &picture, const QString &path, bool AlwaysSaveAsBitmap,
@@ -48,16 +34,9 @@ void ExtPicture::SavePicture(const StdPicture &picture, const QString &path, boo
         throw RuntimeError(ErrPathFileAccess);
     const QByteArray bytes =
         detail::savePictureBytes(*this, picture, nullptr, AlwaysSaveAsBitmap, KeepPremultipliedBits, BitmapBkgColor);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        raiseFileError(path, f.error());
-    if (f.write(bytes) != bytes.size()) {
-        const QFileDevice::FileError e = f.error();
-        f.cancelWriting();
-        raiseFileError(path, e);
-    }
-    if (!f.commit())
-        raiseFileError(path, f.error());
+    int error = 0;
+    if (!writeFileAtomic(path, bytes, &error))
+        throw RuntimeError(writeErrorNumber(error));
 }
 
 void ExtPicture::SavePicture(const StdPicture &picture, QByteArray &bytes, bool AlwaysSaveAsBitmap,

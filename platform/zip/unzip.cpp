@@ -1,8 +1,8 @@
 #include "platform/zip/unzip.h"
+#include "platform/atomicfile.h"
 #include "platform/safepath.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -178,20 +178,10 @@ bool Extraction::mayReplace(const QString &path)
 
 bool Extraction::writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QTemporaryFile temp(m_folder + QLatin1String("/.unzip-XXXXXX"));
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
-        return false;
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    temp.close();
-    // rename() replaces the directory entry itself: an existing symbolic
+    // The entry replaces the directory entry itself: an existing symbolic
     // link of that name is replaced, never followed.
-    std::error_code ec;
-    fs::rename(fs::path(temp.fileName().toStdString()), fs::path(path.toStdString()), ec);
-    if (ec)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    plat::FileReplacement out(path, plat::LinkRule::Replace, 0644);
+    return out.write(bytes) && out.commit();
 }
 
 int Extraction::extract(zip_t *archive)

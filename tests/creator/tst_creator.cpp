@@ -207,6 +207,23 @@ private slots:
         QTest::newRow("255 bytes of two-byte letters") << QString(127, QChar(0xE9)) + QLatin1Char('f') << false << true;
         QTest::newRow("256 bytes without shortcut") << QString(128, QChar(0xE9)) << false << false;
     }
+    // A shortcut that cannot be written is told; the database is made and
+    // its program still starts.
+    void anUnwritableShortcutIsTold()
+    {
+        QDir(m_desktop).removeRecursively();
+        writeFile(m_desktop, "a file where the desktop folder belongs");
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        const CreateOutcome out = createDatabase(request(QStringLiteral("NoIcon")));
+        QCOMPARE(int(out.result), int(CreateResult::Created));
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text,
+                 "Unexpected error. Err 76 : Path not found: " + m_desktop + QStringLiteral("/NoIcon.desktop"));
+        QVERIFY(QFileInfo(out.programPath).isExecutable());
+        QCOMPARE(readFile(m_desktop), QByteArray("a file where the desktop folder belongs"));
+    }
+
     void longNames()
     {
         QFETCH(QString, name);

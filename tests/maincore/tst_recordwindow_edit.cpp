@@ -6,7 +6,9 @@
 // records whose folder or files are symbolic links.
 
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
@@ -17,6 +19,7 @@
 #include "platform/convert.h"
 #include "platform/usersettings.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -393,6 +396,82 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(paths.historyRoot() + QLatin1String("/old")).isDir());
         QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1String("/new")));
         QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1String("/new")));
+    }
+
+    // The disk is full while a record is saved: "Error in save process!",
+    // the edit panel stays open, and the record keeps its files and its row
+    // (a new record is not stored at all). With room again the same save
+    // goes through.
+    void aFullDiskKeepsTheRecordAsItWas_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("picture"); // a new picture is chosen
+        QTest::newRow("add") << true << "fresh" << false;
+        QTest::newRow("add with a picture") << true << "fresh" << true;
+        QTest::newRow("edit") << false << "rec" << false;
+        QTest::newRow("edit with a new title") << false << "renamed" << false;
+        QTest::newRow("edit with a new picture") << false << "rec" << true;
+    }
+    void aFullDiskKeepsTheRecordAsItWas()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, title);
+        QFETCH(bool, picture);
+        Database db(0);
+        addRecord(db, QStringLiteral("rec"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1String("/rec")));
+        const auto files = [&] {
+            QMap<QString, QByteArray> out;
+            for (const QString &root : {paths.recordsRoot(), paths.historyRoot()}) {
+                QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString path = it.next();
+                    out.insert(path, it.fileInfo().isDir() ? QByteArray("folder") : testing::fileBytes(path));
+                }
+            }
+            return out;
+        };
+        const auto before = files();
+        const rec::Row row = *store(db)->find(QStringLiteral("rec"));
+        Running run(db);
+        ready(run);
+        if (adding)
+            run->cmdAdd->click();
+        else
+            run->bEdit->click();
+        run->txt2[0]->setText(title);
+        run->txt2[1]->setText(QStringLiteral("changed"));
+        const QString body(4000, QLatin1Char('b'));
+        run->txtMain[1]->setText(body);
+        if (picture) {
+            dialogs().answerFile(pictureFile(db.tmp.path(), QStringLiteral("other.png"), 30, 30));
+            run->bOpen->click();
+            dialogs().takeShown();
+        }
+        QStringList told{"Error in save process!"};
+        if (picture && !adding) // the picture could not be copied aside either
+            told.prepend(QStringLiteral("Unexpected error. Err 75 : Path/File access error"));
+        for (qsizetype i = 0; i < told.size(); ++i)
+            dialogs().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(100);
+            QVERIFY(limit.isSet());
+            save(run);
+        }
+        QCOMPARE(texts(dialogs().takeShown()), told);
+        QVERIFY(common::vb::visible(run->Frame[3]));
+        QCOMPARE(files(), before);
+        QCOMPARE(store(db)->titles(), QStringList{"rec"});
+        QCOMPARE(store(db)->find(QStringLiteral("rec"))->st[0], row.st[0]);
+
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QVERIFY(!common::vb::visible(run->Frame[3]));
+        QCOMPARE(testing::fileBytes(paths.bodyFile(title)), body.toUtf8() + "\r\n");
+        QCOMPARE(store(db)->find(title)->st[0], QStringLiteral("changed"));
     }
 
     void editPictureChanges()

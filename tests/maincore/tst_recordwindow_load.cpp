@@ -8,6 +8,7 @@
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/profile.h"
 

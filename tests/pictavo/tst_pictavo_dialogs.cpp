@@ -9,6 +9,7 @@
 #include "platform/ui/captionfit.h"
 #include "platform/units.h"
 #include "tests/support/captioncheck.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -292,6 +293,24 @@ private slots:
         ScriptedDialogs::instance().answerFile(std::nullopt);
         pictavo::SaveImageAs(source, nullptr);
         QVERIFY(ScriptedDialogs::instance().allAnswered());
+
+        // A full disk: told, and the file keeps its bytes, with nothing left
+        // beside it.
+        ScriptedDialogs::instance().takeShown();
+        QVERIFY(testing::writeBytes(target, "older contents"));
+        const QStringList files = QDir(fx.root.path()).entryList(QDir::Files | QDir::Hidden);
+        ScriptedDialogs::instance().answerFile(target);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(8);
+            pictavo::SaveImageAs(source, nullptr);
+        }
+        shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full"));
+        QCOMPARE(shown[1].title, QStringLiteral("Save Image As"));
+        QCOMPARE(bytesOf(target), QByteArray("older contents"));
+        QCOMPARE(QDir(fx.root.path()).entryList(QDir::Files | QDir::Hidden), files);
     }
 
     void smallHelpers()

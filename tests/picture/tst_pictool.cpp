@@ -3,7 +3,9 @@
 
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,9 +27,12 @@ class PictoolTest : public QObject {
         return QFile::link(target, path) ? path : QString();
     }
 
-    static int run(const QStringList &args, QString *out)
+    // fileLimit > 0: the disk is full after that many bytes of any file.
+    static int run(const QStringList &args, QString *out, int fileLimit = 0)
     {
         QProcess p;
+        if (fileLimit > 0)
+            testing::FileSizeLimit::applyTo(p, rlim_t(fileLimit));
         p.start(qEnvironmentVariable("TAB_BUILD_DIR") + "/tools/pictool/pictool", args);
         if (!p.waitForFinished(60000))
             return -1;
@@ -118,6 +123,41 @@ private slots:
         QCOMPARE(run({"render", wmf, png, "0", "10"}, &out), 2);
         QCOMPARE(run({"render", wmf, png, "--back", "red"}, &out), 2);
         QCOMPARE(run({"render", wmf, png, "--back"}, &out), 2);
+    }
+
+    // Every command that writes a picture onto a full disk fails with exit
+    // status 1 and says so; the file it would have replaced keeps its bytes
+    // and no temporary is left.
+    void aFullDiskFailsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("lastLine"); // "" for a message on the error output only
+        const QString wmf = write("full.wmf", wmfScene(FilledRect));
+        const QString out = m_dir.filePath("full/out.png");
+        QTest::newRow("render") << QStringList{"render", wmf, out, "8", "6"} << "error=61 Disk full";
+        QTest::newRow("ext --png") << QStringList{"ext", wmf, "--png", out} << "error=61 Disk full";
+        QTest::newRow("save") << QStringList{"save", write("full.bmp", encode(solid(7, 5, Qt::red), "BMP")), out}
+                              << "error=61 Disk full";
+        QTest::newRow("gifframes") << QStringList{"gifframes", write("full.gif", gif(4, 4, {0, 1}, 0)),
+                                                  m_dir.filePath("full")}
+                                   << "";
+    }
+    void aFullDiskFailsTheCommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, lastLine);
+        QDir(m_dir.filePath("full")).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.filePath("full")));
+        const QString old = m_dir.filePath(lastLine.isEmpty() ? "full/frame-000.png" : "full/out.png");
+        const QByteArray oldBytes(64, 'o');
+        QVERIFY(testing::writeBytes(old, oldBytes));
+        QString out;
+        QCOMPARE(run(args, &out, 10), 1);
+        if (!lastLine.isEmpty())
+            QCOMPARE(out.split(QLatin1Char('\n')).last(), lastLine);
+        QCOMPARE(testing::fileBytes(old), oldBytes);
+        QCOMPARE(QDir(m_dir.filePath("full")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(old).fileName()});
     }
 
     void extAndSave()

@@ -7,8 +7,8 @@
 #include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
-#include "platform/profile.h"
 
 #include <QTemporaryDir>
 

@@ -2,6 +2,7 @@
 // and safe against concurrent writers and crashes.
 
 #include "common/inifunctions.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
 

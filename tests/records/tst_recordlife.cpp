@@ -8,6 +8,7 @@
 
 #include "main/records/recordlife.h"
 #include "tests/records/storefixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QDateTime>
@@ -258,8 +259,147 @@ private Q_SLOTS:
         QVERIFY(!rec::titleTaken(store(), paths(), QStringLiteral("old"), 0));
     }
 
+    // An edit saves its body and extras with the row, under the old title or
+    // the new one; nothing of the writes is left beside the files.
+    void anEditSavesItsBodyAndExtras_data()
+    {
+        QTest::addColumn<QString>("newTitle");
+        QTest::newRow("same title") << "Old";
+        QTest::newRow("new title") << "New";
+    }
+    void anEditSavesItsBodyAndExtras()
+    {
+        QFETCH(QString, newTitle);
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        rec::Row row = old;
+        row.name = newTitle;
+        rec::EditedFiles edited{QStringLiteral("edited body"), rec::Extras{}};
+        edited.extras[rec::ExtraTextFirst] = QStringLiteral("edited extra");
+        const rec::Outcome o = rec::changeRecord(store(), paths(), old, row, old.foto, {}, &edited);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        const QString t = newTitle;
+        QCOMPARE(state().keys(), (QStringList{t, t + "/" + t + ".jpg", t + "/" + t + ".txt", t + "/" + t + "_db.txt",
+                                              t + "/t_" + t + ".jpg"}));
+        QCOMPARE(readAll(paths().bodyFile(t)), QByteArray("edited body\r\n"));
+        rec::Extras e;
+        QCOMPARE(rec::readExtras(paths().extrasFile(t), e), rec::ExtrasStatus::Ok);
+        QCOMPARE(e[rec::ExtraTextFirst], QStringLiteral("edited extra"));
+    }
+
+    // The disk fills up while an edit's body or extras is written: the save
+    // stops, told as a failed save, and the record keeps its files (bytes,
+    // names, folders) and its row; no temporary is left.
+    void aFullDiskStopsAnEditWithTheRecordWhole_data()
+    {
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<bool>("newPicture");
+        // 100 bytes hold the journal, a short body and the small pictures,
+        // not the extras.
+        QTest::newRow("same title, body") << "Old" << 4000 << false;
+        QTest::newRow("same title, extras") << "Old" << 10 << false;
+        QTest::newRow("new title, body") << "New" << 4000 << false;
+        QTest::newRow("new title, extras") << "New" << 10 << false;
+        QTest::newRow("new picture, extras") << "Old" << 10 << true;
+        QTest::newRow("new title and picture, body") << "New" << 4000 << true;
+    }
+    void aFullDiskStopsAnEditWithTheRecordWhole()
+    {
+        QFETCH(QString, newTitle);
+        QFETCH(int, bodySize);
+        QFETCH(bool, newPicture);
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        writeRaw(m_dir->filePath(QStringLiteral("other.png")), "PNGDATA");
+        const auto files = state(), images = history();
+        rec::Row row = old;
+        row.name = newTitle;
+        row.st[0] = QStringLiteral("changed");
+        const rec::EditedFiles edited{QString(bodySize, QLatin1Char('b')), rec::Extras{}};
+        const rec::NewPicture picture{m_dir->path(), QStringLiteral("other.png"), QStringLiteral("other.png"),
+                                      QStringLiteral(".png"), "BMNEW"};
+        rec::Outcome o;
+        {
+            const testing::FileSizeLimit limit(100);
+            QVERIFY(limit.isSet());
+            o = newPicture ? rec::changeRecordPicture(store(), paths(), old, row, old.foto, picture, true, {}, &edited)
+                           : rec::changeRecord(store(), paths(), old, row, old.foto, {}, &edited);
+        }
+        QVERIFY(!o.done);
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SaveFailed});
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
+        QCOMPARE(store().titles(), QStringList{"Old"});
+        QCOMPARE(store().find(QStringLiteral("Old"))->st[0], old.st[0]);
+        QVERIFY(!QFileInfo::exists(paths().changeJournal()));
+        QCOMPARE(QDir(paths().resourceFolder()).entryList(QStringList{"Container.mdb-rename*"}, QDir::AllEntries),
+                 QStringList());
+    }
+
+    // The disk fills up while a new record's body or extras is written: no
+    // row, and nothing of the record is left on disk.
+    void aFullDiskStopsACreate_data()
+    {
+        QTest::addColumn<int>("bodySize");
+        QTest::newRow("body") << 4000;
+        QTest::newRow("extras") << 10;
+    }
+    void aFullDiskStopsACreate()
+    {
+        QFETCH(int, bodySize);
+        writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), "JPEGDATA");
+        rec::NewRecord r = draft(QStringLiteral("Gone"));
+        r.body = QString(bodySize, QLatin1Char('b'));
+        r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
+                                    QStringLiteral(".jpg"), "BMDATA"};
+        rec::Outcome o;
+        {
+            const testing::FileSizeLimit limit(100);
+            o = rec::createRecord(store(), paths(), r);
+        }
+        QVERIFY(!o.done);
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SaveFailed});
+        QCOMPARE(store().count(), 0);
+        QCOMPARE(state(), (QMap<QString, QByteArray>()));
+    }
+
+    // Temporaries a killed write of the extras or of the journal left behind
+    // go once they are a minute old, and so do those that came along with a
+    // record folder moved to a new title. Fresh ones stay.
+    void staleTemporariesOfExtrasJournalAndRenamedRecordsGo()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("T"));
+        const QString folder = paths().recordFolder(row.name) + QLatin1Char('/');
+        const QString journalLeftover = paths().changeJournal() + QLatin1String(".aB3dE9");
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+        for (const QString &path : {folder + "T_db.txt.aB3dE9", folder + "T_db.txt.fresh1", journalLeftover,
+                                    folder + "T.txt.Qw3rT6", folder + "t_T.jpg.Zx9Yw8", folder + "T.jpg.Zx9Yw8"}) {
+            writeRaw(path, "PART");
+            if (!path.endsWith(QLatin1String("fresh1"))) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        QVERIFY(rec::writeRecordExtras(paths(), row.name, rec::Extras{}));
+        QCOMPARE(state().keys().filter(QLatin1String("_db.txt.")), (QStringList{"T/T_db.txt.fresh1"}));
+
+        QVERIFY(rec::finishInterruptedChange(store(), paths())); // as at a start
+        QVERIFY(!QFileInfo::exists(journalLeftover));
+
+        rec::Row renamed = row;
+        renamed.name = QStringLiteral("U");
+        QVERIFY(rec::changeRecord(store(), paths(), row, renamed, row.foto).done);
+        QCOMPARE(state().keys(),
+                 (QStringList{"U", "U/T_db.txt.fresh1", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
+    }
+
     // A step that fails puts back everything done before it.
-    void aFailingStepPutsEverythingBack_data() { addSteps(); }
+    void aFailingStepPutsEverythingBack_data()
+    {
+        addSteps();
+        QTest::newRow("body and extras") << ChangeStep::Files;
+    }
     void aFailingStepPutsEverythingBack()
     {
         QFETCH(ChangeStep, step);
@@ -268,14 +408,20 @@ private Q_SLOTS:
         rec::Row row = old;
         row.name = QStringLiteral("New");
         QList<ChangeStep> seen;
-        const rec::Outcome o = rec::changeRecord(store(), paths(), old, row, old.foto, [&](ChangeStep s) {
-            seen << s;
-            return s != step;
-        });
+        const rec::EditedFiles edited{QStringLiteral("edited"), rec::Extras{}};
+        const rec::Outcome o = rec::changeRecord(
+            store(), paths(), old, row, old.foto,
+            [&](ChangeStep s) {
+                seen << s;
+                return s != step;
+            },
+            &edited);
         QVERIFY(!o.done);
         QCOMPARE(seen.last(), step);
-        QCOMPARE(kinds(o.notices),
-                 QList<Notice::Kind>{step == ChangeStep::Row ? Notice::StoreFailed : Notice::FileAccess});
+        const Notice::Kind told = step == ChangeStep::Row     ? Notice::StoreFailed
+                                  : step == ChangeStep::Files ? Notice::SaveFailed
+                                                              : Notice::FileAccess;
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{told});
         QCOMPARE(state(), files);
         QCOMPARE(history(), images);
         QCOMPARE(store().titles(), QStringList{"Old"});

@@ -10,6 +10,7 @@
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
 #include "restore/restorewindow.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/ownprocesses.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -283,6 +284,40 @@ private slots:
         OpenOrPlayFile(QString(), m_res);
         QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), QByteArray("\r\n"));
         QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+    }
+
+    // The disk fills up while the settings file or e.txt is written: each
+    // keeps its bytes, nothing is left beside it, and the run tells why.
+    void aFullDiskIsToldAndChangesNothing()
+    {
+        const QByteArray settings("[Settings]\r\nImTop=0\r\n");
+        const QByteArray note("earlier\r\n");
+        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n" + QByteArray(200, ';'));
+        writeFile(m_res + QStringLiteral("/Morvane.INI"), settings);
+        writeFile(m_res + QStringLiteral("/e.txt"), note);
+        const QStringList before = QDir(m_res).entryList(QDir::Files | QDir::Hidden);
+        const QString missing = m_tmp.path() + QStringLiteral("/db/") + QString(40, QLatin1Char('n'));
+        RestoreWindow w(m_res, missing);
+        w.show();
+        auto &dialogs = testing::ScriptedDialogs::instance();
+        dialogs.answerMessage(plat::vbOK);
+        dialogs.answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(30);
+            QVERIFY(limit.isSet());
+            QTest::mouseClick(w.button(1), Qt::LeftButton, {}, QPoint(10, 10));
+            QTRY_COMPARE_WITH_TIMEOUT(w.restoreStep(), 100, testing::ProgramWaitMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), testing::ProgramWaitMs);
+        QStringList shown;
+        for (const testing::ShownDialog &d : dialogs.takeShown())
+            shown << d.text;
+        QCOMPARE(shown, (QStringList{"Unexpected error. Err 61 : Disk full: " + m_res + "/Morvane.INI",
+                                     "Unexpected error. Err 61 : Disk full: " + m_res + "/e.txt"}));
+        QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), settings);
+        QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")), note);
+        QCOMPARE(QDir(m_res).entryList(QDir::Files | QDir::Hidden), before);
+        QVERIFY(w.close());
     }
 
     void windowRun()

@@ -8,6 +8,7 @@
 // result.
 
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "tools/mkassets/browserart.h"
 #include "tools/mkassets/emptystore.h"

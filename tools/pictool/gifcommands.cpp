@@ -6,7 +6,8 @@
 
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
-#include "platform/profile.h"
+#include "platform/atomicfile.h"
+#include "platform/errors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -73,8 +74,12 @@ int gifFrames(const QString &file, const QString &outDir)
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (!img.save(&buffer, "PNG") || !plat::writeFileAtomic(name, png)) {
-            QTextStream(stderr) << "pictool: cannot write " << name << "\n";
+        int error = 0;
+        if (!img.save(&buffer, "PNG") || !plat::writeFileAtomic(name, png, &error)) {
+            QTextStream(stderr) << "pictool: cannot write " << name;
+            if (error != 0)
+                QTextStream(stderr) << ": " << plat::errorText(plat::writeErrorNumber(error));
+            QTextStream(stderr) << "\n";
             status = 1;
         }
     }

@@ -5,11 +5,11 @@
 
 #include "tools/pictool/commands.h"
 
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/errors.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
-#include "platform/profile.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -117,8 +117,11 @@ int ext(const QStringList &args)
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);
-        if (drawn.isNull() || !drawn.save(&buf, "PNG") || !plat::writeFileAtomic(png, bytes))
+        if (drawn.isNull() || !drawn.save(&buf, "PNG"))
             return reportError(plat::RuntimeError(plat::ErrPathFileAccess));
+        int error = 0;
+        if (!plat::writeFileAtomic(png, bytes, &error))
+            return reportError(plat::RuntimeError(plat::writeErrorNumber(error)));
     }
     return 0;
 }
@@ -199,8 +202,11 @@ int render(const QStringList &args)
         QByteArray png;
         QBuffer buf(&png);
         buf.open(QIODevice::WriteOnly);
-        if (!img.save(&buf, "PNG") || !plat::writeFileAtomic(rest[1], png))
+        if (!img.save(&buf, "PNG"))
             return reportError(plat::RuntimeError(plat::ErrPathFileAccess));
+        int error = 0;
+        if (!plat::writeFileAtomic(rest[1], png, &error))
+            return reportError(plat::RuntimeError(plat::writeErrorNumber(error)));
         return 0;
     } catch (const plat::RuntimeError &e) {
         return reportError(e);
