@@ -67,9 +67,13 @@ const ProfileDocument *parsedProfile(const QString &file)
         forget(file);
         return nullptr;
     }
-    for (const ParsedFile &p : parsedFiles())
-        if (p.path == file && sameFile(p.st, st))
-            return &p.doc;
+    // The entry found comes first (the one a write takes out).
+    QList<ParsedFile> &files = parsedFiles();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (files[i].path == file && sameFile(files[i].st, st)) {
+            files.move(i, 0);
+            return &files.front().doc;
+        }
     const std::optional<QByteArray> bytes = readFileNoLink(file);
     if (!bytes) {
         forget(file);
@@ -238,26 +242,40 @@ bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument
     const bool exists = ::lstat(QFile::encodeName(file).constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) // a link, a folder: never written through
         return false;
+    // The document is taken out of the cache, not copied: a large file is
+    // held once while it is changed and written.
     ProfileDocument doc;
+    struct stat readSt {};
     if (exists) {
-        const ProfileDocument *read = parsedProfile(file);
-        if (!read)
+        if (!parsedProfile(file))
             return false;
-        doc = *read;
+        readSt = parsedFiles().front().st;
+        doc = std::move(parsedFiles().front().doc);
+        forget(file);
     }
-    // A file that cannot be decoded is never written over.
-    if (!doc.isDecoded() || !change(doc))
+    // Back into the cache when the file stays as it is.
+    const auto keep = [&] {
+        if (exists)
+            remember(file, readSt, std::move(doc));
+    };
+    // A file that cannot be decoded is never written over; a change that is
+    // refused leaves the document as it was.
+    if (!doc.isDecoded() || !change(doc)) {
+        keep();
         return false;
-    if (doc.isUnchanged() && exists)
+    }
+    if (doc.isUnchanged() && exists) {
+        keep();
         return true;
+    }
     const QByteArray after = doc.serialize();
     if (!writeFileNoLink(file, after))
         return false;
-    // The next read finds what was written without reading it again.
-    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        remember(file, st, ProfileDocument::parse(after));
-    else
-        forget(file);
+    // The next read finds what was written without reading it again (the
+    // file as found now: of the size written).
+    doc.markSaved();
+    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == after.size())
+        remember(file, st, std::move(doc));
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     // True while serialize() gives back exactly the bytes parsed (the
     // program's own form, nothing changed since).
     bool isUnchanged() const { return m_unchanged; }
+    // After serialize() was written to the file: the document is the file's
+    // content again.
+    void markSaved() { m_unchanged = m_decoded; }
 
     // The value as the profile call reads it (trimmed, one pair of enclosing
     // quotes removed), or nothing when the section or key is missing.
