@@ -10,13 +10,22 @@
 //     and every key of its section, as an outside reference;
 //   - scan: the least the job needs: the file read whole and scanned once,
 //     line by line, into a table of the section's keys.
-// Figures are the best of three runs.
+// Then the main program's start (to its first window, offscreen) on a
+// database of 10 records with each file as its settings file.
+// Figures are the best of three runs. ASSETS_DIR, the install folder the
+// database is made from, is the build's unless given:
+//   bench_settings [OUTDIR [ASSETS_DIR]]
 
+#include "bench/maincore/benchdb.h"
+#include "bench/support/fixedanswerdialogs.h"
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
+#include "main/core/recordwindow.h"
+#include "main/core/startup.h"
 #include "platform/profile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -122,6 +131,17 @@ int childRun(const QString &which, const QString &path)
         for (const auto &kv : set)
             found += table.contains(kv.first.toCaseFolded());
         all = msSince(t);
+    } else if (which == QLatin1String("start")) {
+        // path is the database's settings file: its folder's folder is the
+        // database.
+        bench::FixedAnswerDialogs dialogs(plat::vbOK, true);
+        plat::setDialogProvider(&dialogs);
+        const core::StartResult r = core::startMain(
+            QFileInfo(path).absoluteDir().absolutePath() + QStringLiteral("/.."), QStringLiteral("Bench"));
+        QCoreApplication::processEvents();
+        all = first = msSince(t);
+        found = r.running;
+        delete r.window;
     } else if (which != QLatin1String("idle")) {
         return 2;
     }
@@ -171,7 +191,8 @@ Measurement best(const QString &which, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--run") == 0)
         return childRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
@@ -208,6 +229,33 @@ int main(int argc, char *argv[])
                                      double(m.peakKb) / 1024.0, m.keys);
             out.flush();
         }
+    }
+
+    // The main program's start on a database with each file as its settings.
+    const QString assets = app.arguments().value(2, QStringLiteral(TAB_ASSETS_DEFAULT));
+    benchdb::useHome(dir, assets);
+    const QString db = benchdb::make(dir + QStringLiteral("/db"), assets, 10);
+    const QString ini = db + QStringLiteral("/resource/Morvane.INI");
+    out << "\nmain program start to its first window (offscreen), database of 10 records\n";
+    out << "file                 | start ms  peak MiB  started\n";
+    for (const auto &f : files) {
+        const QString path = dir + QStringLiteral("/bench-settings-%1.INI").arg(f.junk);
+        Measurement b;
+        for (int i = 0; i < 3; ++i) {
+            QFile::remove(ini);
+            if (!QFile::copy(path, ini))
+                return 1;
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), QStringLiteral("start"), ini});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                continue;
+            const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+            if (v.size() == 6 && (b.all < 0 || v[1].toDouble() < b.all))
+                b = {v[0].toDouble(), v[1].toDouble(), 0, v[3].toInt(), v[4].toLong(), v[5].toLong()};
+        }
+        out << QString::asprintf("%-20s | %8.1f %9.1f %8s\n", f.name, b.all, double(b.peakKb) / 1024.0,
+                                 b.keys ? "yes" : "no");
+        out.flush();
         QFile::remove(path);
     }
     return 0;
