@@ -78,6 +78,15 @@ std::optional<QString> unmarkedUtf16Text(QByteArrayView bytes)
     return utf16Text(bytes, odd > even);
 }
 
+// The bytes shared, not copied; bytes that another owner holds (raw data)
+// are copied, as the document may outlive them.
+QByteArray owned(QByteArray bytes)
+{
+    if (!bytes.isEmpty() && !bytes.data_ptr().isMutable())
+        return QByteArray(bytes.constData(), bytes.size());
+    return bytes;
+}
+
 bool isAsciiBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -151,7 +160,7 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
         isUtf16 = false;
     if (isUtf16 && !utf16) {
         doc.m_decoded = false;
-        doc.m_text = bytes;
+        doc.m_text = owned(bytes);
         return doc;
     }
     qsizetype start = 0;
@@ -162,7 +171,7 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
             ++skip;
         doc.m_text = QStringView(*utf16).sliced(skip).toUtf8();
     } else {
-        doc.m_text = bytes; // shared, not copied
+        doc.m_text = owned(bytes);
         start = marks * 3;
     }
     // The lines: each ends at CR LF, LF or CR; the break after the last line
