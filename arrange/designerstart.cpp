@@ -27,6 +27,8 @@ DesignerStart Main(const QString &folder, const QString &exeName)
     if (common::reportLinkedSettingsFile(
             {s.iniPath, folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")}))
         return r;
+    if (common::reportUndecodableSettingsFile({s.iniPath}))
+        return r;
     if (readKey(keys::ImTop) == QLatin1String("?"))
         return r;
     s.appExe = readKey(keys::APP);

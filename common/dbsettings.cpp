@@ -209,7 +209,8 @@ QString firstRunValue(const QString &iniPath, const QString &key)
 QString readSetting(const QString &iniPath, const QString &key)
 {
     bool unreadable = false;
-    const QString v = plat::readProfileString(iniPath, keys::Section, key, QStringLiteral("?"), 255, &unreadable);
+    const QString v =
+        plat::readProfileString(iniPath, keys::Section, key, QStringLiteral("?"), readBufferSize(key), &unreadable);
     return unreadable ? firstRunValue(iniPath, key) : v;
 }
 
@@ -238,6 +239,19 @@ bool reportLinkedSettingsFile(const QStringList &files)
             continue;
         plat::msgBox(QStringLiteral("The settings file of this database is a link to another place: ") + file +
                          QStringLiteral(". Nothing was changed."),
+                     plat::vbCritical);
+        return true;
+    }
+    return false;
+}
+
+bool reportUndecodableSettingsFile(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (plat::loadProfile(file).isDecoded())
+            continue;
+        plat::msgBox(QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                         file + QStringLiteral(". Nothing was changed."),
                      plat::vbCritical);
         return true;
     }

@@ -14,7 +14,7 @@ namespace common {
 using KeyValues = QList<QPair<QString, QString>>;
 
 // The key's value in the [Settings] section of iniPath (at most 254
-// characters); "?" when the file, the section or the key is missing. A value
+// characters, a path whole as ReadIni reads it); "?" when the file, the section or the key is missing. A value
 // that cannot be read (bytes that are not UTF-8) gives the key's first-run
 // value of the file's edition, or "?" for a key outside the first-run set.
 QString readSetting(const QString &iniPath, const QString &key);
@@ -31,6 +31,13 @@ QString unreadableSettingsMessage(const QStringList &keys);
 // is a link: the message "The settings file of this database is a link to
 // another place: <path>. Nothing was changed." and true; false when none is.
 bool reportLinkedSettingsFile(const QStringList &files);
+
+// For the first of files that exists but cannot be decoded (neither UTF-8
+// nor UTF-16 text, see plat::ProfileDocument::isDecoded): the message "The
+// settings file of this database cannot be decoded as UTF-8 or UTF-16 text:
+// <path>. Nothing was changed." and true; false when every file can be read.
+// Such a file is never written over.
+bool reportUndecodableSettingsFile(const QStringList &files);
 
 // Writes one key of [Settings]; line breaks in the value become blanks. A
 // file that cannot be written is left as it was; nothing is reported.

@@ -1,11 +1,17 @@
 #include "common/inifunctions.h"
+#include "common/settingskeys.h"
 #include "platform/profile.h"
 
 namespace common {
 
 QString ReadIni(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
-    return plat::readProfileString(file, section, key, defaultValue, 255);
+    return plat::readProfileString(file, section, key, defaultValue, readBufferSize(key));
+}
+
+int readBufferSize(const QString &key)
+{
+    return keys::holdsPath(key) ? plat::PathBufferSize : 255;
 }
 
 QString iniValueOnOneLine(const QString &value)

@@ -144,6 +144,18 @@ TAB_KEY_FAMILIES(TAB_DECLARE_KEY)
 TAB_KEYS_OUTSIDE_FIRST_RUN(TAB_DECLARE_KEY)
 #undef TAB_DECLARE_KEY
 
+// The keys whose values are paths: the main program's (APP), the picture
+// browser's folder (dest), the picture handed to the opener (PicDir1) and the
+// skin archive (ZF2). Readers take them whole, up to the system's path limit,
+// where every other value is cut at 254 characters.
+inline bool holdsPath(const QString &key)
+{
+    for (const QLatin1StringView k : {APP, dest, PicDir1, ZF2})
+        if (key.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The thirteen colours ColorN, by index N: which part of the record window
 // each one paints (the designer's mock-up paints the same parts).
 namespace colour {

@@ -9,22 +9,34 @@
 // concurrent writers lose no key. Files are written as UTF-8 without a
 // byte-order mark, CR LF after every line; read are also files that editors
 // and other systems leave: any number of UTF-8 byte-order marks, UTF-16 (LE
-// or BE) with its mark, LF or CR alone or mixed line breaks.
+// or BE) with its mark (also behind UTF-8 marks) or without one (known by its
+// zero bytes), LF or CR alone or mixed line breaks. A file that holds zero
+// bytes but is no UTF-16 text cannot be decoded: it reads as holding no key
+// and is never written (see ProfileDocument::isDecoded).
+//
+// A file is read and parsed once while it stays the same on disk (same
+// inode, size and times): the values of one start cost one parse, and each
+// further read is a lookup.
 //
 // The files this code reads and writes lie in databases and the install
 // folder, which are copied and passed on: a file that is a symbolic link is
 // neither read (it reads as missing) nor written (the write fails), so a
 // received folder can never make a program rewrite a file elsewhere.
 
+#include <climits>
 #include <optional>
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace plat {
+
+// The buffer a reader offers for a value that holds a path: the system's
+// path limit, so a path comes back whole.
+inline constexpr int PathBufferSize = PATH_MAX;
 
 class ProfileDocument {
 public:
@@ -35,16 +47,35 @@ public:
     };
 
     static ProfileDocument parse(const QByteArray &bytes);
+    // A document that cannot be decoded gives back the bytes it was parsed
+    // from.
     QByteArray serialize() const;
+
+    // False for bytes that are neither UTF-8 nor UTF-16 text: zero bytes that
+    // do not fall in the pattern of UTF-16, an odd number of bytes or a lone
+    // surrogate in UTF-16, a zero character. Such a document holds no key
+    // and refuses every change.
+    bool isDecoded() const { return m_decoded; }
+    // True while serialize() gives back exactly the bytes parsed (the
+    // program's own form, nothing changed since).
+    bool isUnchanged() const { return m_unchanged; }
+    // After serialize() was written to the file: the document is the file's
+    // content again.
+    void markSaved() { m_unchanged = m_decoded; }
 
     // The value as the profile call reads it (trimmed, one pair of enclosing
     // quotes removed), or nothing when the section or key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
     // False, and the document unchanged, when the file cannot hold the value
-    // so that it reads back: a line break in any part, a section name with
-    // "]" or blanks around it, a key that is empty, has blanks around it,
-    // holds "=" or starts with "[" or ";".
+    // so that it reads back: a line break or a zero character in any part, a
+    // section name with "]" or blanks around it, a key that is empty, has
+    // blanks around it, holds "=" or starts with "[" or ";"; and for a
+    // document that cannot be decoded.
     bool setValue(const QString &section, const QString &key, const QString &value);
+    // Several values of one section: the same result as setValue for each in
+    // turn, in one pass over the document. Nothing changes when one of them
+    // cannot be stored.
+    bool setValues(const QString &section, const QList<QPair<QString, QString>> &values);
     static bool canStore(const QString &section, const QString &key, const QString &value);
 
     // Every key in file order, grouped by section in the order the sections
@@ -59,17 +90,35 @@ public:
     QStringList unreadableKeys(const QString &section) const;
 
 private:
+    enum Kind : quint8 { Other, Blank, Section, Key };
+    // A line is a span of m_text (as parsed) or of m_added (written since),
+    // without its line break: a document costs its file's bytes and a few
+    // bytes per line, and a copy shares both.
     struct Line {
-        enum Kind { Other, Section, Key } kind = Other;
-        QString text;     // the line as written, without its line break
-        QString name;     // section or key name, trimmed
-        QString value;    // for keys: the raw value, trimmed
-        QByteArray bytes; // set only for a line that is not UTF-8: written back as it was
+        qsizetype from = 0;
+        int size = 0;
+        Kind kind = Other;
+        bool added = false;
+        bool raw = false; // bytes that are not UTF-8: written back as they were
     };
+    QByteArrayView bytesOf(const Line &l) const;
+    QString textOf(const Line &l) const;
     // Index of the key line in a matching section, or -1.
     qsizetype findKey(const QString &section, const QString &key) const;
+    Line addedLine(Kind kind, const QString &text);
+    // Where a new key of section goes: after the last non-blank line of the
+    // first section of that name; -1 when there is no such section.
+    qsizetype insertionPoint(const QString &section) const;
 
-    std::vector<Line> m_lines;
+    QByteArray m_text;  // the bytes parsed, in UTF-8 (UTF-16 files converted)
+    QByteArray m_added; // lines written since
+    QList<Line> m_lines;
+    bool m_decoded = true;
+    bool m_unchanged = true;
+    // Folded section and key names to the first key line of that name, built
+    // on the first look-up after a change of the lines.
+    mutable QHash<QString, qsizetype> m_index;
+    mutable bool m_indexed = false;
 };
 
 // Reads one value. bufferSize is the size the caller offers, so at most
@@ -88,8 +137,8 @@ bool writeProfileString(const QString &file, const QString &section, const QStri
 // some of them. When one of them cannot be stored nothing is written.
 bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values);
 
-// Whole-document access for tools: an empty document for a missing or
-// unreadable file and for a symbolic link.
+// The whole document (parsed once while the file stays the same): an empty
+// document for a missing or unreadable file and for a symbolic link.
 ProfileDocument loadProfile(const QString &file);
 
 // The programs' own files in a database or the install folder (settings

@@ -51,6 +51,8 @@ Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
     const QString ini = a.settingsFile();
     if (common::reportLinkedSettingsFile({ini}))
         return Prepared::LinkedSettings;
+    if (common::reportUndecodableSettingsFile({ini}))
+        return Prepared::UndecodableSettings;
     common::ensureFirstRunDefaults(ini, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
     const QStringList unreadable = common::unreadableSettings(ini);
     if (!unreadable.isEmpty())

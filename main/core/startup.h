@@ -24,16 +24,16 @@ StartResult startMain(const QString &folder, const QString &exeName);
 // the program exeName in folder, and the database's settings file with the
 // edition's first-run set; values of it that cannot be read are named in one
 // message. No edition starts in the install folder (it holds Help.chm), nor
-// with a settings file that is a symbolic link (a message names it, nothing
-// is written).
-enum class Prepared { Ready, InstallFolder, LinkedSettings };
+// with a settings file that is a symbolic link or cannot be decoded (a
+// message names it, nothing is written).
+enum class Prepared { Ready, InstallFolder, LinkedSettings, UndecodableSettings };
 Prepared prepareStart(const QString &folder, const QString &exeName, bool plain);
 
 // The end of a start that prepareStart refused: exit code 1 after the
-// message about a linked settings file, 0 in the install folder.
+// message about the settings file, 0 in the install folder.
 inline int refusedStartExitCode(Prepared p)
 {
-    return p == Prepared::LinkedSettings ? 1 : 0;
+    return p == Prepared::LinkedSettings || p == Prepared::UndecodableSettings ? 1 : 0;
 }
 
 // The window's place in twips from the settings file (no size). Throws on a

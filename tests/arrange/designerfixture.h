@@ -8,7 +8,9 @@
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace testing {
 
@@ -18,15 +20,19 @@ inline QByteArray readAll(const QString &path)
 }
 
 // A database with its first-run settings and a stand-in program in APP that
-// leaves a mark when it is started.
+// leaves a mark beside itself when it is started. program is its path in the
+// database folder (folders in it are made).
 struct DesignerDb {
     testing::Database db{0};
     QString res = db.folder + QLatin1String("/resource");
-    QString mark = db.folder + QLatin1String("/started");
-    DesignerDb()
+    QString script;
+    QString mark;
+    explicit DesignerDb(const QString &program = QStringLiteral("Demo"))
+        : script(db.folder + QLatin1Char('/') + program)
     {
         common::ensureFirstRunDefaults(db.ini());
-        const QString script = db.folder + QLatin1String("/Demo");
+        QDir().mkpath(QFileInfo(script).absolutePath());
+        mark = QFileInfo(script).absolutePath() + QLatin1String("/started");
         QFile f(script);
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write the stand-in");

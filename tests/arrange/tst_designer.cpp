@@ -256,6 +256,30 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(d.res + QLatin1String("/2.INI")));
     }
 
+    // A database program whose path is longer than the 254 characters of
+    // other values: the designer starts it again from its whole path.
+    void longProgramPathIsStartedAgain_data()
+    {
+        QTest::addColumn<bool>("standUp");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Stand up") << true;
+    }
+    void longProgramPathIsStartedAgain()
+    {
+        QFETCH(bool, standUp);
+        DesignerDb d(QString(150, QLatin1Char('f')) + QLatin1Char('/') + QString(120, QLatin1Char('n')));
+        QVERIFY(d.script.size() > 280);
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        if (standUp)
+            toolWindow().standUp();
+        else
+            toolWindow().cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
+        QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+        QCOMPARE(d.get(QStringLiteral("APP")), d.script);
+    }
+
     void closingTheWindowStartsTheProgram()
     {
         DesignerDb d;

@@ -120,6 +120,60 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(db.ini()).isSymLink());
     }
 
+    // Settings files as other systems save them: UTF-16 behind a UTF-8
+    // mark, or without any mark. The customised values hold and the start
+    // adds no second section; a file that cannot be decoded is named in a
+    // message, ends the start and keeps its bytes.
+    void settingsFilesInOtherEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("UTF-8 mark, then UTF-16LE with its mark") << QByteArray("\xEF\xBB\xBF\xFF\xFE") << true << true;
+        QTest::newRow("UTF-16LE without a mark") << QByteArray() << true << true;
+        QTest::newRow("UTF-16BE without a mark") << QByteArray() << false << true;
+        QTest::newRow("UTF-16LE cut short by a byte") << QByteArray() << true << false;
+    }
+    void settingsFilesInOtherEncodings()
+    {
+        QFETCH(QByteArray, prefix);
+        QFETCH(bool, littleEndian);
+        QFETCH(bool, decodes);
+        Database db(2);
+        firstRun(db);
+        set(db, "LText3", QStringLiteral("Phone \u00e9"));
+        const QString text = QString::fromUtf8(testing::fileBytes(db.ini()));
+        QByteArray bytes = prefix;
+        for (const QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+        }
+        if (!decodes)
+            bytes.chop(1);
+        QVERIFY(testing::writeBytes(db.ini(), bytes));
+
+        if (!decodes)
+            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        QCOMPARE(run.result.running, decodes);
+        if (!decodes) {
+            QCOMPARE(run.result.exitCode, 1);
+            const auto shown = testing::ScriptedDialogs::instance().takeShown();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text,
+                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                         db.ini() + QStringLiteral(". Nothing was changed."));
+            QCOMPARE(testing::fileBytes(db.ini()), bytes);
+            return;
+        }
+        QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+        QCOMPARE(run->Label[3]->text(), QStringLiteral("Phone \u00e9"));
+        const QByteArray after = testing::fileBytes(db.ini());
+        QCOMPARE(after.count("[Settings]"), 1);
+        QVERIFY(after.startsWith("[Settings]\r\n"));
+        QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+    }
+
     // A settings file that becomes a link while the program runs is not
     // written through either: not by a settings save, not at the close.
     void settingsFileLinkedWhileRunningIsNotWritten()

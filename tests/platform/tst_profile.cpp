@@ -172,6 +172,10 @@ private Q_SLOTS:
         QTest::newRow("UTF-16BE with its mark") << utf16(text, false);
         QTest::newRow("UTF-16LE with two marks, lone line feeds")
             << utf16(QChar(0xFEFF) + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")), true);
+        QTest::newRow("UTF-8 mark, then UTF-16LE with its mark") << QByteArray("\xEF\xBB\xBF") + utf16(text, true);
+        QTest::newRow("UTF-8 mark, then UTF-16BE with its mark") << QByteArray("\xEF\xBB\xBF") + utf16(text, false);
+        QTest::newRow("UTF-16LE without a mark") << utf16(text, true).sliced(2);
+        QTest::newRow("UTF-16BE without a mark") << utf16(text, false).sliced(2);
     }
     void filesFromOtherEditors()
     {
@@ -185,6 +189,51 @@ private Q_SLOTS:
         QVERIFY(plat::writeProfileStrings(
             file, s, {{QStringLiteral("ImTop"), QStringLiteral("100")}, {QStringLiteral("New"), QStringLiteral("1")}}));
         QCOMPARE(read(file), QByteArray("[Settings]\r\nSkinn=Blau \xC3\xBC\r\nImTop=100\r\nNew=1\r\n"));
+    }
+
+    // Zero bytes that are no UTF-16 text: the file reads as holding no key,
+    // says so, and no write touches it.
+    void filesThatCannotBeDecoded_data()
+    {
+        // The literal's bytes, zero bytes included.
+        const auto raw = [](const auto &literal) { return QByteArray(literal, qsizetype(sizeof literal) - 1); };
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("zero bytes at even and odd places alike") << raw("[Settings]\r\nImTop=\0\0\r\n");
+        QTest::newRow("UTF-16LE with an odd number of bytes") << raw("[\0S\0]\0\r\0\n\0A\0=\0001");
+        QTest::newRow("UTF-16LE with a lone surrogate") << raw("\xFF\xFE[\0S\0]\0\n\0A\0=\0\x00\xD8");
+        QTest::newRow("UTF-16LE with a zero character") << raw("[\0S\0]\0\n\0A\0=\0\0\0");
+    }
+    void filesThatCannotBeDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString file = path(QStringLiteral("undecodable.INI"));
+        write(file, bytes);
+        const plat::ProfileDocument doc = plat::loadProfile(file);
+        QVERIFY(!doc.isDecoded());
+        QVERIFY(doc.entries().isEmpty());
+        QCOMPARE(doc.serialize(), bytes);
+        QCOMPARE(common::ReadIni(file, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("?")),
+                 QStringLiteral("?"));
+        QVERIFY(!plat::writeProfileString(file, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2")));
+        QVERIFY(!plat::writeProfileStrings(file, QStringLiteral("Settings"),
+                                           {{QStringLiteral("ImTop"), QStringLiteral("1")}}));
+        QCOMPARE(read(file), bytes);
+        QVERIFY(plat::loadProfile(path(QStringLiteral("missing.INI"))).isDecoded());
+    }
+
+    // Marks inside the file (files put together from others) are not part
+    // of the line that follows them; a write changes only its own line.
+    void marksInsideTheFile()
+    {
+        const QString file = path(QStringLiteral("joined.INI"));
+        const QByteArray bytes("[A]\r\nK=1\r\n\xEF\xBB\xBF\xEF\xBB\xBF\r\n\xEF\xBB\xBF[Settings]\r\nImTop=5\r\n");
+        write(file, bytes);
+        QCOMPARE(common::ReadIni(file, QStringLiteral("Settings"), QStringLiteral("ImTop"), QStringLiteral("?")),
+                 QStringLiteral("5"));
+        QVERIFY(plat::writeProfileString(file, QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2")));
+        QByteArray expected = bytes;
+        expected.replace("K=1", "K=2");
+        QCOMPARE(read(file), expected);
     }
 
     // A value whose bytes are not UTF-8 cannot be read: it is known as such,

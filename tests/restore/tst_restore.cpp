@@ -270,6 +270,48 @@ private slots:
         QVERIFY(running[3].waitForFinished(5000));
     }
 
+    // A database program whose path is longer than the 254 characters of
+    // other values: RESTORE reads it whole, closes the running program,
+    // starts it again and keeps the whole path in APP.
+    void longProgramPathIsClosedAndStartedAgain_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Last") << int(RestoreLast);
+        QTest::newRow("First") << int(RestoreFactory);
+    }
+    void longProgramPathIsClosedAndStartedAgain()
+    {
+        QFETCH(int, button);
+        const QString dbFolder = m_tmp.path() + QLatin1Char('/') + QString(40, QLatin1Char('f')) + QLatin1Char('/') +
+                                 QString(120, QLatin1Char('n'));
+        const QString res = dbFolder + QStringLiteral("/resource");
+        QVERIFY(QDir().mkpath(res));
+        const QString program = dbFolder + QLatin1Char('/') + QString(120, QLatin1Char('n'));
+        QVERIFY(program.size() > 280);
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/startmark"), program));
+        const QString ini = settingsFile(res);
+        QVERIFY(common::writeSettings(
+            ini, {{QStringLiteral("ImTop"), QStringLiteral("0")}, {QStringLiteral("APP"), program}}));
+        QVERIFY(QFile::copy(ini, res + QStringLiteral("/2.INI")));
+        const QString mark = dbFolder + QStringLiteral("/started");
+        QProcess running;
+        running.start(program, {QStringLiteral("60")});
+        QVERIFY(running.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(mark), QByteArray("started\n"), testing::ProgramWaitMs);
+
+        RestoreWindow w(res, readAppName(res));
+        w.show();
+        QTest::mouseClick(w.button(button), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(w.running());
+        // The window's steps run in this event loop: wait while it turns.
+        QTRY_COMPARE_WITH_TIMEOUT(running.state(), QProcess::NotRunning, testing::ProgramWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(mark), QByteArray("started\nstarted\n"), testing::ProgramWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), testing::ProgramWaitMs);
+        QCOMPARE(plat::loadProfile(ini).value(QStringLiteral("Settings"), QStringLiteral("APP")), program);
+        QVERIFY(!QFile::exists(res + QStringLiteral("/e.txt")));
+        QVERIFY(w.close());
+    }
+
     void missingProgramGoesToFallback()
     {
         const QString e = m_res + QStringLiteral("/e");
