@@ -52,7 +52,7 @@ bool settingOn(const QString &key)
 } // namespace
 
 ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
+    : QWidget(main, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
       m_zoom(screenTwips().width(), screenTwips().height())
 {
     setObjectName(QStringLiteral("Form2"));
