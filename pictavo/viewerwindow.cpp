@@ -5,6 +5,7 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
+#include "pictavo/blockedfocus.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/state.h"
@@ -110,6 +111,7 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     connect(Timer3, &QTimer::timeout, this, &ViewerWindow::Timer3_Timer);
 
     buildMenu();
+    keepFocusWithModalWindows(this);
 }
 
 ViewerWindow::~ViewerWindow()
