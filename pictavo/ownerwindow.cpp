@@ -58,14 +58,14 @@ void OwnerWindow::changeEvent(QEvent *event)
 namespace {
 
 // The windows the program shows over the main window and that a minimise takes
-// away with it: the viewer, the settings and link name dialogs and the About
-// box, each owned by the main window. Boxes that wait for an answer (message
-// boxes, file dialogs) stay: hiding one would answer it.
+// away with it: the viewer, the settings and link name dialogs, the About box
+// and the boxes waiting for an answer, each owned by the main window or by a
+// window it owns.
 QList<QWidget *> windowsOver(QWidget *main)
 {
     QList<QWidget *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == main || !w->isVisible() || qobject_cast<QDialog *>(w) || w->windowType() == Qt::Popup ||
+        if (w == main || !w->isVisible() || w->isMinimized() || w->windowType() == Qt::Popup ||
             w->windowType() == Qt::ToolTip)
             continue;
         for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
@@ -98,8 +98,14 @@ void OwnerWindow::resizeHandler()
         m_form1->hide();
         if (m_viewerHidden)
             m_viewerHidden->hide();
-        for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
-            w->hide();
+        for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
+            // A box that waits for an answer is minimised: hiding it would
+            // answer it.
+            if (qobject_cast<QDialog *>(w))
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            else
+                w->hide();
+        }
         return;
     }
     move(-width(), y());
@@ -116,6 +122,7 @@ void OwnerWindow::resizeHandler()
     }
     for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
         if (w) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
             w->show();
             front = w;
         }

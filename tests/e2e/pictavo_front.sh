@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The picture browser's windows stay in front of the grid: after the viewer's
-# help box, File Info and Save Image As (which lists the folder's JPEG files),
-# after Minimize and a restore from the taskbar, after the GIF window's help
-# box, and after the link name dialog's "Not found" and refusal boxes, the
-# window the user worked in is the topmost of the program and the active
+# help box (also through a minimise and restore from the taskbar), File Info
+# and Save Image As (which lists the folder's JPEG files), after Minimize and
+# a restore from the taskbar, after the GIF window's help box and a taskbar
+# minimise, and after the link name dialog's "Not found" and refusal boxes,
+# the window the user worked in is the topmost of the program and the active
 # one. The GIF window's play buttons pause, step, play and stop from their
-# places. A screenshot of the screen at each step.
+# places. Each dialog over the grid (Add, Edit, Find Link Name, Find Image,
+# Settings) stays in front and takes the keys after a click on the grid, a
+# minimise and restore from the taskbar and Alt+Tab; the About box stays
+# above the grid. A screenshot of the screen at each step.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -115,6 +119,22 @@ xdotool key F1
 answer_box '^Fast key:$' Return 01-viewer-help
 expect_front "$viewer" "the viewer is in front after its help box"
 shot 02-viewer-after-help
+
+# Minimised from the taskbar with the help box open: the box goes with the
+# viewer and comes back in front of it, still waiting for its answer.
+xdotool key F1
+box=$(e2e_wait_window '^Fast key:$' 60)
+e2e_wait_until 30 "the help box is active" in_front "$box"
+owner=$(e2e_wait_output 30 "owner window" owner_window)
+xdotool windowminimize "$owner"
+e2e_wait_until 30 "a minimise from the taskbar hides the viewer" hidden "$viewer"
+e2e_wait_until 30 "a minimise from the taskbar takes the help box away" hidden "$box"
+xdotool windowactivate "$owner" 2>/dev/null || true
+expect_front "$box" "the help box is in front after a restore from the taskbar"
+shot 02a-help-box-restored
+xdotool key Return
+e2e_wait_until 30 "Return answers the restored help box" e2e_no_window '^Fast key:$'
+expect_front "$viewer" "the viewer is in front after the restored help box"
 
 # Its pop-up menu: Save Image As, File Info, Minimize.
 viewer_menu() {
@@ -232,7 +252,6 @@ shot 10-gif-stopped
 # Minimised from the taskbar (its entry is the owner window), the program
 # goes as a whole: the viewer and its GIF window with the grid. The restore
 # brings the viewer back in front of the grid.
-owner=$(e2e_wait_output 30 "owner window" owner_window)
 xdotool windowminimize "$owner"
 e2e_wait_until 30 "a minimise from the taskbar hides the GIF viewer" viewer_hidden
 e2e_check "a minimise from the taskbar hides the grid" e2e_until 30 hidden "$grid"
