@@ -23,9 +23,13 @@ constexpr double DialogWidth = 4260;
 } // namespace
 
 LinkNameDialog::LinkNameDialog(ThumbnailGridWindow *main)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
+    : QWidget(main, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmEdit"));
+    // Owned by the main window and modal to it: the window manager keeps the
+    // dialog above the grid, and a click on the grid, a restore or a switch
+    // back to the program hands the keys to the dialog.
+    setWindowModality(Qt::WindowModal);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, plat::systemColor(13));
@@ -84,7 +88,7 @@ void LinkNameDialog::open(const QString &mode, const QString &firstButton, int h
     common::ui::placeInTwips(btn1, 3120, top, 975, 375);
     show();
     activate();
-    m_main->setEnabled(false);
+    m_main->disableUnder(this);
 }
 
 void LinkNameDialog::activate()

@@ -1,7 +1,8 @@
 #pragma once
 // The link name dialog: a small frameless window in which the user types a
-// link name or a search text and chooses among the matches of a find. Modal
-// by disabling the main window while it is shown.
+// link name or a search text and chooses among the matches of a find. Owned
+// by the main window and modal to it; the main window is disabled while it is
+// shown.
 
 #include <QPoint>
 #include <QStringList>

@@ -1,14 +1,15 @@
 #include "pictavo/ownerwindow.h"
 
 #include "pictavo/gifwindow.h"
-#include "pictavo/linknamedialog.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 
@@ -54,41 +55,92 @@ void OwnerWindow::changeEvent(QEvent *event)
         resizeHandler();
 }
 
+namespace {
+
+// The windows the program shows over the main window and that a minimise takes
+// away with it: the viewer, the settings and link name dialogs, the About box
+// and the boxes waiting for an answer, each owned by the main window or by a
+// window it owns.
+QList<QWidget *> windowsOver(QWidget *main)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == main || !w->isVisible() || w->isMinimized() || w->windowType() == Qt::Popup ||
+            w->windowType() == Qt::ToolTip)
+            continue;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == main) {
+                found.append(w);
+                break;
+            }
+    }
+    return found;
+}
+
+} // namespace
+
 void OwnerWindow::resizeHandler()
 {
     if (!m_form1)
         return;
-    // The viewer counts only when a minimise command said it was in front.
-    ViewerWindow *viewer = (state().ViewerMode == 2 || state().ViewerMode == 3) ? m_form1->viewer() : nullptr;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        // The program goes as a whole, whichever way it was minimised: the
+        // grid and every window shown over it.
+        m_hiddenWindows.clear();
+        m_viewerHidden = nullptr;
+        ViewerWindow *viewer = m_form1->viewer();
+        for (QWidget *w : windowsOver(m_form1)) {
+            if (w == viewer)
+                m_viewerHidden = viewer;
+            else
+                m_hiddenWindows.append(w);
+        }
         m_form1->hide();
-        if (viewer)
-            viewer->hide();
-        // An open link name dialog goes with the grid it belongs to.
-        LinkNameDialog *dialog = m_form1->frmEdit();
-        m_linkDialogHidden = dialog->isVisible();
-        if (m_linkDialogHidden)
-            dialog->hide();
+        if (m_viewerHidden)
+            m_viewerHidden->hide();
+        for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
+            // A box that waits for an answer is minimised: hiding it would
+            // answer it.
+            if (qobject_cast<QDialog *>(w))
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            else
+                w->hide();
+        }
         return;
     }
     move(-width(), y());
+    // Back in the order they stood: the grid, the viewer over it, then the
+    // dialogs and the About box. The window on top takes the keys: a dialog
+    // that waits for an answer before any other.
     m_form1->show();
-    // The window that was in front comes back in front, and active.
-    QWidget *front = viewer ? static_cast<QWidget *>(viewer) : m_form1;
-    if (viewer)
+    QWidget *front = m_form1;
+    ViewerWindow *viewer = m_viewerHidden.data();
+    m_viewerHidden = nullptr;
+    if (viewer) {
         viewer->show();
-    if (m_linkDialogHidden) {
-        m_linkDialogHidden = false;
-        front = m_form1->frmEdit();
-        front->show();
+        front = viewer;
     }
+    for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
+        if (w) {
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->show();
+            front = w;
+        }
+    m_hiddenWindows.clear();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        front = modal;
     front->raise();
     front->activateWindow();
     if (!viewer)
         return;
-    // The window in front takes the focus back once it is on the screen.
-    if (state().ViewerMode == 3 && viewer->gifWindow())
-        viewer->gifWindow()->Timer1->start();
+    // The viewer takes the focus back once it is on the screen: the GIF
+    // window when it plays (a minimise command says so; from the taskbar its
+    // being shown does), else the viewer itself.
+    GifWindow *gif = viewer->gifWindow();
+    const std::uint8_t mode = state().ViewerMode;
+    const bool gifInFront = gif && (mode == 0 ? gif->isVisible() : mode != 2);
+    if (gifInFront)
+        gif->Timer1->start();
     else
         viewer->Timer3->start();
 }

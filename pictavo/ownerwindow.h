@@ -2,11 +2,14 @@
 // The owner window: never seen, carries the taskbar entry and hides and shows
 // the other windows when the program is minimised and restored.
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace pictavo {
 
 class ThumbnailGridWindow;
+class ViewerWindow;
 
 class OwnerWindow : public QWidget {
     Q_OBJECT
@@ -23,7 +26,9 @@ protected:
 
 private:
     ThumbnailGridWindow *m_form1 = nullptr;
-    bool m_linkDialogHidden = false; // hidden with the grid by a minimise
+    // Hidden with the grid by a minimise, shown again by the restore.
+    QPointer<ViewerWindow> m_viewerHidden;
+    QList<QPointer<QWidget>> m_hiddenWindows;
 };
 
 // Start-up: the settings file of the folder, the install folder from the

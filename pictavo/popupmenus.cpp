@@ -149,7 +149,8 @@ void PopupMenus::mnuHelp_Click()
 void PopupMenus::mnuAbout_Click()
 {
     mnuAbout->setEnabled(false);
-    auto *about = new common::ui::About(nullptr);
+    // Owned by the main window, so that the window manager keeps it above.
+    auto *about = new common::ui::About(m_main);
     m_about = about;
     about->setAttribute(Qt::WA_DeleteOnClose);
     connect(about, &QObject::destroyed, this, [this] { mnuAbout->setEnabled(true); });

@@ -79,9 +79,11 @@ bool writeSavePoint(const QString &iniPath)
 }
 
 SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+    : QWidget(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmSet"));
+    // Owned by the main window and modal to it, as the link name dialog.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Settings"));
 
     TabStrip1 = new QTabBar(this);
@@ -144,7 +146,7 @@ SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
     common::ui::placeInTwips(btn1, 6840, 3240, 855, 375);
 
     // Load.
-    m_main->setEnabled(false);
+    m_main->disableUnder(this);
     FrameList1_2->hide();
     ShownPage = 1;
     const QSize screen = screenTwips();

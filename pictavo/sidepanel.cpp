@@ -100,7 +100,9 @@ void ThumbnailGridWindow::buildSidePanel()
     List0->viewport()->installEventFilter(this);
     connect(File2, &QListWidget::currentRowChanged, this, [this] { File2_Click(); });
     connect(File2, &QListWidget::itemDoubleClicked, this, [this] { File2_DblClick(); });
-    connect(List0, &QListWidget::currentRowChanged, this, [this] { List0_Click(); });
+    // A link counts once it is selected: the row the list makes current when
+    // it takes the focus back (after its pop-up menu) is no choice of the user.
+    connect(List0, &QListWidget::itemSelectionChanged, this, [this] { List0_Click(); });
     connect(List0, &QListWidget::itemDoubleClicked, this, [this] { List0_DblClick(); });
     connect(btn_0, &QPushButton::clicked, this, &ThumbnailGridWindow::btn0_Click);
     connect(btn_1, &QPushButton::clicked, this, &ThumbnailGridWindow::btn1_Click);
@@ -241,10 +243,12 @@ void ThumbnailGridWindow::setOwnerCaption(const QString &caption)
 
 void ThumbnailGridWindow::List0_Click()
 {
+    const int row = selectedLink();
     if (state().MarkCount != 0 && !m_listClickGuard) {
+        if (row < 0)
+            return; // no link chosen: the folder and its marks stay
         // Leaving a folder with marks: remember where to go, then ask.
-        const int row = List0->currentRow();
-        m_pendingFolder = row >= 0 && row < List1->count() ? List1->item(row)->text() : QString();
+        m_pendingFolder = List1->item(row)->text();
         m_listClickGuard = true;
         List0->setCurrentRow(-1);
         List1->setCurrentRow(-1);
@@ -252,7 +256,7 @@ void ThumbnailGridWindow::List0_Click()
         AskDeleteMarked(6);
         return;
     }
-    List1->setCurrentRow(List0->currentRow());
+    List1->setCurrentRow(row);
 }
 
 void ThumbnailGridWindow::List0_DblClick()

@@ -158,6 +158,9 @@ public:
     void mnuSllist_Click();
     bool linkListShown() const;
     LinkNameDialog *frmEdit();
+    // Disables the main window while a dialog it owns is open; the dialog
+    // stays enabled (disabling a window disables the windows it owns too).
+    void disableUnder(QWidget *dialog);
     PopupMenus *frmMenu();
 
     void Timer3_Timer();

@@ -30,6 +30,12 @@ LinkNameDialog *ThumbnailGridWindow::frmEdit()
     return m_frmEdit;
 }
 
+void ThumbnailGridWindow::disableUnder(QWidget *dialog)
+{
+    setEnabled(false);
+    dialog->setEnabled(true);
+}
+
 PopupMenus *ThumbnailGridWindow::frmMenu()
 {
     if (!m_frmMenu)

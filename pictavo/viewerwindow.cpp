@@ -5,6 +5,7 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
+#include "pictavo/blockedfocus.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/state.h"
@@ -51,7 +52,7 @@ bool settingOn(const QString &key)
 } // namespace
 
 ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
+    : QWidget(main, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
       m_zoom(screenTwips().width(), screenTwips().height())
 {
     setObjectName(QStringLiteral("Form2"));
@@ -109,6 +110,7 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     connect(Timer3, &QTimer::timeout, this, &ViewerWindow::Timer3_Timer);
 
     buildMenu();
+    keepFocusWithModalWindows(this);
 }
 
 ViewerWindow::~ViewerWindow()

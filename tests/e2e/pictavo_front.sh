@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The picture browser's windows stay in front of the grid: after the viewer's
-# help box, File Info and Save Image As (which lists the folder's JPEG files),
-# after Minimize and a restore from the taskbar, after the GIF window's help
-# box, and after the link name dialog's "Not found" and refusal boxes, the
-# window the user worked in is the topmost of the program and the active
+# help box (also through a minimise and restore from the taskbar), File Info
+# and Save Image As (which lists the folder's JPEG files), after Minimize and
+# a restore from the taskbar, after the GIF window's help box and a taskbar
+# minimise, and after the link name dialog's "Not found" and refusal boxes,
+# the window the user worked in is the topmost of the program and the active
 # one. The GIF window's play buttons pause, step, play and stop from their
-# places. A screenshot of the screen at each step.
+# places. Each dialog over the grid (Add, Edit, Find Link Name, Find Image,
+# Settings) stays in front and takes the keys after a click on the grid, a
+# minimise and restore from the taskbar and Alt+Tab; the About box stays
+# above the grid. A screenshot of the screen at each step.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -76,6 +80,16 @@ expect_front() {
     E2E_FAILED=1
   fi
 }
+# The owner window: the program's one-pixel window, which carries its
+# taskbar entry.
+owner_window() {
+  local id
+  for id in $(own_clients _NET_CLIENT_LIST); do
+    [ "$(e2e_window_size "$id")" = "1x1" ] && echo "$id" && return 0
+  done
+  return 1
+}
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # A new visible full-screen window of the program other than the grid.
 viewer_window() {
   local id
@@ -105,6 +119,22 @@ xdotool key F1
 answer_box '^Fast key:$' Return 01-viewer-help
 expect_front "$viewer" "the viewer is in front after its help box"
 shot 02-viewer-after-help
+
+# Minimised from the taskbar with the help box open: the box goes with the
+# viewer and comes back in front of it, still waiting for its answer.
+xdotool key F1
+box=$(e2e_wait_window '^Fast key:$' 60)
+e2e_wait_until 30 "the help box is active" in_front "$box"
+owner=$(e2e_wait_output 30 "owner window" owner_window)
+xdotool windowminimize "$owner"
+e2e_wait_until 30 "a minimise from the taskbar hides the viewer" hidden "$viewer"
+e2e_wait_until 30 "a minimise from the taskbar takes the help box away" hidden "$box"
+xdotool windowactivate "$owner" 2>/dev/null || true
+expect_front "$box" "the help box is in front after a restore from the taskbar"
+shot 02a-help-box-restored
+xdotool key Return
+e2e_wait_until 30 "Return answers the restored help box" e2e_no_window '^Fast key:$'
+expect_front "$viewer" "the viewer is in front after the restored help box"
 
 # Its pop-up menu: Save Image As, File Info, Minimize.
 viewer_menu() {
@@ -219,6 +249,17 @@ button 0 # Stop
 e2e_check "Stop (first place) holds the frame" stays
 shot 10-gif-stopped
 
+# Minimised from the taskbar (its entry is the owner window), the program
+# goes as a whole: the viewer and its GIF window with the grid. The restore
+# brings the viewer back in front of the grid.
+xdotool windowminimize "$owner"
+e2e_wait_until 30 "a minimise from the taskbar hides the GIF viewer" viewer_hidden
+e2e_check "a minimise from the taskbar hides the grid" e2e_until 30 hidden "$grid"
+shot 10a-taskbar-minimised
+xdotool windowactivate "$owner" 2>/dev/null || true
+expect_front "$viewer" "the GIF viewer is in front after a restore from the taskbar"
+shot 10b-taskbar-restored
+
 xdotool key Escape
 e2e_wait_until 30 "Esc closes the GIF viewer" viewer_hidden
 expect_front "$grid" "the grid is in front after the GIF viewer closed"
@@ -298,6 +339,170 @@ done
 shot 16-settings-after-title-buttons
 xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
+
+# ---- every window over the grid stays above it and keeps the keys ----
+# For each dialog: a click on the grid outside it, a minimise and restore
+# from the taskbar, and a switch to another program and back with Alt+Tab;
+# after each the dialog is the program's topmost window and the active one,
+# and keys typed then reach it.
+xdotool mousemove 1000 300 # away from the grid's menus and tooltips
+xmessage -title e2e-other "another program" >/dev/null 2>&1 &
+e2e_adopt $!
+other=$(e2e_wait_window '^e2e-other$' 60)
+xdotool windowmove "$other" 1000 40
+grid_shown() { ! hidden "$grid"; }
+
+# picture_changed WIN BEFORE: the window's picture differs from BEFORE in
+# more pixels than a blinking text cursor makes.
+picture_changed() {
+  import -window "$1" "$E2E_OUT/key-after.png" || return 1
+  ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
+}
+# keys_reach WIN KEY...: the keys typed change the window's picture.
+keys_reach() {
+  local win=$1
+  shift
+  import -window "$win" "$E2E_OUT/key-before.png"
+  xdotool key "$@"
+  e2e_until 30 picture_changed "$win" "$E2E_OUT/key-before.png"
+}
+# after_click WIN NAME KEY...: a click on the grid outside the window.
+after_click() {
+  local win=$1 name=$2
+  shift 2
+  xdotool mousemove 1000 300 click 1
+  expect_front "$win" "$name stays in front and active after a click on the grid"
+  e2e_check "keys reach $name after a click on the grid" keys_reach "$win" "$@"
+}
+# after_restore WIN NAME SHOT KEY...: a minimise and restore from the taskbar.
+after_restore() {
+  local win=$1 name=$2 shotname=$3
+  shift 3
+  xdotool windowminimize "$owner"
+  e2e_wait_until 30 "a minimise hides the grid under $name" hidden "$grid"
+  e2e_wait_until 30 "a minimise hides $name" hidden "$win"
+  xdotool windowactivate "$owner" 2>/dev/null || true
+  e2e_wait_until 30 "a restore shows the grid under $name" grid_shown
+  expect_front "$win" "$name is in front and active after a restore"
+  shot "$shotname"
+  e2e_check "keys reach $name after a restore" keys_reach "$win" "$@"
+}
+# after_alt_tab WIN NAME KEY...: another program active, then Alt+Tab.
+active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$1" ]; }
+after_alt_tab() {
+  local win=$1 name=$2
+  shift 2
+  xdotool windowactivate "$other" 2>/dev/null || true
+  e2e_wait_until 30 "the other program is active over $name" active_is "$other"
+  xdotool key alt+Tab
+  expect_front "$win" "$name is in front and active after Alt+Tab"
+  e2e_check "keys reach $name after Alt+Tab" keys_reach "$win" "$@"
+}
+# all_three WIN NAME SHOT KEYS: the three ways, the same keys typed after each.
+all_three() {
+  after_click "$1" "$2" $4
+  after_restore "$1" "$2" "$3" $4
+  after_alt_tab "$1" "$2" $4
+}
+
+# "Add to Link List": the name typed in three parts, one after each way.
+open_menu() {
+  xdotool mousemove 96 467 click 1
+  e2e_wait_until 30 "the Menu opens" menu_open
+  xdotool key "$@"
+}
+open_menu Down Return
+edit=$(e2e_wait_output 30 "link name dialog" edit_window 92)
+expect_front "$edit" "the link name dialog is in front for Add"
+xdotool key ctrl+a BackSpace
+all_three "$edit" "the link name dialog (Add)" 17-add-restored "m w"
+xdotool mousemove --window "$edit" 176 68 click 1
+e2e_wait_until 30 "Add closes the dialog" e2e_no_edit 92
+expect_front "$grid" "the grid is in front after Add"
+e2e_check "the name typed after each way is the link's name" grep -q -F "mwmwmw*%*$pics*%*" "$db/resource/list0.txt"
+
+# "Show Link List", then "Edit Link Name" from the link list's menu.
+open_menu Down Down Return
+link_menu() {
+  xdotool mousemove 120 120 click 3
+  e2e_wait_until 30 "the link list's menu opens" menu_open
+  xdotool key "$@"
+}
+link_menu Down Down Return
+edit=$(e2e_wait_output 30 "link name dialog" edit_window 92)
+expect_front "$edit" "the link name dialog is in front for Edit"
+xdotool key ctrl+a BackSpace
+all_three "$edit" "the link name dialog (Edit)" 18-edit-restored "w m"
+xdotool mousemove --window "$edit" 176 68 click 1
+e2e_wait_until 30 "Edit closes the dialog" e2e_no_edit 92
+e2e_check "the name typed after each way is the new name" grep -q -F "wmwmwm*%*$pics*%*" "$db/resource/list0.txt"
+
+# "Find Link Name" and "Find Image": what is typed finds nothing.
+find_dialog() {
+  local name=$1 shotname=$2
+  edit=$(e2e_wait_output 30 "$name" edit_window 226)
+  expect_front "$edit" "$name is in front when it opens"
+  all_three "$edit" "$name" "$shotname" "q q"
+  xdotool key Tab Tab space
+  answer_box '^Not found$' Return "$shotname-not-found"
+  expect_front "$edit" "$name is in front after Not found"
+  xdotool mousemove --window "$edit" 240 196 click 1
+  e2e_wait_until 30 "Cancel closes $name" e2e_no_edit 226
+}
+link_menu Down Down Down Down Return
+find_dialog "Find Link Name" 19-find-link-restored
+xdotool mousemove 389 135 click 3
+e2e_wait_until 30 "the picture's menu opens" menu_open
+xdotool key Down Return
+find_dialog "Find Image" 20-find-image-restored
+
+# Settings ("Show Link List" is on now): Tab moves the focus in it.
+open_menu Down Down Down Return
+settings=$(e2e_wait_window '^Settings$' 30)
+expect_front "$settings" "the settings are in front when they open"
+all_three "$settings" "the settings" 21-settings-restored Tab
+xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
+e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
+
+# The About box is seen above the grid. It is no dialog: a click on the grid
+# or Alt+Tab leaves it above the grid, which takes the keys; a restore brings
+# it back in front and active. It closes itself after 20 seconds, so each
+# check opens it anew and closes it with "Close".
+about_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(e2e_window_size "$id")" = "374x294" ] && echo "$id" && return 0
+  done
+  return 1
+}
+about_in_place() { [ "$(e2e_window_pos "$1" | cut -d, -f2)" -le 720 ]; }
+# above WIN ACTIVE: WIN is the program's topmost window, ACTIVE the active one.
+above() { [ "$(own_stack | tail -1)" = "$1" ] && active_is "$2"; }
+open_about() {
+  open_menu Down Down Down Down Down Return
+  about=$(e2e_wait_output 30 "About box" about_window)
+  e2e_wait_until 30 "the About box slides in" about_in_place "$about"
+  e2e_check "the About box is above the grid when it opens" e2e_until 30 above "$about" "$grid"
+}
+close_about() {
+  xdotool mousemove --window "$about" 316 256 click 1
+  e2e_wait_until 60 "Close takes the About box away" hidden "$about"
+}
+open_about
+shot 22-about
+xdotool mousemove 1000 300 click 1
+e2e_check "the About box stays above the grid after a click on the grid" e2e_until 30 above "$about" "$grid"
+close_about
+open_about
+after_restore "$about" "the About box" 23-about-restored Tab
+close_about
+open_about
+xdotool windowactivate "$other" 2>/dev/null || true
+e2e_wait_until 30 "the other program is active over the About box" active_is "$other"
+xdotool key alt+Tab
+e2e_check "the About box is above the grid after Alt+Tab" e2e_until 30 above "$about" "$grid"
+shot 24-about-after-alt-tab
+close_about
 
 e2e_stop "$pid"
 e2e_done e2e_pictavo_front

@@ -6,11 +6,13 @@
 #include "pictavo/sounds.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -290,6 +292,54 @@ private slots:
         QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));
         QCOMPARE(f->List0->currentRow(), 1);
         QVERIFY(QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("a.png"))));
+    }
+
+    // Only a link the user picks leaves the folder. A right click on the
+    // empty part of the link list opens its menu; when the menu closes, the
+    // list takes the focus back (which makes its first row current without
+    // selecting it): no question about the marks, which stay.
+    void rightClickOnTheEmptyLinkListKeepsTheMarks()
+    {
+        PictavoFixture fx;
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            fx.addPicture(QString::fromLatin1(name));
+        const QString other = fx.root.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        // No link names the folder shown: no link is selected.
+        QVERIFY(pictavo::links::writeFile(QDir(fx.resource).filePath(QStringLiteral("list0.txt")),
+                                          {{"Other", other}, {"Tmp", fx.root.path()}}));
+        BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        f->mnuSllist_Click(); // Show Link List
+        QVERIFY(f->linkListShown());
+        QCOMPARE(f->selectedLink(), -1);
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        for (const char *name : {"a.png", "b.png", "c.png"}) {
+            select(f, QString::fromLatin1(name));
+            f->pdelsel();
+        }
+        QCOMPARE(pictavo::state().MarkCount, 3);
+
+        QWidget *list = f->List0->viewport();
+        QTest::mouseClick(list, Qt::RightButton, {}, QPoint(10, list->height() - 10));
+        QMenu *menu = f->frmMenu()->lastPopup();
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), testing::ProgramWaitMs);
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(f->List0->hasFocus(), testing::ProgramWaitMs);
+        QCoreApplication::processEvents();
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+        QCOMPARE(pictavo::state().MarkCount, 3);
+        QCOMPARE(f->folder(), fx.pictures);
+        QCOMPARE(f->selectedLink(), -1);
+        QVERIFY(!f->Timer2->isActive());
+
+        // A link the user picks still asks about the marks first.
+        ScriptedDialogs::instance().answerMessage(plat::vbCancel);
+        QTest::mouseClick(list, Qt::LeftButton, {}, f->List0->visualItemRect(f->List0->item(1)).center());
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 1);
+        QCOMPARE(pictavo::state().MarkCount, 3);
     }
 };
 

@@ -2,8 +2,10 @@
 // toggle, the link list in the window (add, rename, remove, find, open), the
 // pop-up menus and the keys.
 
+#include "common/ui/about.h"
 #include "pictavo/linknamedialog.h"
 #include "pictavo/popupmenus.h"
+#include "pictavo/settingsdialog.h"
 #include "pictavo/viewerwindow.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,6 +393,58 @@ private slots:
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(!e->isVisible());
+    }
+
+    // Minimised from the taskbar (no minimise command: ViewerMode 0), the
+    // program goes as a whole: the grid, the viewer over it, the settings
+    // dialog and the About box; a box waiting for an answer is minimised, not
+    // hidden (hiding it would answer it). The restore brings each back, the
+    // window that waits for an answer in front and active.
+    void minimiseFromTheTaskbarTakesEveryWindow()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::OwnerWindow *owner = browser.owner.get();
+        pictavo::state().ViewerMode = 0;
+
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
+        QVERIFY(v && v->isVisible());
+        auto *box = new QDialog(v); // deleted with the viewer
+        box->open();                // as a message box over the viewer
+        owner->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!v->isVisible());
+        QVERIFY(box->isVisible());
+        QVERIFY(box->isMinimized());
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QVERIFY(v->isVisible());
+        QVERIFY(!box->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(box));
+        box->accept();
+        v->close();
+
+        f->frmMenu()->mnuSet_Click();
+        f->frmMenu()->mnuAbout_Click();
+        auto *settings = f->findChild<pictavo::SettingsDialog *>();
+        auto *about = f->findChild<common::ui::About *>();
+        QVERIFY(settings && settings->isVisible() && settings->isEnabled());
+        QVERIFY(about && about->isVisible());
+        QVERIFY(!f->isEnabled());
+        owner->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!settings->isVisible());
+        QVERIFY(!about->isVisible());
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QVERIFY(about->isVisible());
+        QVERIFY(settings->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(settings));
+        settings->btn1->click();
+        QVERIFY(f->isEnabled());
+        about->close();
     }
 
     void linkDialogStaysOnTheScreen()
