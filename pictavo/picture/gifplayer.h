@@ -5,8 +5,7 @@
 // animation are composed on the AnimationCanvas over a background (a colour or
 // a copied picture) following each frame's disposal method, and the canvas is
 // copied to the host's device. Single frames can also be drawn straight onto
-// any device (RenderFrame), and handed out as a palette, an 8-bit image or a
-// one-image GIF stream made by the player's own LZW encoder.
+// any device (RenderFrame).
 
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
@@ -125,17 +124,6 @@ public:
     qint32 MinimumDelay() const { return m_minimumDelay; }
     void setMinimumDelay(qint32 newMinimum);
 
-    // Re-creates Palette with 256 zero entries and, for a valid Index, copies
-    // the frame's palette (red * 65536 + green * 256 + blue) into it.
-    bool FramePalette(qint32 Index, QList<quint32> &Palette) const;
-    // PicType 1: the frame as an 8-bit image with its palette (transparency
-    // not kept); otherwise the frame's one-image GIF read back by Qt's
-    // reader. A null image for an invalid Index.
-    QImage FrameImage(qint32 Index, qint32 PicType) const;
-    // The frame as a one-image GIF89a stream with a 256-entry global table
-    // and its transparent index; empty for an invalid Index or an empty frame.
-    QByteArray EncodeFrameGif(qint32 Index) const;
-
     // Called when playing starts: with true for an animation of several
     // frames (the host shows its animation window), with false for a single
     // frame (the host hides it and returns to its still picture).
@@ -171,7 +159,7 @@ private:
     bool DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh, bool autoRedraw, bool postNotify,
                    bool &animation, qint32 DestX, qint32 DestY, qint32 destCx, qint32 destCY, qint32 stretchMode);
     void DrawFrameBits(qint32 index, QPainter &painter, bool stretch, const QRect &r) const;
-    QImage colouredFrame(qint32 index, bool keepTransparency) const;
+    QImage colouredFrame(qint32 index) const;
     void releaseCanvas();
     int canvasRows(bool copied) const;
 

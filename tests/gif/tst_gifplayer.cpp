@@ -1,8 +1,7 @@
 // The GIF player: composition of animations against ImageMagick's coalesced
 // frames, the render callbacks and their order, playing, pausing, stepping,
 // loop counts and frame delays (timer ticks driven by hand), fitting into a
-// destination, and frame export (palette, 8-bit image, one-image GIF read back
-// by Qt and by our own reader).
+// destination, and background colours.
 
 #include "pictavo/picture/gifplayer.h"
 #include "platform/convert.h"
@@ -19,13 +18,11 @@
 #include <QtTest>
 
 using gif::cGifPlayer;
-using gif::FrameStrip;
 using gif::GifActionPause;
 using gif::GifActionPlay;
 using gif::GifActionRedraw;
 using gif::GifActionStep;
 using gif::GifActionStop;
-using gif::GifFile;
 using gif::GifFrameDrawn;
 using gif::GifLoadingProgress;
 using gif::GifPropDelay;
@@ -37,8 +34,6 @@ using gif::GifStateStopped;
 using gif::GifStretchFill;
 using gif::IGifSink;
 using gif::kGifCanvasMemoryLimit;
-using gif::LoadFrames;
-using gif::ReadGifData;
 
 using giftest::GifWriter;
 
@@ -139,14 +134,6 @@ QImage over(const QImage &image, const QImage &background)
     return out;
 }
 
-QByteArray indexesOf(const QImage &img)
-{
-    QByteArray b;
-    for (int y = 0; y < img.height(); ++y)
-        b.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.width());
-    return b;
-}
-
 QImage bitmapOfRect(const QRect &r, const QSize &size, QRgb colour)
 {
     QImage img(size, QImage::Format_RGB32);
@@ -186,7 +173,6 @@ private slots:
     void scaling();
     void directDrawing();
     void backgroundColours();
-    void frameExport();
 
 private:
     QTemporaryDir m_dir;
@@ -707,91 +693,6 @@ void TestGifPlayer::backgroundColours()
     QVERIFY(player.SetAnimationBkgColor(plat::colorValue(QColor(10, 20, 30))));
     player.setAnimationState(GifActionRedraw);
     QCOMPARE(host.target.pixel(0, 0), qRgb(10, 20, 30));
-}
-
-void TestGifPlayer::frameExport()
-{
-    // A 4-entry global table; a 4-entry local table with transparency; a large
-    // varied frame that fills the code table; a 1 x 1 frame.
-    const QList<QRgb> local = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(1, 2, 3)};
-    const QList<QRgb> big = giftest::randomTable(256, 77);
-    struct Frame {
-        QRect rect;
-        QByteArray indexes;
-        QList<QRgb> table;
-        int transparent;
-    };
-    const QList<Frame> frames = {
-        {QRect(0, 0, 12, 9), pixels(12, 9, 4, 21), kTable, -1},
-        {QRect(2, 3, 7, 5), pixels(7, 5, 4, 22), local, 2},
-        {QRect(0, 0, 160, 150), pixels(160, 150, 256, 23), big, -1},
-        {QRect(5, 5, 1, 1), QByteArray(1, 3), kTable, -1},
-    };
-    GifWriter w(160, 150, kTable);
-    for (const Frame &f : frames) {
-        w.graphicControl(1, 0, f.transparent);
-        w.image(f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height(), f.indexes,
-                f.table == kTable ? QList<QRgb>() : f.table);
-    }
-    const QString file = writeFile(m_dir, QStringLiteral("export.gif"), w.trailer().bytes());
-    cGifPlayer player;
-    QCOMPARE(player.LoadGIF(file, 1), -4);
-
-    QList<quint32> palette(3, 7);
-    QVERIFY(!player.FramePalette(0, palette));
-    QCOMPARE(palette, QList<quint32>(256, 0));
-    QVERIFY(player.FrameImage(0, 1).isNull());
-    QVERIFY(player.FrameImage(5, 0).isNull());
-    QVERIFY(player.EncodeFrameGif(5).isEmpty());
-    QVERIFY(player.FramePalette(2, palette));
-    QList<quint32> expectedLocal(256, 0);
-    for (int i = 0; i < 4; ++i)
-        expectedLocal[i] = local[i] & 0xffffff;
-    QCOMPARE(palette, expectedLocal);
-
-    for (int i = 1; i <= frames.size(); ++i) {
-        const Frame &f = frames[i - 1];
-        QVERIFY(player.FramePalette(i, palette));
-        // As an 8-bit image: the frame's own size, its indexes and opaque palette.
-        const QImage bitmap = player.FrameImage(i, 1);
-        QCOMPARE(bitmap.format(), QImage::Format_Indexed8);
-        QCOMPARE(bitmap.size(), f.rect.size());
-        QCOMPARE(indexesOf(bitmap), f.indexes);
-        for (int c = 0; c < 256; ++c)
-            QCOMPARE(bitmap.color(c), palette[c] | 0xff000000u);
-
-        // As a GIF: our reader finds one frame with the same indexes, palette and transparency.
-        const QByteArray gif = player.EncodeFrameGif(i);
-        GifFile back;
-        QCOMPARE(ReadGifData(gif, back), 1);
-        FrameStrip strip;
-        QVERIFY(LoadFrames(back, strip));
-        QCOMPARE(back.frames[0].width, f.rect.width());
-        QCOMPARE(back.frames[0].height, f.rect.height());
-        QCOMPARE(back.frames[0].left, 0);
-        QCOMPARE(indexesOf(strip.frameImage(0)), f.indexes);
-        QCOMPARE(back.frames[0].transparentFlag, quint8(f.transparent >= 0));
-        if (f.transparent >= 0)
-            QCOMPARE(int(back.frames[0].transparentIndex), f.transparent);
-        for (int c = 0; c < 256; ++c)
-            QCOMPARE(back.paletteTable.entry(0, c), palette[c]);
-        // Qt's reader sees the same colours, transparent where the index is.
-        const QImage qt = player.FrameImage(i, 0);
-        QCOMPARE(qt.size(), f.rect.size());
-        const QImage argb = qt.convertToFormat(QImage::Format_ARGB32);
-        for (int p = 0; p < f.indexes.size(); ++p) {
-            const int c = quint8(f.indexes[p]);
-            const QRgb px = argb.pixel(p % f.rect.width(), p / f.rect.width());
-            if (c == f.transparent)
-                QCOMPARE(qAlpha(px), 0);
-            else
-                QCOMPARE(px, palette[c] | 0xff000000u);
-        }
-    }
-    // 1 x 1: clear, the pixel and the end code in one sub-block of 4 bytes.
-    const QByteArray tiny = player.EncodeFrameGif(4);
-    QCOMPARE(tiny.size(), 13 + 768 + 10 + 1 + 5 + 1 + 1);
-    QCOMPARE(tiny.mid(792, 5), QByteArray::fromHex("0400070404"));
 }
 
 TAB_TEST_MAIN(TestGifPlayer)
