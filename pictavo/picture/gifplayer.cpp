@@ -1,7 +1,6 @@
 #include "pictavo/picture/gifplayer.h"
 
 #include "platform/convert.h"
-#include "platform/errors.h"
 
 #include <QMetaObject>
 #include <QPaintDevice>
@@ -205,18 +204,6 @@ qint32 cGifPlayer::FrameProperty(qint32 Index, qint32 propId) const
     default:
         return n;
     }
-}
-
-void cGifPlayer::setLoopCount(qint32 newCount)
-{
-    m_loopCount = newCount == -1 ? 0 : qint32(quint32(newCount) & 0xFFFFu);
-}
-
-void cGifPlayer::setMinimumDelay(qint32 newMinimum)
-{
-    if (newMinimum < std::numeric_limits<qint16>::min() || newMinimum > std::numeric_limits<qint16>::max())
-        throw plat::RuntimeError(plat::ErrOverflow);
-    m_minimumDelay = std::max<qint32>(newMinimum, 10);
 }
 
 void cGifPlayer::setAnimationState(qint32 Action)
@@ -535,33 +522,6 @@ bool cGifPlayer::SetAnimationBkg(qint32 bkgMethod, qint32 bkgColor, const QPaint
     return true;
 }
 
-bool cGifPlayer::SetAnimationBkgColor(qint32 bkgColor)
-{
-    if (!m_cv.colourBkg || m_canvas.isNull())
-        return false;
-    const quint64 generation = m_generation;
-    const bool resume = m_state == GifStatePlaying;
-    if (resume)
-        setAnimationState(GifActionPause);
-    if (generation != m_generation || m_canvas.isNull())
-        return false;
-    m_cv.colour = colourOf(bkgColor);
-    QPainter p(&m_canvas);
-    p.fillRect(QRect(0, 0, m_cv.Cx, m_cv.Cy), m_cv.colour);
-    p.end();
-    if (resume && m_state == GifStatePaused)
-        setAnimationState(GifActionPlay);
-    return true;
-}
-
-qint32 cGifPlayer::WindowBkgColor() const
-{
-    if (m_gif.paletteTable.isEmpty())
-        return 0;
-    const quint32 e = m_gif.paletteTable.entry(0, m_gif.backgroundIndex);
-    return qint32(((e >> 16) & 0xFF) | (e & 0xFF00) | ((e & 0xFF) << 16));
-}
-
 QImage cGifPlayer::colouredFrame(qint32 index) const
 {
     const GifFrame &f = m_gif.frames[std::size_t(index - 1)];
@@ -680,20 +640,6 @@ bool cGifPlayer::DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh,
     } catch (...) {
         return false;
     }
-}
-
-bool cGifPlayer::RenderFrame(qint32 Index, QPaintDevice *hDC, QObject *hWnd2Refresh, bool AutoRedraw, qint32 DestX,
-                             qint32 DestY, qint32 destCx, qint32 destCY, qint32 StretchMode)
-{
-    if (!holdsFrames() || Index < 1 || Index > frameCount())
-        return false;
-    const GifFrame &f = m_gif.frames[std::size_t(Index - 1)];
-    if (destCx < 1)
-        destCx = f.width;
-    if (destCY < 1)
-        destCY = f.height;
-    bool animation = false;
-    return DrawFrame(Index, hDC, hWnd2Refresh, AutoRedraw, false, animation, DestX, DestY, destCx, destCY, StretchMode);
 }
 
 } // namespace gif

@@ -4,8 +4,7 @@
 // drawn is asked of the host through IGifSink::GetRenderDC; the frames of an
 // animation are composed on the AnimationCanvas over a background (a colour or
 // a copied picture) following each frame's disposal method, and the canvas is
-// copied to the host's device. Single frames can also be drawn straight onto
-// any device (RenderFrame).
+// copied to the host's device.
 
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
@@ -80,12 +79,6 @@ public:
                    QObject *timerHwnd = nullptr);
     void UnloadGIF();
 
-    // Draws frame Index (1..count) straight onto hDC; a destination size below
-    // 1 is the frame's own size.
-    bool RenderFrame(qint32 Index, QPaintDevice *hDC, QObject *hWnd2Refresh = nullptr, bool AutoRedraw = false,
-                     qint32 DestX = 0, qint32 DestY = 0, qint32 destCx = 0, qint32 destCY = 0,
-                     qint32 StretchMode = GifStretchClip);
-
     // GifFrameProperty of frame Index (1..count); 0 for anything invalid.
     qint32 FrameProperty(qint32 Index, qint32 propId) const;
     // Frame shown last, 1..count; 0 before any frame was shown.
@@ -94,10 +87,6 @@ public:
     // A GifAnimationAction; does nothing while the player holds no render interface.
     void setAnimationState(qint32 Action);
 
-    // Replaces the colour of a colour background (a negative value names a
-    // system colour by its low byte) and clears the composed picture. False
-    // while no colour background is in use.
-    bool SetAnimationBkgColor(qint32 bkgColor);
     // Sets the destination and the background of the animation. bkgMethod 1:
     // the background is copied from bkgSource (a QImage or QPixmap) at
     // (bkgDC_X, bkgDC_Y), a negative coordinate meaning the fitted X or Y (the
@@ -110,19 +99,13 @@ public:
     // with the GifStretchMode Mode; returns the fitted rectangle and the scales.
     void ScaleToDestination(qint32 Index, qint32 &x, qint32 &y, qint32 &cx, qint32 &cy, qint32 Mode, float &xRatio,
                             float &yRatio) const;
-    // The file's background colour as 0x00BBGGRR; 0 without colour tables.
-    qint32 WindowBkgColor() const;
 
     qint32 Height() const { return m_height; }
     qint32 Width() const { return m_width; }
-    // Passes after which playing stops; 0 = endless. -1 gives 0, other values
-    // keep their low 16 bits.
+    // Passes after which playing stops, as the file gives it; 0 = endless.
     qint32 LoopCount() const { return m_loopCount; }
-    void setLoopCount(qint32 newCount);
-    // Shortest display time of a frame in milliseconds (at least 10). A value
-    // outside -32768..32767 throws plat::RuntimeError(6) and changes nothing.
+    // Shortest display time of a frame in milliseconds.
     qint32 MinimumDelay() const { return m_minimumDelay; }
-    void setMinimumDelay(qint32 newMinimum);
 
     // Called when playing starts: with true for an animation of several
     // frames (the host shows its animation window), with false for a single

@@ -144,16 +144,6 @@ QImage bitmapOfRect(const QRect &r, const QSize &size, QRgb colour)
 
 } // namespace
 
-// Stands for the object that shows the drawn image.
-class RefreshTarget : public QObject {
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void update() { calls << QStringLiteral("update"); }
-    void repaint() { calls << QStringLiteral("repaint"); }
-};
-
 class TestGifPlayer : public QObject {
     Q_OBJECT
 
@@ -167,7 +157,6 @@ private slots:
     void playPauseStep();
     void loopCount_data();
     void loopCount();
-    void delays_data();
     void delays();
     void scaling_data();
     void scaling();
@@ -379,17 +368,6 @@ void TestGifPlayer::withoutRenderInterface()
     player.setAnimationState(GifActionPlay);
     QCOMPARE(player.AnimationState(), qint32(GifStateStopped));
     QVERIFY(!player.SetAnimationBkg(0, 0));
-    // Frames can still be rendered.
-    QImage img(8, 6, QImage::Format_RGB32);
-    QVERIFY(player.RenderFrame(3, &img));
-    QCOMPARE(img.pixel(7, 5), kTable[2]);
-    QVERIFY(!player.RenderFrame(4, &img));
-    QVERIFY(!player.RenderFrame(1, nullptr));
-    // The shown image is refreshed later when it is persistent, at once otherwise.
-    RefreshTarget shown;
-    QVERIFY(player.RenderFrame(1, &img, &shown, true));
-    QVERIFY(player.RenderFrame(1, &img, &shown, false));
-    QCOMPARE(shown.calls, QStringList({"update", "repaint"}));
 
     QCOMPARE(player.LoadGIF(m_dir.filePath(QStringLiteral("missing.gif")), 1, &host, &m_window), 0);
     QVERIFY(host.events.isEmpty());
@@ -461,21 +439,16 @@ void TestGifPlayer::playPauseStep()
 void TestGifPlayer::loopCount_data()
 {
     QTest::addColumn<int>("fileLoop"); // -1: no NETSCAPE2.0 block
-    QTest::addColumn<int>("setTo");    // 1000: leave as read
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("ticksToEnd"); // -1: endless
-    QTest::newRow("no loop block plays endlessly") << -1 << 1000 << 0 << -1;
-    QTest::newRow("loop 0 from the file") << 0 << 1000 << 0 << -1;
-    QTest::newRow("loop 2 from the file") << 2 << 1000 << 2 << 6;
-    QTest::newRow("set -1 gives endless") << 2 << -1 << 0 << -1;
-    QTest::newRow("set 65537 gives 1") << -1 << 65537 << 1 << 3;
-    QTest::newRow("set 3") << 0 << 3 << 3 << 9;
+    QTest::newRow("no loop block plays endlessly") << -1 << 0 << -1;
+    QTest::newRow("loop 0 from the file") << 0 << 0 << -1;
+    QTest::newRow("loop 2 from the file") << 2 << 2 << 6;
 }
 
 void TestGifPlayer::loopCount()
 {
     QFETCH(int, fileLoop);
-    QFETCH(int, setTo);
     QFETCH(int, expected);
     QFETCH(int, ticksToEnd);
     const QString file = writeFile(m_dir, QStringLiteral("loop.gif"), threeFrames(fileLoop));
@@ -483,8 +456,6 @@ void TestGifPlayer::loopCount()
     Host host;
     host.target = QImage(8, 6, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 4, &host, &m_window), 3);
-    if (setTo != 1000)
-        player.setLoopCount(setTo);
     QCOMPARE(player.LoopCount(), expected);
     player.setAnimationState(GifActionPlay);
     host.events.clear();
@@ -510,29 +481,16 @@ void TestGifPlayer::loopCount()
     QVERIFY(player.timerPending());
 }
 
-void TestGifPlayer::delays_data()
-{
-    QTest::addColumn<int>("minimum"); // 0: the default
-    QTest::addColumn<QList<int>>("intervals");
-    // Frame delays 0, 30 and 100 ms.
-    QTest::newRow("default minimum 50") << 0 << QList<int>({50, 50, 100});
-    QTest::newRow("minimum 5 gives 10") << 5 << QList<int>({10, 30, 100});
-    QTest::newRow("minimum -7 gives 10") << -7 << QList<int>({10, 30, 100});
-    QTest::newRow("minimum 200") << 200 << QList<int>({200, 200, 200});
-}
-
 void TestGifPlayer::delays()
 {
-    QFETCH(int, minimum);
-    QFETCH(QList<int>, intervals);
+    // Frame delays 0, 30 and 100 ms: none is shorter than the minimum of 50.
+    const QList<int> intervals = {50, 50, 100};
     const QString file = writeFile(m_dir, QStringLiteral("delays.gif"), threeFrames(-1, {0, 3, 10}));
     cGifPlayer player;
     QCOMPARE(player.MinimumDelay(), 50);
     Host host;
     host.target = QImage(8, 6, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 1, &host, &m_window), 3);
-    if (minimum)
-        player.setMinimumDelay(minimum);
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(player.FrameProperty(i, GifPropDelay), intervals[i - 1]);
     // Each frame's own delay, from the moment it is drawn.
@@ -542,8 +500,6 @@ void TestGifPlayer::delays()
         player.TimerTick();
     }
 
-    QVERIFY_THROWS_EXCEPTION(plat::RuntimeError, player.setMinimumDelay(40000));
-    QCOMPARE(player.MinimumDelay(), minimum ? std::max(minimum, 10) : 50);
     QCOMPARE(player.FrameProperty(0, GifPropFrameCount), 0);
     QCOMPARE(player.FrameProperty(1, 7), 0);
     QCOMPARE(player.FrameProperty(3, GifPropFrameCount), 3);
@@ -577,7 +533,7 @@ void TestGifPlayer::scaling_data()
         << 9 << QRect(0, 0, 200, 100) << 1 << QRect(0, 0, 200, 100) << 2.f << 2.f;
 }
 
-// The fitted rectangle, and RenderFrame painting exactly that rectangle.
+// The fitted rectangle and the scales.
 void TestGifPlayer::scaling()
 {
     QFETCH(int, index);
@@ -600,15 +556,6 @@ void TestGifPlayer::scaling()
     QCOMPARE(QRect(x, y, cx, cy), fitted);
     QCOMPARE(xr, xRatio);
     QCOMPARE(yr, yRatio);
-
-    if (index == 2) {
-        QImage target(400, 300, QImage::Format_RGB32);
-        target.fill(Qt::black);
-        QVERIFY(
-            player.RenderFrame(2, &target, nullptr, false, given.x(), given.y(), given.width(), given.height(), mode));
-        const QString diff = difference(target, bitmapOfRect(fitted, target.size(), kTable[3]));
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    }
 }
 
 void TestGifPlayer::directDrawing()
@@ -629,24 +576,13 @@ void TestGifPlayer::directDrawing()
     QVERIFY(player.timerPending());
     QCOMPARE(player.AnimationIndex(), 2);
     QCOMPARE(difference(host.target, bitmapOfRect(QRect(4, 5, 16, 12), host.target.size(), kTable[1])), QString());
-    QVERIFY(!player.SetAnimationBkgColor(0));
 
-    // A transparent frame drawn directly leaves the device's pixels where it is transparent.
+    // A canvas over the memory cap is refused and the frames are drawn
+    // directly, leaving the device's pixels where a frame is transparent.
     const QByteArray idx = QByteArray::fromHex("000102030001020300010203");
     const QString tfile =
         writeFile(m_dir, QStringLiteral("transparent.gif"),
                   GifWriter(4, 3, kTable).graphicControl(0, 0, 1).image(0, 0, 4, 3, idx).trailer().bytes());
-    cGifPlayer still;
-    QCOMPARE(still.LoadGIF(tfile, 1), -1);
-    QImage img(4, 3, QImage::Format_RGB32);
-    img.fill(qRgb(9, 9, 9));
-    QVERIFY(still.RenderFrame(1, &img));
-    for (int i = 0; i < 12; ++i) {
-        const int c = idx[i];
-        QCOMPARE(img.pixel(i % 4, i / 4), c == 1 ? qRgb(9, 9, 9) : kTable[c]);
-    }
-
-    // A canvas over the memory cap is refused and the frames are drawn directly.
     cGifPlayer capped;
     Host host2;
     host2.target = QImage(8, 6, QImage::Format_RGB32);
@@ -665,14 +601,11 @@ void TestGifPlayer::directDrawing()
     // A background source that is no picture leaves the canvas as it was.
     QVERIFY(!capped.SetAnimationBkg(1, 0, nullptr, 0, 0));
     QVERIFY(capped.hasCanvas());
-    QVERIFY(capped.SetAnimationBkgColor(0x0000FF));
-    capped.setAnimationState(GifActionRedraw);
-    QCOMPARE(host2.target.pixel(3, 1), qRgb(255, 0, 0));
 }
 
 void TestGifPlayer::backgroundColours()
 {
-    // Background index 2 of a global table whose entry 2 is (255, 128, 0).
+    // A 4 x 4 screen with one wholly transparent 2 x 2 frame in its middle.
     const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(255, 128, 0), qRgb(3, 3, 3)};
     const QString file = writeFile(m_dir, QStringLiteral("bg.gif"),
                                    GifWriter(4, 4, table, "GIF89a", 2)
@@ -681,16 +614,15 @@ void TestGifPlayer::backgroundColours()
                                        .trailer()
                                        .bytes());
     cGifPlayer player;
-    QCOMPARE(player.WindowBkgColor(), 0);
     Host host;
     host.target = QImage(4, 4, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 1, &host, &m_window), 1);
-    QCOMPARE(player.WindowBkgColor(), 33023);
     // A system colour (button face) fills the canvas behind the transparent frame.
     QVERIFY(player.SetAnimationBkg(0, qint32(0x8000000F)));
     player.setAnimationState(GifActionRedraw);
     QCOMPARE(host.target.pixel(2, 2), plat::systemColor(15).rgb());
-    QVERIFY(player.SetAnimationBkgColor(plat::colorValue(QColor(10, 20, 30))));
+    // A colour of the language's form (0x00BBGGRR) as well.
+    QVERIFY(player.SetAnimationBkg(0, plat::colorValue(QColor(10, 20, 30))));
     player.setAnimationState(GifActionRedraw);
     QCOMPARE(host.target.pixel(0, 0), qRgb(10, 20, 30));
 }
