@@ -85,8 +85,6 @@ public:
     double winLeft() const { return m_left; }
     double winWidth() const { return m_width; }
     double winHeight() const { return m_height; }
-    void setWinTop(double t);
-    void setWinLeft(double t);
     void setWinWidth(double t);
     void setWinHeight(double t);
     QColor backColor() const { return m_back; }

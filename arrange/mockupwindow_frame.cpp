@@ -19,18 +19,6 @@ namespace arrange {
 
 using namespace mockup;
 
-void MockupWindow::setWinTop(double t)
-{
-    m_top = t;
-    applyWindowGeometry();
-}
-
-void MockupWindow::setWinLeft(double t)
-{
-    m_left = t;
-    applyWindowGeometry();
-}
-
 void MockupWindow::setWinWidth(double t)
 {
     m_width = t;

@@ -41,14 +41,6 @@ bool openWithDesktop(const QString &path)
 
 } // namespace
 
-bool FileIsPresent(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
-
 void OpenWithAssociation(const QString &path)
 {
     const bool opened = g_handler ? g_handler(path) : openWithDesktop(path);

@@ -1,15 +1,10 @@
 #pragma once
-// Small file helpers: whether a file is there, and opening a file with the
-// program the desktop associates with its type.
+// Opening a file with the program the desktop associates with its type.
 
 #include <functional>
 #include <QString>
 
 namespace common {
-
-// True when the file's length can be read (an empty file too); false for a
-// missing file, a folder or a bad path.
-bool FileIsPresent(const QString &path);
 
 // Opens the file with xdg-open (the path as its one argument, no shell). When
 // the desktop knows no program for the file's type, or xdg-open cannot be

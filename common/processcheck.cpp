@@ -32,15 +32,6 @@ bool IsProcessRunning(const QString &exeName)
     return !processesOf(exeName).isEmpty();
 }
 
-void CloseProcessByName(const QString &exeName, int timeoutMs)
-{
-    if (exeName.isEmpty())
-        return;
-    const QList<pid_t> pids = processesOf(exeName);
-    for (const pid_t pid : pids)
-        plat::closeProcess(pid, timeoutMs);
-}
-
 void CloseProgramAt(const QString &executablePath, int timeoutMs)
 {
     const QFileInfo file(executablePath);

@@ -12,13 +12,9 @@ namespace common {
 // regard to case, exactly: no wildcards).
 bool IsProcessRunning(const QString &exeName);
 
-// Asks every running program of that name to close (SIGTERM) and ends it
-// when it has not ended after timeoutMs.
-void CloseProcessByName(const QString &exeName, int timeoutMs = 5000);
-
 // Asks every running program started from the executable file at path to
-// close, as CloseProcessByName does; programs of the same name started from
-// other files are left alone.
+// close (SIGTERM) and ends it when it has not ended after timeoutMs; programs
+// of the same name started from other files are left alone.
 void CloseProgramAt(const QString &executablePath, int timeoutMs = 5000);
 
 // The lookup the functions above use: the processes of an executable name.

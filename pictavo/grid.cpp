@@ -65,27 +65,6 @@ Placement placeNext(const Rect &previous, const Rect &templ, double width, doubl
     return p;
 }
 
-Measure measure(int files, double width, double height, double screenWidth, double screenHeight)
-{
-    Measure m;
-    const Rect templ{-width, TemplateTop, width, height};
-    Rect prev = templ;
-    bool rowSeen = false;
-    for (int i = 1; i <= files; ++i) {
-        const Placement p = placeNext(prev, templ, width, height, screenWidth, screenHeight);
-        if (p.newRow && !rowSeen) {
-            rowSeen = true;
-            m.colsPerRow = i - 1;
-        }
-        if (p.newRow && p.belowScreen) {
-            m.cellsPerScreen = i - 1;
-            return m;
-        }
-        prev = Rect{p.left, p.top, width, height};
-    }
-    return m;
-}
-
 Rect fitThumbnail(double h, double w, const Rect &cell, double templWidth, double templHeight)
 {
     const double a = cell.height - 200;

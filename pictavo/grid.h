@@ -35,14 +35,6 @@ struct Placement {
 Placement placeNext(const Rect &previous, const Rect &templ, double width, double height, double screenWidth,
                     double screenHeight);
 
-struct Measure {
-    int colsPerRow = 0;     // 0 when the files fill less than one row
-    int cellsPerScreen = 0; // 0 when every file fits on one screen
-};
-// Cells per row and per screen for `files` cells, laid out from the left edge
-// (template left = -width).
-Measure measure(int files, double width, double height, double screenWidth, double screenHeight);
-
 // Size and place of a picture of its own size w x h twips in cell `cell`
 // (templ: the full cell size); smaller pictures keep their size.
 Rect fitThumbnail(double h, double w, const Rect &cell, double templWidth, double templHeight);

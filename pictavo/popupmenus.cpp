@@ -75,14 +75,6 @@ PopupMenus::PopupMenus(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(mai
     mnuFimg0 = menu(this, "mnuFimg0", QStringLiteral("Find Image"));
     mnuFimg00 = item(mnuFimg0, "mnuFimg00", QStringLiteral("Find Image"));
 
-    mnuSaveimg2 = menu(this, "mnuSaveimg2", QStringLiteral("SaveImg"));
-    mnuSaveimg22 = item(mnuSaveimg2, "mnuSaveimg22", QStringLiteral("Save Image As"));
-    mOpentxt = item(mnuSaveimg2, "mOpentxt", QStringLiteral("Open text from multiline textbox"));
-    mnuImgI22 = item(mnuSaveimg2, "mnuImgI22", QStringLiteral("File Info"));
-    mnuMin = item(mnuSaveimg2, "mnuMin", QStringLiteral("Minimize"));
-    mnuSaveimg2->addSeparator();
-    mnuExit2 = item(mnuSaveimg2, "mnuExit2", QStringLiteral("Exit"));
-
     ThumbnailGridWindow *f = m_main;
     connect(mnuAllist, &QAction::triggered, f, &ThumbnailGridWindow::btnADD_Click);
     connect(mnuSllist, &QAction::triggered, f, &ThumbnailGridWindow::mnuSllist_Click);
@@ -103,11 +95,6 @@ PopupMenus::PopupMenus(ThumbnailGridWindow *main) : QWidget(nullptr), m_main(mai
     connect(mnuSaveimg00, &QAction::triggered, this, &PopupMenus::mnuSaveimg00_Click);
     connect(mDelselected, &QAction::triggered, f, &ThumbnailGridWindow::pdelsel);
     connect(mnuImgI, &QAction::triggered, this, &PopupMenus::mnuImgI_Click);
-    connect(mnuSaveimg22, &QAction::triggered, this, &PopupMenus::mnuSaveimg22_Click);
-    connect(mOpentxt, &QAction::triggered, this, &PopupMenus::mOpentxt_Click);
-    connect(mnuImgI22, &QAction::triggered, this, &PopupMenus::mnuImgI_Click);
-    connect(mnuMin, &QAction::triggered, this, &PopupMenus::mnuMin_Click);
-    connect(mnuExit2, &QAction::triggered, this, &PopupMenus::mnuExit2_Click);
 }
 
 void PopupMenus::popup(QMenu *m, const QPoint &globalPos)
@@ -119,17 +106,6 @@ void PopupMenus::popup(QMenu *m, const QPoint &globalPos)
 void PopupMenus::setLinkListShown(bool shown)
 {
     mnuSllist->setText(shown ? QStringLiteral("Hide Link List") : QStringLiteral("Show Link List"));
-}
-
-void PopupMenus::pCheckTxt()
-{
-    const QString path = m_main->companionTextPath(m_main->File2->currentRow());
-    if (!path.isEmpty()) {
-        CompanionTextPath = path;
-        mOpentxt->setVisible(common::FileIsPresent(CompanionTextPath));
-    } else {
-        mOpentxt->setVisible(false);
-    }
 }
 
 void PopupMenus::mnuSet_Click()
@@ -200,36 +176,6 @@ void PopupMenus::mnuSaveimg00_Click()
 void PopupMenus::mnuImgI_Click()
 {
     ShowFileInfo(m_main->currentFilePath(), m_main);
-}
-
-void PopupMenus::mnuSaveimg22_Click()
-{
-    state().ViewerMode = (gifWindowVisible && gifWindowVisible()) ? 3 : 2;
-    SaveImageAs(m_main->currentFilePath(), m_main);
-}
-
-void PopupMenus::mOpentxt_Click()
-{
-    common::OpenWithAssociation(CompanionTextPath);
-}
-
-void PopupMenus::mnuMin_Click()
-{
-    std::uint8_t mode = 2;
-    if (gifWindowVisible && gifWindowVisible()) {
-        if (reapplyGifFit)
-            reapplyGifFit();
-        mode = 3;
-    }
-    hide();
-    m_main->MinimiseProgram(mode);
-}
-
-void PopupMenus::mnuExit2_Click()
-{
-    if (unloadViewer)
-        unloadViewer();
-    m_main->close();
 }
 
 } // namespace pictavo

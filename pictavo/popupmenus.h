@@ -2,7 +2,6 @@
 // The pop-up menus of the picture browser and the handlers of their items.
 // The window itself is never shown; it only owns the menus.
 
-#include <functional>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -29,8 +28,6 @@ public:
     QAction *mnuFimg = nullptr, *mnuSaveimg00 = nullptr, *mDelselected = nullptr, *mnuImgI = nullptr;
     QMenu *mnuFimg0 = nullptr;
     QAction *mnuFimg00 = nullptr;
-    QMenu *mnuSaveimg2 = nullptr;
-    QAction *mnuSaveimg22 = nullptr, *mOpentxt = nullptr, *mnuImgI22 = nullptr, *mnuMin = nullptr, *mnuExit2 = nullptr;
 
     // Opens a pop-up at a screen position without waiting for it.
     void popup(QMenu *menu, const QPoint &globalPos);
@@ -38,14 +35,6 @@ public:
 
     // The caption of the Show/Hide Link List item.
     void setLinkListShown(bool shown);
-
-    // Shows or hides the companion text item for the current file.
-    void pCheckTxt();
-
-    // Seams the viewer windows fill.
-    std::function<bool()> gifWindowVisible;
-    std::function<void()> reapplyGifFit;
-    std::function<void()> unloadViewer;
 
     void mnuSet_Click();
     void mnuHelp_Click();
@@ -55,13 +44,6 @@ public:
     void mnuFimg_Click();
     void mnuSaveimg00_Click();
     void mnuImgI_Click();
-    void mnuSaveimg22_Click();
-    void mOpentxt_Click();
-    void mnuMin_Click();
-    void mnuExit2_Click();
-
-    // The text file beside the last BMP file that pCheckTxt examined.
-    QString CompanionTextPath;
 
 private:
     ThumbnailGridWindow *m_main;

@@ -167,43 +167,6 @@ bool toBool(const QString &text)
     return toDouble(text) != 0.0;
 }
 
-double val(const QString &text)
-{
-    QString s;
-    for (QChar c : text)
-        if (!isBlank(c) && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            s += c;
-    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
-        s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
-        qsizetype n = 2;
-        const int base = s[1].toUpper() == QLatin1Char('H') ? 16 : 8;
-        while (n < s.size()) {
-            bool ok = false;
-            QString(s[n]).toInt(&ok, base);
-            if (!ok)
-                break;
-            ++n;
-        }
-        double v = 0;
-        bool overflow = false;
-        if (n > 2 && parseNumber(s.left(n), v, overflow) && !overflow)
-            return v;
-        return 0;
-    }
-    // Longest leading part that is a number.
-    for (qsizetype n = s.size(); n > 0; --n) {
-        double v = 0;
-        bool overflow = false;
-        const QString head = s.left(n);
-        if (head.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) ||
-            head.endsWith(QLatin1Char('d'), Qt::CaseInsensitive))
-            continue;
-        if (parseNumber(head, v, overflow) && !overflow)
-            return v;
-    }
-    return 0;
-}
-
 QString boolText(bool v)
 {
     return v ? QStringLiteral("True") : QStringLiteral("False");

@@ -23,9 +23,6 @@ std::int16_t toInt(const QString &text);
 std::uint8_t toByte(const QString &text);
 // "True"/"False" in any case, or a number (non-zero is true); throws 13.
 bool toBool(const QString &text);
-// The language's Val(): the leading number of a text, 0 when there is none;
-// never fails.
-double val(const QString &text);
 
 // The text without the spaces at its ends; tabs and line breaks stay.
 QString trimSpaces(const QString &text);

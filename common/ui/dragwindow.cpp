@@ -69,21 +69,7 @@ private:
     bool m_done = false;
 };
 
-Qt::MouseButton heldButton()
-{
-    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
-        if (held & b)
-            return b;
-    return Qt::NoButton;
-}
-
 } // namespace
-
-void DragWindow(QWidget *window)
-{
-    DragWindow(window, heldButton());
-}
 
 void DragWindow(QWidget *window, Qt::MouseButton button)
 {

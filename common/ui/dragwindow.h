@@ -11,7 +11,5 @@ namespace common::ui {
 // background, with any button; the window follows the pointer only while
 // that button is held, and the move ends with its release.
 void DragWindow(QWidget *window, Qt::MouseButton button);
-// The same with the button held now.
-void DragWindow(QWidget *window);
 
 } // namespace common::ui

@@ -190,8 +190,6 @@ public:
 
     // The shown record's image folder (made when missing), "" without one.
     QString fFol();
-    // Deletes the shown record's image folder; throws plat::RuntimeError.
-    void pKillFolder2();
     // The picture opener, the file browser and the picture browser.
     void Image1_Click();
     void Image3_Click();
@@ -246,8 +244,6 @@ public:
     void List2_Click();
     // Selects the shown title's row in the record list, which shows it.
     void pExitFind();
-    // Drops the edited body's final line break and the spaces before it.
-    void pTrimMain2();
 
 private:
     void connectSearch();

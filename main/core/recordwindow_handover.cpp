@@ -41,14 +41,6 @@ QString RecordWindow::fFol()
     return folder;
 }
 
-void RecordWindow::pKillFolder2()
-{
-    // Only a direct child of history, named by a usable title, is deleted;
-    // links are removed, never followed.
-    if (!rec::deleteImageFolder(state().paths, txt[0]->text()))
-        throw plat::RuntimeError(plat::ErrPathFileAccess);
-}
-
 void RecordWindow::Image1_Click()
 {
     if (PhotoExt.isEmpty())

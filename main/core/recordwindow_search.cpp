@@ -270,20 +270,4 @@ void RecordWindow::List2_Click()
     txt_Change(0);
 }
 
-void RecordWindow::pTrimMain2()
-{
-    // The box keeps a line break as a line feed; a pasted text may still
-    // end with a carriage return before it. Only a line break is dropped.
-    QString s = txtMain[1]->text();
-    if (s.endsWith(QLatin1String("\r\n")))
-        s.chop(2);
-    else if (s.endsWith(QLatin1Char('\n')))
-        s.chop(1);
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    txtMain[1]->setText(s);
-}
-
 } // namespace core

@@ -270,18 +270,6 @@ bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QS
     return plat::removeFile(resized, paths.recordsRoot());
 }
 
-bool deleteImageFolder(const RecordPaths &paths, const QString &title)
-{
-    const QString folder = paths.imageFolder(title);
-    // Only a direct child of history, named by a usable title.
-    if (folder.isEmpty() || QFileInfo(folder).absolutePath() != QFileInfo(paths.historyRoot()).absoluteFilePath())
-        return false;
-    if (!present(folder))
-        return true;
-    // A link is removed itself; a folder's tree is removed without following links.
-    return plat::removeTree(folder, paths.historyRoot());
-}
-
 // ---------------------------------------------------------------------------
 // Creating
 

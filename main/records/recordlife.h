@@ -65,10 +65,6 @@ bool writeRecordExtras(const RecordPaths &paths, const QString &title, const Ext
 // went). Only inside a sound record folder; a link is removed as a link.
 bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QString &ext);
 
-// Deletes the image folder resource/history/<title> with what it holds; a
-// link there is removed as a link. True when nothing is left there.
-bool deleteImageFolder(const RecordPaths &paths, const QString &title);
-
 // --- outcomes -------------------------------------------------------------
 
 // A message the window shows for an operation, in the order they came up.

@@ -1,7 +1,6 @@
 #include "pictavo/picture/gifplayer.h"
 
 #include "platform/convert.h"
-#include "platform/errors.h"
 
 #include <QMetaObject>
 #include <QPaintDevice>
@@ -9,7 +8,6 @@
 #include <QPixmap>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -74,130 +72,6 @@ void refreshObject(QObject *object, bool autoRedraw)
             return;
         }
     }
-}
-
-// The variable-width LZW of the GIF format with a hashed string table, codes
-// packed least significant bit first into sub-blocks of 254 bytes.
-class FrameEncoder {
-public:
-    explicit FrameEncoder(QByteArray &out) : m_out(out) {}
-
-    void encode(const QImage &indexes)
-    {
-        constexpr int kHashSize = 5003;
-        constexpr int kClear = 256;
-        constexpr int kEnd = 257;
-        std::array<qint32, kHashSize> keys;
-        std::array<qint32, kHashSize> codes{};
-        keys.fill(-1);
-        m_width = 9;
-        int maxCode = 511;
-        int next = 258;
-        putCode(kClear);
-        int prefix = indexes.constScanLine(0)[0];
-        bool first = true;
-        for (int y = 0; y < indexes.height(); ++y) {
-            const uchar *row = indexes.constScanLine(y);
-            for (int x = 0; x < indexes.width(); ++x) {
-                if (first) {
-                    first = false;
-                    continue;
-                }
-                const int p = row[x];
-                const qint32 key = (p << 12) + prefix;
-                int i = (p << 4) ^ prefix;
-                if (i >= kHashSize)
-                    i = 0;
-                bool found = false;
-                if (keys[std::size_t(i)] == key) {
-                    found = true;
-                } else if (keys[std::size_t(i)] != -1) {
-                    const int step = i == 0 ? 1 : kHashSize - i;
-                    do {
-                        i -= step;
-                        if (i < 0)
-                            i += kHashSize;
-                        if (keys[std::size_t(i)] == key) {
-                            found = true;
-                            break;
-                        }
-                    } while (keys[std::size_t(i)] != -1);
-                }
-                if (found) {
-                    prefix = codes[std::size_t(i)];
-                    continue;
-                }
-                putCode(prefix);
-                prefix = p;
-                codes[std::size_t(i)] = next;
-                keys[std::size_t(i)] = key;
-                if (next > maxCode) {
-                    if (next == 4096) {
-                        putCode(kClear);
-                        keys.fill(-1);
-                        next = 257;
-                        m_width = 9;
-                    } else {
-                        ++m_width;
-                    }
-                    maxCode = (1 << m_width) - 1;
-                }
-                ++next;
-            }
-        }
-        putCode(prefix);
-        putCode(kEnd);
-        flush();
-    }
-
-private:
-    void putCode(int code)
-    {
-        m_bits |= quint32(code) << m_pending;
-        m_pending += m_width;
-        while (m_pending >= 8) {
-            putByte(uchar(m_bits & 0xFF));
-            m_bits >>= 8;
-            m_pending -= 8;
-        }
-    }
-
-    void putByte(uchar b)
-    {
-        m_block[std::size_t(1 + m_fill++)] = b;
-        if (m_fill == 254)
-            emitBlock();
-    }
-
-    void emitBlock()
-    {
-        m_block[0] = uchar(m_fill);
-        m_out.append(reinterpret_cast<const char *>(m_block.data()), 1 + m_fill);
-        m_fill = 0;
-    }
-
-    void flush()
-    {
-        if (m_pending > 0)
-            putByte(uchar(m_bits & 0xFF));
-        m_bits = 0;
-        m_pending = 0;
-        if (m_fill > 0)
-            emitBlock();
-    }
-
-    QByteArray &m_out;
-    quint32 m_bits = 0;
-    int m_pending = 0;
-    int m_width = 9;
-    int m_fill = 0;
-    std::array<uchar, 255> m_block{};
-};
-
-void putWord(QByteArray &out, int v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
 }
 
 } // namespace
@@ -330,18 +204,6 @@ qint32 cGifPlayer::FrameProperty(qint32 Index, qint32 propId) const
     default:
         return n;
     }
-}
-
-void cGifPlayer::setLoopCount(qint32 newCount)
-{
-    m_loopCount = newCount == -1 ? 0 : qint32(quint32(newCount) & 0xFFFFu);
-}
-
-void cGifPlayer::setMinimumDelay(qint32 newMinimum)
-{
-    if (newMinimum < std::numeric_limits<qint16>::min() || newMinimum > std::numeric_limits<qint16>::max())
-        throw plat::RuntimeError(plat::ErrOverflow);
-    m_minimumDelay = std::max<qint32>(newMinimum, 10);
 }
 
 void cGifPlayer::setAnimationState(qint32 Action)
@@ -660,34 +522,7 @@ bool cGifPlayer::SetAnimationBkg(qint32 bkgMethod, qint32 bkgColor, const QPaint
     return true;
 }
 
-bool cGifPlayer::SetAnimationBkgColor(qint32 bkgColor)
-{
-    if (!m_cv.colourBkg || m_canvas.isNull())
-        return false;
-    const quint64 generation = m_generation;
-    const bool resume = m_state == GifStatePlaying;
-    if (resume)
-        setAnimationState(GifActionPause);
-    if (generation != m_generation || m_canvas.isNull())
-        return false;
-    m_cv.colour = colourOf(bkgColor);
-    QPainter p(&m_canvas);
-    p.fillRect(QRect(0, 0, m_cv.Cx, m_cv.Cy), m_cv.colour);
-    p.end();
-    if (resume && m_state == GifStatePaused)
-        setAnimationState(GifActionPlay);
-    return true;
-}
-
-qint32 cGifPlayer::WindowBkgColor() const
-{
-    if (m_gif.paletteTable.isEmpty())
-        return 0;
-    const quint32 e = m_gif.paletteTable.entry(0, m_gif.backgroundIndex);
-    return qint32(((e >> 16) & 0xFF) | (e & 0xFF00) | ((e & 0xFF) << 16));
-}
-
-QImage cGifPlayer::colouredFrame(qint32 index, bool keepTransparency) const
+QImage cGifPlayer::colouredFrame(qint32 index) const
 {
     const GifFrame &f = m_gif.frames[std::size_t(index - 1)];
     if (index > m_strip.frameCount())
@@ -696,7 +531,7 @@ QImage cGifPlayer::colouredFrame(qint32 index, bool keepTransparency) const
     if (img.isNull())
         return {};
     QList<QRgb> table = m_gif.paletteTable.colorTable(f.palette);
-    if (keepTransparency && f.transparentFlag)
+    if (f.transparentFlag)
         table[f.transparentIndex] = qRgba(0, 0, 0, 0);
     img.setColorTable(table);
     return img;
@@ -706,7 +541,7 @@ void cGifPlayer::DrawFrameBits(qint32 index, QPainter &painter, bool stretch, co
 {
     if (r.width() < 1 || r.height() < 1)
         return;
-    const QImage frame = colouredFrame(index, true);
+    const QImage frame = colouredFrame(index);
     if (frame.isNull())
         return;
     const GifFrame &f = m_gif.frames[std::size_t(index - 1)];
@@ -804,97 +639,6 @@ bool cGifPlayer::DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh,
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-bool cGifPlayer::RenderFrame(qint32 Index, QPaintDevice *hDC, QObject *hWnd2Refresh, bool AutoRedraw, qint32 DestX,
-                             qint32 DestY, qint32 destCx, qint32 destCY, qint32 StretchMode)
-{
-    if (!holdsFrames() || Index < 1 || Index > frameCount())
-        return false;
-    const GifFrame &f = m_gif.frames[std::size_t(Index - 1)];
-    if (destCx < 1)
-        destCx = f.width;
-    if (destCY < 1)
-        destCY = f.height;
-    bool animation = false;
-    return DrawFrame(Index, hDC, hWnd2Refresh, AutoRedraw, false, animation, DestX, DestY, destCx, destCY, StretchMode);
-}
-
-bool cGifPlayer::FramePalette(qint32 Index, QList<quint32> &Palette) const
-{
-    Palette = QList<quint32>(256, 0);
-    if (!holdsFrames() || Index < 1 || Index > frameCount())
-        return false;
-    const int column = m_gif.frames[std::size_t(Index - 1)].palette;
-    if (column < 0 || column >= m_gif.paletteTable.columnCount())
-        return true;
-    const GifPaletteTable::Column &c = m_gif.paletteTable.column(column);
-    std::copy(c.begin(), c.end(), Palette.begin());
-    return true;
-}
-
-QImage cGifPlayer::FrameImage(qint32 Index, qint32 PicType) const
-{
-    if (!holdsFrames() || Index < 1 || Index > frameCount())
-        return {};
-    try {
-        if (PicType == 1) {
-            QImage img = colouredFrame(Index, false);
-            if (!img.isNull())
-                img.detach();
-            return img;
-        }
-        const QByteArray gif = EncodeFrameGif(Index);
-        if (gif.isEmpty())
-            return {};
-        return QImage::fromData(gif, "GIF");
-    } catch (...) {
-        return {};
-    }
-}
-
-QByteArray cGifPlayer::EncodeFrameGif(qint32 Index) const
-{
-    if (!holdsFrames() || Index < 1 || Index > frameCount() || Index > m_strip.frameCount())
-        return {};
-    const GifFrame &f = m_gif.frames[std::size_t(Index - 1)];
-    const QImage &indexes = m_strip.frameImage(Index - 1);
-    if (indexes.isNull() || f.width < 1 || f.height < 1 || f.width > 0xFFFF || f.height > 0xFFFF)
-        return {};
-    try {
-        QByteArray out;
-        out.reserve(qsizetype(f.width) * f.height + 800);
-        out.append("GIF89a", 6);
-        putWord(out, f.width);
-        putWord(out, f.height);
-        out.append(char(0x87));
-        out.append(char(0));
-        out.append(char(0));
-        QList<quint32> palette;
-        FramePalette(Index, palette);
-        for (quint32 e : palette) {
-            out.append(char((e >> 16) & 0xFF));
-            out.append(char((e >> 8) & 0xFF));
-            out.append(char(e & 0xFF));
-        }
-        if (f.transparentFlag) {
-            const char gce[8] = {'\x21', '\xF9', 4, 1, 0, 0, char(f.transparentIndex), 0};
-            out.append(gce, 8);
-        }
-        out.append(char(0x2C));
-        putWord(out, 0);
-        putWord(out, 0);
-        putWord(out, f.width);
-        putWord(out, f.height);
-        out.append(char(0));
-        out.append(char(8));
-        FrameEncoder(out).encode(indexes);
-        out.append(char(0));
-        out.append(char(0x3B));
-        return out;
-    } catch (...) {
-        return {};
     }
 }
 

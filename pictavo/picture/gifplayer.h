@@ -4,9 +4,7 @@
 // drawn is asked of the host through IGifSink::GetRenderDC; the frames of an
 // animation are composed on the AnimationCanvas over a background (a colour or
 // a copied picture) following each frame's disposal method, and the canvas is
-// copied to the host's device. Single frames can also be drawn straight onto
-// any device (RenderFrame), and handed out as a palette, an 8-bit image or a
-// one-image GIF stream made by the player's own LZW encoder.
+// copied to the host's device.
 
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
@@ -81,12 +79,6 @@ public:
                    QObject *timerHwnd = nullptr);
     void UnloadGIF();
 
-    // Draws frame Index (1..count) straight onto hDC; a destination size below
-    // 1 is the frame's own size.
-    bool RenderFrame(qint32 Index, QPaintDevice *hDC, QObject *hWnd2Refresh = nullptr, bool AutoRedraw = false,
-                     qint32 DestX = 0, qint32 DestY = 0, qint32 destCx = 0, qint32 destCY = 0,
-                     qint32 StretchMode = GifStretchClip);
-
     // GifFrameProperty of frame Index (1..count); 0 for anything invalid.
     qint32 FrameProperty(qint32 Index, qint32 propId) const;
     // Frame shown last, 1..count; 0 before any frame was shown.
@@ -95,10 +87,6 @@ public:
     // A GifAnimationAction; does nothing while the player holds no render interface.
     void setAnimationState(qint32 Action);
 
-    // Replaces the colour of a colour background (a negative value names a
-    // system colour by its low byte) and clears the composed picture. False
-    // while no colour background is in use.
-    bool SetAnimationBkgColor(qint32 bkgColor);
     // Sets the destination and the background of the animation. bkgMethod 1:
     // the background is copied from bkgSource (a QImage or QPixmap) at
     // (bkgDC_X, bkgDC_Y), a negative coordinate meaning the fitted X or Y (the
@@ -111,30 +99,13 @@ public:
     // with the GifStretchMode Mode; returns the fitted rectangle and the scales.
     void ScaleToDestination(qint32 Index, qint32 &x, qint32 &y, qint32 &cx, qint32 &cy, qint32 Mode, float &xRatio,
                             float &yRatio) const;
-    // The file's background colour as 0x00BBGGRR; 0 without colour tables.
-    qint32 WindowBkgColor() const;
 
     qint32 Height() const { return m_height; }
     qint32 Width() const { return m_width; }
-    // Passes after which playing stops; 0 = endless. -1 gives 0, other values
-    // keep their low 16 bits.
+    // Passes after which playing stops, as the file gives it; 0 = endless.
     qint32 LoopCount() const { return m_loopCount; }
-    void setLoopCount(qint32 newCount);
-    // Shortest display time of a frame in milliseconds (at least 10). A value
-    // outside -32768..32767 throws plat::RuntimeError(6) and changes nothing.
+    // Shortest display time of a frame in milliseconds.
     qint32 MinimumDelay() const { return m_minimumDelay; }
-    void setMinimumDelay(qint32 newMinimum);
-
-    // Re-creates Palette with 256 zero entries and, for a valid Index, copies
-    // the frame's palette (red * 65536 + green * 256 + blue) into it.
-    bool FramePalette(qint32 Index, QList<quint32> &Palette) const;
-    // PicType 1: the frame as an 8-bit image with its palette (transparency
-    // not kept); otherwise the frame's one-image GIF read back by Qt's
-    // reader. A null image for an invalid Index.
-    QImage FrameImage(qint32 Index, qint32 PicType) const;
-    // The frame as a one-image GIF89a stream with a 256-entry global table
-    // and its transparent index; empty for an invalid Index or an empty frame.
-    QByteArray EncodeFrameGif(qint32 Index) const;
 
     // Called when playing starts: with true for an animation of several
     // frames (the host shows its animation window), with false for a single
@@ -171,7 +142,7 @@ private:
     bool DrawFrame(qint32 index, QPaintDevice *target, QObject *refresh, bool autoRedraw, bool postNotify,
                    bool &animation, qint32 DestX, qint32 DestY, qint32 destCx, qint32 destCY, qint32 stretchMode);
     void DrawFrameBits(qint32 index, QPainter &painter, bool stretch, const QRect &r) const;
-    QImage colouredFrame(qint32 index, bool keepTransparency) const;
+    QImage colouredFrame(qint32 index) const;
     void releaseCanvas();
     int canvasRows(bool copied) const;
 

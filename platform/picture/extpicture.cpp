@@ -763,17 +763,6 @@ StdPicture ExtPicture::SubImage(const StdPicture &picture, int NewIndex) const
     return out;
 }
 
-void ExtPicture::UnManage(const StdPicture &picture) const
-{
-    if (!picture)
-        return;
-    PictureObject &obj = *picture;
-    if (!obj.m_hooked)
-        return;
-    obj.m_hooked = false;
-    obj.m_record.reset();
-}
-
 bool ExtPicture::IsManaged(const StdPicture &picture) const
 {
     return picture && ExtPictureAccess::record(picture) && ExtPictureAccess::hooked(picture);

@@ -157,7 +157,6 @@ public:
     int SubImageCount(const StdPicture &picture) const;
     int SubImageIndex(const StdPicture &picture) const;
     StdPicture SubImage(const StdPicture &picture, int NewIndex) const;
-    void UnManage(const StdPicture &picture) const;
     bool IsManaged(const StdPicture &picture) const;
     int PictureType(const StdPicture &picture) const;
 

@@ -24,8 +24,6 @@ public:
     void ShowRepairSteps();
     void CheckSkinFolder();
 
-    const QString &RepairSkinName() const { return m_repairSkinName; }
-    const QString &RepairSkinFolder() const { return m_repairSkinFolder; }
     bool ProblemMode() const { return m_problemMode; }
 
 signals:

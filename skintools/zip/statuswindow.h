@@ -52,7 +52,6 @@ public:
     std::function<void(InstallStep)> atStep;
 
     const QString &SharedIniPath() const { return m_sharedIniPath; }
-    const QString &ZipSkinFolder() const { return m_zipSkinFolder; }
     int SkinFileCount() const { return m_skinFileCount; }
     bool InstallAccepted() const { return m_installAccepted; }
     bool hasEnded() const { return m_ended; }

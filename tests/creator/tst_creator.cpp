@@ -25,15 +25,11 @@ using testing::ScriptedDialogs;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes, bool exec = false)
+// Writes the file whole (executable when exec); false where it cannot.
+[[nodiscard]] bool writeFile(const QString &path, const QByteArray &bytes, bool exec = false)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    if (exec)
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && testing::writeBytes(path, bytes) &&
+           (!exec || QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
 }
 
 QByteArray readFile(const QString &path)
@@ -48,17 +44,17 @@ class TestCreator : public QObject {
     QTemporaryDir m_tmp;
     QString m_install, m_parent, m_desktop;
 
-    void makeInstall(bool plain = true)
+    // The install folder's files the creator copies; false where one cannot be written.
+    [[nodiscard]] bool makeInstall(bool plain = true)
     {
         m_install = m_tmp.path() + QStringLiteral("/install");
-        writeFile(m_install + QStringLiteral("/resource/Container.mdb"), "store");
-        writeFile(m_install + QStringLiteral("/resource/Picopen"), "opener", true);
-        writeFile(m_install + QStringLiteral("/resource/RESTORE"), "restore-new", true);
-        writeFile(m_install + QStringLiteral("/resource/sub/ignored"), "sub");
-        writeFile(m_install + QStringLiteral("/resource2/Container.mdb"), "plain store");
-        writeFile(m_install + QStringLiteral("/ZAV"), "#!/bin/sh\nexit 0\n", true);
-        if (plain)
-            writeFile(m_install + QStringLiteral("/Tabplain"), "#!/bin/sh\nexit 0\n", true);
+        return writeFile(m_install + QStringLiteral("/resource/Container.mdb"), "store") &&
+               writeFile(m_install + QStringLiteral("/resource/Picopen"), "opener", true) &&
+               writeFile(m_install + QStringLiteral("/resource/RESTORE"), "restore-new", true) &&
+               writeFile(m_install + QStringLiteral("/resource/sub/ignored"), "sub") &&
+               writeFile(m_install + QStringLiteral("/resource2/Container.mdb"), "plain store") &&
+               writeFile(m_install + QStringLiteral("/ZAV"), "#!/bin/sh\nexit 0\n", true) &&
+               (!plain || writeFile(m_install + QStringLiteral("/Tabplain"), "#!/bin/sh\nexit 0\n", true));
     }
 
     CreateRequest request(const QString &name, bool shortcut = true, bool skinnable = true) const
@@ -71,7 +67,7 @@ private slots:
     {
         QDir(m_tmp.path()).removeRecursively();
         QDir().mkpath(m_tmp.path());
-        makeInstall();
+        QVERIFY(makeInstall());
         m_parent = m_tmp.path() + QStringLiteral("/parent");
         m_desktop = m_tmp.path() + QStringLiteral("/Desktop");
         QDir().mkpath(m_parent);
@@ -212,7 +208,7 @@ private slots:
     void anUnwritableShortcutIsTold()
     {
         QDir(m_desktop).removeRecursively();
-        writeFile(m_desktop, "a file where the desktop folder belongs");
+        QVERIFY(writeFile(m_desktop, "a file where the desktop folder belongs"));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         const CreateOutcome out = createDatabase(request(QStringLiteral("NoIcon")));
         QCOMPARE(int(out.result), int(CreateResult::Created));
@@ -253,7 +249,7 @@ private slots:
 
     void existingShortcutAndFolder()
     {
-        writeFile(m_desktop + QStringLiteral("/Old.desktop"), "x");
+        QVERIFY(writeFile(m_desktop + QStringLiteral("/Old.desktop"), "x"));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         QCOMPARE(int(createDatabase(request(QStringLiteral("Old"))).result), int(CreateResult::ShortcutExists));
         auto shown = ScriptedDialogs::instance().takeShown();

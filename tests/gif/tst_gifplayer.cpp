@@ -1,8 +1,7 @@
 // The GIF player: composition of animations against ImageMagick's coalesced
 // frames, the render callbacks and their order, playing, pausing, stepping,
 // loop counts and frame delays (timer ticks driven by hand), fitting into a
-// destination, and frame export (palette, 8-bit image, one-image GIF read back
-// by Qt and by our own reader).
+// destination, and background colours.
 
 #include "pictavo/picture/gifplayer.h"
 #include "platform/convert.h"
@@ -19,13 +18,11 @@
 #include <QtTest>
 
 using gif::cGifPlayer;
-using gif::FrameStrip;
 using gif::GifActionPause;
 using gif::GifActionPlay;
 using gif::GifActionRedraw;
 using gif::GifActionStep;
 using gif::GifActionStop;
-using gif::GifFile;
 using gif::GifFrameDrawn;
 using gif::GifLoadingProgress;
 using gif::GifPropDelay;
@@ -37,8 +34,6 @@ using gif::GifStateStopped;
 using gif::GifStretchFill;
 using gif::IGifSink;
 using gif::kGifCanvasMemoryLimit;
-using gif::LoadFrames;
-using gif::ReadGifData;
 
 using giftest::GifWriter;
 
@@ -139,14 +134,6 @@ QImage over(const QImage &image, const QImage &background)
     return out;
 }
 
-QByteArray indexesOf(const QImage &img)
-{
-    QByteArray b;
-    for (int y = 0; y < img.height(); ++y)
-        b.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.width());
-    return b;
-}
-
 QImage bitmapOfRect(const QRect &r, const QSize &size, QRgb colour)
 {
     QImage img(size, QImage::Format_RGB32);
@@ -156,16 +143,6 @@ QImage bitmapOfRect(const QRect &r, const QSize &size, QRgb colour)
 }
 
 } // namespace
-
-// Stands for the object that shows the drawn image.
-class RefreshTarget : public QObject {
-    Q_OBJECT
-public:
-    QStringList calls;
-public slots:
-    void update() { calls << QStringLiteral("update"); }
-    void repaint() { calls << QStringLiteral("repaint"); }
-};
 
 class TestGifPlayer : public QObject {
     Q_OBJECT
@@ -180,13 +157,11 @@ private slots:
     void playPauseStep();
     void loopCount_data();
     void loopCount();
-    void delays_data();
     void delays();
     void scaling_data();
     void scaling();
     void directDrawing();
     void backgroundColours();
-    void frameExport();
 
 private:
     QTemporaryDir m_dir;
@@ -393,17 +368,6 @@ void TestGifPlayer::withoutRenderInterface()
     player.setAnimationState(GifActionPlay);
     QCOMPARE(player.AnimationState(), qint32(GifStateStopped));
     QVERIFY(!player.SetAnimationBkg(0, 0));
-    // Frames can still be rendered.
-    QImage img(8, 6, QImage::Format_RGB32);
-    QVERIFY(player.RenderFrame(3, &img));
-    QCOMPARE(img.pixel(7, 5), kTable[2]);
-    QVERIFY(!player.RenderFrame(4, &img));
-    QVERIFY(!player.RenderFrame(1, nullptr));
-    // The shown image is refreshed later when it is persistent, at once otherwise.
-    RefreshTarget shown;
-    QVERIFY(player.RenderFrame(1, &img, &shown, true));
-    QVERIFY(player.RenderFrame(1, &img, &shown, false));
-    QCOMPARE(shown.calls, QStringList({"update", "repaint"}));
 
     QCOMPARE(player.LoadGIF(m_dir.filePath(QStringLiteral("missing.gif")), 1, &host, &m_window), 0);
     QVERIFY(host.events.isEmpty());
@@ -475,21 +439,16 @@ void TestGifPlayer::playPauseStep()
 void TestGifPlayer::loopCount_data()
 {
     QTest::addColumn<int>("fileLoop"); // -1: no NETSCAPE2.0 block
-    QTest::addColumn<int>("setTo");    // 1000: leave as read
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("ticksToEnd"); // -1: endless
-    QTest::newRow("no loop block plays endlessly") << -1 << 1000 << 0 << -1;
-    QTest::newRow("loop 0 from the file") << 0 << 1000 << 0 << -1;
-    QTest::newRow("loop 2 from the file") << 2 << 1000 << 2 << 6;
-    QTest::newRow("set -1 gives endless") << 2 << -1 << 0 << -1;
-    QTest::newRow("set 65537 gives 1") << -1 << 65537 << 1 << 3;
-    QTest::newRow("set 3") << 0 << 3 << 3 << 9;
+    QTest::newRow("no loop block plays endlessly") << -1 << 0 << -1;
+    QTest::newRow("loop 0 from the file") << 0 << 0 << -1;
+    QTest::newRow("loop 2 from the file") << 2 << 2 << 6;
 }
 
 void TestGifPlayer::loopCount()
 {
     QFETCH(int, fileLoop);
-    QFETCH(int, setTo);
     QFETCH(int, expected);
     QFETCH(int, ticksToEnd);
     const QString file = writeFile(m_dir, QStringLiteral("loop.gif"), threeFrames(fileLoop));
@@ -497,8 +456,6 @@ void TestGifPlayer::loopCount()
     Host host;
     host.target = QImage(8, 6, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 4, &host, &m_window), 3);
-    if (setTo != 1000)
-        player.setLoopCount(setTo);
     QCOMPARE(player.LoopCount(), expected);
     player.setAnimationState(GifActionPlay);
     host.events.clear();
@@ -524,29 +481,16 @@ void TestGifPlayer::loopCount()
     QVERIFY(player.timerPending());
 }
 
-void TestGifPlayer::delays_data()
-{
-    QTest::addColumn<int>("minimum"); // 0: the default
-    QTest::addColumn<QList<int>>("intervals");
-    // Frame delays 0, 30 and 100 ms.
-    QTest::newRow("default minimum 50") << 0 << QList<int>({50, 50, 100});
-    QTest::newRow("minimum 5 gives 10") << 5 << QList<int>({10, 30, 100});
-    QTest::newRow("minimum -7 gives 10") << -7 << QList<int>({10, 30, 100});
-    QTest::newRow("minimum 200") << 200 << QList<int>({200, 200, 200});
-}
-
 void TestGifPlayer::delays()
 {
-    QFETCH(int, minimum);
-    QFETCH(QList<int>, intervals);
+    // Frame delays 0, 30 and 100 ms: none is shorter than the minimum of 50.
+    const QList<int> intervals = {50, 50, 100};
     const QString file = writeFile(m_dir, QStringLiteral("delays.gif"), threeFrames(-1, {0, 3, 10}));
     cGifPlayer player;
     QCOMPARE(player.MinimumDelay(), 50);
     Host host;
     host.target = QImage(8, 6, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 1, &host, &m_window), 3);
-    if (minimum)
-        player.setMinimumDelay(minimum);
     for (int i = 1; i <= 3; ++i)
         QCOMPARE(player.FrameProperty(i, GifPropDelay), intervals[i - 1]);
     // Each frame's own delay, from the moment it is drawn.
@@ -556,8 +500,6 @@ void TestGifPlayer::delays()
         player.TimerTick();
     }
 
-    QVERIFY_THROWS_EXCEPTION(plat::RuntimeError, player.setMinimumDelay(40000));
-    QCOMPARE(player.MinimumDelay(), minimum ? std::max(minimum, 10) : 50);
     QCOMPARE(player.FrameProperty(0, GifPropFrameCount), 0);
     QCOMPARE(player.FrameProperty(1, 7), 0);
     QCOMPARE(player.FrameProperty(3, GifPropFrameCount), 3);
@@ -591,7 +533,7 @@ void TestGifPlayer::scaling_data()
         << 9 << QRect(0, 0, 200, 100) << 1 << QRect(0, 0, 200, 100) << 2.f << 2.f;
 }
 
-// The fitted rectangle, and RenderFrame painting exactly that rectangle.
+// The fitted rectangle and the scales.
 void TestGifPlayer::scaling()
 {
     QFETCH(int, index);
@@ -614,15 +556,6 @@ void TestGifPlayer::scaling()
     QCOMPARE(QRect(x, y, cx, cy), fitted);
     QCOMPARE(xr, xRatio);
     QCOMPARE(yr, yRatio);
-
-    if (index == 2) {
-        QImage target(400, 300, QImage::Format_RGB32);
-        target.fill(Qt::black);
-        QVERIFY(
-            player.RenderFrame(2, &target, nullptr, false, given.x(), given.y(), given.width(), given.height(), mode));
-        const QString diff = difference(target, bitmapOfRect(fitted, target.size(), kTable[3]));
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    }
 }
 
 void TestGifPlayer::directDrawing()
@@ -643,24 +576,13 @@ void TestGifPlayer::directDrawing()
     QVERIFY(player.timerPending());
     QCOMPARE(player.AnimationIndex(), 2);
     QCOMPARE(difference(host.target, bitmapOfRect(QRect(4, 5, 16, 12), host.target.size(), kTable[1])), QString());
-    QVERIFY(!player.SetAnimationBkgColor(0));
 
-    // A transparent frame drawn directly leaves the device's pixels where it is transparent.
+    // A canvas over the memory cap is refused and the frames are drawn
+    // directly, leaving the device's pixels where a frame is transparent.
     const QByteArray idx = QByteArray::fromHex("000102030001020300010203");
     const QString tfile =
         writeFile(m_dir, QStringLiteral("transparent.gif"),
                   GifWriter(4, 3, kTable).graphicControl(0, 0, 1).image(0, 0, 4, 3, idx).trailer().bytes());
-    cGifPlayer still;
-    QCOMPARE(still.LoadGIF(tfile, 1), -1);
-    QImage img(4, 3, QImage::Format_RGB32);
-    img.fill(qRgb(9, 9, 9));
-    QVERIFY(still.RenderFrame(1, &img));
-    for (int i = 0; i < 12; ++i) {
-        const int c = idx[i];
-        QCOMPARE(img.pixel(i % 4, i / 4), c == 1 ? qRgb(9, 9, 9) : kTable[c]);
-    }
-
-    // A canvas over the memory cap is refused and the frames are drawn directly.
     cGifPlayer capped;
     Host host2;
     host2.target = QImage(8, 6, QImage::Format_RGB32);
@@ -679,14 +601,11 @@ void TestGifPlayer::directDrawing()
     // A background source that is no picture leaves the canvas as it was.
     QVERIFY(!capped.SetAnimationBkg(1, 0, nullptr, 0, 0));
     QVERIFY(capped.hasCanvas());
-    QVERIFY(capped.SetAnimationBkgColor(0x0000FF));
-    capped.setAnimationState(GifActionRedraw);
-    QCOMPARE(host2.target.pixel(3, 1), qRgb(255, 0, 0));
 }
 
 void TestGifPlayer::backgroundColours()
 {
-    // Background index 2 of a global table whose entry 2 is (255, 128, 0).
+    // A 4 x 4 screen with one wholly transparent 2 x 2 frame in its middle.
     const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(1, 1, 1), qRgb(255, 128, 0), qRgb(3, 3, 3)};
     const QString file = writeFile(m_dir, QStringLiteral("bg.gif"),
                                    GifWriter(4, 4, table, "GIF89a", 2)
@@ -695,103 +614,17 @@ void TestGifPlayer::backgroundColours()
                                        .trailer()
                                        .bytes());
     cGifPlayer player;
-    QCOMPARE(player.WindowBkgColor(), 0);
     Host host;
     host.target = QImage(4, 4, QImage::Format_RGB32);
     QCOMPARE(player.LoadGIF(file, 1, &host, &m_window), 1);
-    QCOMPARE(player.WindowBkgColor(), 33023);
     // A system colour (button face) fills the canvas behind the transparent frame.
     QVERIFY(player.SetAnimationBkg(0, qint32(0x8000000F)));
     player.setAnimationState(GifActionRedraw);
     QCOMPARE(host.target.pixel(2, 2), plat::systemColor(15).rgb());
-    QVERIFY(player.SetAnimationBkgColor(plat::colorValue(QColor(10, 20, 30))));
+    // A colour of the language's form (0x00BBGGRR) as well.
+    QVERIFY(player.SetAnimationBkg(0, plat::colorValue(QColor(10, 20, 30))));
     player.setAnimationState(GifActionRedraw);
     QCOMPARE(host.target.pixel(0, 0), qRgb(10, 20, 30));
-}
-
-void TestGifPlayer::frameExport()
-{
-    // A 4-entry global table; a 4-entry local table with transparency; a large
-    // varied frame that fills the code table; a 1 x 1 frame.
-    const QList<QRgb> local = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(1, 2, 3)};
-    const QList<QRgb> big = giftest::randomTable(256, 77);
-    struct Frame {
-        QRect rect;
-        QByteArray indexes;
-        QList<QRgb> table;
-        int transparent;
-    };
-    const QList<Frame> frames = {
-        {QRect(0, 0, 12, 9), pixels(12, 9, 4, 21), kTable, -1},
-        {QRect(2, 3, 7, 5), pixels(7, 5, 4, 22), local, 2},
-        {QRect(0, 0, 160, 150), pixels(160, 150, 256, 23), big, -1},
-        {QRect(5, 5, 1, 1), QByteArray(1, 3), kTable, -1},
-    };
-    GifWriter w(160, 150, kTable);
-    for (const Frame &f : frames) {
-        w.graphicControl(1, 0, f.transparent);
-        w.image(f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height(), f.indexes,
-                f.table == kTable ? QList<QRgb>() : f.table);
-    }
-    const QString file = writeFile(m_dir, QStringLiteral("export.gif"), w.trailer().bytes());
-    cGifPlayer player;
-    QCOMPARE(player.LoadGIF(file, 1), -4);
-
-    QList<quint32> palette(3, 7);
-    QVERIFY(!player.FramePalette(0, palette));
-    QCOMPARE(palette, QList<quint32>(256, 0));
-    QVERIFY(player.FrameImage(0, 1).isNull());
-    QVERIFY(player.FrameImage(5, 0).isNull());
-    QVERIFY(player.EncodeFrameGif(5).isEmpty());
-    QVERIFY(player.FramePalette(2, palette));
-    QList<quint32> expectedLocal(256, 0);
-    for (int i = 0; i < 4; ++i)
-        expectedLocal[i] = local[i] & 0xffffff;
-    QCOMPARE(palette, expectedLocal);
-
-    for (int i = 1; i <= frames.size(); ++i) {
-        const Frame &f = frames[i - 1];
-        QVERIFY(player.FramePalette(i, palette));
-        // As an 8-bit image: the frame's own size, its indexes and opaque palette.
-        const QImage bitmap = player.FrameImage(i, 1);
-        QCOMPARE(bitmap.format(), QImage::Format_Indexed8);
-        QCOMPARE(bitmap.size(), f.rect.size());
-        QCOMPARE(indexesOf(bitmap), f.indexes);
-        for (int c = 0; c < 256; ++c)
-            QCOMPARE(bitmap.color(c), palette[c] | 0xff000000u);
-
-        // As a GIF: our reader finds one frame with the same indexes, palette and transparency.
-        const QByteArray gif = player.EncodeFrameGif(i);
-        GifFile back;
-        QCOMPARE(ReadGifData(gif, back), 1);
-        FrameStrip strip;
-        QVERIFY(LoadFrames(back, strip));
-        QCOMPARE(back.frames[0].width, f.rect.width());
-        QCOMPARE(back.frames[0].height, f.rect.height());
-        QCOMPARE(back.frames[0].left, 0);
-        QCOMPARE(indexesOf(strip.frameImage(0)), f.indexes);
-        QCOMPARE(back.frames[0].transparentFlag, quint8(f.transparent >= 0));
-        if (f.transparent >= 0)
-            QCOMPARE(int(back.frames[0].transparentIndex), f.transparent);
-        for (int c = 0; c < 256; ++c)
-            QCOMPARE(back.paletteTable.entry(0, c), palette[c]);
-        // Qt's reader sees the same colours, transparent where the index is.
-        const QImage qt = player.FrameImage(i, 0);
-        QCOMPARE(qt.size(), f.rect.size());
-        const QImage argb = qt.convertToFormat(QImage::Format_ARGB32);
-        for (int p = 0; p < f.indexes.size(); ++p) {
-            const int c = quint8(f.indexes[p]);
-            const QRgb px = argb.pixel(p % f.rect.width(), p / f.rect.width());
-            if (c == f.transparent)
-                QCOMPARE(qAlpha(px), 0);
-            else
-                QCOMPARE(px, palette[c] | 0xff000000u);
-        }
-    }
-    // 1 x 1: clear, the pixel and the end code in one sub-block of 4 bytes.
-    const QByteArray tiny = player.EncodeFrameGif(4);
-    QCOMPARE(tiny.size(), 13 + 768 + 10 + 1 + 5 + 1 + 1);
-    QCOMPARE(tiny.mid(792, 5), QByteArray::fromHex("0400070404"));
 }
 
 TAB_TEST_MAIN(TestGifPlayer)

@@ -355,26 +355,6 @@ private Q_SLOTS:
         QVERIFY(!run->Image123->pixmap().isNull());
         QVERIFY(common::vb::visible(run->Image123));
     }
-
-    void trimMain2_data()
-    {
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("line break") << QStringLiteral("text\r\n") << QStringLiteral("text");
-        QTest::newRow("spaces before it") << QStringLiteral("text   \n") << QStringLiteral("text");
-        QTest::newRow("only one break goes") << QStringLiteral("a\n\n") << QStringLiteral("a\n");
-        QTest::newRow("no break: only spaces") << QStringLiteral("x  ") << QStringLiteral("x");
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void trimMain2()
-    {
-        QFETCH(QString, body);
-        QFETCH(QString, trimmed);
-        core::RecordWindow pad;
-        pad.txtMain[1]->setText(body);
-        pad.pTrimMain2();
-        QCOMPARE(pad.txtMain[1]->text(), trimmed);
-    }
 };
 
 TAB_TEST_MAIN(TestRecordWindowSearch)

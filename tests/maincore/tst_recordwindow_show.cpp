@@ -412,42 +412,6 @@ private Q_SLOTS:
                  QStringLiteral("Unexpected error. Err 53 : File not found"));
     }
 
-    void imageFolderDeletionStaysInHistory()
-    {
-        Database db(0);
-        testing::addPlainRecord(db, QStringLiteral("Kept"));
-        Running run(db);
-        const QString history = db.folder + QLatin1String("/resource/history");
-        const QString outside = db.folder + QLatin1String("/outside");
-        QVERIFY(QDir().mkpath(outside));
-        QFile(outside + QLatin1String("/precious.txt")).open(QIODevice::WriteOnly);
-        const QString folder = run->fFol();
-        QCOMPARE(folder, history + QLatin1String("/Kept"));
-        QVERIFY(QFile::link(outside, folder + QLatin1String("/link")));
-        run->pKillFolder2();
-        QVERIFY(!QFileInfo::exists(folder));
-        QVERIFY(QFile::exists(outside + QLatin1String("/precious.txt")));
-
-        // A folder named by a link is removed as a link, its target stays.
-        QVERIFY(QFile::link(outside, folder));
-        run->pKillFolder2();
-        QVERIFY(!QFileInfo(folder).isSymLink());
-        QVERIFY(QFile::exists(outside + QLatin1String("/precious.txt")));
-
-        for (const char *bad : {"", ".", ".."}) {
-            run->txt[0]->setText(QLatin1String(bad));
-            bool refused = false;
-            try {
-                run->pKillFolder2();
-            } catch (const plat::RuntimeError &) {
-                refused = true;
-            }
-            QVERIFY(refused);
-            QCOMPARE(run->fFol(), QString());
-        }
-        QVERIFY(QFileInfo(history).isDir());
-    }
-
     void slideShowWaitsWhileAMessageIsOpen()
     {
         Database db(3);

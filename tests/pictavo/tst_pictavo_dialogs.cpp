@@ -26,7 +26,6 @@
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
-using common::FileIsPresent;
 using common::OpenWithAssociation;
 using common::setOpenWithHandler;
 using common::ui::RoundCorners;
@@ -315,16 +314,6 @@ private slots:
 
     void smallHelpers()
     {
-        QTemporaryDir dir;
-        const QString empty = dir.filePath(QStringLiteral("empty.txt"));
-        QFile f(empty);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        QVERIFY(FileIsPresent(empty));
-        QVERIFY(!FileIsPresent(dir.filePath(QStringLiteral("missing.txt"))));
-        QVERIFY(!FileIsPresent(dir.path()));
-        QVERIFY(!FileIsPresent(QString()));
-
         // A window of 4260 x 3360 twips: 284 x 224 pixels with round corners.
         QWidget w(nullptr, Qt::FramelessWindowHint);
         w.resize(284, 224);

@@ -282,14 +282,14 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::PopupMenus *m = f->frmMenu();
-        f->File2->setCurrentRow(rowOf(f, "h\nk.bmp"));
-        m->pCheckTxt();
-        QVERIFY(m->mOpentxt->isVisible());
-        QCOMPARE(m->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("h\nk.txt")));
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, rowOf(f, "h\nk.bmp"));
+        QVERIFY(v);
+        v->pCheckTxt();
+        QVERIFY(v->mOpentxt->isVisible());
+        QCOMPARE(v->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("h\nk.txt")));
         f->File2->setCurrentRow(rowOf(f, "m\xff.bmp"));
-        m->pCheckTxt();
-        QVERIFY(!m->mOpentxt->isVisible());
+        v->pCheckTxt();
+        QVERIFY(!v->mOpentxt->isVisible());
     }
 
     // A marked file in a folder that allows no deleting stays, and the run's

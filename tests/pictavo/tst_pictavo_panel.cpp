@@ -544,8 +544,6 @@ private slots:
         QCOMPARE(captions(m->mnuSaveimg0),
                  (QStringList{"Find Image", "Save Image As", "Delete Selected File", "File Info"}));
         QCOMPARE(captions(m->mnuFimg0), (QStringList{"Find Image"}));
-        QCOMPARE(captions(m->mnuSaveimg2), (QStringList{"Save Image As", "Open text from multiline textbox",
-                                                        "File Info", "Minimize", "-", "Exit"}));
 
         // No links: "Show Link List" is disabled from the button and the grid.
         f->btnmenu_Click();
@@ -581,26 +579,6 @@ private slots:
         QVERIFY(f->viewer());
         QCOMPARE(f->File2->currentRow(), 0);
         f->viewer()->close();
-    }
-
-    void companionTextItem()
-    {
-        PictavoFixture fx;
-        fx.addPicture(QStringLiteral("photo.bmp"), QSize(4, 4), "BMP");
-        fx.addPicture(QStringLiteral("other.BMP"), QSize(4, 4), "BMP");
-        fx.addBytes(QStringLiteral("photo.txt"), "notes");
-        fx.addBytes(QStringLiteral("other.txt"), "notes");
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
-        pictavo::PopupMenus *m = f->frmMenu();
-        f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("photo.bmp"), Qt::MatchExactly).first());
-        m->pCheckTxt();
-        QVERIFY(m->mOpentxt->isVisible());
-        QCOMPARE(m->CompanionTextPath, QDir(fx.pictures).filePath(QStringLiteral("photo.txt")));
-        f->File2->setCurrentItem(f->File2->findItems(QStringLiteral("other.BMP"), Qt::MatchExactly).first());
-        m->pCheckTxt();
-        QVERIFY(!m->mOpentxt->isVisible());
     }
 };
 

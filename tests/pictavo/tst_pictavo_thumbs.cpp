@@ -37,6 +37,12 @@ QImage transparentPicture(QSize size)
     return img;
 }
 
+// The threads this process runs now.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 // A GIF whose right half is transparent.
 QByteArray halfTransparentGif(int w, int h)
 {
@@ -245,12 +251,19 @@ private slots:
         PictavoFixture fx;
         for (int i = 0; i < 30; ++i)
             fx.addPicture(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(800, 600), "JPEG");
+        const int threadsBefore = threadCount();
         auto owner = fx.start();
         pictavo::ThumbnailGridWindow *f = owner->form1();
         f->Image2_Click();
-        // Closing the program in the middle of a build stops the workers.
+        // The build runs, its workers decoding the folder.
+        QVERIFY(f->Timer1->isActive());
+        QVERIFY(threadCount() > threadsBefore);
+        // Closing the program in the middle of the build stops the workers
+        // and waits for them: no thread of the build outlives the window (an
+        // idle worker left behind would live on for half a minute).
         delete f;
         owner.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= threadsBefore, 20000);
     }
 };
 

@@ -321,19 +321,56 @@ private slots:
         }
     }
 
+    // A file cut short plays the records it holds whole and drops the rest:
+    // cut before its drawing record it draws nothing, cut after it (only the
+    // end record missing) it draws the whole picture. Every cut in between
+    // ends without reading past the bytes it was given.
+    void truncatedFilesDrawWhatTheyCan_data()
+    {
+        QTest::addColumn<QByteArray>("whole");
+        QTest::addColumn<int>("endRecordBytes");
+        QTest::newRow("wmf blit") << wmfScene(Blit) << 6;
+        QTest::newRow("wmf text") << wmfScene(Text) << 6;
+        QTest::newRow("emf blit") << emfScene(Blit) << 20;
+        QTest::newRow("emf text") << emfScene(Text) << 20;
+    }
     void truncatedFilesDrawWhatTheyCan()
     {
-        for (const QByteArray &whole : {wmfScene(Blit), emfScene(Blit), wmfScene(Text), emfScene(Text)}) {
-            for (int n = 0; n < whole.size(); n += 3) {
-                QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
-                img.fill(Qt::white);
-                QPainter p(&img);
-                if (whole.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4)))
-                    plat::pic::playWmf(p, img.rect(), QByteArrayView(whole).first(n));
-                else
-                    plat::pic::playEmf(p, img.rect(), QByteArrayView(whole).first(n));
-            }
+        QFETCH(QByteArray, whole);
+        QFETCH(int, endRecordBytes);
+        const bool wmf = whole.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4));
+        const QImage blank = [] {
+            QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            return img;
+        }();
+        qint64 played = 0;
+        auto draw = [&](qsizetype n) {
+            QImage img = blank;
+            QPainter p(&img);
+            const QByteArrayView bytes = QByteArrayView(whole).first(n);
+            played = wmf ? plat::pic::playWmf(p, img.rect(), bytes) : plat::pic::playEmf(p, img.rect(), bytes);
+            return img;
+        };
+        const QImage full = draw(whole.size());
+        QVERIFY(full != blank);
+
+        // Without its end record the file draws all the same.
+        QCOMPARE(draw(whole.size() - endRecordBytes), full);
+
+        // Records are played whole or not at all: fewer bytes never play more
+        // records, and no cut draws anything but the whole picture or nothing.
+        qint64 before = 0;
+        int drawn = 0;
+        for (qsizetype n = 0; n < whole.size(); n += 3) {
+            const QImage img = draw(n);
+            QVERIFY2(played >= before, qPrintable(QString::number(n)));
+            before = played;
+            QVERIFY2(img == blank || img == full, qPrintable(QString::number(n)));
+            drawn += img == full;
         }
+        QVERIFY(drawn > 0);
+        QCOMPARE(draw(whole.size() - endRecordBytes - 1), blank); // the drawing record cut by a byte
     }
 };
 

@@ -75,17 +75,13 @@ private Q_SLOTS:
         }
     }
 
-    void flagsAndVal()
+    void flags()
     {
         QCOMPARE(plat::toBool(QStringLiteral("True")), true);
         QCOMPARE(plat::toBool(QStringLiteral("false")), false);
         QCOMPARE(plat::toBool(QStringLiteral("1")), true);
         QCOMPARE(plat::toBool(QStringLiteral("0")), false);
         QVERIFY_THROWS_EXCEPTION(plat::RuntimeError, plat::toBool(QStringLiteral("?")));
-        QCOMPARE(plat::val(QStringLiteral(" 12abc")), 12.0);
-        QCOMPARE(plat::val(QStringLiteral("abc")), 0.0);
-        QCOMPARE(plat::val(QStringLiteral("&H10")), 16.0);
-        QCOMPARE(plat::val(QStringLiteral("1 2 3")), 123.0);
     }
 
     void colours()

@@ -126,8 +126,7 @@ private Q_SLOTS:
     {
         // The template the build makes for the install folder.
         const QString assets = qEnvironmentVariable("TAB_BUILD_DIR") + QLatin1String("/assets");
-        if (!QFileInfo::exists(assets + QLatin1String("/resource/Container.mdb")))
-            QSKIP("the build's template is not made yet");
+        QVERIFY2(QFileInfo::exists(assets + QLatin1String("/resource/Container.mdb")), qPrintable(assets));
         mkdb::MakeOptions o;
         o.folder = m_dir.filePath(QStringLiteral("Built"));
         o.records = 3;
@@ -226,8 +225,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
-        if (!QFileInfo(mkdbProgram()).isExecutable())
-            QSKIP("mkdb is found through TAB_BUILD_DIR (run through ctest)");
+        QVERIFY2(QFileInfo(mkdbProgram()).isExecutable(), qPrintable(mkdbProgram()));
         QProcess p;
         p.setWorkingDirectory(m_dir.path());
         p.start(mkdbProgram(), args + QStringList({"--install", m_install}));

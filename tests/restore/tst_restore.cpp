@@ -27,27 +27,23 @@
 #include <QtTest>
 
 using namespace restore;
+using testing::writeBytes;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray readFile(const QString &path)
 {
     return testing::fileBytes(path, "<missing>");
 }
 
-// A program that waits, with the given executable name (a copy of sleep).
-QString standIn(const QString &folder, const QString &name)
+// A program that waits, with the given executable name (a copy of sleep);
+// its path, or nothing where it cannot be made.
+[[nodiscard]] QString standIn(const QString &folder, const QString &name)
 {
     const QString path = folder + QLatin1Char('/') + name;
-    QFile::copy(QStringLiteral("/bin/sleep"), path);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    if (!QFile::copy(QStringLiteral("/bin/sleep"), path) ||
+        !QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner))
+        return QString();
     return path;
 }
 
@@ -77,14 +73,14 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(QString, point);
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nExtra=1\r\nAPP=x\r\n");
-        writeFile(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n");
-        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nExtra=1\r\nAPP=x\r\n"));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n"));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n"));
         QVERIFY(restoreSettings(m_res, mode, QStringLiteral("x")));
         QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), readFile(m_res + QLatin1Char('/') + point));
         // A missing save point changes nothing.
         QFile::remove(m_res + QLatin1Char('/') + point);
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), "keep");
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), "keep"));
         QVERIFY(restoreSettings(m_res, mode, QStringLiteral("x")));
         QCOMPARE(readFile(m_res + QStringLiteral("/Morvane.INI")), QByteArray("keep"));
     }
@@ -104,8 +100,8 @@ private slots:
         QFETCH(bool, plainSet);
         QFETCH(QString, width);
         const QString ini = m_res + QStringLiteral("/Morvane.INI");
-        writeFile(ini, "[Settings]\r\n" + (ver.isEmpty() ? QByteArray() : "ver=" + ver + "\r\n") +
-                           "FWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n");
+        QVERIFY(writeBytes(ini, "[Settings]\r\n" + (ver.isEmpty() ? QByteArray() : "ver=" + ver + "\r\n") +
+                                    "FWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n"));
         QCOMPARE(readAppName(m_res), QStringLiteral("/p/db/db"));
         QVERIFY(restoreSettings(m_res, RestoreFactory, readAppName(m_res)));
         const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
@@ -145,11 +141,11 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, mode);
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n");
-        writeFile(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n");
-        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n"));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/1.INI"), "[Settings]\r\nImTop=1\r\n"));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n"));
         const QString userFile = m_tmp.path() + QStringLiteral("/user.txt");
-        writeFile(userFile, "[Settings]\nmine=1\n");
+        QVERIFY(writeBytes(userFile, "[Settings]\nmine=1\n"));
         const QString link = m_res + QLatin1Char('/') + name;
         QVERIFY(QFile::remove(link));
         QVERIFY(QFile::link(userFile, link));
@@ -170,7 +166,7 @@ private slots:
 
     void noLinkNoMessage()
     {
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n");
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nAPP=x\r\n"));
         QVERIFY(!refuseLinkedSettings(m_res));
         QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
     }
@@ -230,8 +226,8 @@ private slots:
 
         // Reopening starts the program itself (a script that leaves a mark).
         const QString script = dbFolder + QStringLiteral("/again");
-        writeFile(script, "#!/bin/sh\ntouch started\n");
-        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+        QVERIFY(writeBytes(script, "#!/bin/sh\ntouch started\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
         OpenOrPlayFile(script, m_res);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dbFolder + QStringLiteral("/started")), testing::ProgramWaitMs);
     }
@@ -315,8 +311,8 @@ private slots:
     void missingProgramGoesToFallback()
     {
         const QString e = m_res + QStringLiteral("/e");
-        writeFile(e, "#!/bin/sh\ncp e.txt seen.txt\n");
-        QFile::setPermissions(e, QFile::permissions(e) | QFileDevice::ExeOwner);
+        QVERIFY(writeBytes(e, "#!/bin/sh\ncp e.txt seen.txt\n"));
+        QVERIFY(QFile::setPermissions(e, QFile::permissions(e) | QFileDevice::ExeOwner));
         OpenOrPlayFile(m_tmp.path() + QStringLiteral("/gone/gone"), m_res);
         QCOMPARE(readFile(m_res + QStringLiteral("/e.txt")),
                  (m_tmp.path() + QStringLiteral("/gone/gone\r\n")).toUtf8());
@@ -334,9 +330,9 @@ private slots:
     {
         const QByteArray settings("[Settings]\r\nImTop=0\r\n");
         const QByteArray note("earlier\r\n");
-        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n" + QByteArray(200, ';'));
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), settings);
-        writeFile(m_res + QStringLiteral("/e.txt"), note);
+        QVERIFY(writeBytes(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n" + QByteArray(200, ';')));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), settings));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/e.txt"), note));
         const QStringList before = QDir(m_res).entryList(QDir::Files | QDir::Hidden);
         const QString missing = m_tmp.path() + QStringLiteral("/db/") + QString(40, QLatin1Char('n'));
         RestoreWindow w(m_res, missing);
@@ -364,8 +360,8 @@ private slots:
 
     void windowRun()
     {
-        writeFile(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n");
-        writeFile(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nImTop=0\r\n");
+        QVERIFY(writeBytes(m_res + QStringLiteral("/2.INI"), "[Settings]\r\nImTop=2\r\n"));
+        QVERIFY(writeBytes(m_res + QStringLiteral("/Morvane.INI"), "[Settings]\r\nImTop=0\r\n"));
         RestoreWindow w(m_res, m_tmp.path() + QStringLiteral("/db/none"));
         QVERIFY(w.button(1)->isEnabled());
         QCOMPARE(w.button(1)->caption(), QStringLiteral("Last"));

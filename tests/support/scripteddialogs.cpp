@@ -121,6 +121,10 @@ void prepareTestEnvironment()
     qputenv("XDG_RUNTIME_DIR", h + "/runtime");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The build's install folder and tools are found through TAB_BUILD_DIR,
+    // which CTest sets; run on its own, a test uses the build it belongs to.
+    if (qEnvironmentVariableIsEmpty("TAB_BUILD_DIR"))
+        qputenv("TAB_BUILD_DIR", TAB_DEFAULT_BUILD_DIR);
     plat::setDialogProvider(&ScriptedDialogs::instance());
     // Checks for running programs see only the ones this test started.
     common::SetProcessFinder(ownChildProcesses);
