@@ -5,6 +5,7 @@
 // frame of the same file. Each run is a fresh process (the program itself,
 // started again with --run), so its peak memory (VmHWM) is its own.
 
+#include "bench/support/peakmemory.h"
 #include "pictavo/picture/gifdecoder.h"
 #include "pictavo/picture/gifreader.h"
 #include "tests/gif/gifwriter.h"
@@ -117,18 +118,6 @@ int runQt(const QString &path)
     return n;
 }
 
-// The peak resident size of this process since it started, in KiB.
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // Child side: bench_gif --run WHICH FILE prints "milliseconds frames peakKiB".
 int childRun(const QString &which, const QString &path)
 {
@@ -149,7 +138,7 @@ int childRun(const QString &which, const QString &path)
     t.start();
     const int frames = fn(path);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%.3f %d %ld\n", ms, frames, peakKb());
+    std::printf("%.3f %d %ld\n", ms, frames, bench::peakKb());
     return 0;
 }
 

@@ -16,6 +16,7 @@
 // BENCH_SIZE_FIRST makes the reference read each photo's size first.
 
 #include "bench/support/fixedanswerdialogs.h"
+#include "bench/support/peakmemory.h"
 #include "common/inifunctions.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/ownerwindow.h"
@@ -44,17 +45,6 @@
 #include <QTimer>
 
 namespace {
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // Since main() began: the in-program part of a measurement.
 QElapsedTimer sinceMain;
@@ -204,7 +194,7 @@ int grid(const QString &dir)
             std::printf(" %d", c);
         std::printf("\n");
     }
-    std::printf("grid: %lld ms from main(), cells %d, peak %ld MB\n", ms, f->cellCount(), peakKb() / 1024);
+    std::printf("grid: %lld ms from main(), cells %d, peak %ld MB\n", ms, f->cellCount(), bench::peakKb() / 1024);
     delete f;
     delete owner;
     return 0;
@@ -232,7 +222,7 @@ int reference(const QString &dir)
     signalDone();
     const qint64 ms = sinceMain.elapsed();
     const auto decoded = std::count_if(thumbs.cbegin(), thumbs.cend(), [](const QImage &i) { return !i.isNull(); });
-    std::printf("reference: %lld ms from main(), decoded %d, peak %ld MB\n", ms, int(decoded), peakKb() / 1024);
+    std::printf("reference: %lld ms from main(), decoded %d, peak %ld MB\n", ms, int(decoded), bench::peakKb() / 1024);
     return 0;
 }
 
@@ -286,7 +276,7 @@ int decodeOnly(const QString &dir)
         }
         signalDone();
         std::printf("first ready %lld ms\n", firstMs);
-        std::printf("decode %d photos: %lld ms, peak %ld MB\n", int(files.size()), t.elapsed(), peakKb() / 1024);
+        std::printf("decode %d photos: %lld ms, peak %ld MB\n", int(files.size()), t.elapsed(), bench::peakKb() / 1024);
     }
     return 0;
 }
@@ -318,7 +308,7 @@ int viewer(const QString &dir)
     std::sort(fwd.begin(), fwd.end());
     std::sort(back.begin(), back.end());
     std::printf("viewer step forward median %lld ms, backward median %lld ms, peak %ld MB\n", fwd[1], back[1],
-                peakKb() / 1024);
+                bench::peakKb() / 1024);
     // Straight on without a pause: the decoding ahead cannot keep up.
     QList<qint64> quick;
     for (int i = 0; i < 5; ++i) {
@@ -364,7 +354,7 @@ int gifWindow()
     pictavo::OwnerWindow *owner = nullptr;
     pictavo::ThumbnailGridWindow *f = startBrowser(res, owner);
     loadGrid(f);
-    const long beforeKb = peakKb();
+    const long beforeKb = bench::peakKb();
     f->File2->setCurrentRow(0);
     QElapsedTimer t;
     t.start();
@@ -376,7 +366,7 @@ int gifWindow()
     for (int i = 0; i < 400 && p; ++i)
         p->TimerTick();
     std::printf("gif 200 frames 640x480: first frame %lld ms, 400 frames played %lld ms, peak %ld MB (grid %ld MB)\n",
-                first, t.elapsed(), peakKb() / 1024, beforeKb / 1024);
+                first, t.elapsed(), bench::peakKb() / 1024, beforeKb / 1024);
     v->close();
     delete f;
     delete owner;

@@ -18,6 +18,7 @@
 
 #include "bench/maincore/benchdb.h"
 #include "bench/support/fixedanswerdialogs.h"
+#include "bench/support/peakmemory.h"
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "main/core/recordwindow.h"
@@ -40,18 +41,6 @@
 namespace {
 
 namespace keys = common::keys;
-
-// The peak resident size of this process since it started, in KiB.
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double msSince(const QElapsedTimer &t)
 {
@@ -90,7 +79,7 @@ int childRun(const QString &which, const QString &path)
         for (const auto &kv : set)
             found += common::readSetting(path, kv.first) != QLatin1String("?");
         all = msSince(t);
-        readPeak = peakKb();
+        readPeak = bench::peakKb();
         QElapsedTimer w;
         w.start();
         common::writeSetting(path, keys::APP, QStringLiteral("/home/someone/databases/Demo/Demo2"));
@@ -145,7 +134,7 @@ int childRun(const QString &which, const QString &path)
     } else if (which != QLatin1String("idle")) {
         return 2;
     }
-    const long peak = peakKb();
+    const long peak = bench::peakKb();
     std::printf("%.3f %.3f %.3f %d %ld %ld\n", first, all, write, found, readPeak ? readPeak : peak, peak);
     return 0;
 }
