@@ -395,6 +395,29 @@ private slots:
         QVERIFY(!e->isVisible());
     }
 
+    // The link name dialog has no control box: a close from the window
+    // manager (Alt+F4) is refused, as the settings dialog refuses it. Had it
+    // hidden the dialog, the grid it disables would have stayed disabled for
+    // good, with no dialog left to enable it.
+    void linkDialogClosesOnlyByItsButtons()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        f->btnADD_Click();
+        pictavo::LinkNameDialog *e = f->frmEdit();
+        QVERIFY(e->isVisible());
+        QVERIFY(!f->isEnabled());
+        QVERIFY(!e->close());
+        QVERIFY(e->isVisible());
+        QVERIFY(e->isEnabled());
+        e->btn1->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+    }
+
     // Minimised from the taskbar (no minimise command: ViewerMode 0), the
     // program goes as a whole: the grid, the viewer over it, the settings
     // dialog and the About box; a box waiting for an answer is minimised, not
