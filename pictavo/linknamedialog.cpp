@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/units.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,14 @@ void LinkNameDialog::closeDialog()
 {
     m_main->setEnabled(true);
     hide();
+}
+
+// The dialog has no control box: only its buttons close it. A close from the
+// window manager (Alt+F4) is refused; hiding the dialog that way would leave
+// the main window disabled with nothing to enable it.
+void LinkNameDialog::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 void LinkNameDialog::pSefocus()

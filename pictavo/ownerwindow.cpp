@@ -85,9 +85,9 @@ void OwnerWindow::resizeHandler()
         return;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
         // The program goes as a whole, whichever way it was minimised: the
-        // grid and every window shown over it.
-        m_hiddenWindows.clear();
-        m_viewerHidden = nullptr;
+        // grid and every window shown over it. A second hiding state (from
+        // maximised to minimised) finds them hidden already and keeps what
+        // the first one hid: only the restore forgets it.
         ViewerWindow *viewer = m_form1->viewer();
         for (QWidget *w : windowsOver(m_form1)) {
             if (w == viewer)

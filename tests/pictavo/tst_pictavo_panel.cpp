@@ -395,6 +395,71 @@ private slots:
         QVERIFY(!e->isVisible());
     }
 
+    // The link name dialog has no control box: a close from the window
+    // manager (Alt+F4) is refused, as the settings dialog refuses it. Had it
+    // hidden the dialog, the grid it disables would have stayed disabled for
+    // good, with no dialog left to enable it.
+    void linkDialogClosesOnlyByItsButtons()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        f->btnADD_Click();
+        pictavo::LinkNameDialog *e = f->frmEdit();
+        QVERIFY(e->isVisible());
+        QVERIFY(!f->isEnabled());
+        QVERIFY(!e->close());
+        QVERIFY(e->isVisible());
+        QVERIFY(e->isEnabled());
+        e->btn1->click();
+        QVERIFY(e->isHidden());
+        QVERIFY(f->isEnabled());
+    }
+
+    // Maximised, then minimised from there: two hiding state changes in a row.
+    // The second finds the windows hidden already and must not forget them:
+    // the restore brings back what the first one hid.
+    void restoreAfterTwoHidingStatesBringsEveryWindowBack_data()
+    {
+        QTest::addColumn<bool>("viewer");
+        QTest::newRow("link dialog") << false;
+        QTest::newRow("viewer") << true;
+    }
+
+    void restoreAfterTwoHidingStatesBringsEveryWindowBack()
+    {
+        QFETCH(bool, viewer);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::OwnerWindow *owner = browser.owner.get();
+        pictavo::state().ViewerMode = 0;
+        QWidget *over = nullptr;
+        if (viewer) {
+            over = PictavoFixture::openViewer(f);
+        } else {
+            f->btnADD_Click();
+            over = f->frmEdit();
+        }
+        QVERIFY(over && over->isVisible());
+        owner->setWindowState(Qt::WindowMaximized);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!over->isVisible());
+        owner->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        owner->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QVERIFY(over->isVisible());
+        if (viewer) {
+            f->viewer()->close();
+        } else {
+            f->frmEdit()->btn1->click();
+            QVERIFY(f->isEnabled());
+        }
+    }
+
     // Minimised from the taskbar (no minimise command: ViewerMode 0), the
     // program goes as a whole: the grid, the viewer over it, the settings
     // dialog and the About box; a box waiting for an answer is minimised, not
