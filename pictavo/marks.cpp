@@ -24,15 +24,20 @@ RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name)
     // The name came from the folder itself: any byte but "/" may be in it.
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return RemoveResult::Skipped;
-    const int dir = ::open(nativeFolder(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Only a file that is gone is skipped; a folder or file that cannot be
+    // reached is a file that could not be deleted.
+    const auto unreached = [] { return errno == ENOENT ? RemoveResult::Skipped : RemoveResult::Failed; };
+    // A path handle: deleting needs the folder's write and search rights,
+    // not the right to list it.
+    const int dir = ::open(nativeFolder(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        return RemoveResult::Skipped;
+        return unreached();
     RemoveResult result = RemoveResult::Skipped;
     struct stat st {};
-    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-        result = ::unlinkat(dir, name.constData(), 0) == 0 ? RemoveResult::Removed
-                 : errno == ENOENT                         ? RemoveResult::Skipped // gone in between
-                                                           : RemoveResult::Failed;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        result = unreached();
+    else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
+        result = ::unlinkat(dir, name.constData(), 0) == 0 ? RemoveResult::Removed : unreached();
     ::close(dir);
     return result;
 }

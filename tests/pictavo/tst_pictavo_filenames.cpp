@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <optional>
 #include <QBuffer>
 #include <QLabel>
 #include <QListWidget>
@@ -127,6 +128,26 @@ QList<QByteArray> namesOnDisk(const QString &folder)
     return names;
 }
 
+// Removes what a folder holds by the names on disk when it goes: the
+// temporary folder's own clean-up cannot remove names that are not UTF-8.
+struct OddNamesGone {
+    QString folder;
+    explicit OddNamesGone(const QString &f) : folder(f) {}
+    OddNamesGone(const OddNamesGone &) = delete;
+    OddNamesGone &operator=(const OddNamesGone &) = delete;
+    ~OddNamesGone()
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        ::chmod(path.constData(), 0755);
+        const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        for (const QByteArray &name : namesOnDisk(folder))
+            ::unlinkat(dir, name.constData(), 0);
+        ::close(dir);
+    }
+};
+
 int rowOf(const pictavo::ThumbnailGridWindow *f, const QByteArray &name)
 {
     for (int row = 0; row < f->File2->count(); ++row)
@@ -161,7 +182,8 @@ public:
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_FOWNER));
+        lowered[0].effective &=
+            ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH) | CAP_TO_MASK(CAP_FOWNER));
         m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
     }
     ~KeepToFolderRights()
@@ -188,6 +210,7 @@ private slots:
     void everyFileIsListedShownAndReachedByItsName()
     {
         PictavoFixture fx;
+        const OddNamesGone gone{fx.pictures};
         writeOddFiles(fx.pictures);
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
@@ -250,6 +273,7 @@ private slots:
     void markedFilesAreDeletedByTheirNames()
     {
         PictavoFixture fx;
+        const OddNamesGone gone{fx.pictures};
         writeOddFiles(fx.pictures);
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
@@ -273,6 +297,7 @@ private slots:
     void companionTextByTheNameOnDisk()
     {
         PictavoFixture fx;
+        const OddNamesGone gone{fx.pictures};
         const QByteArray bmp = fileBytes({"", {}, QSize(4, 4), "BMP"});
         for (const char *name : {"h\nk.bmp", "m\xff.bmp"})
             writeRaw(nativePath(fx.pictures, name), bmp);
@@ -297,13 +322,18 @@ private slots:
     void markedFilesThatCannotBeDeletedAreNamed_data()
     {
         QTest::addColumn<bool>("closing");
-        QTest::newRow("show button") << false;
-        QTest::newRow("closing") << true;
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("show button") << false << 0555;
+        QTest::newRow("closing") << true << 0555;
+        // Neither listed nor searched: not one file can be reached.
+        QTest::newRow("folder that cannot be reached") << false << 0;
     }
     void markedFilesThatCannotBeDeletedAreNamed()
     {
         QFETCH(bool, closing);
+        QFETCH(int, folderMode);
         PictavoFixture fx;
+        const OddNamesGone gone{fx.pictures};
         writeOddFiles(fx.pictures);
         auto owner = fx.start();
         OwnerDeleter d{owner};
@@ -314,12 +344,13 @@ private slots:
         const QList<QByteArray> before = namesOnDisk(fx.pictures);
 
         const QByteArray folder = QFile::encodeName(fx.pictures);
-        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+        QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
         struct Restore {
             QByteArray folder;
             ~Restore() { ::chmod(folder.constData(), 0755); }
         } restore{folder};
-        KeepToFolderRights rights;
+        std::optional<KeepToFolderRights> rights;
+        rights.emplace();
         const QByteArray probe = folder + "/probe";
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -342,9 +373,11 @@ private slots:
         QCOMPARE(shown[1].text, QString::fromUtf16(u"These marked files could not be deleted:\r\n"
                                                    u"\r\n\"a.png\"\r\n\"b\uFFFD.png\"\r\n\"c\nd.png\""));
         QCOMPARE(shown[1].style, 48);
+        rights.reset();
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
         QCOMPARE(namesOnDisk(fx.pictures), before);
         QCOMPARE(ended.size(), closing ? 1 : 0);
-        if (!closing) {
+        if (!closing && folderMode != 0) {
             // The folder is read again: the files show, unmarked.
             QCOMPARE(f->File2->count(), oddFiles().size());
             QCOMPARE(pictavo::state().MarkCount, 0);
