@@ -508,8 +508,8 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
     for (const TitledFile &t : titledFiles(o, n, ext)) {
         // Temporaries a killed write left under the old name would keep it
         // for good: the stale ones go.
-        plat::removeStaleTemporaries(fN + QLatin1Char('/') + t.from);
         const QString src = RecordPaths::resolve(fN, t.from);
+        plat::removeStaleTemporaries(src);
         if (!present(src))
             continue;
         if (!step(t.step) || !log.move(src, fN + QLatin1Char('/') + t.to))

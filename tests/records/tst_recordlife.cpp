@@ -396,6 +396,28 @@ private Q_SLOTS:
                  (QStringList{"U", "U/T_db.txt.fresh1", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
     }
 
+    // A record whose files are named in other letter case than its title (a
+    // database from a system that ignores case): the stale temporaries of
+    // those files go with a change of title too.
+    void staleTemporariesOfFilesInOtherCaseGo()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("T"));
+        const QString folder = paths().recordFolder(row.name) + QLatin1Char('/');
+        QVERIFY(QFile::rename(folder + QLatin1String("T.txt"), folder + QLatin1String("t.txt")));
+        QVERIFY(QFile::rename(folder + QLatin1String("T_db.txt"), folder + QLatin1String("t_DB.txt")));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+        for (const char *name : {"t.txt.aB3dE9", "t_DB.txt.aB3dE9"}) {
+            writeRaw(folder + QLatin1String(name), "PART");
+            QFile f(folder + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        rec::Row renamed = row;
+        renamed.name = QStringLiteral("U");
+        QVERIFY(rec::changeRecord(store(), paths(), row, renamed, row.foto).done);
+        QCOMPARE(state().keys(), (QStringList{"U", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
+    }
+
     // A step that fails puts back everything done before it.
     void aFailingStepPutsEverythingBack_data()
     {
