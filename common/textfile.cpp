@@ -33,9 +33,9 @@ QByteArray TextFileBytes(const QString &text)
     return (crlf + QLatin1String("\r\n")).toUtf8();
 }
 
-void SaveText(const QString &path, const QString &text)
+void SaveText(const QString &path, const QString &text, plat::LinkRule links)
 {
-    if (!plat::writeFileAtomic(path, TextFileBytes(text)))
+    if (!plat::writeFileAtomic(path, TextFileBytes(text), nullptr, links))
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file text helpers with the system's fixed messages.
 
+#include "platform/atomicfile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,7 +23,9 @@ QString OpenText(const QString &path);
 QByteArray TextFileBytes(const QString &text);
 
 // Writes text and a CR LF as the whole file (replacing it at once), every
-// line break as CR LF; on failure "Error in save process!".
-void SaveText(const QString &path, const QString &text);
+// line break as CR LF; on failure "Error in save process!". links tells what
+// becomes of a symbolic link in the file's place: a file the user named is
+// followed, a file of a database never is (Refuse).
+void SaveText(const QString &path, const QString &text, plat::LinkRule links = plat::LinkRule::Follow);
 
 } // namespace common

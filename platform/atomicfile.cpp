@@ -187,10 +187,11 @@ bool writeFileNoLink(const QString &path, const QByteArray &bytes, int *error)
     return writeFileAtomic(path, bytes, error, LinkRule::Refuse);
 }
 
-// A replacement that was killed before its rename leaves its temporary
-// behind; one older than a minute has no live writer (a replacement takes far
-// less), so it goes. Links and anything else of another name stay.
-void removeStaleTemporaries(const QString &file)
+namespace {
+
+// The temporaries of replacements of file, older than a minute unless
+// anyAge. Links and anything else of another name stay.
+void removeTemporaries(const QString &file, bool anyAge)
 {
     const auto [folder, name] = splitPath(QFile::encodeName(QFileInfo(file).absoluteFilePath()));
     const QByteArray stem = temporaryStem(name);
@@ -208,10 +209,25 @@ void removeStaleTemporaries(const QString &file)
         struct stat st {};
         if (!marked || ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (st.st_mtim.tv_sec < limit)
+        if (anyAge || st.st_mtim.tv_sec < limit)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+} // namespace
+
+// A replacement that was killed before its rename leaves its temporary
+// behind; one older than a minute has no live writer (a replacement takes far
+// less), so it goes.
+void removeStaleTemporaries(const QString &file)
+{
+    removeTemporaries(file, false);
+}
+
+void removeLeftTemporaries(const QString &file)
+{
+    removeTemporaries(file, true);
 }
 
 int writeErrorNumber(int error)

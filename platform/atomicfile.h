@@ -67,6 +67,8 @@ bool writeFileNoLink(const QString &path, const QByteArray &bytes, int *error = 
 // file names them) that a killed replacement of file left beside it more
 // than a minute ago. Anything else, links included, stays.
 void removeStaleTemporaries(const QString &file);
+// The same whatever their age: for a file whose writer is known to be gone.
+void removeLeftTemporaries(const QString &file);
 
 // The run-time error a failed write is told with: 61 Disk full (no space, a
 // quota or a file size limit), 70 Permission denied, 76 Path not found, else

@@ -3,6 +3,7 @@
 
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <QSet>
 
 namespace plat {
@@ -151,18 +152,23 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
         ++marks;
     }
     std::optional<QString> utf16;
-    bool isUtf16 = true;
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+    bool isUtf16 = true, unmarked = false;
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         utf16 = utf16Text(data.sliced(2), data.startsWith("\xFF\xFE"));
-    else if (data.contains('\0'))
+    } else if (data.contains('\0')) {
         utf16 = unmarkedUtf16Text(data);
-    else
+        unmarked = true;
+    } else {
         isUtf16 = false;
-    if (isUtf16 && !utf16) {
-        doc.m_decoded = false;
-        doc.m_text = owned(bytes);
-        return doc;
     }
+    const auto undecodable = [&bytes] {
+        ProfileDocument none;
+        none.m_decoded = false;
+        none.m_text = owned(bytes);
+        return none;
+    };
+    if (isUtf16 && !utf16)
+        return undecodable();
     qsizetype start = 0;
     if (isUtf16) {
         // Marks left at the start of the text (a UTF-16 file saved with more).
@@ -219,6 +225,18 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
     if (start < size) {
         take(start, size - start);
         ownForm = false;
+    }
+    // Zero bytes scattered in other text (a closing zero byte) also read as
+    // UTF-16, as characters that make no section and no key: without its
+    // mark, a file is UTF-16 text only when that reading finds one of them
+    // (or nothing but blank lines).
+    if (unmarked) {
+        const auto has = [&doc](Kind kind) {
+            return std::any_of(doc.m_lines.cbegin(), doc.m_lines.cend(),
+                               [kind](const Line &l) { return l.kind == kind; });
+        };
+        if (has(Other) && !has(Section) && !has(Key))
+            return undecodable();
     }
     doc.m_unchanged = ownForm;
     return doc;

@@ -11,10 +11,11 @@ void OpenOrPlayFile(const QString &path, const QString &folder)
 {
     QString target = path;
     if (target.isEmpty() || !QFileInfo(target).isFile()) {
-        // The fallback opener is never started with the path of an earlier run.
+        // The fallback opener is never started with the path of an earlier
+        // run. The note is a file of the database: never written through a link.
         const QString note = folder + QLatin1String("/e.txt");
         int error = 0;
-        if (!plat::writeFileAtomic(note, (target + QLatin1String("\r\n")).toUtf8(), &error)) {
+        if (!plat::writeFileNoLink(note, (target + QLatin1String("\r\n")).toUtf8(), &error)) {
             plat::msgBox(plat::writeErrorMessage(note, error), plat::vbCritical);
             return;
         }

@@ -508,8 +508,8 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
     for (const TitledFile &t : titledFiles(o, n, ext)) {
         // Temporaries a killed write left under the old name would keep it
         // for good: the stale ones go.
-        plat::removeStaleTemporaries(fN + QLatin1Char('/') + t.from);
         const QString src = RecordPaths::resolve(fN, t.from);
+        plat::removeStaleTemporaries(src);
         if (!present(src))
             continue;
         if (!step(t.step) || !log.move(src, fN + QLatin1Char('/') + t.to))
@@ -797,8 +797,12 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths)
     back(paths.recordsRoot() + QLatin1Char('/') + j->newTitle, paths.recordsRoot() + QLatin1Char('/') + j->oldTitle);
     const QString folder = paths.recordFolder(j->oldTitle);
     if (kindOf(folder) == Kind::Dir)
-        for (const TitledFile &t : titledFiles(j->oldTitle, j->newTitle, j->ext))
+        for (const TitledFile &t : titledFiles(j->oldTitle, j->newTitle, j->ext)) {
             back(folder + QLatin1Char('/') + t.to, folder + QLatin1Char('/') + t.from);
+            // The edited files the change wrote beside them under the new
+            // title: their writer is gone, and no later save would name them.
+            plat::removeLeftTemporaries(folder + QLatin1Char('/') + t.to);
+        }
     return ok && QFile::remove(journal);
 }
 

@@ -205,7 +205,7 @@ Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const 
 
 // Finishes a change the program could not finish: with the row under the
 // new title the change stands; otherwise everything moved goes back to the
-// old title. Removes the journal once the record is whole; false when a
+// old title and the edited files it wrote beside them go. Removes the journal once the record is whole; false when a
 // journal stays (something could not be put back). A journal is acted on
 // only when the row of its id holds its old or new title, no other row holds
 // its new title and the folders are as the change leaves them; any other

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
+#include "platform/profile.h"
 #include "platform/safepath.h"
 
 #include <QFileInfo>
@@ -82,8 +83,10 @@ QString MenuWindow::CaptureBaseName()
     // the image folder (or is no file name at all) gives no file.
     if (!plat::isSafeFileName(*part + QLatin1String(".bmp")))
         return {};
+    // An image folder that is a link (a received database) is no place to
+    // write into.
     const QString folder = m_pad->fFol();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || plat::isSymLink(folder))
         return {};
     return folder + QLatin1Char('/') + *part;
 }
@@ -149,7 +152,7 @@ void MenuWindow::mSaveas2_Click()
         if (existing.exists() || existing.isSymLink())
             plat::removeFile(name, existing.absolutePath());
     } else {
-        common::SaveText(name, textFileContent(text));
+        common::SaveText(name, textFileContent(text), plat::LinkRule::Refuse);
     }
 }
 

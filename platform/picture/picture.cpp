@@ -477,7 +477,7 @@ bool savePictureBmp(const QImage &image, const QString &path, int *error)
     buf.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB32).save(&buf, "BMP"))
         return false;
-    return plat::writeFileAtomic(path, bytes, error);
+    return plat::writeFileNoLink(path, bytes, error);
 }
 
 } // namespace plat::pic

@@ -132,8 +132,9 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
 // The error source of LoadPictureGdiPlus's errors.
 inline constexpr const char *GdiPlusErrorSource = "GDI+ Module";
 
-// Saves a picture box's image as a 24-bit BMP file, written whole and safely;
-// false when it could not be, error (when given) receiving the errno.
+// Saves a picture box's image as a 24-bit BMP file, written whole and safely
+// and never through a symbolic link (it goes into a database); false when it
+// could not be, error (when given) receiving the errno.
 bool savePictureBmp(const QImage &image, const QString &path, int *error = nullptr);
 
 } // namespace plat::pic

@@ -202,6 +202,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE with an odd number of bytes") << raw("[\0S\0]\0\r\0\n\0A\0=\0001");
         QTest::newRow("UTF-16LE with a lone surrogate") << raw("\xFF\xFE[\0S\0]\0\n\0A\0=\0\x00\xD8");
         QTest::newRow("UTF-16LE with a zero character") << raw("[\0S\0]\0\n\0A\0=\0\0\0");
+        QTest::newRow("UTF-8 with a closing zero byte") << raw("[Settings]\r\nImTop=5\r\n\0");
+        QTest::newRow("UTF-8 with a zero byte in a value") << raw("[Settings]\r\nImTop=5\0\r\n");
     }
     void filesThatCannotBeDecoded()
     {

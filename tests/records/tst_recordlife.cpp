@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using rec::ChangeStep;
 using rec::Notice;
@@ -394,6 +396,28 @@ private Q_SLOTS:
                  (QStringList{"U", "U/T_db.txt.fresh1", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
     }
 
+    // A record whose files are named in other letter case than its title (a
+    // database from a system that ignores case): the stale temporaries of
+    // those files go with a change of title too.
+    void staleTemporariesOfFilesInOtherCaseGo()
+    {
+        const rec::Row row = makeRecord(QStringLiteral("T"));
+        const QString folder = paths().recordFolder(row.name) + QLatin1Char('/');
+        QVERIFY(QFile::rename(folder + QLatin1String("T.txt"), folder + QLatin1String("t.txt")));
+        QVERIFY(QFile::rename(folder + QLatin1String("T_db.txt"), folder + QLatin1String("t_DB.txt")));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+        for (const char *name : {"t.txt.aB3dE9", "t_DB.txt.aB3dE9"}) {
+            writeRaw(folder + QLatin1String(name), "PART");
+            QFile f(folder + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        rec::Row renamed = row;
+        renamed.name = QStringLiteral("U");
+        QVERIFY(rec::changeRecord(store(), paths(), row, renamed, row.foto).done);
+        QCOMPARE(state().keys(), (QStringList{"U", "U/U.jpg", "U/U.txt", "U/U_db.txt", "U/t_U.jpg"}));
+    }
+
     // A step that fails puts back everything done before it.
     void aFailingStepPutsEverythingBack_data()
     {
@@ -482,6 +506,42 @@ private Q_SLOTS:
         again.name = QStringLiteral("Third");
         QVERIFY(rec::changeRecord(store(), paths(), before, again, before.foto).done);
         QVERIFY(QFileInfo::exists(paths().recordsRoot() + QLatin1String("/Third/Third.txt")));
+    }
+
+    // The program is killed (no clean-up runs) while the edited body and
+    // extras wait beside their files under the new title: the next start puts
+    // the record back under its old title with nothing of the edit left in
+    // its folder, however soon it comes.
+    void aKillWhileAnEditWaitsLeavesNoTemporaries()
+    {
+        const rec::Row old = makeRecord(QStringLiteral("Old"));
+        const auto files = state(), images = history();
+        rec::Row row = old;
+        row.name = QStringLiteral("New");
+        const rec::EditedFiles edited{QStringLiteral("edited"), rec::Extras{}};
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            rec::changeRecord(
+                store(), paths(), old, row, old.foto,
+                [](ChangeStep s) {
+                    if (s == ChangeStep::Row)
+                        ::_exit(0);
+                    return true;
+                },
+                &edited);
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(state().keys().filter(QLatin1String(".txt.")).size(), 2); // what the kill left
+
+        m_store = rec::RecordStore::open(paths().storeFile());
+        QVERIFY(rec::finishInterruptedChange(store(), paths()));
+        QCOMPARE(store().titles(), QStringList{"Old"});
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
     }
 
     // An edited record gets a new picture: the chosen file is copied aside

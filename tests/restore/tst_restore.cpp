@@ -324,6 +324,25 @@ private slots:
         QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
     }
 
+    // e.txt is a file of the database: a link in its place (a received
+    // database) is never written through; the run tells it and what the
+    // link points at stays as it was.
+    void aLinkedNoteIsNeverFollowed()
+    {
+        const QString outside = m_tmp.path() + QStringLiteral("/outside.txt");
+        QVERIFY(writeBytes(outside, "mine\n"));
+        QVERIFY(QFile::link(outside, m_res + QStringLiteral("/e.txt")));
+        auto &dialogs = testing::ScriptedDialogs::instance();
+        dialogs.answerMessage(plat::vbOK);
+        OpenOrPlayFile(QString(), m_res);
+        QCOMPARE(readFile(outside), QByteArray("mine\n"));
+        QVERIFY(QFileInfo(m_res + QStringLiteral("/e.txt")).isSymLink());
+        QStringList shown;
+        for (const testing::ShownDialog &d : dialogs.takeShown())
+            shown << d.text;
+        QCOMPARE(shown, QStringList{"Unexpected error. Err 75 : Path/File access error: " + m_res + "/e.txt"});
+    }
+
     // The disk fills up while the settings file or e.txt is written: each
     // keeps its bytes, nothing is left beside it, and the run tells why.
     void aFullDiskIsToldAndChangesNothing()

@@ -138,6 +138,46 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(bitmap).isDir());
     }
 
+    // The bitmap or the body copy in the image folder is a link (a received
+    // database): it is never written through; what it points at stays as
+    // it was and the failure is told.
+    void linksAreNeverWrittenThrough()
+    {
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
+        Shell s(db);
+        setSetting(db, "FCupmax", QStringLiteral("1"));
+        s->RecordExtras[rec::ExtraLastEdit] = Stamp;
+        const QString outside = db.tmp.filePath(QStringLiteral("outside"));
+        for (const QString &ext : {QStringLiteral(".bmp"), QStringLiteral(".txt")}) {
+            QFile f(outside + ext);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+            f.close();
+            QVERIFY(QFile::link(outside + ext, s->fFol() + QLatin1String("/2024.03.05") + ext));
+        }
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        s.form1->mSaveas2_Click();
+        QCOMPARE(fileBytes(outside + QLatin1String(".bmp")), QByteArray("mine"));
+        QCOMPARE(fileBytes(outside + QLatin1String(".txt")), QByteArray("mine"));
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 2);
+
+        // The image folder itself is a link: nothing is written into where
+        // it points.
+        const QString elsewhere = db.tmp.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString images = s->fFol();
+        QVERIFY(QDir(images).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, images));
+        s.form1->pHide();
+        s.form1->Timer2_Timer();
+        s.form1->mSaveas2_Click();
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
     // The window is stripped and stamped, then captured into a bitmap of the
     // client area's size and put back; the picture-browser panel follows the
     // shown record's flag.
