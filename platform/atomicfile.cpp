@@ -79,6 +79,12 @@ FileReplacement::FileReplacement(const QString &path, LinkRule links, int newMod
         fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return;
     }
+    // A file this process may not write keeps its content, as an open for
+    // writing would leave it; the rename alone would replace it.
+    if (exists && ::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0) {
+        fail(errno);
+        return;
+    }
     // A new entry beside the file, never one that is there already (a link
     // included).
     const auto [folder, name] = splitPath(m_target);

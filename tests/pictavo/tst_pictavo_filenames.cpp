@@ -10,13 +10,13 @@
 #include "pictavo/viewerwindow.h"
 #include "pictavofixture.h"
 #include "tests/gif/gifwriter.h"
+#include "tests/support/filerights.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <optional>
 #include <QBuffer>
 #include <QLabel>
@@ -24,7 +24,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using testing::BuiltBrowser;
@@ -171,34 +170,6 @@ void runDeletion(pictavo::ThumbnailGridWindow *f)
         f->Timer2_Timer();
     QVERIFY(guard > 0);
 }
-
-// While it lives, this thread keeps to the folders' permissions even when the
-// tests run as root: the rights that pass over them are lowered from the
-// thread's effective set (they stay permitted and come back at the end).
-class KeepToFolderRights {
-public:
-    KeepToFolderRights()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &=
-            ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH) | CAP_TO_MASK(CAP_FOWNER));
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~KeepToFolderRights()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    KeepToFolderRights(const KeepToFolderRights &) = delete;
-    KeepToFolderRights &operator=(const KeepToFolderRights &) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 } // namespace
 
@@ -349,7 +320,7 @@ private slots:
             QByteArray folder;
             ~Restore() { ::chmod(folder.constData(), 0755); }
         } restore{folder};
-        std::optional<KeepToFolderRights> rights;
+        std::optional<testing::KeepToFileRights> rights;
         rights.emplace();
         const QByteArray probe = folder + "/probe";
         const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

@@ -5,6 +5,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "tests/support/filerights.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/testfiles.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 
 Q_DECLARE_METATYPE(plat::LinkRule)
 
@@ -165,6 +167,28 @@ private Q_SLOTS:
         QCOMPARE(plat::writeErrorNumber(error), int(plat::ErrPathNotFound));
         QCOMPARE(entries(m_dir->path()), QStringList{"folder"});
         QVERIFY(entries(path(QStringLiteral("folder"))).isEmpty());
+    }
+
+    // A file the user made read-only keeps its bytes: the write is refused
+    // and told, and nothing is left beside it.
+    void aReadOnlyFileIsLeftAlone()
+    {
+        const QString file = path(QStringLiteral("file.txt"));
+        QVERIFY(testing::writeBytes(file, OldBytes));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        int error = 0;
+        {
+            const testing::KeepToFileRights rights;
+            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                QSKIP("the file's permissions do not bind this process");
+            }
+            QVERIFY(!plat::writeFileAtomic(file, "new", &error));
+        }
+        QCOMPARE(plat::writeErrorNumber(error), int(plat::ErrPermissionDenied));
+        QCOMPARE(testing::fileBytes(file), OldBytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{"file.txt"});
     }
 
     // What a killed write left: its own temporaries a minute old go; fresh
