@@ -127,21 +127,18 @@ QList<QByteArray> namesOnDisk(const QString &folder)
     return names;
 }
 
-// Removes what a folder holds by the names on disk when it goes: the
-// temporary folder's own clean-up cannot remove names that are not UTF-8.
-struct OddNamesGone {
-    QString folder;
-    explicit OddNamesGone(const QString &f) : folder(f) {}
-    OddNamesGone(const OddNamesGone &) = delete;
-    OddNamesGone &operator=(const OddNamesGone &) = delete;
-    ~OddNamesGone()
+// The browser's fixture, whose pictures folder is emptied by the names on
+// disk before it goes: the temporary folder's own clean-up cannot remove
+// names that are not UTF-8.
+struct OddNamesFixture : PictavoFixture {
+    ~OddNamesFixture()
     {
-        const QByteArray path = QFile::encodeName(folder);
+        const QByteArray path = QFile::encodeName(pictures);
         ::chmod(path.constData(), 0755);
         const int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0)
             return;
-        for (const QByteArray &name : namesOnDisk(folder))
+        for (const QByteArray &name : namesOnDisk(pictures))
             ::unlinkat(dir, name.constData(), 0);
         ::close(dir);
     }
@@ -180,8 +177,7 @@ private slots:
 
     void everyFileIsListedShownAndReachedByItsName()
     {
-        PictavoFixture fx;
-        const OddNamesGone gone{fx.pictures};
+        OddNamesFixture fx;
         writeOddFiles(fx.pictures);
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
@@ -243,8 +239,7 @@ private slots:
 
     void markedFilesAreDeletedByTheirNames()
     {
-        PictavoFixture fx;
-        const OddNamesGone gone{fx.pictures};
+        OddNamesFixture fx;
         writeOddFiles(fx.pictures);
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
@@ -267,8 +262,7 @@ private slots:
     // name that cannot be handed on as text offers none, and no other file.
     void companionTextByTheNameOnDisk()
     {
-        PictavoFixture fx;
-        const OddNamesGone gone{fx.pictures};
+        OddNamesFixture fx;
         const QByteArray bmp = fileBytes({"", {}, QSize(4, 4), "BMP"});
         for (const char *name : {"h\nk.bmp", "m\xff.bmp"})
             writeRaw(nativePath(fx.pictures, name), bmp);
@@ -303,8 +297,7 @@ private slots:
     {
         QFETCH(bool, closing);
         QFETCH(int, folderMode);
-        PictavoFixture fx;
-        const OddNamesGone gone{fx.pictures};
+        OddNamesFixture fx;
         writeOddFiles(fx.pictures);
         auto owner = fx.start();
         OwnerDeleter d{owner};
