@@ -243,8 +243,11 @@ void SettingsDialog::btn0_Click()
     add(keys::frameprop, flag(Check[4]));
     add(keys::beeps, flag(Check[6]));
     add(keys::sautor, flag(Check[7]));
-    common::writeSettings(state().IniPath, values);
-    if (!writeSavePoint(state().IniPath))
+    // A settings file that cannot be written (a full disk) keeps what it
+    // held, and so does the save point made from it.
+    if (!common::writeSettings(state().IniPath, values))
+        plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), 48, QString(""), this);
+    else if (!writeSavePoint(state().IniPath))
         plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
     finish();
 }

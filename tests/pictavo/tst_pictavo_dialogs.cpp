@@ -131,6 +131,30 @@ private slots:
         QVERIFY(!pictavo::writeSavePoint(QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"))));
     }
 
+    // On a full disk the settings file keeps its bytes, no save point is
+    // made from it, and the dialog says so.
+    void aFullDiskIsTold()
+    {
+        PictavoFixture fx;
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        const QString ini = QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"));
+        const QByteArray before = bytesOf(ini);
+        const QStringList files = QDir(fx.resource).entryList(QDir::Files | QDir::Hidden);
+        pictavo::SettingsDialog set(owner->form1());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            set.btn0->click();
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("The settings file Morvane.INI cannot be written."));
+        QCOMPARE(bytesOf(ini), before);
+        QCOMPARE(QDir(fx.resource).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
     void cancelWritesNothing()
     {
         PictavoFixture fx;
