@@ -28,18 +28,17 @@ scripts/checklayout.sh build/asan || status=1
 echo "== unit and GUI tests (offscreen)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$jobs" --timeout 600 || status=1
 
-echo "== end-to-end tests (Xvfb + openbox)"
 # Xvfb chooses a free display itself and writes its number to descriptor 3
-# once it accepts clients; openbox has taken the screen once the root window
-# names its check window. Both are ended however this script ends.
-e2e_tmp=$(mktemp -d)
-xvfb_pid='' wm_pid=''
+# once it accepts clients; the window manager has taken the screen once the
+# root window names its check window. Both are ended however this script ends.
+e2e_tmp='' xvfb_pid='' wm_pid=''
 cleanup() {
   local p
   for p in $wm_pid $xvfb_pid; do
     kill "$p" 2>/dev/null && wait "$p" 2>/dev/null || true
   done
-  rm -rf "$e2e_tmp"
+  [ -n "$e2e_tmp" ] && rm -rf "$e2e_tmp"
+  e2e_tmp='' xvfb_pid='' wm_pid=''
   return 0
 }
 trap cleanup EXIT
@@ -56,23 +55,43 @@ wait_for() {
 display_ready() { grep -q '^[0-9][0-9]*$' "$e2e_tmp/display" 2>/dev/null; }
 wm_ready() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-if ! wait_for 120 display_ready; then
-  echo "Xvfb did not start:" >&2
-  cat "$e2e_tmp/xvfb.log" >&2
-  exit 1
-fi
-display=:$(cat "$e2e_tmp/display")
-DISPLAY=$display openbox >"$e2e_tmp/openbox.log" 2>&1 &
-wm_pid=$!
-if ! wait_for 120 wm_ready; then
-  echo "openbox did not take the screen $display:" >&2
-  cat "$e2e_tmp/openbox.log" >&2
-  exit 1
-fi
-env -u QT_QPA_PLATFORM DISPLAY="$display" ctest --test-dir build/asan -L e2e --output-on-failure --timeout 600 || status=1
-cleanup
+# run_e2e WM CTEST-ARGS...: the end-to-end tests CTest selects, on a display
+# of their own under the window manager WM (openbox or icewm).
+run_e2e() {
+  local wm=$1
+  shift
+  e2e_tmp=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if ! wait_for 120 display_ready; then
+    echo "Xvfb did not start:" >&2
+    cat "$e2e_tmp/xvfb.log" >&2
+    cleanup
+    return 1
+  fi
+  display=:$(cat "$e2e_tmp/display")
+  # IceWM reads no preferences of the user's: its defaults, taskbar included.
+  DISPLAY=$display HOME=$e2e_tmp "$wm" >"$e2e_tmp/wm.log" 2>&1 &
+  wm_pid=$!
+  if ! wait_for 120 wm_ready; then
+    echo "$wm did not take the screen $display:" >&2
+    cat "$e2e_tmp/wm.log" >&2
+    cleanup
+    return 1
+  fi
+  local rc=0
+  env -u QT_QPA_PLATFORM DISPLAY="$display" TAB_E2E_WM="$wm" \
+    ctest --test-dir build/asan "$@" --output-on-failure --timeout 600 || rc=1
+  cleanup
+  return $rc
+}
+
+echo "== end-to-end tests (Xvfb + openbox)"
+run_e2e openbox -L e2e || status=1
+# The tests of windows against window-manager actions run once more under a
+# window manager with a taskbar, where every window can have an entry.
+echo "== window-manager tests (Xvfb + IceWM)"
+run_e2e icewm -L wm || status=1
 trap - EXIT
 
 # An optimised build is what packagers make: the compiler sees and warns

@@ -1,11 +1,17 @@
 # Helpers for end-to-end tests: the installed programs under a real X server
-# (DISPLAY set by test.sh: Xvfb with openbox), driven with xdotool.
+# (DISPLAY set by test.sh: Xvfb with openbox, or with IceWM for the tests
+# labelled wm; TAB_E2E_WM names it), driven with xdotool.
 
 set -euo pipefail
 
 # e2e_setup OUTDIR: a private HOME, config and runtime folder for one test.
 e2e_setup() {
   E2E_OUT=$1
+  # A second run under another window manager keeps its own screenshots.
+  case ${TAB_E2E_WM:-openbox} in
+    openbox) ;;
+    *) E2E_OUT=$E2E_OUT-$TAB_E2E_WM ;;
+  esac
   mkdir -p "$E2E_OUT"
   E2E_HOME=$(mktemp -d "${TMPDIR:-/tmp}/tabe2e-XXXXXX")
   export HOME=$E2E_HOME XDG_CONFIG_HOME=$E2E_HOME/.config XDG_RUNTIME_DIR=$E2E_HOME/run
@@ -347,4 +353,82 @@ e2e_corner_is_skin() {
   convert "$1" -crop "${w}x${h}+0+0" +repage "$E2E_OUT/corner.png"
   convert "$bmp" "$E2E_OUT/corner-skin.png"
   e2e_same_picture "$E2E_OUT/corner.png" "$E2E_OUT/corner-skin.png" $((w * h / 4))
+}
+
+# Window-manager actions, as a user takes them: the same requests a taskbar,
+# a pager or a title-bar button sends, so that they work under openbox and
+# IceWM alike.
+
+# e2e_wm: the running window manager, "openbox" or "icewm".
+e2e_wm() {
+  echo "${TAB_E2E_WM:-openbox}"
+}
+
+# e2e_active: the id of the active window (decimal), empty when none.
+e2e_active() {
+  xdotool getactivewindow 2>/dev/null || true
+}
+
+# e2e_is_active ID: true when the window is the active one.
+e2e_is_active() {
+  [ "$(e2e_active)" = "$1" ]
+}
+
+# e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).
+e2e_is_iconic() {
+  xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+}
+
+# e2e_is_shown ID: true when the window is mapped and not minimised.
+e2e_is_shown() {
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# e2e_minimise ID: minimises a window as a taskbar entry or its title-bar
+# button does (the ICCCM iconify request).
+e2e_minimise() {
+  xdotool windowminimize "$1"
+}
+
+# e2e_restore ID: brings a window back as a click on its taskbar entry or
+# the window list does (an activation request from a pager).
+e2e_restore() {
+  wmctrl -i -a "$1"
+}
+
+# e2e_wm_close ID: closes a window as its title-bar close button or Alt+F4
+# does (the window manager asks the program).
+e2e_wm_close() {
+  wmctrl -i -c "$1"
+}
+
+# e2e_net_state ID: the window's _NET_WM_STATE atoms, one line.
+e2e_net_state() {
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'
+}
+
+# e2e_allowed_actions ID: the window's _NET_WM_ALLOWED_ACTIONS, as the
+# window manager sets them (which title-bar buttons it offers).
+e2e_allowed_actions() {
+  xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p'
+}
+
+# e2e_client_windows PID: the ids (decimal) of the windows of a process that
+# the window manager manages, shown or minimised.
+e2e_client_windows() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$1" ] && echo $((id))
+  done
+  return 0
+}
+
+# e2e_taskbar_windows PID: the managed windows of a process that have a
+# taskbar entry of their own (no skip-taskbar state).
+e2e_taskbar_windows() {
+  local id
+  for id in $(e2e_client_windows "$1"); do
+    e2e_net_state "$id" | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$id"
+  done
+  return 0
 }
