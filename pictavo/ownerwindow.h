@@ -20,12 +20,24 @@ public:
     ThumbnailGridWindow *form1() const { return m_form1; }
     void resizeHandler();
 
+    // The window that takes the keys: a modal window that waits for an
+    // answer, else the viewer while it is shown, else the main window.
+    QWidget *windowInFront() const;
+
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Raises the window in front and hands it the focus, unless it has it.
+    void handFocusToFront();
+    // A window of the program minimised by the window manager on its own.
+    void windowMinimised(QWidget *window);
+
     ThumbnailGridWindow *m_form1 = nullptr;
+    bool m_restoring = false;
     // Hidden with the grid by a minimise, shown again by the restore.
     QPointer<ViewerWindow> m_viewerHidden;
     QList<QPointer<QWidget>> m_hiddenWindows;

@@ -4,6 +4,7 @@
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
+#include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/atomicfile.h"
@@ -210,6 +211,7 @@ void SettingsDialog::cmb_Click(QPushButton *b)
     plat::ColorRequest r;
     r.initial = buttonColour(b);
     r.parent = this;
+    const NestedWait wait(this);
     if (const auto c = plat::dialogs().color(r))
         setButtonColour(b, *c);
 }
@@ -245,6 +247,7 @@ void SettingsDialog::btn0_Click()
     add(keys::sautor, flag(Check[7]));
     // A settings file that cannot be written (a full disk) keeps what it
     // held, and so does the save point made from it.
+    const NestedWait wait(this);
     if (!common::writeSettings(state().IniPath, values))
         plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), 48, QString(""), this);
     else if (!writeSavePoint(state().IniPath))
@@ -269,17 +272,21 @@ void SettingsDialog::finish()
 
 // The dialog has no control box: only Save and Cancel close it. Window
 // managers that draw their buttons on every title bar get no answer from them:
-// a close that comes from neither is refused, a minimise or maximise undone.
+// a close that comes from neither is refused, a maximise undone; a minimise
+// takes the whole program away (the owner window brings it back whole). While
+// the colour dialog or a box of the dialog waits for an answer, the dialog
+// stays: its close comes when the box has gone.
 void SettingsDialog::closeEvent(QCloseEvent *event)
 {
+    if (postponeCloseWhileWaiting(this, event))
+        return;
     event->setAccepted(m_finished);
 }
 
 void SettingsDialog::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         QTimer::singleShot(0, this, [this] {
             setWindowState(Qt::WindowNoState);
             show();

@@ -380,10 +380,11 @@ private slots:
         QVERIFY(e->isVisible());
         owner->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible());
-        QVERIFY(!e->isVisible());
+        // A modal window is minimised, not hidden: it keeps its place.
+        QVERIFY(e->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
-        QVERIFY(e->isVisible());
+        QVERIFY(e->isVisible() && !e->isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(e));
         e->btn1->click();
         QVERIFY(e->isHidden());
@@ -447,11 +448,11 @@ private slots:
         QVERIFY(over && over->isVisible());
         owner->setWindowState(Qt::WindowMaximized);
         QVERIFY(!f->isVisible());
-        QVERIFY(!over->isVisible());
+        QVERIFY(!over->isVisible() || over->isMinimized());
         owner->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
-        QVERIFY(over->isVisible());
+        QVERIFY(over->isVisible() && !over->isMinimized());
         if (viewer) {
             f->viewer()->close();
         } else {
@@ -500,12 +501,12 @@ private slots:
         QVERIFY(!f->isEnabled());
         owner->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible());
-        QVERIFY(!settings->isVisible());
+        QVERIFY(settings->isMinimized());
         QVERIFY(!about->isVisible());
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(about->isVisible());
-        QVERIFY(settings->isVisible());
+        QVERIFY(settings->isVisible() && !settings->isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(settings));
         settings->btn1->click();
         QVERIFY(f->isEnabled());
