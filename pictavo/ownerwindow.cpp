@@ -154,6 +154,9 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         keepOffTaskbar(w);
         break;
     case QEvent::WindowStateChange:
+        // Window managers may drop the mark while they minimise a window.
+        if (!w->isMinimized() && w->isVisible())
+            keepOffTaskbar(w);
         if (w->isMinimized() && w->isVisible() && !isMinimized() && !m_restoring) {
             const QPointer<QWidget> minimised = w;
             QTimer::singleShot(0, this, [this, minimised] { windowMinimised(minimised); });
@@ -238,6 +241,7 @@ void OwnerWindow::resizeHandler()
         if (w->isMinimized())
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
+        keepOffTaskbar(w);
     }
     m_restoring = false;
     QWidget *front = windowInFront();

@@ -264,7 +264,7 @@ void SettingsDialog::finish()
 {
     if (!m_finished) {
         m_finished = true;
-        m_main->setEnabled(true);
+        m_main->enableAfterDialog();
         m_main->Timer5->start();
     }
     close();

@@ -60,30 +60,28 @@ void keepOffTaskbar(QWidget *window)
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t netState = atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    if (!window->testAttribute(Qt::WA_Mapped)) {
-        // Not mapped yet: the window's own property, which Qt adds its
-        // states to when it maps the window.
-        QList<xcb_atom_t> atoms = stateAtoms(c, id, netState);
-        for (xcb_atom_t a : skip)
-            if (!atoms.contains(a))
-                atoms.append(a);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netState, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
-                            atoms.constData());
-    } else {
-        // Mapped: the window manager is asked.
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = id;
-        e.type = netState;
-        e.data.data32[0] = 1; // add
-        e.data.data32[1] = skip[0];
-        e.data.data32[2] = skip[1];
-        e.data.data32[3] = 1; // from an application
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&e));
-    }
+    // Both ways, as the window may be on its way in or out: the window's own
+    // property, which a window manager reads when it maps the window and Qt
+    // adds its states to, and a request to the window manager for a window
+    // it manages already.
+    QList<xcb_atom_t> atoms = stateAtoms(c, id, netState);
+    for (xcb_atom_t a : skip)
+        if (!atoms.contains(a))
+            atoms.append(a);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netState, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.constData());
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = id;
+    e.type = netState;
+    e.data.data32[0] = 1; // add
+    e.data.data32[1] = skip[0];
+    e.data.data32[2] = skip[1];
+    e.data.data32[3] = 1; // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
     xcb_flush(c);
 #else
     Q_UNUSED(window);

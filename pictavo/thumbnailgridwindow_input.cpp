@@ -36,6 +36,17 @@ void ThumbnailGridWindow::disableUnder(QWidget *dialog)
     dialog->setEnabled(true);
 }
 
+void ThumbnailGridWindow::enableAfterDialog()
+{
+    setEnabled(true);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() && !QApplication::activeWindow()) {
+            raise();
+            activateWindow();
+        }
+    });
+}
+
 PopupMenus *ThumbnailGridWindow::frmMenu()
 {
     if (!m_frmMenu)
