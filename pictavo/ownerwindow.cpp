@@ -203,9 +203,20 @@ void OwnerWindow::resizeHandler()
             else
                 m_hiddenWindows.append(w);
         }
-        m_form1->hide();
-        if (m_viewerHidden)
-            m_viewerHidden->hide();
+        // While a window waits for an answer, the grid and the viewer are
+        // minimised, not hidden: window managers that will not minimise a
+        // dialog on its own (IceWM) take it away with the window it stands
+        // over, and bring it back with it.
+        const bool waiting = std::any_of(m_hiddenWindows.cbegin(), m_hiddenWindows.cend(),
+                                         [](const QPointer<QWidget> &w) { return w && keepsModality(w); });
+        for (QWidget *w : {static_cast<QWidget *>(m_form1), static_cast<QWidget *>(m_viewerHidden.data())}) {
+            if (!w)
+                continue;
+            if (waiting)
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            else
+                w->hide();
+        }
         for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
             if (!w)
                 continue;

@@ -205,7 +205,7 @@ private slots:
         // program's entry brings the dialog back, still open.
         set->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(owner->isMinimized());
-        QVERIFY(!f->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
         QVERIFY(alive && set->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());

@@ -379,7 +379,7 @@ private slots:
         pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
         // A modal window is minimised, not hidden: it keeps its place.
         QVERIFY(e->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
@@ -447,7 +447,7 @@ private slots:
         }
         QVERIFY(over && over->isVisible());
         owner->setWindowState(Qt::WindowMaximized);
-        QVERIFY(!f->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
         QVERIFY(!over->isVisible() || over->isMinimized());
         owner->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
         owner->setWindowState(Qt::WindowNoState);
@@ -480,8 +480,8 @@ private slots:
         auto *box = new QDialog(v); // deleted with the viewer
         box->open();                // as a message box over the viewer
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
-        QVERIFY(!v->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
+        QVERIFY(!v->isVisible() || v->isMinimized());
         QVERIFY(box->isVisible());
         QVERIFY(box->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(about && about->isVisible());
         QVERIFY(!f->isEnabled());
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
         QVERIFY(settings->isMinimized());
         QVERIFY(!about->isVisible());
         owner->setWindowState(Qt::WindowNoState);
