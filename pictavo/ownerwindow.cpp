@@ -126,6 +126,11 @@ void OwnerWindow::handFocusToFront()
 {
     if (isMinimized() || m_restoring)
         return;
+    // A window that waits for an answer is never left minimised behind the
+    // windows it blocks: it comes back when one of them is activated.
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal != this && modal->isVisible() && modal->isMinimized())
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
     QWidget *front = windowInFront();
     if (!shownNormal(front) || front->isActiveWindow())
         return;
@@ -157,16 +162,21 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         // Window managers may drop the mark while they minimise a window.
         if (!w->isMinimized() && w->isVisible())
             keepOffTaskbar(w);
-        if (w->isMinimized() && w->isVisible() && !isMinimized() && !m_restoring) {
+        if (w->isMinimized() && w->isVisible() && !isMinimized() && !m_restoring &&
+            !w->property(KeepsItsPlaceProperty).toBool()) {
             const QPointer<QWidget> minimised = w;
             QTimer::singleShot(0, this, [this, minimised] { windowMinimised(minimised); });
         }
         break;
     case QEvent::WindowActivate:
-        // The main window under the viewer hands the keys to the viewer, as
-        // a window blocked by a modal window hands them to that window.
-        if (w == m_form1)
-            QTimer::singleShot(0, this, [this] { handFocusToFront(); });
+        // The main window under the viewer hands the keys to the viewer, and
+        // a window blocked by a modal window to that window.
+        if (w == m_form1 || (QApplication::activeModalWidget() && w != QApplication::activeModalWidget()))
+            QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(w)] {
+                // Nothing to hand on when the window is the one in front.
+                if (w && windowInFront() != w)
+                    handFocusToFront();
+            });
         break;
     default:
         break;
@@ -178,6 +188,12 @@ void OwnerWindow::windowMinimised(QWidget *window)
 {
     if (!window || !window->isMinimized() || isMinimized() || !m_form1)
         return;
+    // A window that refuses a minimise of its own undoes it; a window
+    // manager that minimised others with it (openbox takes the whole family
+    // of a dialog) gets them back with it.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isMinimized() && w->property(KeepsItsPlaceProperty).toBool())
+            return;
     // The program goes as a whole: its entry brings every window back.
     ViewerWindow *viewer = m_form1->viewer();
     std::uint8_t mode = 0;
@@ -255,7 +271,9 @@ void OwnerWindow::resizeHandler()
         keepOffTaskbar(w);
     }
     m_restoring = false;
-    QWidget *front = windowInFront();
+    // In front: a window that waits for an answer, else the window shown last
+    // (the viewer, the About box over the grid).
+    QWidget *front = QApplication::activeModalWidget() ? windowInFront() : back.last();
     front->raise();
     front->activateWindow();
     if (!viewer)

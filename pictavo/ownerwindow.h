@@ -11,6 +11,10 @@ namespace pictavo {
 class ThumbnailGridWindow;
 class ViewerWindow;
 
+// A window of the program with this property set refuses a minimise of its
+// own; the owner window does not take it for a minimise of the program.
+inline constexpr const char *KeepsItsPlaceProperty = "pictavoKeepsItsPlace";
+
 class OwnerWindow : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
 #include "pictavo/nestedwait.h"
+#include "pictavo/ownerwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/atomicfile.h"
@@ -182,6 +183,8 @@ SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
     connect(btn0, &QPushButton::clicked, this, &SettingsDialog::btn0_Click);
     connect(btn1, &QPushButton::clicked, this, &SettingsDialog::btn1_Click);
     common::ui::MakeTopmost(this);
+    // Its own minimise is refused (above), not taken for the program's.
+    setProperty(KeepsItsPlaceProperty, true);
 }
 
 QColor SettingsDialog::buttonColour(QPushButton *b) const
@@ -272,10 +275,10 @@ void SettingsDialog::finish()
 
 // The dialog has no control box: only Save and Cancel close it. Window
 // managers that draw their buttons on every title bar get no answer from them:
-// a close that comes from neither is refused, a maximise undone; a minimise
-// takes the whole program away (the owner window brings it back whole). While
-// the colour dialog or a box of the dialog waits for an answer, the dialog
-// stays: its close comes when the box has gone.
+// a close that comes from neither is refused, a minimise or maximise undone
+// (the program's own minimise, which takes every window, aside). While the
+// colour dialog or a box of the dialog waits for an answer, the dialog stays:
+// its close comes when the box has gone.
 void SettingsDialog::closeEvent(QCloseEvent *event)
 {
     if (postponeCloseWhileWaiting(this, event))
@@ -286,8 +289,16 @@ void SettingsDialog::closeEvent(QCloseEvent *event)
 void SettingsDialog::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool programMinimised = m_main->owner && m_main->owner->isMinimized();
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        ((windowState() & Qt::WindowMinimized) && !programMinimised))
         QTimer::singleShot(0, this, [this] {
+            if (m_main->owner && m_main->owner->isMinimized())
+                return;
+            if (m_main->isMinimized())
+                m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
             setWindowState(Qt::WindowNoState);
             show();
             raise();

@@ -40,7 +40,8 @@ void ThumbnailGridWindow::enableAfterDialog()
 {
     setEnabled(true);
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() && !QApplication::activeWindow()) {
+        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
+            QApplication::activeWindow() != this) {
             raise();
             activateWindow();
         }

@@ -172,8 +172,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(fx.resource).filePath(QStringLiteral("1.INI"))));
     }
 
-    // No control box: the window manager's close and maximise do not take
-    // the dialog away, a minimise takes the whole program; Cancel closes it.
+    // No control box: the window manager's close, minimise and maximise do
+    // not take the dialog away; Cancel closes it.
     void onlySaveAndCancelClose()
     {
         PictavoFixture fx;
@@ -198,18 +198,11 @@ private slots:
         QVERIFY(alive);
         QVERIFY(set->isVisible());
         QVERIFY(!f->isEnabled());
-        set->setWindowState(Qt::WindowMaximized);
-        QTRY_COMPARE(set->windowState(), Qt::WindowNoState);
-        QVERIFY(set->isVisible());
-        // A minimise of the dialog takes the program away as a whole; the
-        // program's entry brings the dialog back, still open.
-        set->setWindowState(Qt::WindowMinimized);
-        QTRY_VERIFY(owner->isMinimized());
-        QVERIFY(!f->isVisible() || f->isMinimized());
-        QVERIFY(alive && set->isMinimized());
-        owner->setWindowState(Qt::WindowNoState);
-        QVERIFY(f->isVisible());
-        QVERIFY(set->isVisible() && !set->isMinimized());
+        for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+            set->setWindowState(state);
+            QTRY_COMPARE(set->windowState(), Qt::WindowNoState);
+            QVERIFY(set->isVisible());
+        }
         set->btn1->click();
         QTRY_VERIFY(!alive);
         QVERIFY(f->isEnabled());
