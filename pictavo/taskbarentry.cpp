@@ -1,5 +1,6 @@
 #include "pictavo/taskbarentry.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 #include <QWidget>
@@ -82,6 +83,21 @@ void keepOffTaskbar(QWidget *window)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void handFocusTo(QWidget *window)
+{
+#ifdef TAB_TASKBAR_XCB
+    xcb_connection_t *c = connection();
+    if (!c || !window || !window->isWindow() || !window->isVisible() || window->isMinimized() ||
+        !window->testAttribute(Qt::WA_WState_Created) || !QApplication::activeWindow() ||
+        QApplication::activeWindow() == window)
+        return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
     xcb_flush(c);
 #else
     Q_UNUSED(window);

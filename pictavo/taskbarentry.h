@@ -12,6 +12,14 @@ namespace pictavo {
 // forget the mark when a window is hidden.
 void keepOffTaskbar(QWidget *window);
 
+// Moves the keys from the program's active window straight to another of its
+// windows, as a program holding the focus may. Window managers that leave
+// windows without a taskbar entry out of their own focus choices (openbox)
+// would otherwise, when the active window goes, give the keys to another
+// program rather than to the window under it. Does nothing while no window of
+// the program is active.
+void handFocusTo(QWidget *window);
+
 // True when the window carries that mark (tests; false off X11).
 bool keptOffTaskbar(const QWidget *window);
 
