@@ -5,7 +5,10 @@
 #    build folder (BUILD_DIR, default build/asan);
 #  - a program's folder includes only shared code (platform/, common/) and
 #    its own folder, never tools/ or another program's folder; shared code
-#    includes only shared code.
+#    includes only shared code;
+#  - every test starts through the project's test main (TAB_TEST_MAIN or
+#    TAB_TEST_MAIN_CORE), never Qt's own QTEST_MAIN, QTEST_GUILESS_MAIN or
+#    QTEST_APPLESS_MAIN.
 # Exits non-zero and names what breaks the rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
