@@ -315,8 +315,9 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
         } else {
             if (!r.read(&img) || img.isNull())
                 invalidPicture();
-            QIODevice *read = device ? device : &buf;
-            pic.cutShort = blackenRowsNotRead(img, rows, std::min(read->size(), read->pos()));
+            // How far the reader got: never past the end of the data.
+            const QIODevice *source = device ? device : &buf;
+            pic.cutShort = blackenRowsNotRead(img, rows, std::min(source->size(), source->pos()));
         }
     } else if (!r.read(&img) || img.isNull()) {
         invalidPicture();
