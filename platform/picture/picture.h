@@ -38,17 +38,17 @@ constexpr qint64 MaxPictureFileBytes = 256LL * 1024 * 1024;
 
 struct Picture {
     PictureFormat format = PictureFormat::Unknown;
-    QSize pixelSize; // natural size in pixels
-    QSize twips;     // natural size in twips (15 a pixel)
-    int frames = 0;  // GIF: frames in the file; other formats 1
-    int pages = 0;   // TIFF: pages in the file; other formats 1
-    int page = 0;    // the page decoded (TIFF), from 0
-    QPoint hotSpot;  // cursors: the hot spot the file gives
-    QImage image;    // raster pictures: the first frame or the chosen page; EXIF orientation not applied
+    QSize pixelSize;     // natural size in pixels
+    QSize twips;         // natural size in twips (15 a pixel)
+    int frames = 0;      // GIF: frames in the file; other formats 1
+    int pages = 0;       // TIFF: pages in the file; other formats 1
+    int page = 0;        // the page decoded (TIFF), from 0
+    QPoint hotSpot;      // cursors: the hot spot the file gives
+    QImage image;        // raster pictures: the first frame or the chosen page; EXIF orientation not applied
+    QByteArray metafile; // WMF and EMF: the file's bytes, drawn at any size by render()
     // A bitmap file that ends before its last row (an interrupted copy): the
     // rows it holds are drawn and the rest is black, the same on every load.
     bool cutShort = false;
-    QByteArray metafile; // WMF and EMF: the file's bytes, drawn at any size by render()
 
     bool isNull() const { return format == PictureFormat::Unknown; }
     bool isMetafile() const { return format == PictureFormat::Wmf || format == PictureFormat::Emf; }
