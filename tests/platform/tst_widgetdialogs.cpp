@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -264,5 +265,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWidgetDialogs)
+TAB_TEST_MAIN(TestWidgetDialogs)
 #include "tst_widgetdialogs.moc"
