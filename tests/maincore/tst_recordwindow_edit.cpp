@@ -721,7 +721,7 @@ private Q_SLOTS:
         for (const int i : shown) {
             const QString title = QStringLiteral("Bulk %1").arg(i);
             QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-            QVERIFY(rec::writeExtras(paths.extrasFile(title), testing::plainExtras()));
+            QVERIFY(rec::writeRecordExtras(paths, title, testing::plainExtras()));
         }
         plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
                           QStringLiteral("0"));
