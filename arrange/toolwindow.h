@@ -128,7 +128,7 @@ private:
     void pSelOption(int i);
     void pSelImage();
     void placeMarker(QFrame *marker, QWidget *object, double dh, double dw);
-    bool writeLayout();
+    bool writeLayout(int *error);
     void pleaseWait(bool mockupToo);
     void endWait();
 

@@ -96,8 +96,7 @@ void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
     }
     int error = 0;
     if (!copyPictureFile(source, target, &error))
-        plat::msgBox(plat::RuntimeError(plat::writeErrorNumber(error)).unexpectedMessage(), 48,
-                     QStringLiteral("Save Image As"), parent);
+        plat::msgBox(plat::writeErrorMessage(target, error), 48, QStringLiteral("Save Image As"), parent);
 }
 
 QString sizeText(qint64 bytes)

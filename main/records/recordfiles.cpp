@@ -1,5 +1,4 @@
 #include "main/records/recordfiles.h"
-#include "platform/atomicfile.h"
 #include "platform/safepath.h"
 
 #include <QDir>
@@ -205,13 +204,6 @@ QByteArray serializeExtras(const Extras &extras)
         out.append(u);
     }
     return out;
-}
-
-bool writeExtras(const QString &path, const Extras &extras)
-{
-    if (path.isEmpty())
-        return false;
-    return plat::writeFileAtomic(path, serializeExtras(extras));
 }
 
 bool writeExtrasDirect(const QString &path, const Extras &extras)

@@ -98,8 +98,6 @@ ExtrasStatus readExtras(const QString &path, Extras &out);
 // Parses bytes of an extras file (for the reader and the fuzz target).
 ExtrasStatus parseExtras(const QByteArray &bytes, Extras &out);
 QByteArray serializeExtras(const Extras &extras);
-// Writes the whole file at once (no old bytes are left behind).
-bool writeExtras(const QString &path, const Extras &extras);
 // Same bytes written straight into a new file (no temporary file); for tools
 // that fill a fresh database.
 bool writeExtrasDirect(const QString &path, const Extras &extras);

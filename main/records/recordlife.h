@@ -73,12 +73,13 @@ struct Notice {
         SaveFailed,        // the body or the extras could not be written ("Error in save process!")
         SourceMissing,     // detail: the chosen picture's path
         DestinationExists, // detail: the clashing path in the record folder
-        FileAccess,        // a file step failed (Err 75)
+        FileAccess,        // a file step failed (Err 75); with error: detail is the file
         StoreFailed,       // the record store failed; detail: its error
         FolderIsLink,      // the record folder is a link: the save is refused
     };
     Kind kind;
     QString detail;
+    int error = 0; // FileAccess: the errno of a write that failed, 0 when none is known
 };
 
 struct Outcome {
@@ -194,9 +195,10 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
 // without; what waits aside is removed at the next start
 // (finishPendingRecords).
 // The chosen file being the record's own picture is no change. A missing
-// source, another file of the chosen file's name in the record folder
-// (SourceMissing, DestinationExists) or a failed copy (FileAccess) is told
-// and the record keeps its picture. The outcome's photoExt is the picture
+// source or another file of the chosen file's name in the record folder
+// (SourceMissing, DestinationExists) is told and the record keeps its
+// picture. A copy that cannot be had whole (a full disk) stops the save
+// before anything changes: one FileAccess names the file and the cause. The outcome's photoExt is the picture
 // extension the row has afterwards. files are saved with the change as
 // changeRecord saves them; when they cannot be written nothing changes.
 Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,

@@ -398,10 +398,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1String("/new")));
     }
 
-    // The disk is full while a record is saved: "Error in save process!",
-    // the edit panel stays open, and the record keeps its files and its row
-    // (a new record is not stored at all). With room again the same save
-    // goes through.
+    // The disk is full while a record is saved: one message, the edit
+    // panel stays open, and the record keeps its files and its row (a new
+    // record is not stored at all). A body or extras file that cannot be
+    // written is "Error in save process!"; a new picture of an edited record
+    // that cannot be copied stops the save first and is named with the
+    // cause. With room again the same save goes through.
     void aFullDiskKeepsTheRecordAsItWas_data()
     {
         QTest::addColumn<bool>("adding");
@@ -412,6 +414,7 @@ private Q_SLOTS:
         QTest::newRow("edit") << false << "rec" << false;
         QTest::newRow("edit with a new title") << false << "renamed" << false;
         QTest::newRow("edit with a new picture") << false << "rec" << true;
+        QTest::newRow("edit with a new title and a new picture") << false << "renamed" << true;
     }
     void aFullDiskKeepsTheRecordAsItWas()
     {
@@ -451,9 +454,9 @@ private Q_SLOTS:
             run->bOpen->click();
             dialogs().takeShown();
         }
-        QStringList told{"Error in save process!"};
-        if (picture && !adding) // the picture could not be copied aside either
-            told.prepend(QStringLiteral("Unexpected error. Err 75 : Path/File access error"));
+        const QStringList told{picture && !adding ? QStringLiteral("Unexpected error. Err 61 : Disk full: ") +
+                                                        paths.pictureFile(title, QStringLiteral(".png"))
+                                                  : QStringLiteral("Error in save process!")};
         for (qsizetype i = 0; i < told.size(); ++i)
             dialogs().answerMessage(plat::vbOK);
         {
@@ -721,7 +724,7 @@ private Q_SLOTS:
         for (const int i : shown) {
             const QString title = QStringLiteral("Bulk %1").arg(i);
             QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-            QVERIFY(rec::writeExtras(paths.extrasFile(title), testing::plainExtras()));
+            QVERIFY(rec::writeRecordExtras(paths, title, testing::plainExtras()));
         }
         plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
                           QStringLiteral("0"));
