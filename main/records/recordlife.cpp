@@ -830,9 +830,15 @@ Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &ro
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    for (const auto &[root, entry] : {std::pair{paths.recordsRoot(), paths.recordFolder(row.name)},
-                                      std::pair{paths.historyRoot(), paths.imageFolder(row.name)}}) {
-        if (entry.isEmpty() || !present(entry))
+    // A row whose title another row holds in other letter case (a store
+    // edited by hand) owns only the folders of its exact title; one whose
+    // very title another row holds owns none of its own: the row goes alone.
+    const bool twin = store.titleExists(row.name, row.id);
+    const RecordPaths own = twin ? paths.exactNames() : paths;
+    const bool shared = twin && store.titleHeldElsewhere(row.name, row.id);
+    for (const auto &[root, entry] : {std::pair{own.recordsRoot(), own.recordFolder(row.name)},
+                                      std::pair{own.historyRoot(), own.imageFolder(row.name)}}) {
+        if (shared || entry.isEmpty() || !present(entry))
             continue;
         const QString aside = moveAside(root, entry);
         if (aside.isEmpty()) {

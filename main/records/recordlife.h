@@ -220,7 +220,9 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
 // removed as links, never followed). Stops (done false) with everything as it
 // was when a folder cannot be moved (FileAccess) or the row cannot be deleted
 // (StoreFailed); a moved folder that cannot be removed is told (FileAccess)
-// and removed at the next start.
+// and removed at the next start. Never another record's folders: for a row
+// whose title another row holds in other letter case only the folders of its
+// exact title, for one whose exact title another row holds none.
 Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const StepSeam &seam = {});
 
 // --- the next start -------------------------------------------------------
