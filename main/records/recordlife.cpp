@@ -282,10 +282,17 @@ bool storePicture(const RecordPaths &paths, const QString &title, const NewPictu
         notices.append({Notice::FileAccess, QString()});
         return false;
     }
-    if (r == CopyPhotoResult::SourceMissing)
+    // As a changed record keeps its picture when the chosen one is missing
+    // or clashes, a new one has none: no row names a picture that is not
+    // there, and no resized copy is left without it.
+    if (r == CopyPhotoResult::SourceMissing) {
         notices.append({Notice::SourceMissing, named});
-    else if (r == CopyPhotoResult::DestinationExists)
+        return false;
+    }
+    if (r == CopyPhotoResult::DestinationExists) {
         notices.append({Notice::DestinationExists, named});
+        return false;
+    }
     if (picture.resizedBmp.isEmpty() ||
         !writeRecordFile(paths, title, paths.resizedPictureFile(title, picture.ext), picture.resizedBmp))
         notices.append({Notice::FileAccess, QString()});

@@ -105,9 +105,10 @@ struct NewRecord {
 };
 
 // Copies the chosen picture into the record folder as title + ext and
-// writes its resized copy beside it. The refusals of a missing source and
-// of a name clash are told and the resized copy is still written; false
-// (told as FileAccess) when the picture could not be copied at all.
+// writes its resized copy beside it. False when the record gets no picture:
+// a missing source and a name clash are told (SourceMissing,
+// DestinationExists), a copy that failed as FileAccess; nothing of the
+// picture is written then.
 bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
 
 // The steps of creating, changing and deleting a record, each in its order;

@@ -895,7 +895,15 @@ private Q_SLOTS:
         QCOMPARE(shown[1].text, source + QLatin1String(" does not exist!"));
         QCOMPARE(shown[1].title, QStringLiteral("Source File Missing"));
         QCOMPARE(shown[1].style, int(plat::vbExclamation));
-        QCOMPARE(store(db)->find(QStringLiteral("New"))->foto, QStringLiteral(".bmp"));
+        // Saved without a picture: the row names none, and no resized copy
+        // is left in its folder.
+        QCOMPARE(store(db)->find(QStringLiteral("New"))->foto, QString());
+        const rec::RecordPaths paths(db.folder);
+        QCOMPARE(QDir(paths.recordFolder(QStringLiteral("New")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"New.txt", "New_db.txt"}));
+        QCOMPARE(run->PhotoExt, QString());
+        QVERIFY(dialogs().takeShown().isEmpty());
     }
 
     // A record folder that is a link: shown as damaged, never saved into,
