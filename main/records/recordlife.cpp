@@ -527,9 +527,22 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
 
 } // namespace
 
-Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+namespace {
+
+// The record's own files: for a row whose title another row holds in other
+// letter case (a store edited by hand) only those of its exact title, never
+// the other record's.
+RecordPaths ownPaths(const RecordStore &store, const RecordPaths &paths, const Row &row)
+{
+    return store.titleExists(row.name, row.id) ? paths.exactNames() : paths;
+}
+
+} // namespace
+
+Outcome changeRecord(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                      const QString &photoExt, const StepSeam &seam, const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     Outcome o;
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     const QString &oldTitle = oldRow.name;
@@ -688,10 +701,11 @@ QString clashingFile(const RecordPaths &paths, const QString &title, const QStri
 
 } // namespace
 
-Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+Outcome changeRecordPicture(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                             const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam,
                             const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     // Until the new picture is in place the row names the old one.
     Row kept = row;
@@ -840,9 +854,8 @@ Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &ro
     // A row whose title another row holds in other letter case (a store
     // edited by hand) owns only the folders of its exact title; one whose
     // very title another row holds owns none of its own: the row goes alone.
-    const bool twin = store.titleExists(row.name, row.id);
-    const RecordPaths own = twin ? paths.exactNames() : paths;
-    const bool shared = twin && store.titleHeldElsewhere(row.name, row.id);
+    const RecordPaths own = ownPaths(store, paths, row);
+    const bool shared = store.titleHeldElsewhere(row.name, row.id);
     for (const auto &[root, entry] : {std::pair{own.recordsRoot(), own.recordFolder(row.name)},
                                       std::pair{own.historyRoot(), own.imageFolder(row.name)}}) {
         if (shared || entry.isEmpty() || !present(entry))

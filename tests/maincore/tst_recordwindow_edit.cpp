@@ -693,7 +693,7 @@ private Q_SLOTS:
     // A store edited by hand holds "River 1" and "river 1". Selecting
     // "river 1" shows its own row, and its files only when they carry its
     // exact title (else it is shown as damaged, never with River 1's); its
-    // delete removes its own row and folders, never River 1's.
+    // edit and its delete change its own row and files, never River 1's.
     void titlesEqualButForCase_data()
     {
         QTest::addColumn<bool>("ownFiles");
@@ -757,6 +757,32 @@ private Q_SLOTS:
         QCOMPARE(texts(dialogs().takeShown()),
                  ownFiles ? QStringList{}
                           : QStringList{QStringLiteral("This record has an error! You must edit or delete it.")});
+
+        // Its edit is saved into its own files only; without them the save
+        // fails and nothing changes.
+        run->bEdit->click();
+        run->txt2[1]->setText(QStringLiteral("edited"));
+        run->txtMain[1]->setText(QStringLiteral("edited body"));
+        if (!ownFiles)
+            dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QCOMPARE(texts(dialogs().takeShown()),
+                 ownFiles ? QStringList{} : QStringList{QStringLiteral("Error in save process!")});
+        if (!ownFiles)
+            run->cmdCancel->click();
+        QCOMPARE(store(db)->find(twin)->st[0], ownFiles ? QStringLiteral("edited") : QStringLiteral("its own"));
+        if (ownFiles)
+            QVERIFY(testing::fileBytes(exact.bodyFile(twin)).startsWith("edited body"));
+        QCOMPARE(filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
+                     filesOf(paths.historyRoot() + QLatin1Char('/') + first),
+                 firstFiles);
+        QCOMPARE(store(db)->find(first)->st[0], first + QLatin1String(" one"));
+        run->List1->setCurrentRow(0);
+        if (!ownFiles)
+            dialogs().answerMessage(plat::vbOK);
+        run->List1->setCurrentRow(1);
+        QCOMPARE(run->txt[0]->text(), twin);
+        dialogs().takeShown();
 
         run->cmdRemove->click();
         fire(run->Timer22);
