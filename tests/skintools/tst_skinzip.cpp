@@ -554,6 +554,51 @@ private slots:
         QCOMPARE(skinzip::countSkinFiles(m_skins + "/Old").complete(), accepted);
     }
 
+    // The put-aside skin of an accepted install killed before its end holds
+    // a folder where the skin now has a file of that name: it cannot be
+    // finished, so it is neither deleted nor installed over, and the user is
+    // told where it is.
+    void putAsideSkinThatCannotBeFinished()
+    {
+        const QString retired = m_skins + "/.Old.being-deleted";
+        QVERIFY(QDir().mkpath(retired + "/buttons"));
+        touch(retired + "/buttons/close.gif", "old close");
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        touch(m_skins + "/Old/buttons", "a file");
+        const QMap<QString, QByteArray> before = treeIn(m_skins);
+        prepare("Old", skinEntries());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, retired + " holds files of the skin as it was before an earlier install that cannot "
+                                          "be moved into it. Nothing was installed.");
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(treeIn(m_skins), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // With the skin of that name gone since, the put-aside skin of an
+    // accepted install takes its place whole, and the next install goes over
+    // it as over any skin.
+    void putAsideSkinComesBackWhenTheSkinIsGone()
+    {
+        const QString retired = m_skins + "/.Old.being-deleted";
+        QVERIFY(QDir().mkpath(retired + "/buttons"));
+        touch(retired + "/buttons/close.gif", "old close");
+        touch(retired + "/skin.ini", "old");
+        prepare("Old", skinEntries());
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+        QVERIFY(form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/buttons/close.gif"), QByteArray("old close"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/skin.ini"), QByteArray("data of skin.ini"));
+        QCOMPARE(namesIn(m_skins + "/Old").size(), 11);
+    }
+
     // Skin names from the settings file that would not give a folder of its
     // own under Skins/ are refused with a message; nothing is extracted,
     // nothing deleted, the current skin stays.
