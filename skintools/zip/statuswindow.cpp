@@ -24,6 +24,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -46,13 +49,19 @@ bool folderEntryExists(const QString &path)
 }
 
 // Moves the entry name of folder from into folder to, where nothing of that
-// name may be; a link moves as a link.
+// name may be: one rename, never a copy; a link moves as a link, also one
+// whose target is gone.
 bool moveEntry(const QString &from, const QString &to, const QString &name)
 {
+    const QString source = plat::childPath(from, name);
     const QString target = plat::childPath(to, name);
-    if (target.isEmpty() || folderEntryExists(target))
+    if (source.isEmpty() || target.isEmpty() || folderEntryExists(target))
         return false;
-    return QDir().rename(plat::childPath(from, name), target);
+    const QByteArray s = QFile::encodeName(source), t = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace rename: the check above stands.
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(s.constData(), t.constData()) == 0;
 }
 
 QString cannotKeep(const QString &name, const QString &skinName)

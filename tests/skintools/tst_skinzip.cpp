@@ -122,7 +122,8 @@ class TstSkinzip : public QObject {
 
     // A complete skin "Old", each file holding "old" and its name, with a
     // button picture, a large picture, a hidden file, a folder with a folder
-    // in it and a link to a folder outside beside the ten skin files; its
+    // in it, a link to a folder outside and a link to nothing beside the ten
+    // skin files; its
     // top-left bitmap is spelled in another letter case.
     void makeOldSkin()
     {
@@ -140,6 +141,7 @@ class TstSkinzip : public QObject {
         QVERIFY(QDir().mkpath(m_root.path() + "/precious"));
         touch(m_root.path() + "/precious/keep.txt", "keep");
         QVERIFY(QFile::link(m_root.path() + "/precious", old + "/shared"));
+        QVERIFY(QFile::link(m_root.path() + "/gone", old + "/dangling"));
         QVERIFY(skinzip::countSkinFiles(old).complete());
     }
 
