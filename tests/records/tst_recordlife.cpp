@@ -781,6 +781,33 @@ private Q_SLOTS:
         QCOMPARE(state(), files);
     }
 
+    // A store edited by hand holds a second row under a record's title, in
+    // other letter case or exactly. Deleting that row removes it alone:
+    // the record's folders are not its own.
+    void deletingARowThatSharesATitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("other letter case") << "river 1";
+        QTest::newRow("the same title") << "River 1";
+    }
+    void deletingARowThatSharesATitle()
+    {
+        QFETCH(QString, title);
+        makeRecord(QStringLiteral("River 1"));
+        const auto files = state();
+        const auto images = history();
+        rec::Row twin;
+        twin.name = title;
+        twin.id = store().add(twin);
+        QVERIFY(twin.id != 0);
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), twin);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(store().titles(), QStringList{"River 1"});
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
+    }
+
     // The program stops at a step of creating or deleting a record. After
     // the next start no folder is left without its row nor a row without its
     // files, and a record made later under the same title starts empty.
