@@ -283,10 +283,17 @@ bool storePicture(const RecordPaths &paths, const QString &title, const NewPictu
         notices.append({Notice::FileAccess, QString()});
         return false;
     }
-    if (r == CopyPhotoResult::SourceMissing)
+    // As a changed record keeps its picture when the chosen one is missing
+    // or clashes, a new one has none: no row names a picture that is not
+    // there, and no resized copy is left without it.
+    if (r == CopyPhotoResult::SourceMissing) {
         notices.append({Notice::SourceMissing, named});
-    else if (r == CopyPhotoResult::DestinationExists)
+        return false;
+    }
+    if (r == CopyPhotoResult::DestinationExists) {
         notices.append({Notice::DestinationExists, named});
+        return false;
+    }
     if (picture.resizedBmp.isEmpty() ||
         !writeRecordFile(paths, title, paths.resizedPictureFile(title, picture.ext), picture.resizedBmp))
         notices.append({Notice::FileAccess, QString()});
@@ -521,9 +528,22 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
 
 } // namespace
 
-Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+namespace {
+
+// The record's own files: for a row whose title another row holds in other
+// letter case (a store edited by hand) only those of its exact title, never
+// the other record's.
+RecordPaths ownPaths(const RecordStore &store, const RecordPaths &paths, const Row &row)
+{
+    return store.titleExists(row.name, row.id) ? paths.exactNames() : paths;
+}
+
+} // namespace
+
+Outcome changeRecord(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                      const QString &photoExt, const StepSeam &seam, const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     Outcome o;
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     const QString &oldTitle = oldRow.name;
@@ -703,10 +723,11 @@ QString clashingFile(const RecordPaths &paths, const QString &title, const QStri
 
 } // namespace
 
-Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+Outcome changeRecordPicture(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                             const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam,
                             const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     // Until the new picture is in place the row names the old one.
     Row kept = row;
@@ -860,9 +881,14 @@ Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &ro
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    for (const auto &[root, entry] : {std::pair{paths.recordsRoot(), paths.recordFolder(row.name)},
-                                      std::pair{paths.historyRoot(), paths.imageFolder(row.name)}}) {
-        if (entry.isEmpty() || !present(entry))
+    // A row whose title another row holds in other letter case (a store
+    // edited by hand) owns only the folders of its exact title; one whose
+    // very title another row holds owns none of its own: the row goes alone.
+    const RecordPaths own = ownPaths(store, paths, row);
+    const bool shared = store.titleHeldElsewhere(row.name, row.id);
+    for (const auto &[root, entry] : {std::pair{own.recordsRoot(), own.recordFolder(row.name)},
+                                      std::pair{own.historyRoot(), own.imageFolder(row.name)}}) {
+        if (shared || entry.isEmpty() || !present(entry))
             continue;
         const QString aside = moveAside(root, entry);
         if (aside.isEmpty()) {

@@ -106,9 +106,10 @@ struct NewRecord {
 };
 
 // Copies the chosen picture into the record folder as title + ext and
-// writes its resized copy beside it. The refusals of a missing source and
-// of a name clash are told and the resized copy is still written; false
-// (told as FileAccess) when the picture could not be copied at all.
+// writes its resized copy beside it. False when the record gets no picture:
+// a missing source and a name clash are told (SourceMissing,
+// DestinationExists), a copy that failed as FileAccess; nothing of the
+// picture is written then.
 bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
 
 // The steps of creating, changing and deleting a record, each in its order;
@@ -222,7 +223,9 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
 // removed as links, never followed). Stops (done false) with everything as it
 // was when a folder cannot be moved (FileAccess) or the row cannot be deleted
 // (StoreFailed); a moved folder that cannot be removed is told (FileAccess)
-// and removed at the next start.
+// and removed at the next start. Never another record's folders: for a row
+// whose title another row holds in other letter case only the folders of its
+// exact title, for one whose exact title another row holds none.
 Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const StepSeam &seam = {});
 
 // --- the next start -------------------------------------------------------
