@@ -5,6 +5,7 @@
 
 #include "arrange/designerstate.h"
 #include "common/launchhelp.h"
+#include "common/ui/ownedwindows.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 
@@ -14,11 +15,16 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPointer>
+#include <QTimer>
 
 namespace arrange {
 
 bool ToolWindow::event(QEvent *e)
 {
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && isVisible() && parentWidget() &&
+        parentWidget()->isVisible() && !parentWidget()->isMinimized())
+        parentWidget()->showMinimized();
     if (e->type() == QEvent::WindowActivate)
         mockupWindow().guarded([this] { formActivate(); });
     if (e->type() == QEvent::Move && isVisible()) {
@@ -47,7 +53,24 @@ void ToolWindow::fitOuterHeight()
     const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
     const int client = std::max(1, plat::twipsToPixels(OuterHeightTwips) - frame);
     if (client != height())
-        resize(width(), client);
+        setFixedSize(width(), client);
+}
+
+// The tool window goes down and comes back with the mock-up: a minimise of
+// the one (whichever way the window manager does it) minimises the designer,
+// and the mock-up brought back brings the tool window back as a normal window.
+bool ToolWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::WindowStateChange && !parentWidget()->isMinimized()) {
+        QPointer<ToolWindow> self = this;
+        QTimer::singleShot(0, this, [self] {
+            QWidget *owner = self ? self->parentWidget() : nullptr;
+            if (self && self->isVisible() && self->isMinimized() && owner && owner->isVisible() &&
+                !owner->isMinimized())
+                common::ui::ShowRestored(self);
+        });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ToolWindow::keyReleaseEvent(QKeyEvent *e)

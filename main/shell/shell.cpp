@@ -3,6 +3,9 @@
 #include "main/shell/findreplacewindow.h"
 #include "main/shell/menuwindow.h"
 
+#include "common/ui/ownedwindows.h"
+
+#include <QEvent>
 #include <QPushButton>
 
 namespace shell {
@@ -10,18 +13,38 @@ namespace shell {
 namespace {
 
 // The find window hides while the record window is minimised and comes back
-// with it, when it is open.
+// with it, when it is open, as a normal window whichever way the two were
+// minimised. The find window has no minimise of its own: one that the window
+// manager does anyway takes the record window down with it, and both come
+// back together.
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
-    FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
+    FindWindowChrome(FindReplaceWindow *find, core::RecordWindow *pad) : QObject(pad), m_find(find), m_pad(pad)
+    {
+        find->installEventFilter(this);
+    }
     void setFindWindowShown(bool shown) override
     {
-        if (m_find->FindOpen == -1)
-            m_find->setVisible(shown);
+        if (m_find->FindOpen != -1)
+            return;
+        if (shown)
+            common::ui::ShowRestored(m_find);
+        else
+            m_find->hide();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_find && event->type() == QEvent::WindowStateChange && m_find->isMinimized() &&
+            m_find->isVisible() && !m_pad->isMinimized())
+            m_pad->bMin_Click();
+        return false;
     }
 
 private:
     FindReplaceWindow *m_find;
+    core::RecordWindow *m_pad;
 };
 
 } // namespace
@@ -42,7 +65,12 @@ void attach(core::RecordWindow *pad)
     FindReplaceWindow *find = attachFind(pad);
     menus->find.open = [find] { find->showFind(true); };
     menus->find.isOpen = [find] { return find->FindOpen == -1; };
-    menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
+    menus->find.setShown = [find](bool shown) {
+        if (shown)
+            common::ui::ShowRestored(find);
+        else
+            find->hide();
+    };
     QObject::connect(find, &FindReplaceWindow::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
     pad->setChromeHost(new FindWindowChrome(find, pad));
 }
