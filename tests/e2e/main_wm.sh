@@ -121,7 +121,8 @@ check_cell() { # LABEL [ended]
     return 0
   fi
   e2e_check "$name $label: the program runs" running
-  e2e_check "$name $label: the window in front is active" e2e_until 15 active_is_own
+  # One Alt+Tab may rightly go to another program.
+  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 15 active_is_own ;; esac
   e2e_check "$name $label: the program is whole" e2e_until 15 whole
   e2e_check "$name $label: back whole through its taskbar entry" back_through_taskbar
   e2e_check "$name $label: one taskbar entry" one_entry
@@ -133,7 +134,13 @@ do_action() { # WINDOW ACTION
   local win=$1
   case $2 in
     click_under) xdotool mousemove --window "$pad" 30 200 click 1 ;;
-    own_minimise) e2e_minimise "$win" ;;
+    own_minimise)
+      e2e_minimise "$win"
+      # The record window minimised: back through its entry.
+      # (Find's minimise, where the window manager offers one, takes the
+      # record window with it.)
+      if e2e_until 5 e2e_is_iconic "$pad"; then e2e_restore "$pad"; fi
+      ;;
     taskbar) e2e_minimise "$pad"; e2e_until 30 e2e_is_iconic "$pad" || true; e2e_restore "$pad" ;;
     alttab) xdotool key alt+Tab ;;
     away_back)
@@ -174,11 +181,16 @@ run_edition() { # NAME DB
     open_menu
     e2e_check "$name: the menu opens" e2e_until 30 menu_shown
     do_action "$pad" "$action"
+    # A minimise and restore sent while the menu holds the pointer (a user
+    # cannot reach the taskbar without a click that closes it) leaves it
+    # open over the record window: Esc closes it.
+    [ "$action" = taskbar ] && xdotool key Escape
     e2e_check "$name menu-$action: the menu is gone" e2e_until 30 menu_gone
     check_cell "menu-$action"
   done
   # Alt+F4 on Find closes it only.
   focus "$find"
+  e2e_check "$name: Find is active before its Alt+F4" e2e_until 15 e2e_is_active "$find"
   do_action "$find" altf4
   e2e_check "$name: Alt+F4 closes Find" e2e_until 30 bash -c "! xwininfo -id $find | grep -q IsViewable"
   find=
