@@ -6,8 +6,8 @@
 #include "arrange/buttonback.h"
 #include "arrange/designerstate.h"
 #include "common/launchhelp.h"
-#include "common/ui/ownedwindows.h"
 #include "common/settingskeys.h"
+#include "common/ui/ownedwindows.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 

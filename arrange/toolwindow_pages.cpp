@@ -13,9 +13,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QPointer>
 #include <QTimer>
 
 namespace arrange {

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,7 +40,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
     const auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                          &std::free);
+                                                                         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -50,7 +50,7 @@ std::vector<xcb_atom_t> netState(xcb_connection_t *c, xcb_window_t w, xcb_atom_t
     std::vector<xcb_atom_t> atoms;
     const auto cookie = xcb_get_property(c, 0, w, stateAtom, XCB_ATOM_ATOM, 0, 1024);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                           &std::free);
+                                                                          &std::free);
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
         const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
@@ -66,7 +66,7 @@ std::uint32_t wmState(xcb_connection_t *c, xcb_window_t w)
     const xcb_atom_t wmStateAtom = atom(c, "WM_STATE");
     const auto cookie = xcb_get_property(c, 0, w, wmStateAtom, wmStateAtom, 0, 2);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                           &std::free);
+                                                                          &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
     return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
@@ -106,7 +106,7 @@ void prepareMap(QWidget *window, bool offTaskbar)
     // state says normal.
     const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                           &std::free);
+                                                                          &std::free);
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 9 * 4) {
         std::array<std::uint32_t, 9> hints{};
         std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof(hints));

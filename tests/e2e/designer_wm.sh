@@ -72,7 +72,9 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
     own_minimise)
       e2e_minimise "$win"
       # The designer's own window minimised: back through its entry.
-      [ "$win" = "$mock" ] && { e2e_until 15 e2e_is_iconic "$mock" || true; e2e_restore "$mock"; }
+      # (The tool window's minimise, where the window manager offers one,
+      # takes the mock-up with it.)
+      if e2e_until 5 e2e_is_iconic "$mock"; then e2e_restore "$mock"; fi
       ;;
     taskbar) e2e_minimise "$mock"; e2e_until 15 e2e_is_iconic "$mock" || true; e2e_restore "$mock" ;;
     alttab) xdotool key alt+Tab ;;

@@ -46,10 +46,16 @@ start_program() { # NAME DB
 running() { kill -0 "$pid" 2>/dev/null && ! e2e_ended "$pid"; }
 # The body's pop-up menu (right click on the body), its first item "Find".
 open_menu() {
-  local size w h
+  local size w h try
   size=$(e2e_window_size "$pad")
   w=${size%x*} h=${size#*x}
-  xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
+  # A click that comes while the window is still busy taking the focus may
+  # go unseen: asked again until the menu is there.
+  for try in 1 2 3; do
+    xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
+    e2e_until 10 menu_shown && return 0
+  done
+  return 1
 }
 # A pop-up menu is an override-redirect window of the program.
 menu_shown() {
@@ -61,8 +67,7 @@ menu_shown() {
 }
 menu_gone() { ! menu_shown; }
 open_find() {
-  open_menu
-  e2e_wait_until 30 "the body menu opens" menu_shown
+  e2e_wait_until 1 "the body menu opens" open_menu
   xdotool key Down Return
   find=$(e2e_wait_output 30 "Find window" own_window Find)
   e2e_wait_until 30 "Find is shown" e2e_is_shown "$find"
@@ -178,8 +183,7 @@ run_edition() { # NAME DB
   # The pop-up menu over the record window.
   for action in click_under esc taskbar; do
     focus "$pad"
-    open_menu
-    e2e_check "$name: the menu opens" e2e_until 30 menu_shown
+    e2e_check "$name: the menu opens" open_menu
     do_action "$pad" "$action"
     # A minimise and restore sent while the menu holds the pointer (a user
     # cannot reach the taskbar without a click that closes it) leaves it
