@@ -22,9 +22,6 @@ namespace arrange {
 
 bool ToolWindow::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowStateChange && isMinimized() && isVisible() && parentWidget() &&
-        parentWidget()->isVisible() && !parentWidget()->isMinimized())
-        parentWidget()->showMinimized();
     if (e->type() == QEvent::WindowActivate)
         mockupWindow().guarded([this] { formActivate(); });
     if (e->type() == QEvent::Move && isVisible()) {
@@ -56,9 +53,9 @@ void ToolWindow::fitOuterHeight()
         setFixedSize(width(), client);
 }
 
-// The tool window goes down and comes back with the mock-up: a minimise of
-// the one (whichever way the window manager does it) minimises the designer,
-// and the mock-up brought back brings the tool window back as a normal window.
+// The tool window comes back with the mock-up: the mock-up brought back
+// brings it back as a normal window, whichever way the window manager
+// minimised it (with the mock-up or on its own).
 bool ToolWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == parentWidget() && e->type() == QEvent::WindowStateChange && !parentWidget()->isMinimized()) {

@@ -5,7 +5,6 @@
 
 #include "common/ui/ownedwindows.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 namespace shell {
@@ -14,15 +13,11 @@ namespace {
 
 // The find window hides while the record window is minimised and comes back
 // with it, when it is open, as a normal window whichever way the two were
-// minimised. The find window has no minimise of its own: one that the window
-// manager does anyway takes the record window down with it, and both come
-// back together.
+// minimised (a window manager may take the find window down with its owner,
+// or on its own).
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
-    FindWindowChrome(FindReplaceWindow *find, core::RecordWindow *pad) : QObject(pad), m_find(find), m_pad(pad)
-    {
-        find->installEventFilter(this);
-    }
+    FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
     void setFindWindowShown(bool shown) override
     {
         if (m_find->FindOpen != -1)
@@ -33,18 +28,8 @@ public:
             m_find->hide();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_find && event->type() == QEvent::WindowStateChange && m_find->isMinimized() &&
-            m_find->isVisible() && !m_pad->isMinimized())
-            m_pad->bMin_Click();
-        return false;
-    }
-
 private:
     FindReplaceWindow *m_find;
-    core::RecordWindow *m_pad;
 };
 
 } // namespace

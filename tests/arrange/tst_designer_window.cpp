@@ -137,17 +137,10 @@ private Q_SLOTS:
 
     // The tool window is a fixed tool window: no minimise or maximise of its
     // own and no way to be sized; minimised anyway (as a window manager may
-    // do), it takes the mock-up down with it, and the mock-up brought back
-    // brings it back as a normal window with its width.
-    void toolWindowComesBackWithTheMockup_data()
-    {
-        QTest::addColumn<bool>("toolFirst");
-        QTest::newRow("mock-up minimised") << false;
-        QTest::newRow("tool window minimised") << true;
-    }
+    // do, with the mock-up or before it), the mock-up brought back brings it
+    // back as a normal window with its width.
     void toolWindowComesBackWithTheMockup()
     {
-        QFETCH(bool, toolFirst);
         DesignerDb d;
         DesignerStart r = Main(d.res);
         QVERIFY(r.window);
@@ -160,12 +153,8 @@ private Q_SLOTS:
         QVERIFY(f & Qt::CustomizeWindowHint);
         QCOMPARE(t.minimumSize(), t.maximumSize());
         const QSize size = t.size();
-        if (toolFirst) {
-            t.setWindowState(Qt::WindowMinimized);
-        } else {
-            t.setWindowState(Qt::WindowMinimized);
-            s.setWindowState(Qt::WindowMinimized);
-        }
+        t.setWindowState(Qt::WindowMinimized);
+        s.setWindowState(Qt::WindowMinimized);
         QVERIFY(s.isMinimized());
         s.showNormal();
         QTRY_VERIFY(t.isVisible() && !t.isMinimized());
