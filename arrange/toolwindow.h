@@ -114,6 +114,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
 
