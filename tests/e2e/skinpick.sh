@@ -33,8 +33,7 @@ e2e_skin_border "$install" Default
 e2e_click "$pick" 88 38
 # The list opens; a key chooses Ocean (the last of Default, Graphite,
 # Ocean) and Return takes it.
-e2e_settle "$pick"
-xdotool key End Return
+e2e_menu "$pick_pid" End Return
 worn() {
   e2e_screenshot "$pick" chooser-ocean
   e2e_corner_is_skin "$E2E_OUT/chooser-ocean.png" "$install" Ocean
