@@ -31,7 +31,8 @@ create() {
   xdotool mousemove --window "$form" 632 137 click 1
   dialog=$(e2e_wait_window '^Please select a folder\.$')
   e2e_settle "$dialog"
-  xdotool key --window "$dialog" ctrl+a
+  e2e_wait_until 60 "the folder dialog takes the keys" e2e_is_active "$dialog"
+  xdotool key ctrl+a
   xdotool type --delay 20 "$parent"
   # Return takes the folder; a first Return may only close the list of
   # completions that typing opened.

@@ -396,14 +396,24 @@ e2e_wait_popup() {
 }
 
 # e2e_menu PID KEY...: once the process's pop-up menu is shown (after the
-# click that opens it), types the keys that choose an entry and waits until
-# the menu has gone; fails the test when it does not open or close.
+# click that opens it), types the keys that choose an entry, one at a time:
+# each key but the last moves the highlight, which is waited for; after the
+# last the menu must go. Fails the test when the menu does not open, a key
+# does not move the highlight or the menu does not close.
 e2e_menu() {
-  local pid=$1
+  local pid=$1 popup look key
   shift
-  e2e_wait_popup "$pid" >/dev/null || exit 1
-  xdotool key "$@"
-  e2e_wait_until 60 "the pop-up menu of process $pid closes after the keys $*" e2e_no_popup "$pid"
+  popup=$(e2e_wait_popup "$pid") || exit 1
+  while [ $# -gt 1 ]; do
+    key=$1
+    shift
+    look=$(e2e_region "$popup" "$(e2e_window_size "$popup")+0+0")
+    xdotool key "$key"
+    e2e_wait_until 60 "the key $key moves the highlight in the pop-up menu of process $pid" \
+      e2e_region_differs "$popup" "$(e2e_window_size "$popup")+0+0" "$look"
+  done
+  xdotool key "$1"
+  e2e_wait_until 60 "the pop-up menu of process $pid closes after the key $1" e2e_no_popup "$pid"
 }
 
 # e2e_managed ID: true when the window manager manages the window (it is in

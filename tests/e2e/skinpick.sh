@@ -74,9 +74,11 @@ pick_pid=$E2E_PID
 box=$(e2e_wait_pid_window "$pick_pid")
 e2e_settle "$box"
 e2e_screenshot "$box" chooser-broken-skin
-# The box closes, and the program ends, on the key press: the release may
-# find the window gone, which is no failure (the end is waited for below).
-xdotool key --window "$box" Return 2>/dev/null || true
+# Return, typed as a user types it once the box has the keyboard (a key
+# sent to the box's window itself would leave the key held down in the X
+# server when the box goes on the press, before the release).
+e2e_wait_until 60 "the box takes the keys" e2e_is_active "$box"
+xdotool key Return
 e2e_wait_until 60 "the chooser ends after handing over" e2e_ended "$pick_pid"
 own_mend() {
   local p
