@@ -78,7 +78,7 @@ void ThumbnailGridWindow::LoadLinkList()
     QString error;
     if (!links::readFile(linkListPath(), list, &error)) {
         plat::msgBox(QStringLiteral("The link list cannot be read: ") + linkListPath() + QStringLiteral("\r\n") + error,
-                     48, QString(""), this);
+                     plat::vbExclamation, QString(""), this);
         list.clear();
     }
     setLinks(list, -1);
@@ -90,8 +90,9 @@ bool ThumbnailGridWindow::btnSAVE_Click()
     if (links::writeFile(linkListPath(), linkList(), &error))
         return true;
     showMessage(links::Message{QStringLiteral("The link list cannot be saved: ") + linkListPath() +
-                                   QStringLiteral("\r\n") + error,
-                               48, QString(), false});
+                                   QStringLiteral("
+") + error,
+                               plat::vbExclamation, QString(), false});
     return false;
 }
 

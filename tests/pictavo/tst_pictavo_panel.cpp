@@ -665,8 +665,7 @@ private slots:
         // A loaded grid is taken down first, then the link's folder is shown.
         f->List0->setCurrentRow(1);
         f->List0_DblClick();
-        while (f->Timer2->isActive())
-            f->Timer2_Timer();
+        QVERIFY(testing::runDeletion(f));
         QCOMPARE(f->folder(), other);
         QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));
         QVERIFY(!f->GridLoaded);
