@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <qguiapplication_platform.h>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <qguiapplication_platform.h>
 #include <vector>
 
 #if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
@@ -153,13 +153,13 @@ public:
         return *one;
     }
 
-    void push(QDialog *dialog)
+    void push(QWidget *dialog)
     {
         dialog->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
         dialog->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
         m_open.append(dialog);
     }
-    void pop(QDialog *dialog)
+    void pop(QWidget *dialog)
     {
         m_open.removeAll(dialog);
         m_open.removeAll(nullptr);
@@ -202,7 +202,7 @@ private:
 
     bool isWaiting(const QWidget *w) const
     {
-        return std::any_of(m_open.begin(), m_open.end(), [w](const QPointer<QDialog> &d) { return d == w; });
+        return std::any_of(m_open.begin(), m_open.end(), [w](const QPointer<QWidget> &d) { return d == w; });
     }
 
     // A window of the program that the innermost waiting dialog blocks:
@@ -215,7 +215,7 @@ private:
         if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return false;
         for (QWindow *w = window; w; w = w->transientParent())
-            for (const QPointer<QDialog> &d : m_open)
+            for (const QPointer<QWidget> &d : m_open)
                 if (d && d->windowHandle() == w)
                     return false;
         return true;
@@ -244,7 +244,7 @@ private:
         m_open.removeAll(nullptr);
         if (m_open.isEmpty())
             return;
-        for (const QPointer<QDialog> &d : m_open) {
+        for (const QPointer<QWidget> &d : m_open) {
             for (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr; owner;
                  owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
                 if (owner->isVisible() && owner->isMinimized())
@@ -252,12 +252,13 @@ private:
             if (d->isMinimized())
                 d->setWindowState(d->windowState() & ~Qt::WindowMinimized);
         }
-        QDialog *front = m_open.last();
+        QWidget *front = m_open.last();
         front->raise();
         front->activateWindow();
     }
 
-    QList<QPointer<QDialog>> m_open;
+    // Held as widgets: a dialog that is being deleted is no dialog any more.
+    QList<QPointer<QWidget>> m_open;
 };
 
 // A dialog made for one question: it waits in front of the windows it blocks
