@@ -45,7 +45,8 @@ open_creator_box() {
     open_creator_folder
     BOX=$(e2e_wait_output 90 "folder dialog" box_window)
     e2e_settle "$BOX" 30 || true
-    xdotool key --window "$BOX" Return
+    e2e_until 30 box_in_front || true
+    xdotool key Return
     e2e_wait_until 60 "the folder dialog closes" e2e_no_window "$BOX_TITLE"
     xdotool mousemove --window "$creator_form" 150 136 click 1
     xdotool type --delay 5 "$(printf 'n%.0s' $(seq 260))"
@@ -161,7 +162,7 @@ cell() {
       esac
       if [ "$action" != return ] || [ "$RETURN_CLOSES" = yes ]; then
         if ! e2e_until 30 box_gone; then
-          echo "e2e: FAILED: $what: the box closes" >&2
+          echo "e2e: FAILED: $what: the box closes (box $BOX, shown: $(xdotool search --onlyvisible --name "$BOX_TITLE" | tr '\n' ' '))" >&2
           E2E_FAILED=1
           import -window root "$E2E_OUT/failed-$name-$action.png" || true
           xdotool key Escape
@@ -190,7 +191,7 @@ cell() {
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 e2e_is_active "$OWNER"
 }
 
-actions="own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return"
+actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
 for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture}; do
   for action in $actions; do
     cell "$case_name" "$action"
