@@ -11,6 +11,7 @@
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 e2e_skin_border "$INSTALL"
+INICTL=$BUILD/tools/inictl/inictl
 
 # Another program to switch to with Alt+Tab.
 xmessage -name other -title "Another program" "Another program" &
@@ -72,11 +73,51 @@ open_zav_picture() {
   e2e_click "$OWNER" 208 16
 }
 
+# The main program's question before a record is deleted (Delete on the
+# button bar); Return answers Yes and deletes the shown record.
+ask_pid=''
+open_zav_delete() {
+  if [ -z "$ask_pid" ] || e2e_ended "$ask_pid"; then
+    e2e_database "$INSTALL" "$BUILD" Asks --records 4 --seed 6
+    e2e_start "$E2E_DB/Asks"
+    ask_pid=$E2E_PID
+    ask_win=$(e2e_wait_window '^db: Asks$')
+    e2e_settle "$ask_win"
+  fi
+  PROG_PID=$ask_pid OWNER=$ask_win BOX_TITLE='^Delete Record$' RETURN_CLOSES=yes UNDER=20,470
+  e2e_click "$OWNER" 400 8
+}
+
+# Skinzip's password box for a zip whose files are locked with one; the
+# tool is started for each cell, as it ends once the install is refused.
+zip_ready=''
+open_skinzip_password() {
+  if [ -z "$zip_ready" ]; then
+    e2e_private_install "$INSTALL"
+    mkdir -p "$E2E_HOME/zip"
+    cp "$E2E_INSTALL/Skins/Graphite/"* "$E2E_HOME/zip/"
+    (cd "$E2E_HOME/zip" && zip -q -X -P secret "$E2E_HOME/Locked.zip" ./*)
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked >/dev/null
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF2 "$E2E_HOME/Locked.zip" >/dev/null
+    zip_ready=yes
+  fi
+  # The tool of the cell before may still report the refused install.
+  if [ -n "${zip_pid:-}" ] && ! e2e_ended "$zip_pid"; then
+    kill -KILL "$zip_pid"
+    e2e_wait_until 60 "Skinzip ends" e2e_ended "$zip_pid"
+  fi
+  e2e_start "$E2E_INSTALL/Skinzip"
+  zip_pid=$E2E_PID
+  # The box's owner is the status window, found once the box is there.
+  PROG_PID=$zip_pid OWNER='' BOX_TITLE='^Skinzip$' RETURN_CLOSES=yes UNDER=40,60
+}
+
 # The box's window, once it is shown.
 box_window() {
   local id
   for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
-    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] && echo "$id" && return 0
+    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
+      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id" && return 0
   done
   return 1
 }
@@ -109,6 +150,16 @@ not_blocked_active() {
   [ -n "$active" ] && { [ "$active" = "$BOX" ] || [ "$(e2e_window_pid "$active")" != "$PROG_PID" ]; }
 }
 
+# After the box: the window it belonged to is active again, or the box the
+# program shows next (Skinzip reports a refused install).
+owner_back() {
+  local active
+  active=$(e2e_active)
+  [ "$active" = "$OWNER" ] && return 0
+  [ -n "$active" ] && [ "$active" != "$BOX" ] && [ "$(e2e_window_pid "$active")" = "$PROG_PID" ] &&
+    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
+}
+
 one_entry() {
   [ "$(e2e_taskbar_windows "$PROG_PID" | wc -l)" -eq 1 ]
 }
@@ -121,6 +172,7 @@ cell() {
     import -window root "$E2E_OUT/failed-$name-$action-open.png" || true
     exit 1
   fi
+  [ -n "$OWNER" ] || OWNER=$(($(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))
   e2e_settle "$BOX" 30 || true
   e2e_check "$what: the box is in front before the action" e2e_until 30 box_in_front
   e2e_check "$what: the program has one taskbar entry while the box waits" one_entry
@@ -167,7 +219,7 @@ cell() {
           import -window root "$E2E_OUT/failed-$name-$action.png" || true
           xdotool key Escape
         fi
-        e2e_check "$what: the window it belonged to is active again" e2e_until 30 e2e_is_active "$OWNER"
+        e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
         e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
         e2e_check "$what: the program has one taskbar entry" one_entry
         return 0
@@ -188,11 +240,11 @@ cell() {
   # The box takes typed keys: Escape closes it.
   xdotool key Escape
   e2e_check "$what: Escape closes the box" e2e_until 30 box_gone
-  e2e_check "$what: the window it belonged to is active again" e2e_until 30 e2e_is_active "$OWNER"
+  e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
 }
 
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture}; do
+for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password}; do
   for action in $actions; do
     cell "$case_name" "$action"
   done
