@@ -176,20 +176,21 @@ cell() {
   e2e_settle "$BOX" 30 || true
   e2e_check "$what: the box is in front before the action" e2e_until 30 box_in_front
   e2e_check "$what: the program has one taskbar entry while the box waits" one_entry
-  entry=$(e2e_taskbar_windows "$PROG_PID" | head -1)
+  entry=$(e2e_taskbar_windows "$PROG_PID" | grep -vx "$BOX" | head -1 || true)
+  [ -n "$entry" ] || entry=$OWNER
   case $action in
     own-minimise)
-      e2e_minimise "$BOX"
+      e2e_minimise "$BOX" || true
       # Either the minimise is refused or the program went with the box.
       e2e_until 5 e2e_is_iconic "$BOX" || true
       e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
-      e2e_restore "$entry"
+      e2e_restore "$entry" || true
       ;;
     program-minimise)
-      e2e_minimise "$entry"
+      e2e_minimise "$entry" || true
       e2e_check "$what: the program is minimised" e2e_until 30 e2e_is_iconic "$entry"
       e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
-      e2e_restore "$entry"
+      e2e_restore "$entry" || true
       ;;
     click-under)
       xdotool mousemove --window "$OWNER" "${UNDER%,*}" "${UNDER#*,}" click 1
@@ -199,10 +200,10 @@ cell() {
       # window the box blocks.
       xdotool key alt+Tab
       e2e_check "$what: Alt+Tab leaves no blocked window active" e2e_until 30 not_blocked_active
-      e2e_restore "$entry"
+      e2e_restore "$entry" || true
       ;;
     alt-tab-away)
-      e2e_restore "$other"
+      e2e_restore "$other" || true
       e2e_until 30 e2e_is_active "$other" || true
       xdotool key alt+Tab
       ;;
