@@ -244,6 +244,7 @@ cell() {
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
 }
 
+# TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
 for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password}; do
   for action in $actions; do
