@@ -12,6 +12,7 @@ INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 e2e_skin_border "$INSTALL"
 INICTL=$BUILD/tools/inictl/inictl
+zip_ready=''
 
 # Another program to switch to with Alt+Tab.
 xmessage -name other -title "Another program" "Another program" &
@@ -66,9 +67,11 @@ open_zav_picture() {
     zav_pid=$E2E_PID
     zav_win=$(e2e_wait_window '^db: Boxes$')
     e2e_settle "$zav_win"
+    e2e_skin_border "$INSTALL"
     e2e_click "$zav_win" 336 8
     e2e_settle "$zav_win"
   fi
+  e2e_skin_border "$INSTALL"
   PROG_PID=$zav_pid OWNER=$zav_win BOX_TITLE='^Open$' RETURN_CLOSES=no UNDER=20,470
   e2e_click "$OWNER" 208 16
 }
@@ -84,13 +87,13 @@ open_zav_delete() {
     ask_win=$(e2e_wait_window '^db: Asks$')
     e2e_settle "$ask_win"
   fi
+  e2e_skin_border "$INSTALL"
   PROG_PID=$ask_pid OWNER=$ask_win BOX_TITLE='^Delete Record$' RETURN_CLOSES=yes UNDER=20,470
   e2e_click "$OWNER" 400 8
 }
 
 # Skinzip's password box for a zip whose files are locked with one; the
 # tool is started for each cell, as it ends once the install is refused.
-zip_ready=''
 open_skinzip_password() {
   if [ -z "$zip_ready" ]; then
     e2e_private_install "$INSTALL"
@@ -110,6 +113,32 @@ open_skinzip_password() {
   zip_pid=$E2E_PID
   # The box's owner is the status window, found once the box is there.
   PROG_PID=$zip_pid OWNER='' BOX_TITLE='^Skinzip$' RETURN_CLOSES=yes UNDER=40,60
+}
+
+# Skinpick's question before the skin it shows is deleted (Delete), with a
+# fourth skin worn; Return answers Yes and deletes it, Skinpick then ends.
+pick_pid=''
+open_skinpick_question() {
+  if [ -z "$zip_ready" ]; then
+    e2e_private_install "$INSTALL"
+    zip_ready=yes
+  fi
+  # No deletion while the creator runs.
+  if [ -n "$creator_pid" ] && ! e2e_ended "$creator_pid"; then
+    kill -KILL "$creator_pid"
+    e2e_wait_until 60 "the creator ends" e2e_ended "$creator_pid"
+  fi
+  if [ -z "$pick_pid" ] || e2e_ended "$pick_pid"; then
+    [ -d "$E2E_INSTALL/Skins/Spare" ] || cp -a "$E2E_INSTALL/Skins/Graphite" "$E2E_INSTALL/Skins/Spare"
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings Skinn Spare >/dev/null
+    e2e_start "$E2E_INSTALL/Skinpick"
+    pick_pid=$E2E_PID
+    pick_win=$(e2e_wait_window '^Delete skin$')
+    e2e_settle "$pick_win"
+    e2e_skin_border "$E2E_INSTALL" Spare
+  fi
+  PROG_PID=$pick_pid OWNER=$pick_win BOX_TITLE='^Add Confirm$' RETURN_CLOSES=yes UNDER=100,20
+  e2e_click "$OWNER" 50 80
 }
 
 # The box's window, once it is shown.
@@ -246,7 +275,7 @@ cell() {
 
 # TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password}; do
+for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password skinpick_question}; do
   for action in $actions; do
     cell "$case_name" "$action"
   done
