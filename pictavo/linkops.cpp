@@ -90,8 +90,7 @@ bool ThumbnailGridWindow::btnSAVE_Click()
     if (links::writeFile(linkListPath(), linkList(), &error))
         return true;
     showMessage(links::Message{QStringLiteral("The link list cannot be saved: ") + linkListPath() +
-                                   QStringLiteral("
-") + error,
+                                   QStringLiteral("\r\n") + error,
                                plat::vbExclamation, QString(), false});
     return false;
 }
