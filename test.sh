@@ -55,6 +55,16 @@ wait_for() {
 display_ready() { grep -q '^[0-9][0-9]*$' "$e2e_tmp/display" 2>/dev/null; }
 wm_ready() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# started CHECK TEXT LOG: waits for a server to be ready; else tells TEXT
+# with the server's log and ends what was started.
+started() {
+  wait_for 120 "$1" && return 0
+  echo "$2" >&2
+  cat "$e2e_tmp/$3" >&2
+  cleanup
+  return 1
+}
+
 # run_e2e WM CTEST-ARGS...: the end-to-end tests CTest selects, on a display
 # of their own under the window manager WM (openbox or icewm).
 run_e2e() {
@@ -63,22 +73,12 @@ run_e2e() {
   e2e_tmp=$(mktemp -d)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$e2e_tmp/display" >"$e2e_tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  if ! wait_for 120 display_ready; then
-    echo "Xvfb did not start:" >&2
-    cat "$e2e_tmp/xvfb.log" >&2
-    cleanup
-    return 1
-  fi
+  started display_ready "Xvfb did not start:" xvfb.log || return 1
   display=:$(cat "$e2e_tmp/display")
   # IceWM reads no preferences of the user's: its defaults, taskbar included.
   DISPLAY=$display HOME=$e2e_tmp "$wm" >"$e2e_tmp/wm.log" 2>&1 &
   wm_pid=$!
-  if ! wait_for 120 wm_ready; then
-    echo "$wm did not take the screen $display:" >&2
-    cat "$e2e_tmp/wm.log" >&2
-    cleanup
-    return 1
-  fi
+  started wm_ready "$wm did not take the screen $display:" wm.log || return 1
   local rc=0
   env -u QT_QPA_PLATFORM DISPLAY="$display" TAB_E2E_WM="$wm" \
     ctest --test-dir build/asan "$@" --output-on-failure --timeout 600 || rc=1

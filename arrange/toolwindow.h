@@ -114,6 +114,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
 
@@ -128,7 +129,7 @@ private:
     void pSelOption(int i);
     void pSelImage();
     void placeMarker(QFrame *marker, QWidget *object, double dh, double dw);
-    bool writeLayout();
+    bool writeLayout(int *error);
     void pleaseWait(bool mockupToo);
     void endWait();
 

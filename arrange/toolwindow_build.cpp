@@ -7,6 +7,7 @@
 #include "arrange/designerstate.h"
 #include "common/launchhelp.h"
 #include "common/settingskeys.h"
+#include "common/ui/ownedwindows.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 
@@ -158,10 +159,17 @@ void ToolWindow::showOwned()
     formActivate();
 }
 
-ToolWindow::ToolWindow(QWidget *owner) : QWidget(owner, Qt::Tool)
+// A fixed tool window: a caption with its close button, no minimise or
+// maximise of its own and no taskbar entry (the mock-up's stands for the
+// designer).
+ToolWindow::ToolWindow(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Selection2"));
     setWindowTitle(QStringLiteral("Lists of objects"));
+    common::ui::KeepOffTaskbar(this);
+    if (owner)
+        owner->installEventFilter(this);
     build();
     load();
 }
@@ -308,7 +316,7 @@ void ToolWindow::build()
     connect(bStandUp, &QPushButton::clicked, this, &ToolWindow::standUp);
     connect(bCancel, &QPushButton::clicked, this, &ToolWindow::cancel);
     connect(bHelp, &QPushButton::clicked, this, [] { common::LaunchHelp(); });
-    resize(plat::twipsToPixels(3495), plat::twipsToPixels(OuterHeightTwips));
+    setFixedSize(plat::twipsToPixels(3495), plat::twipsToPixels(OuterHeightTwips));
 }
 
 void ToolWindow::load()

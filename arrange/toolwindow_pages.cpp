@@ -5,6 +5,7 @@
 
 #include "arrange/designerstate.h"
 #include "common/launchhelp.h"
+#include "common/ui/ownedwindows.h"
 #include "platform/convert.h"
 #include "platform/units.h"
 
@@ -12,8 +13,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace arrange {
 
@@ -47,7 +50,24 @@ void ToolWindow::fitOuterHeight()
     const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 0;
     const int client = std::max(1, plat::twipsToPixels(OuterHeightTwips) - frame);
     if (client != height())
-        resize(width(), client);
+        setFixedSize(width(), client);
+}
+
+// The tool window comes back with the mock-up: the mock-up brought back
+// brings it back as a normal window, whichever way the window manager
+// minimised it (with the mock-up or on its own).
+bool ToolWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == parentWidget() && e->type() == QEvent::WindowStateChange && !parentWidget()->isMinimized()) {
+        QPointer<ToolWindow> self = this;
+        QTimer::singleShot(0, this, [self] {
+            QWidget *owner = self ? self->parentWidget() : nullptr;
+            if (self && self->isVisible() && self->isMinimized() && owner && owner->isVisible() &&
+                !owner->isMinimized())
+                common::ui::ShowRestored(self);
+        });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ToolWindow::keyReleaseEvent(QKeyEvent *e)

@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/usersettings.h"
 
+#include <cerrno>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -38,7 +39,7 @@ void ToolWindow::endWait()
     mockupWindow().setEnabled(true);
 }
 
-bool ToolWindow::writeLayout()
+bool ToolWindow::writeLayout(int *error)
 {
     const DesignerState &s = state();
     MockupWindow &m = mockupWindow();
@@ -142,7 +143,7 @@ bool ToolWindow::writeLayout()
     put(keys::FCupmax, QString::number(Combo1->currentIndex()));
     put(keys::Tsaveauto, QString::number(Check2->value()));
     // The whole layout goes into the file in one replacement.
-    return common::writeSettings(s.iniPath, kv);
+    return common::writeSettings(s.iniPath, kv, error);
 }
 
 void ToolWindow::standUp()
@@ -150,23 +151,26 @@ void ToolWindow::standUp()
     DesignerState &s = state();
     s.iniPath = ownSettingsFile();
     pleaseWait(true);
-    const auto fail = [this](int number) {
+    // A step that fails stops the run, told with the file and the cause.
+    const auto fail = [this](const QString &path, int error) {
         endWait();
-        plat::msgBox(plat::RuntimeError(number).unexpectedMessage(), plat::vbCritical);
+        plat::msgBox(plat::writeErrorMessage(path, error), plat::vbCritical);
     };
-    if (!writeLayout())
-        return fail(plat::ErrPathFileAccess);
+    int error = 0;
+    if (!writeLayout(&error))
+        return fail(s.iniPath, error);
     // Save points: 2.INI moves down to 1.INI, the settings file becomes 2.INI.
-    const auto copyWhole = [](const QString &from, const QString &to) {
+    const auto copyWhole = [&error](const QString &from, const QString &to) {
         const std::optional<QByteArray> bytes = plat::readFileNoLink(from);
-        return bytes && plat::writeFileNoLink(to, *bytes);
+        if (!bytes)
+            error = EIO;
+        return bytes && plat::writeFileNoLink(to, *bytes, &error);
     };
     const QString f = s.ownFolder;
-    if (QFile::exists(f + QLatin1String("/2.INI")) &&
-        !copyWhole(f + QLatin1String("/2.INI"), f + QLatin1String("/1.INI")))
-        return fail(plat::ErrPermissionDenied);
-    if (QFile::exists(ownSettingsFile()) && !copyWhole(ownSettingsFile(), f + QLatin1String("/2.INI")))
-        return fail(plat::ErrPermissionDenied);
+    for (const auto &[from, to] : {std::pair{f + QLatin1String("/2.INI"), f + QLatin1String("/1.INI")},
+                                   std::pair{ownSettingsFile(), f + QLatin1String("/2.INI")}})
+        if (QFile::exists(from) && !copyWhole(from, to))
+            return fail(to, error);
     plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
                       Check3->value() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     QApplication::restoreOverrideCursor();

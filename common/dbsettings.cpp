@@ -263,9 +263,9 @@ void writeSetting(const QString &iniPath, const QString &key, const QString &val
     WriteIni(iniPath, keys::Section, key, value);
 }
 
-bool writeSettings(const QString &iniPath, const KeyValues &values)
+bool writeSettings(const QString &iniPath, const KeyValues &values, int *error)
 {
-    return plat::writeProfileStrings(iniPath, keys::Section, values);
+    return plat::writeProfileStrings(iniPath, keys::Section, values, error);
 }
 
 bool isPlainEdition(const QString &iniPath)

@@ -44,8 +44,9 @@ bool reportUndecodableSettingsFile(const QStringList &files);
 void writeSetting(const QString &iniPath, const QString &key, const QString &value);
 
 // Writes several keys of [Settings] in one replacement of the file, in the
-// order given. Returns false when the file could not be written.
-bool writeSettings(const QString &iniPath, const KeyValues &values);
+// order given. Returns false when the file could not be written; error
+// (when given) then receives the errno (see plat::writeErrorNumber).
+bool writeSettings(const QString &iniPath, const KeyValues &values, int *error = nullptr);
 
 // The 823 first-run keys of the skinnable edition, in writing order.
 KeyValues firstRunDefaults();

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace creator {
 
 namespace {
@@ -19,12 +22,46 @@ const QString CrLf = QStringLiteral("\r\n");
 const QLatin1String ShortcutEnding(".desktop");
 const int MaxFileNameBytes = 255;
 
-// Copies a file, replacing the target; keeps the source's permissions.
-bool copyReplacing(const QString &from, const QString &to)
+// Copies a file whole into the new database, with the source's permission
+// bits, through the one writer: a copy cut short by a full disk leaves no
+// file. On failure failed names the file that could not be read or written
+// and error (an errno) tells why.
+bool copyWhole(const QString &from, const QString &to, QString *failed, int *error)
 {
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        QFile::remove(to);
-    return QFile::copy(from, to);
+    const auto fail = [&](const QString &path, int why) {
+        *failed = path;
+        *error = why;
+        return false;
+    };
+    QFile in(from);
+    struct stat st {};
+    if (::stat(QFile::encodeName(from).constData(), &st) != 0)
+        return fail(from, errno);
+    if (!S_ISREG(st.st_mode) || !in.open(QIODevice::ReadOnly))
+        return fail(from, EIO);
+    plat::FileReplacement out(to, plat::LinkRule::Refuse, int(st.st_mode & 07777));
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                return fail(from, EIO);
+            break;
+        }
+        if (!out.write(chunk))
+            break;
+    }
+    if (!out.commit())
+        return fail(to, out.error());
+    return true;
+}
+
+// Makes one folder; false with the errno when it cannot be made.
+bool makeFolder(const QString &path, int *error)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return true;
+    *error = errno;
+    return false;
 }
 
 // A desktop-entry string value: backslashes and control characters escaped.
@@ -150,6 +187,17 @@ CreateOutcome createDatabase(const CreateRequest &r)
         return out;
     }
 
+    // The program lies beside the database's own folder under the
+    // database's name: the two may not be one path.
+    if (name == QLatin1String("resource")) {
+        plat::msgBox(QStringLiteral("The name \"") + name +
+                         QStringLiteral("\" cannot be the name of a ZAV data base: every data base has a folder "
+                                        "of that name beside its program. Please type another name of ZAV data base"),
+                     plat::vbExclamation, QStringLiteral("Info"));
+        out.result = CreateResult::ReservedName;
+        return out;
+    }
+
     const QString link = r.desktopFolder + QLatin1Char('/') + linkName;
     if (r.shortcut && (QFileInfo::exists(link) || QFileInfo(link).isSymLink())) {
         plat::msgBox(QStringList{QStringLiteral("The Desktop contain a shortcut with the same name"),
@@ -172,51 +220,69 @@ CreateOutcome createDatabase(const CreateRequest &r)
         return out;
     }
 
-    // Only the one new folder is made: a parent that is gone is not made again.
-    const QDir parent(r.parentFolder);
+    // Only the one new folder is made: a parent that is gone is not made
+    // again. From here on a stop removes the new folder with all that was
+    // put into it (nothing of the user's is there), so that the same name
+    // can be tried again.
     const QString resource = dbFolder + QLatin1String("/resource");
-    if (!parent.exists() || !parent.mkdir(name) || !QDir(dbFolder).mkdir(QStringLiteral("resource"))) {
-        plat::msgBox(plat::RuntimeError(76).unexpectedMessage(), plat::vbCritical, QString());
+    int error = 0;
+    if (!QFileInfo(r.parentFolder).isDir() || !makeFolder(dbFolder, &error)) {
+        plat::msgBox(plat::writeErrorMessage(dbFolder, error != 0 ? error : ENOENT), plat::vbCritical, QString());
         out.result = CreateResult::CannotCreate;
         return out;
+    }
+    const auto stop = [&](CreateResult result) {
+        plat::removeTree(dbFolder, r.parentFolder);
+        out.result = result;
+        return out;
+    };
+    const auto failed = [&](const QString &path, int why) {
+        plat::msgBox(plat::writeErrorMessage(path, why), plat::vbCritical, QString());
+        return stop(CreateResult::CopyFailed);
+    };
+    if (!makeFolder(resource, &error)) {
+        plat::msgBox(plat::writeErrorMessage(resource, error), plat::vbCritical, QString());
+        return stop(CreateResult::CannotCreate);
     }
 
     const QString templ = r.installFolder + (r.skinnable ? QLatin1String("/resource") : QLatin1String("/resource2"));
     if (!QFileInfo(templ).isDir()) {
         plat::msgBox(templ + QStringLiteral(" is not a valid folder/path."), plat::vbInformation,
                      QStringLiteral("Invalid Source"));
-        out.result = CreateResult::TemplateMissing;
-        return out;
+        return stop(CreateResult::TemplateMissing);
     }
+    QString failedPath;
     const QStringList files = QDir(templ).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &f : files)
-        copyReplacing(templ + QLatin1Char('/') + f, resource + QLatin1Char('/') + f);
+        if (!copyWhole(templ + QLatin1Char('/') + f, resource + QLatin1Char('/') + f, &failedPath, &error))
+            return failed(failedPath, error);
 
     const QString edition = r.installFolder + (r.skinnable ? QLatin1String("/ZAV") : QLatin1String("/Tabplain"));
     if (!QFileInfo(edition).isFile()) {
         plat::msgBox(edition + QStringLiteral(" does not exist!"), plat::vbExclamation,
                      QStringLiteral("Source File Missing"));
-        out.result = CreateResult::EditionMissing;
-        return out;
+        return stop(CreateResult::EditionMissing);
     }
     const QString program = dbFolder + QLatin1Char('/') + name;
-    copyReplacing(edition, program);
+    if (!copyWhole(edition, program, &failedPath, &error))
+        return failed(failedPath, error);
 
     const QString restore = r.installFolder + QLatin1String("/resource/RESTORE");
     if (!QFileInfo(restore).isFile()) {
         plat::msgBox(restore + QStringLiteral(" does not exist!"), plat::vbExclamation,
                      QStringLiteral("Source File Missing"));
-        out.result = CreateResult::RestoreMissing;
-        return out;
+        return stop(CreateResult::RestoreMissing);
     }
-    copyReplacing(restore, resource + QLatin1String("/RESTORE"));
-    QDir(resource).mkdir(QStringLiteral("folder"));
+    if (!copyWhole(restore, resource + QLatin1String("/RESTORE"), &failedPath, &error))
+        return failed(failedPath, error);
+    const QString records = resource + QLatin1String("/folder");
+    if (!makeFolder(records, &error))
+        return failed(records, error);
 
     if (r.shortcut) {
         QDir().mkpath(r.desktopFolder);
         // A shortcut that cannot be written is told; the database stands
         // without it and the program still starts.
-        int error = 0;
         if (plat::writeFileAtomic(link, shortcutContent(name, program), &error))
             QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         else

@@ -3,7 +3,9 @@
 // the template's files, the chosen edition of the main program under the
 // database's name, the restore program, the records folder and, when wanted,
 // a desktop shortcut. Failures the user can cause are answered with the
-// creator's messages.
+// creator's messages. Every step is checked: a database that could not be
+// made whole (a missing source, a full disk) is told and its new folder is
+// removed again, so that nothing half-made stands in the way of a retry.
 
 #include <QString>
 
@@ -22,13 +24,16 @@ enum class CreateResult {
     Created,         // everything made; programPath is the new program
     EmptyName,       // nothing made
     UnsafeName,      // nothing made
+    ReservedName,    // nothing made: the program would be the database's own folder
     NameTooLong,     // nothing made: no file name can hold it
     ShortcutExists,  // nothing made
     FolderExists,    // nothing made; the folder dialog opens again
-    CannotCreate,    // the database folder could not be made
-    TemplateMissing, // the folders made stay
-    EditionMissing,  // the folders and template files stay
-    RestoreMissing,  // the above and the program stay
+    CannotCreate,    // the database folder could not be made; nothing stays
+    TemplateMissing, // told; the folder made is removed again
+    EditionMissing,  // told; the folder made is removed again
+    RestoreMissing,  // told; the folder made is removed again
+    CopyFailed,      // a file could not be copied or a folder made: told
+                     // with the file and the cause; the folder made is removed
 };
 
 struct CreateOutcome {

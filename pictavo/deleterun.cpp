@@ -94,7 +94,8 @@ void ThumbnailGridWindow::ClearMarks()
 void ThumbnailGridWindow::AskDeleteMarked(std::uint8_t mode)
 {
     pFinddelsel();
-    const int answer = plat::msgBox(deleteQuestion(state().MarkCount), 35, QString(""), this);
+    const int answer =
+        plat::msgBox(deleteQuestion(state().MarkCount), plat::vbYesNoCancel | plat::vbQuestion, QString(""), this);
     if (answer == plat::vbYes) {
         DeleteMode = std::uint8_t(mode + 10);
         StartDeleteRun();
@@ -185,7 +186,7 @@ void ThumbnailGridWindow::tellUndeleted()
     m_undeleted.clear();
     setEnabled(true);
     unsetCursor();
-    plat::msgBox(text, 48, QString(""), this);
+    plat::msgBox(text, plat::vbExclamation, QString(""), this);
 }
 
 void ThumbnailGridWindow::resetGridIdle()

@@ -91,13 +91,14 @@ void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
     if (QFileInfo(target).suffix().isEmpty())
         target += QLatin1Char('.') + ext;
     if (!isRegularFile(source)) {
-        plat::msgBox(shown + QStringLiteral(" does not exist!"), 48, QStringLiteral("Source File Missing"), parent);
+        plat::msgBox(shown + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                     QStringLiteral("Source File Missing"), parent);
         return;
     }
     int error = 0;
     if (!copyPictureFile(source, target, &error))
-        plat::msgBox(plat::RuntimeError(plat::writeErrorNumber(error)).unexpectedMessage(), 48,
-                     QStringLiteral("Save Image As"), parent);
+        plat::msgBox(plat::writeErrorMessage(target, error), plat::vbExclamation, QStringLiteral("Save Image As"),
+                     parent);
 }
 
 QString sizeText(qint64 bytes)
@@ -174,10 +175,11 @@ void ShowFileInfo(const plat::pic::NativePath &path, QWidget *parent)
     if (path.isEmpty())
         return;
     if (!isRegularFile(path)) {
-        plat::msgBox(path.shown() + QStringLiteral(" does not exist!"), 48, QStringLiteral("File Information"), parent);
+        plat::msgBox(path.shown() + QStringLiteral(" does not exist!"), plat::vbExclamation,
+                     QStringLiteral("File Information"), parent);
         return;
     }
-    plat::msgBox(fileInfoText(path), 64, QStringLiteral("File Information"), parent);
+    plat::msgBox(fileInfoText(path), plat::vbInformation, QStringLiteral("File Information"), parent);
 }
 
 } // namespace pictavo

@@ -78,7 +78,7 @@ void ThumbnailGridWindow::LoadLinkList()
     QString error;
     if (!links::readFile(linkListPath(), list, &error)) {
         plat::msgBox(QStringLiteral("The link list cannot be read: ") + linkListPath() + QStringLiteral("\r\n") + error,
-                     48, QString(""), this);
+                     plat::vbExclamation, QString(""), this);
         list.clear();
     }
     setLinks(list, -1);
@@ -89,10 +89,30 @@ bool ThumbnailGridWindow::btnSAVE_Click()
     QString error;
     if (links::writeFile(linkListPath(), linkList(), &error))
         return true;
-    plat::msgBox(QStringLiteral("The link list cannot be saved: ") + linkListPath() + QStringLiteral("\r\n") + error,
-                 48, QString(""), this);
+    showMessage(links::Message{QStringLiteral("The link list cannot be saved: ") + linkListPath() +
+                                   QStringLiteral("\r\n") + error,
+                               plat::vbExclamation, QString(), false});
     return false;
 }
+
+namespace {
+
+// Shows the changed list and saves it. When the file cannot be written the
+// window gets back the list and the selection it had before, so the list in
+// memory never holds what the file does not and the user can do the same
+// again once the file can be written.
+bool saveChangedLinks(ThumbnailGridWindow *f, const QList<links::Link> &list, int select)
+{
+    const QList<links::Link> before = f->linkList();
+    const int selectedBefore = f->selectedLink();
+    f->setLinksPublic(list, select);
+    if (f->btnSAVE_Click())
+        return true;
+    f->setLinksPublic(before, selectedBefore);
+    return false;
+}
+
+} // namespace
 
 void ThumbnailGridWindow::btnADD_Click()
 {
@@ -117,11 +137,15 @@ void ThumbnailGridWindow::pAdd()
         d->Text1->setFocus();
         return;
     }
-    if (list.size() > before) {
-        setLinks(list, int(before));
-        d->Label1.clear();
+    // Not saved: the dialog stays open with the name and the folder, as
+    // after a refused name, and Add tries again.
+    const bool added = list.size() > before;
+    if (!saveChangedLinks(this, list, added ? int(before) : selectedLink())) {
+        d->Text1->setFocus();
+        return;
     }
-    btnSAVE_Click();
+    if (added)
+        d->Label1.clear();
     d->Text1->clear();
     d->closeDialog();
 }
@@ -153,11 +177,13 @@ void ThumbnailGridWindow::pEdit()
         }
         return;
     }
-    if (s >= 0 && s < List0->count() && !d->Label1.trimmed().isEmpty()) {
-        setLinks(list, int(list.size()) - 1);
-        d->Label1.clear();
+    const bool renamed = s >= 0 && s < List0->count() && !d->Label1.trimmed().isEmpty();
+    if (!saveChangedLinks(this, list, renamed ? int(list.size()) - 1 : selectedLink())) {
+        d->Text1->setFocus();
+        return;
     }
-    btnSAVE_Click();
+    if (renamed)
+        d->Label1.clear();
     d->Text1->clear();
     d->closeDialog();
 }
@@ -225,8 +251,7 @@ void ThumbnailGridWindow::btnREMOVE_Click()
     }
     QList<links::Link> list = linkList();
     list.removeAt(row);
-    setLinks(list, -1);
-    btnSAVE_Click();
+    saveChangedLinks(this, list, -1);
 }
 
 namespace {
@@ -240,8 +265,7 @@ void sortLinks(ThumbnailGridWindow *f, bool ascending)
     const QString selected = row >= 0 ? f->List0->item(row)->text() : QString();
     QList<links::Link> list = f->linkList();
     const int select = links::sort(list, ascending, selected);
-    f->setLinksPublic(list, select);
-    f->btnSAVE_Click();
+    saveChangedLinks(f, list, select);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/caseorder.h"
+#include "platform/dialogs.h"
 #include "platform/profile.h"
 
 #include <QFileInfo>
@@ -83,7 +84,8 @@ bool writeFile(const QString &path, const QList<Link> &links, QString *error)
 
 Message separatorRefusal()
 {
-    return Message{QStringLiteral("  The name can't contain *%*! Please type a different name."), 48, QString(), false};
+    return Message{QStringLiteral("  The name can't contain *%*! Please type a different name."), plat::vbExclamation,
+                   QString(), false};
 }
 
 bool holdsSeparator(const QString &text)
@@ -146,8 +148,8 @@ std::optional<Message> edit(QList<Link> &links, int index, const QString &typedN
             continue;
         const Link &l = links[i];
         if (sameName(l.name, name))
-            return Message{QStringLiteral("The name: ") + name + CrLf + QStringLiteral("alredy exist!"), 64, QString(),
-                           false};
+            return Message{QStringLiteral("The name: ") + name + CrLf + QStringLiteral("alredy exist!"),
+                           plat::vbInformation, QString(), false};
         if (l.folder == dir)
             return Message{QStringLiteral("The name: ") + CrLf + l.name + CrLf + CrLf +
                                QStringLiteral(" is with the same link : ") + CrLf + dir + QStringLiteral(" !"),
@@ -172,7 +174,7 @@ std::optional<Message> find(const QStringList &texts, const QString &typed, Find
             hits.append(int(i));
     }
     if (hits.isEmpty())
-        return Message{QStringLiteral("Not found"), 48, QStringLiteral("Not found"), false};
+        return Message{QStringLiteral("Not found"), plat::vbExclamation, QStringLiteral("Not found"), false};
     return std::nullopt;
 }
 

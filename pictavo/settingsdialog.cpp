@@ -252,9 +252,10 @@ void SettingsDialog::btn0_Click()
     // held, and so does the save point made from it.
     const NestedWait wait(this);
     if (!common::writeSettings(state().IniPath, values))
-        plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), 48, QString(""), this);
+        plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), plat::vbExclamation,
+                     QString(""), this);
     else if (!writeSavePoint(state().IniPath))
-        plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), 48, QString(""), this);
+        plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), plat::vbExclamation, QString(""), this);
     finish();
 }
 

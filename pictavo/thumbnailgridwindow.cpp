@@ -220,7 +220,7 @@ void ThumbnailGridWindow::Timer6_Timer()
     if (File2->count() == 0) {
         const int answer = plat::msgBox(QStringLiteral("  No images in the own folder of this record!\r\n\r\n"
                                                        "Do you want to close: 'Pictavo'?"),
-                                        36, QString(""), this);
+                                        plat::vbYesNo | plat::vbQuestion, QString(""), this);
         if (answer == plat::vbYes) {
             // Ends at once: no close request, so the hand-over stays in the settings.
             m_ended = true;

@@ -132,8 +132,13 @@ std::optional<QByteArray> readFileNoLink(const QString &path, qint64 maxSize)
 
 namespace {
 
-bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument &)> &change)
+bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument &)> &change, int *error = nullptr)
 {
+    const auto failed = [error](int why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     // A lock whose holder has died is stale at once. A live holder that is
     // slow (a busy machine) keeps it, or two writers would each write their
     // own change over the other's; each hold is one read and write of the
@@ -144,20 +149,31 @@ bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument
     // many keys.
     QLockFile lock(file + QLatin1String(".lock"));
     lock.setStaleLockTime(60000);
-    if (!lock.tryLock(120000))
-        return false;
+    if (!lock.tryLock(120000)) {
+        // A lock file that could not be made or written (a full disk) is
+        // an unknown error to the lock: the errno of that failure is told.
+        const int why = errno;
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            return failed(EBUSY);
+        case QLockFile::PermissionError:
+            return failed(EACCES);
+        default:
+            return failed(why != 0 ? why : EIO);
+        }
+    }
     removeStaleTemporaries(file);
     struct stat st {};
     const bool exists = ::lstat(QFile::encodeName(file).constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) // a link, a folder: never written through
-        return false;
+        return failed(S_ISLNK(st.st_mode) ? ELOOP : EISDIR);
     // The document is taken out of the cache, not copied: a large file is
     // held once while it is changed and written.
     ProfileDocument doc;
     struct stat readSt {};
     if (exists) {
         if (!parsedProfile(file))
-            return false;
+            return failed(EIO);
         readSt = parsedFiles().front().st;
         doc = std::move(parsedFiles().front().doc);
         forget(file);
@@ -171,15 +187,16 @@ bool modifyProfile(const QString &file, const std::function<bool(ProfileDocument
     // refused leaves the document as it was.
     if (!doc.isDecoded() || !change(doc)) {
         keep();
-        return false;
+        return failed(EINVAL);
     }
     if (doc.isUnchanged() && exists) {
         keep();
         return true;
     }
     const QByteArray after = doc.serialize();
-    if (!writeFileNoLink(file, after))
-        return false;
+    int why = 0;
+    if (!writeFileNoLink(file, after, &why))
+        return failed(why);
     // The next read finds what was written without reading it again (the
     // file as found now: of the size written).
     doc.markSaved();
@@ -195,9 +212,11 @@ bool writeProfileString(const QString &file, const QString &section, const QStri
     return modifyProfile(file, [&](ProfileDocument &doc) { return doc.setValue(section, key, value); });
 }
 
-bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values)
+bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values,
+                         int *error)
 {
-    return modifyProfile(file, [&](ProfileDocument &doc) { return doc.setValues(section, values); });
+    return modifyProfile(
+        file, [&](ProfileDocument &doc) { return doc.setValues(section, values); }, error);
 }
 
 } // namespace plat

@@ -135,7 +135,9 @@ bool writeProfileString(const QString &file, const QString &section, const QStri
 // Writes several values of one section in one replacement of the file: the
 // result is the same as writing them one by one, but no reader ever sees only
 // some of them. When one of them cannot be stored nothing is written.
-bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values);
+// error (when given) receives the errno of a failure (see writeErrorNumber).
+bool writeProfileStrings(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values,
+                         int *error = nullptr);
 
 // The whole document (parsed once while the file stays the same): an empty
 // document for a missing or unreadable file and for a symbolic link.

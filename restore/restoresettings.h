@@ -13,8 +13,17 @@ enum RestoreMode { RestoreBeforeLast = 0, RestoreLast = 1, RestoreFactory = 2 };
 QString settingsFile(const QString &folder);
 
 // The value of APP read at start: empty when the settings file is missing,
-// "?" when the key is.
+// "?" when the key is. For a settings file that cannot be decoded, the
+// database's program found without it: the one a save point's APP names,
+// else the one named as the database's folder, where that program lies in
+// the database's folder; "?" when there is none.
 QString readAppName(const QString &folder);
+
+// The database of folder is of the plain edition. Its settings file tells
+// (its ver); one that cannot be decoded tells nothing, and then the newest
+// save point that has a ver tells, else the program appName when it is a
+// copy of the install folder's plain edition.
+bool isPlainDatabase(const QString &folder, const QString &appName);
 
 // True, after the message that names it, when the settings file or a save
 // point of folder is a symbolic link: RESTORE then ends without writing.
@@ -22,8 +31,8 @@ bool refuseLinkedSettings(const QString &folder);
 
 // Replaces folder/Morvane.INI. Modes 0 and 1 copy 1.INI or 2.INI when it
 // exists (nothing happens otherwise). Mode 2 writes the first-run set of the
-// database's edition (the plain one when the settings file says ver=zkv1s_,
-// else the skinnable one) followed by APP = appName; with appName empty the
+// database's edition (the plain one when isPlainDatabase, else the
+// skinnable one) followed by APP = appName; with appName empty the
 // settings file is deleted instead. Returns false when a file could not be
 // written (the settings file then stays as it was; error, when given,
 // receives the errno); no file is read or written through a symbolic link.

@@ -5,7 +5,10 @@
 #    build folder (BUILD_DIR, default build/asan);
 #  - a program's folder includes only shared code (platform/, common/) and
 #    its own folder, never tools/ or another program's folder; shared code
-#    includes only shared code.
+#    includes only shared code;
+#  - every test starts through the project's test main (TAB_TEST_MAIN or
+#    TAB_TEST_MAIN_CORE), never Qt's own QTEST_MAIN, QTEST_GUILESS_MAIN or
+#    QTEST_APPLESS_MAIN.
 # Exits non-zero and names what breaks the rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -90,5 +93,36 @@ if ! printf '%s\0' "${existing[@]}" |
   status=1
 fi
 
-[ $status -eq 0 ] && echo "Layout: $checked programs' links and ${#existing[@]} files' includes checked."
+# --- the tests' main ---------------------------------------------------------
+# A test starts through TAB_TEST_MAIN / TAB_TEST_MAIN_CORE (or calls
+# testing::prepareTestEnvironment itself): its own HOME and XDG folders, the
+# offscreen platform and the scripted dialogs, also when it is run alone. Qt's
+# own mains give none of these: a test started with one writes into the
+# user's HOME and draws on the user's desktop.
+tests_checked=0
+for f in "${existing[@]}"; do
+  case "$f" in
+  tests/*.cpp | tests/*.h) ;;
+  *) continue ;;
+  esac
+  if grep -HnE '\bQTEST_(MAIN|GUILESS_MAIN|APPLESS_MAIN)[[:space:]]*\(' "$f" >&2; then
+    echo "$f starts with Qt's test main; end it with TAB_TEST_MAIN or TAB_TEST_MAIN_CORE (tests/support/scripteddialogs.h)." >&2
+    status=1
+  fi
+  case "${f##*/}" in
+  tst_*.cpp)
+    tests_checked=$((tests_checked + 1))
+    if ! grep -qE '\bTAB_TEST_MAIN(_CORE)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
+      echo "$f has no TAB_TEST_MAIN / TAB_TEST_MAIN_CORE: run alone, it would use the user's HOME and display." >&2
+      status=1
+    fi
+    ;;
+  esac
+done
+if [ "$tests_checked" -eq 0 ]; then
+  echo "Found no test files to check." >&2
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "Layout: $checked programs' links, ${#existing[@]} files' includes and $tests_checked tests' mains checked."
 exit $status

@@ -70,8 +70,10 @@ Edges loadEdgeBitmaps(const QString &folderPath, const std::array<QString, EdgeC
             throw plat::RuntimeError(1, QStringLiteral("Image file ") + path + QStringLiteral(" not found!"));
         QImage image;
         try {
+            // A bitmap cut short is damaged: its frame would show black
+            // where its rows are missing.
             const plat::pic::Picture pic = plat::pic::loadPictureFile(found);
-            if (pic.format == plat::pic::PictureFormat::Bmp)
+            if (pic.format == plat::pic::PictureFormat::Bmp && !pic.cutShort)
                 image = pic.image;
         } catch (const plat::RuntimeError &) {
             image = QImage();

@@ -79,7 +79,8 @@ struct Edges {
 // Loads the eight bitmaps named by names from folderPath (which ends in "/"),
 // in edge order; the first failing one stops the loading. Throws
 // plat::RuntimeError 1 "Image file <path> not found!" for a missing file and
-// "Could not load image file: <path>" for one that is no Windows bitmap.
+// "Could not load image file: <path>" for one that is no Windows bitmap or
+// whose file ends before its last row.
 // The regions are left empty (buildRegions makes them).
 Edges loadEdgeBitmaps(const QString &folderPath, const std::array<QString, EdgeCount> &names);
 

@@ -231,6 +231,10 @@ private:
     MenuHost m_noMenus;
     MenuHost *m_menus = &m_noMenus;
     bool m_shownFound = false; // the last display found its row
+    // The shown row's title is another row's in other letter case (a store
+    // edited by hand): its files are only those of its exact title.
+    bool m_shownExactNames = false;
+    rec::RecordPaths shownPaths() const;
     bool m_activated = false;
 
     // --- search panel ---

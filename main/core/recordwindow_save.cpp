@@ -7,6 +7,7 @@
 
 #include "common/settingskeys.h"
 #include "main/records/recordlife.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -183,7 +184,11 @@ void RecordWindow::showNotices(const QList<rec::Notice> &notices)
                          QStringLiteral("Destination File Exists"), this);
             break;
         case rec::Notice::FileAccess:
-            reportEditError(plat::ErrPathFileAccess);
+            // A write that failed is told with its file and its cause.
+            if (n.error != 0 && !n.detail.isEmpty())
+                plat::msgBox(plat::writeErrorMessage(n.detail, n.error), plat::vbCritical, QString(), this);
+            else
+                reportEditError(plat::ErrPathFileAccess);
             break;
         case rec::Notice::StoreFailed:
             reportEditError(3343, n.detail);

@@ -242,6 +242,7 @@ void RecordWindow::List2_Click()
                 txt[i + 1]->setText(row->st[i]);
             PhotoExt = row->foto;
             m_shownFound = true;
+            m_shownExactNames = PadDb->titleExists(row->name, row->id);
         }
         selectWhole(txt[m_hitField]);
     }
@@ -253,15 +254,21 @@ void RecordWindow::List2_Click()
 
     if (m_find->findWindowVisible() && m_find->matchLines() != 0) {
         // The record list shows it, and the find window's list follows.
+        // The entry of this very title first: a store edited by hand can
+        // hold titles equal but for case.
         const QString title = txt[0]->text();
-        for (int i = 0; i < List1->count(); ++i) {
-            if (sameText(List1->item(i)->text(), title)) {
-                if (List1->currentRow() != i)
-                    List1->setCurrentRow(i);
-                else
-                    List1_Click();
-                break;
-            }
+        int at = -1;
+        for (int i = 0; i < List1->count() && at < 0; ++i)
+            if (List1->item(i)->text() == title)
+                at = i;
+        for (int i = 0; i < List1->count() && at < 0; ++i)
+            if (sameText(List1->item(i)->text(), title))
+                at = i;
+        if (at >= 0) {
+            if (List1->currentRow() != at)
+                List1->setCurrentRow(at);
+            else
+                List1_Click();
         }
     } else {
         pOpenTXT();

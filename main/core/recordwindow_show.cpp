@@ -39,6 +39,7 @@ void RecordWindow::List1_Click()
                 txt[i + 1]->setText(row->st[i]);
             PhotoExt = row->foto;
             m_shownFound = true;
+            m_shownExactNames = PadDb->titleExists(row->name, row->id);
         }
     }
 
@@ -50,13 +51,22 @@ void RecordWindow::List1_Click()
     m_find->recordDisplayed();
 }
 
+rec::RecordPaths RecordWindow::shownPaths() const
+{
+    return m_shownExactNames ? state().paths.exactNames() : state().paths;
+}
+
 void RecordWindow::pOpenTXT()
 {
-    const rec::RecordPaths &paths = state().paths;
+    const rec::RecordPaths paths = shownPaths();
     const QString title = txt[0]->text();
     try {
         // The record's files are read only as the regular files they claim
         // to be: a link (or anything else) in their place is damage.
+        // A row whose title another row holds in other letter case, without
+        // a folder of its exact title, has no files: none are made for it.
+        if (m_shownExactNames && rec::recordFolderPlace(paths, title) != rec::Place::Sound)
+            throw plat::RuntimeError(plat::ErrPathNotFound);
         const QString body = paths.bodyFile(title);
         const rec::Place bodyPlace = rec::recordFilePlace(paths, title, body);
         if (body.isEmpty() || bodyPlace == rec::Place::Link || bodyPlace == rec::Place::Foreign)
@@ -102,7 +112,7 @@ void RecordWindow::pShowPhoto()
     if (!PictureBoxVisible)
         return;
     Image123->hide();
-    const QString path = state().paths.shownPictureFile(txt[0]->text(), PhotoExt);
+    const QString path = shownPaths().shownPictureFile(txt[0]->text(), PhotoExt);
     if (path.isEmpty())
         return;
     const std::optional<RecordPicture> pic = loadRecordPicture(path);

@@ -1,5 +1,4 @@
 #include "main/records/recordfiles.h"
-#include "platform/atomicfile.h"
 #include "platform/safepath.h"
 
 #include <QDir>
@@ -69,23 +68,35 @@ QString RecordPaths::resolve(const QString &parent, const QString &name)
     return exact;
 }
 
+RecordPaths RecordPaths::exactNames() const
+{
+    RecordPaths other = *this;
+    other.m_exact = true;
+    return other;
+}
+
+QString RecordPaths::place(const QString &parent, const QString &name) const
+{
+    return m_exact ? parent + QLatin1Char('/') + name : resolve(parent, name);
+}
+
 QString RecordPaths::recordFolder(const QString &title) const
 {
     if (!isUsableTitle(title))
         return {};
-    return resolve(recordsRoot(), title);
+    return place(recordsRoot(), title);
 }
 
 QString RecordPaths::bodyFile(const QString &title) const
 {
     const QString folder = recordFolder(title);
-    return folder.isEmpty() ? QString() : resolve(folder, title + QLatin1String(".txt"));
+    return folder.isEmpty() ? QString() : place(folder, title + QLatin1String(".txt"));
 }
 
 QString RecordPaths::extrasFile(const QString &title) const
 {
     const QString folder = recordFolder(title);
-    return folder.isEmpty() ? QString() : resolve(folder, title + QLatin1String("_db.txt"));
+    return folder.isEmpty() ? QString() : place(folder, title + QLatin1String("_db.txt"));
 }
 
 namespace {
@@ -111,7 +122,7 @@ QString RecordPaths::pictureFile(const QString &title, const QString &ext) const
     const QString folder = recordFolder(title);
     if (folder.isEmpty() || !isUsableExt(ext))
         return {};
-    return resolve(folder, title + ext);
+    return place(folder, title + ext);
 }
 
 QString RecordPaths::resizedPictureFile(const QString &title, const QString &ext) const
@@ -119,7 +130,7 @@ QString RecordPaths::resizedPictureFile(const QString &title, const QString &ext
     const QString folder = recordFolder(title);
     if (folder.isEmpty() || !isUsableExt(ext))
         return {};
-    return resolve(folder, QLatin1String("t_") + title + ext);
+    return place(folder, QLatin1String("t_") + title + ext);
 }
 
 QString RecordPaths::shownPictureFile(const QString &title, const QString &ext) const
@@ -133,7 +144,7 @@ QString RecordPaths::imageFolder(const QString &title) const
 {
     if (!isUsableTitle(title))
         return {};
-    return resolve(historyRoot(), title);
+    return place(historyRoot(), title);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,13 +216,6 @@ QByteArray serializeExtras(const Extras &extras)
         out.append(u);
     }
     return out;
-}
-
-bool writeExtras(const QString &path, const Extras &extras)
-{
-    if (path.isEmpty())
-        return false;
-    return plat::writeFileAtomic(path, serializeExtras(extras));
 }
 
 bool writeExtrasDirect(const QString &path, const Extras &extras)

@@ -78,9 +78,19 @@ public:
     // new record is put together there before it takes its place).
     RecordPaths withRecordsRoot(const QString &folder) const;
 
+    // The same database with every folder and file named exactly by the
+    // title, never by an entry that differs from it in case: for a row whose
+    // title another row holds in other letter case (a store edited by hand),
+    // whose files are only the ones of its own exact name.
+    RecordPaths exactNames() const;
+
 private:
+    // resolve(), or parent + "/" + name with exact names.
+    QString place(const QString &parent, const QString &name) const;
+
     QString m_db;
     QString m_records; // the record folders' folder when not resource/folder
+    bool m_exact = false;
 };
 
 enum class ExtrasStatus { Ok, Missing, Damaged };
@@ -98,8 +108,6 @@ ExtrasStatus readExtras(const QString &path, Extras &out);
 // Parses bytes of an extras file (for the reader and the fuzz target).
 ExtrasStatus parseExtras(const QByteArray &bytes, Extras &out);
 QByteArray serializeExtras(const Extras &extras);
-// Writes the whole file at once (no old bytes are left behind).
-bool writeExtras(const QString &path, const Extras &extras);
 // Same bytes written straight into a new file (no temporary file); for tools
 // that fill a fresh database.
 bool writeExtrasDirect(const QString &path, const Extras &extras);

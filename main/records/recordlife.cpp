@@ -69,14 +69,15 @@ QString workFolder(const QString &root)
 }
 
 // The work folder as a real folder (made when missing); empty when none can
-// be had. Anything else in its place is removed as an entry, never followed.
-QString makeWorkFolder(const QString &root)
+// be had, error (when given) then holding the errno of the failed mkdir.
+// Anything else in its place is removed as an entry, never followed.
+QString makeWorkFolder(const QString &root, int *error = nullptr)
 {
     const QString work = workFolder(root);
     if (kindOf(work) != Kind::Dir && kindOf(work) != Kind::None && !plat::removeTree(work, root))
         return {};
-    if (kindOf(work) == Kind::None)
-        QDir().mkdir(work);
+    if (kindOf(work) == Kind::None && ::mkdir(QFile::encodeName(work).constData(), 0777) != 0 && error)
+        *error = errno;
     return kindOf(work) == Kind::Dir ? work : QString();
 }
 
@@ -282,10 +283,17 @@ bool storePicture(const RecordPaths &paths, const QString &title, const NewPictu
         notices.append({Notice::FileAccess, QString()});
         return false;
     }
-    if (r == CopyPhotoResult::SourceMissing)
+    // As a changed record keeps its picture when the chosen one is missing
+    // or clashes, a new one has none: no row names a picture that is not
+    // there, and no resized copy is left without it.
+    if (r == CopyPhotoResult::SourceMissing) {
         notices.append({Notice::SourceMissing, named});
-    else if (r == CopyPhotoResult::DestinationExists)
+        return false;
+    }
+    if (r == CopyPhotoResult::DestinationExists) {
         notices.append({Notice::DestinationExists, named});
+        return false;
+    }
     if (picture.resizedBmp.isEmpty() ||
         !writeRecordFile(paths, title, paths.resizedPictureFile(title, picture.ext), picture.resizedBmp))
         notices.append({Notice::FileAccess, QString()});
@@ -520,9 +528,22 @@ bool moveRecord(const RecordPaths &paths, const QString &o, const QString &n, co
 
 } // namespace
 
-Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+namespace {
+
+// The record's own files: for a row whose title another row holds in other
+// letter case (a store edited by hand) only those of its exact title, never
+// the other record's.
+RecordPaths ownPaths(const RecordStore &store, const RecordPaths &paths, const Row &row)
+{
+    return store.titleExists(row.name, row.id) ? paths.exactNames() : paths;
+}
+
+} // namespace
+
+Outcome changeRecord(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                      const QString &photoExt, const StepSeam &seam, const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     Outcome o;
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     const QString &oldTitle = oldRow.name;
@@ -574,9 +595,10 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
         return o;
     }
     const QString journal = paths.changeJournal();
+    int error = 0;
     if (!step(ChangeStep::Journal) ||
-        !plat::writeFileNoLink(journal, journalBytes({oldRow.id, oldTitle, newTitle, photoExt}))) {
-        o.notices.append({Notice::FileAccess, QString()});
+        !plat::writeFileNoLink(journal, journalBytes({oldRow.id, oldTitle, newTitle, photoExt}), &error)) {
+        o.notices.append({Notice::FileAccess, journal, error});
         return o;
     }
 
@@ -627,27 +649,47 @@ void dropAside(const AsidePicture &a)
     QDir().rmdir(a.work);
 }
 
+// Why a picture could not be put aside: the file (as the user knows it) and
+// the errno; no error when none is known.
+struct AsideFailure {
+    QString file;
+    int error = 0;
+};
+
 // Copies the chosen file and writes the resized copy into the work folder;
-// nothing when either cannot be had whole.
-std::optional<AsidePicture> putPictureAside(const RecordPaths &paths, const QString &source, const QByteArray &resized)
+// nothing when either cannot be had whole, failure then telling why. The
+// files named are the source read and the record's own picture files the
+// copies are made for (title: the record's title after the save).
+std::optional<AsidePicture> putPictureAside(const RecordPaths &paths, const QString &title, const QString &source,
+                                            const NewPicture &picture, AsideFailure &failure)
 {
-    const QString work = makeWorkFolder(paths.recordsRoot());
-    if (work.isEmpty() || resized.isEmpty())
-        return std::nullopt;
-    const AsidePicture a{work, work + QLatin1String("/picture") + QChar(0x7F),
-                         work + QLatin1String("/resized") + QChar(0x7F)};
-    QFile in(source);
-    bool ok = in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = ok ? in.readAll() : QByteArray();
-    ok = ok && in.error() == QFileDevice::NoError;
-    // A leftover of an earlier save goes first: the writes make new files.
-    for (const QString &f : {a.picture, a.resized})
-        ok = ok && (!present(f) || plat::removeTree(f, work));
-    ok = ok && plat::writeFileNoLink(a.picture, bytes) && plat::writeFileNoLink(a.resized, resized);
-    if (!ok) {
-        dropAside(a);
+    int error = 0;
+    const QString work = makeWorkFolder(paths.recordsRoot(), &error);
+    if (work.isEmpty() || picture.resizedBmp.isEmpty()) {
+        if (work.isEmpty())
+            failure = {paths.recordFolder(title), error};
         return std::nullopt;
     }
+    const AsidePicture a{work, work + QLatin1String("/picture") + QChar(0x7F),
+                         work + QLatin1String("/resized") + QChar(0x7F)};
+    const auto fail = [&](const QString &file, int why) {
+        failure = {file, why};
+        dropAside(a);
+        return std::nullopt;
+    };
+    QFile in(source);
+    const bool read = in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? in.readAll() : QByteArray();
+    if (!read || in.error() != QFileDevice::NoError)
+        return fail(source, EIO);
+    // A leftover of an earlier save goes first: the writes make new files.
+    for (const QString &f : {a.picture, a.resized})
+        if (present(f) && !plat::removeTree(f, work))
+            return fail(QString(), 0);
+    if (!plat::writeFileNoLink(a.picture, bytes, &error))
+        return fail(paths.pictureFile(title, picture.ext), error);
+    if (!plat::writeFileNoLink(a.resized, picture.resizedBmp, &error))
+        return fail(paths.resizedPictureFile(title, picture.ext), error);
     return a;
 }
 
@@ -681,10 +723,11 @@ QString clashingFile(const RecordPaths &paths, const QString &title, const QStri
 
 } // namespace
 
-Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
+Outcome changeRecordPicture(RecordStore &store, const RecordPaths &givenPaths, const Row &oldRow, const Row &row,
                             const QString &photoExt, const NewPicture &picture, bool removesOld, const StepSeam &seam,
                             const EditedFiles *files)
 {
+    const RecordPaths paths = ownPaths(store, givenPaths, oldRow);
     const auto step = [&seam](ChangeStep s) { return !seam || seam(s); };
     // Until the new picture is in place the row names the old one.
     Row kept = row;
@@ -711,9 +754,17 @@ Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const 
     const QString clash = clashingFile(paths, title, photoExt, picture.picTitle, removesOld);
     if (!clash.isEmpty())
         return change({{Notice::DestinationExists, clash}});
+    // A picture that cannot be copied whole stops the save before anything
+    // changes: the failure is told once, and the same save goes through
+    // once there is room.
+    AsideFailure failure;
     std::optional<AsidePicture> aside;
-    if (!step(ChangeStep::PictureAside) || !(aside = putPictureAside(paths, source, picture.resizedBmp)))
-        return change({{Notice::FileAccess, QString()}});
+    if (!step(ChangeStep::PictureAside) || !(aside = putPictureAside(paths, row.name, source, picture, failure))) {
+        Outcome o;
+        o.notices.append({Notice::FileAccess, failure.file, failure.error});
+        o.photoExt = photoExt;
+        return o;
+    }
 
     Outcome o = change({});
     if (!o.done) {
@@ -830,9 +881,14 @@ Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &ro
         o.notices.append({Notice::FileAccess, QString()});
         return o;
     }
-    for (const auto &[root, entry] : {std::pair{paths.recordsRoot(), paths.recordFolder(row.name)},
-                                      std::pair{paths.historyRoot(), paths.imageFolder(row.name)}}) {
-        if (entry.isEmpty() || !present(entry))
+    // A row whose title another row holds in other letter case (a store
+    // edited by hand) owns only the folders of its exact title; one whose
+    // very title another row holds owns none of its own: the row goes alone.
+    const RecordPaths own = ownPaths(store, paths, row);
+    const bool shared = store.titleHeldElsewhere(row.name, row.id);
+    for (const auto &[root, entry] : {std::pair{own.recordsRoot(), own.recordFolder(row.name)},
+                                      std::pair{own.historyRoot(), own.imageFolder(row.name)}}) {
+        if (shared || entry.isEmpty() || !present(entry))
             continue;
         const QString aside = moveAside(root, entry);
         if (aside.isEmpty()) {

@@ -73,12 +73,13 @@ struct Notice {
         SaveFailed,        // the body or the extras could not be written ("Error in save process!")
         SourceMissing,     // detail: the chosen picture's path
         DestinationExists, // detail: the clashing path in the record folder
-        FileAccess,        // a file step failed (Err 75)
+        FileAccess,        // a file step failed (Err 75); with error: detail is the file
         StoreFailed,       // the record store failed; detail: its error
         FolderIsLink,      // the record folder is a link: the save is refused
     };
     Kind kind;
     QString detail;
+    int error = 0; // FileAccess: the errno of a write that failed, 0 when none is known
 };
 
 struct Outcome {
@@ -105,9 +106,10 @@ struct NewRecord {
 };
 
 // Copies the chosen picture into the record folder as title + ext and
-// writes its resized copy beside it. The refusals of a missing source and
-// of a name clash are told and the resized copy is still written; false
-// (told as FileAccess) when the picture could not be copied at all.
+// writes its resized copy beside it. False when the record gets no picture:
+// a missing source and a name clash are told (SourceMissing,
+// DestinationExists), a copy that failed as FileAccess; nothing of the
+// picture is written then.
 bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
 
 // The steps of creating, changing and deleting a record, each in its order;
@@ -194,9 +196,10 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &paths, const Row &ol
 // without; what waits aside is removed at the next start
 // (finishPendingRecords).
 // The chosen file being the record's own picture is no change. A missing
-// source, another file of the chosen file's name in the record folder
-// (SourceMissing, DestinationExists) or a failed copy (FileAccess) is told
-// and the record keeps its picture. The outcome's photoExt is the picture
+// source or another file of the chosen file's name in the record folder
+// (SourceMissing, DestinationExists) is told and the record keeps its
+// picture. A copy that cannot be had whole (a full disk) stops the save
+// before anything changes: one FileAccess names the file and the cause. The outcome's photoExt is the picture
 // extension the row has afterwards. files are saved with the change as
 // changeRecord saves them; when they cannot be written nothing changes.
 Outcome changeRecordPicture(RecordStore &store, const RecordPaths &paths, const Row &oldRow, const Row &row,
@@ -220,7 +223,9 @@ bool finishInterruptedChange(RecordStore &store, const RecordPaths &paths);
 // removed as links, never followed). Stops (done false) with everything as it
 // was when a folder cannot be moved (FileAccess) or the row cannot be deleted
 // (StoreFailed); a moved folder that cannot be removed is told (FileAccess)
-// and removed at the next start.
+// and removed at the next start. Never another record's folders: for a row
+// whose title another row holds in other letter case only the folders of its
+// exact title, for one whose exact title another row holds none.
 Outcome deleteRecord(RecordStore &store, const RecordPaths &paths, const Row &row, const StepSeam &seam = {});
 
 // --- the next start -------------------------------------------------------

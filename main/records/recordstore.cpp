@@ -311,7 +311,30 @@ std::optional<Row> RecordStore::find(const QString &title) const
     const auto it = m_byTitle.constFind(titleKey(title));
     if (it == m_byTitle.cend())
         return std::nullopt;
+    if (m_indexHasDuplicates) {
+        // Only a store that holds titles equal but for case gets here: the
+        // row of this very title comes first, whatever the column's own
+        // collation says.
+        if (const qint64 id = exactTitleId(title, 0))
+            return byId(id);
+    }
     return byId(it.value());
+}
+
+qint64 RecordStore::exactTitleId(const QString &title, qint64 exceptId) const
+{
+    Statement st(m_db, "SELECT " + m_key + " FROM Stars WHERE Name = ? COLLATE BINARY AND " + m_key +
+                           " <> ? ORDER BY " + m_key + " LIMIT 1");
+    if (!st)
+        return 0;
+    st.bind(1, title);
+    st.bind(2, exceptId);
+    return st.step() == SQLITE_ROW ? st.integer(0) : 0;
+}
+
+bool RecordStore::titleHeldElsewhere(const QString &title, qint64 exceptId) const
+{
+    return exactTitleId(title, exceptId) != 0;
 }
 
 std::optional<Row> RecordStore::byId(qint64 id) const

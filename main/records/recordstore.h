@@ -56,8 +56,13 @@ public:
     QStringList titles() const;
     int count() const;
 
-    // The row of a title, compared without regard to case.
+    // The row of a title, compared without regard to case; in a store that
+    // holds titles equal but for case (edited by hand), the first row of
+    // exactly this title when there is one.
     std::optional<Row> find(const QString &title) const;
+    // True when a row other than exceptId has exactly this title (letter
+    // case included).
+    bool titleHeldElsewhere(const QString &title, qint64 exceptId) const;
     // The row with this key, read through the table's own index.
     std::optional<Row> byId(qint64 id) const;
     bool titleExists(const QString &title, qint64 exceptId = 0) const;
@@ -87,6 +92,7 @@ private:
     void rebuildIndex() const;
     void ensureIndex() const;
     void setError(const QString &what) const;
+    qint64 exactTitleId(const QString &title, qint64 exceptId) const;
     QList<Row> selectRows(const QByteArray &where, const QString *bound = nullptr) const;
 
     sqlite3 *m_db = nullptr;

@@ -7,6 +7,7 @@
 #include "common/controls.h"
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
+#include "common/ui/ownedwindows.h"
 #include "main/core/appstate.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -68,6 +69,8 @@ FindReplaceWindow::FindReplaceWindow(core::RecordWindow *pad)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
+    // The record window's taskbar entry stands for it.
+    common::ui::KeepOffTaskbar(this);
     // The design font, as the record window's.
     setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(2505));
@@ -214,7 +217,7 @@ void FindReplaceWindow::Form_Unload()
 void FindReplaceWindow::showFind(bool findOnly)
 {
     ensureLoaded();
-    show();
+    common::ui::ShowRestored(this);
     raise();
     FindOpen = -1;
     LayoutFind(findOnly);

@@ -3,6 +3,8 @@
 #include "main/shell/findreplacewindow.h"
 #include "main/shell/menuwindow.h"
 
+#include "common/ui/ownedwindows.h"
+
 #include <QPushButton>
 
 namespace shell {
@@ -10,14 +12,20 @@ namespace shell {
 namespace {
 
 // The find window hides while the record window is minimised and comes back
-// with it, when it is open.
+// with it, when it is open, as a normal window whichever way the two were
+// minimised (a window manager may take the find window down with its owner,
+// or on its own).
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
     FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
     void setFindWindowShown(bool shown) override
     {
-        if (m_find->FindOpen == -1)
-            m_find->setVisible(shown);
+        if (m_find->FindOpen != -1)
+            return;
+        if (shown)
+            common::ui::ShowRestored(m_find);
+        else
+            m_find->hide();
     }
 
 private:
@@ -42,7 +50,12 @@ void attach(core::RecordWindow *pad)
     FindReplaceWindow *find = attachFind(pad);
     menus->find.open = [find] { find->showFind(true); };
     menus->find.isOpen = [find] { return find->FindOpen == -1; };
-    menus->find.setShown = [find](bool shown) { find->setVisible(shown); };
+    menus->find.setShown = [find](bool shown) {
+        if (shown)
+            common::ui::ShowRestored(find);
+        else
+            find->hide();
+    };
     QObject::connect(find, &FindReplaceWindow::enableFindMenu, menus, [menus] { menus->mFind->setEnabled(true); });
     pad->setChromeHost(new FindWindowChrome(find, pad));
 }

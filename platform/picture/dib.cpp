@@ -128,8 +128,9 @@ QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &o
 }
 
 // Run-length coded 8- or 4-bit bits into palette indexes; every write is
-// checked against the image.
-void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std::uint8_t> &idx,
+// checked against the image. False when the data end before the bitmap does
+// (no end-of-bitmap code and rows left).
+bool decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std::uint8_t> &idx,
                std::vector<std::uint8_t> &set)
 {
     qint64 x = 0, y = 0, p = 0;
@@ -152,10 +153,10 @@ void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
             x = 0;
             ++y;
         } else if (value == 1) { // end of bitmap
-            break;
+            return true;
         } else if (value == 2) { // delta
             if (!bits.has(p, 2))
-                break;
+                return false;
             x += bits.u8(p);
             y += bits.u8(p + 1);
             p += 2;
@@ -163,7 +164,7 @@ void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
             const qint64 n = value;
             const qint64 bytes = four ? (n + 1) / 2 : n;
             if (!bits.has(p, bytes))
-                break;
+                return false;
             for (qint64 i = 0; i < n; ++i) {
                 const std::uint8_t b = bits.u8(p + (four ? i / 2 : i));
                 put(four ? ((i & 1) ? (b & 0x0f) : (b >> 4)) : b);
@@ -171,6 +172,7 @@ void decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
             p += (bytes + 1) & ~qint64(1);
         }
     }
+    return y >= h;
 }
 
 } // namespace
@@ -183,8 +185,10 @@ qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
     return qint64(h.headerSize) + h.maskBytes + h.paletteCount * entrySize(h, paletteIndexes);
 }
 
-QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
+QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bool *complete)
 {
+    if (complete)
+        *complete = true;
     DibHeader h;
     if (!readHeader(info, h))
         return {};
@@ -252,7 +256,9 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
         if ((h.compression == BiRle8 && h.bitCount != 8) || (h.compression == BiRle4 && h.bitCount != 4) || topDown)
             return {};
         std::vector<std::uint8_t> idx(size_t(w * absH)), set(size_t(w * absH));
-        decodeRle(bits, h.compression == BiRle4, w, absH, idx, set);
+        const bool whole = decodeRle(bits, h.compression == BiRle4, w, absH, idx, set);
+        if (complete)
+            *complete = whole;
         for (qint64 y = 0; y < absH; ++y) {
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));
             for (qint64 x = 0; x < w; ++x)
@@ -266,6 +272,8 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt)
 
     const qint64 stride = ((w * h.bitCount + 31) / 32) * 4;
     const qint64 rows = std::min<qint64>(absH, stride ? bits.size() / stride : 0);
+    if (complete)
+        *complete = rows == absH;
     for (qint64 y = 0; y < rows; ++y) {
         const Bytes row = bits.sub(y * stride, stride);
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));

@@ -18,9 +18,12 @@ struct DibOptions {
 // when they follow one another, or -1 when the header is not understood.
 qint64 dibInfoSize(const Bytes &info, bool paletteIndexes);
 
-// Decodes the bitmap. Rows that the bits do not cover stay transparent; a
-// header that is not understood or a bitmap above the cap gives a null image.
-QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt);
+// Decodes the bitmap. Rows that the bits do not cover stay transparent, as do
+// the pixels a run-length bitmap's runs leave out; a header that is not
+// understood or a bitmap above the cap gives a null image. complete (when
+// given) tells whether the bits reached the bitmap's end: false for bits cut
+// short (rows left over, or runs that stop without their end code).
+QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bool *complete = nullptr);
 
 // A packed DIB: header, colour table and bits one after another.
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
+#include "platform/picture/dib_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -173,8 +175,101 @@ void completeColorTable(QImage &img)
     img.setColorTable(table);
 }
 
+// Where a bitmap file's rows lie, as the platform's bitmap reader takes the
+// file: a header of any size but 40, 64, 108 and 124 bytes read as the old
+// 12-byte one; the rows from the file header's offset, unless that lies
+// inside the headers, masks and colour table.
+struct BitmapRows {
+    qint64 width = 0;
+    qint64 height = 0; // as stored: negative when the rows run top-down
+    qint64 tableEnd = 0;
+    qint64 dataStart = 0;
+    qint64 rowBytes = 0;
+    bool runLength = false;
+};
+
+BitmapRows bitmapRows(const Bytes &b)
+{
+    BitmapRows r;
+    const qint64 infoSize = b.u32(14);
+    int bits = 0;
+    std::uint32_t compression = 0;
+    qint64 colours = 0;
+    if (infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124) {
+        r.width = b.i32(18);
+        r.height = b.i32(22);
+        bits = b.u16(28);
+        compression = b.u32(30);
+        colours = b.u32(46);
+    } else {
+        r.width = b.i16(18);
+        r.height = b.i16(20);
+        bits = b.u16(24);
+    }
+    r.runLength = compression == 1 || compression == 2;
+    r.tableEnd = 14 + infoSize;
+    if (compression == 3 && infoSize < 108)
+        r.tableEnd += 12; // the three masks
+    if (bits >= 1 && bits <= 8)
+        r.tableEnd += (colours ? colours : qint64(1) << bits) * (infoSize == 12 ? 3 : 4);
+    r.dataStart = std::max<qint64>(b.u32(10), r.tableEnd);
+    r.rowBytes = (std::abs(r.width) * bits + 31) / 32 * 4;
+    return r;
+}
+
+bool isRunLengthBitmap(const QByteArray &head)
+{
+    return bitmapRows(Bytes(head)).runLength;
+}
+
+// A run-length bitmap, decoded here: the platform's reader leaves the pixels
+// its runs skip, and the rows after data that end early, as the memory held.
+// Those pixels are black, as in a fresh bitmap. data: the whole file.
+QImage runLengthBitmap(const QByteArray &data, const BitmapRows &rows, bool *complete)
+{
+    const Bytes b(data);
+    const qint64 colours = b.u32(46);
+    // The reader's own refusals: a colour table too long or cut, or no pixel
+    // data after it.
+    if (b.u16(26) != 1 || colours > 256 || rows.tableEnd >= b.size())
+        invalidPicture();
+    detail::DibOptions opt;
+    opt.maxPixels = MaxPicturePixels;
+    const QImage img =
+        detail::decodeDib(b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart), opt, complete);
+    if (img.isNull())
+        invalidPicture();
+    return img.convertToFormat(QImage::Format_RGB32); // the pixels left out were transparent: black
+}
+
+// The rows of a bitmap file that ends early: the platform's reader stops at
+// the end of the data and leaves the rows after it as the memory held. They
+// are made black, as in a fresh bitmap. end: how far the file was read.
+bool blackenRowsNotRead(QImage &img, const BitmapRows &rows, qint64 end)
+{
+    const qint64 h = img.height();
+    if (rows.rowBytes <= 0 || img.width() != std::abs(rows.width) || h != std::abs(rows.height))
+        invalidPicture(); // not the layout the reader took: nothing tells which rows it read
+    const qint64 read = std::clamp<qint64>((end - rows.dataStart) / rows.rowBytes, 0, h);
+    if (read < h) {
+        // Stored bottom-up, the file's first rows are the picture's last.
+        const qint64 first = rows.height < 0 ? read : 0;
+        const qint64 last = rows.height < 0 ? h : h - read;
+        for (qint64 y = first; y < last; ++y) // no byte left unwritten, whatever the format
+            std::memset(img.scanLine(int(y)), 0, size_t(img.bytesPerLine()));
+        img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (qint64 y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(int(y)));
+            std::fill(line, line + img.width(), qRgb(0, 0, 0));
+        }
+        return true;
+    }
+    return false;
+}
+
 // data: the whole file, or (when device streams it) at least its first bytes
-// for the header checks; icons and cursors always come whole.
+// for the header checks; icons, cursors and run-length bitmaps always come
+// whole.
 Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
 {
     setReaderLimit();
@@ -211,8 +306,22 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     if (announced.isValid())
         checkSize(announced);
     QImage img;
-    if (!r.read(&img) || img.isNull())
+    if (format == PictureFormat::Bmp) {
+        const BitmapRows rows = bitmapRows(Bytes(data));
+        if (rows.runLength) {
+            bool complete = true;
+            img = runLengthBitmap(data, rows, &complete);
+            pic.cutShort = !complete;
+        } else {
+            if (!r.read(&img) || img.isNull())
+                invalidPicture();
+            // How far the reader got: never past the end of the data.
+            const QIODevice *source = device ? device : &buf;
+            pic.cutShort = blackenRowsNotRead(img, rows, std::min(source->size(), source->pos()));
+        }
+    } else if (!r.read(&img) || img.isNull()) {
         invalidPicture();
+    }
     checkSize(img.size());
     completeColorTable(img);
     pic.image = img;
@@ -413,6 +522,9 @@ Picture loadPictureFile(const NativePath &path, int page)
     const PictureFormat format = sniffFormat(head);
     switch (format) {
     case PictureFormat::Bmp:
+        if (isRunLengthBitmap(head))
+            return loadPicture(f.readWhole(), page);
+        [[fallthrough]];
     case PictureFormat::Jpeg:
     case PictureFormat::Gif:
     case PictureFormat::Png:

@@ -46,6 +46,9 @@ struct Picture {
     QPoint hotSpot;      // cursors: the hot spot the file gives
     QImage image;        // raster pictures: the first frame or the chosen page; EXIF orientation not applied
     QByteArray metafile; // WMF and EMF: the file's bytes, drawn at any size by render()
+    // A bitmap file that ends before its last row (an interrupted copy): the
+    // rows it holds are drawn and the rest is black, the same on every load.
+    bool cutShort = false;
 
     bool isNull() const { return format == PictureFormat::Unknown; }
     bool isMetafile() const { return format == PictureFormat::Wmf || format == PictureFormat::Emf; }

@@ -38,17 +38,23 @@ int textWidth(const QFont &font, const QString &text)
     return int(std::ceil(widest - 0.01));
 }
 
-bool smaller(QFont &f)
+// One step smaller, never below the smallest readable size (or the design
+// font's own size where that is smaller); false when no step is left.
+bool smaller(QFont &f, const QFont &design)
 {
     if (f.pixelSize() > 0) {
-        if (f.pixelSize() <= 1)
+        const int floor = qMin(SmallestCaptionPixels, design.pixelSize());
+        if (f.pixelSize() <= floor)
             return false;
         f.setPixelSize(f.pixelSize() - 1);
         return true;
     }
-    if (f.pointSizeF() <= 1)
+    // A font given in points: the same floor at the 96 dots an inch every
+    // program runs at.
+    const qreal floor = qMin(SmallestCaptionPixels * 72.0 / 96.0, design.pointSizeF());
+    if (f.pointSizeF() <= floor)
         return false;
-    f.setPointSizeF(qMax(1.0, f.pointSizeF() - 0.5));
+    f.setPointSizeF(qMax(floor, f.pointSizeF() - 0.5));
     return true;
 }
 
@@ -246,7 +252,7 @@ QFont fitFont(const QFont &font, const QString &text, int width)
         f.setStretch(s);
         fits = textWidth(f, text) <= width;
     }
-    while (!fits && smaller(f))
+    while (!fits && smaller(f, font))
         fits = textWidth(f, text) <= width;
     if (cache.size() > 4096)
         cache.clear();

@@ -2,8 +2,11 @@
 // Captions shown whole in the room their controls give them. The substitute
 // faces are not always as narrow as the classic ones the windows were laid
 // out for: a caption wider than its control is drawn in a condensed stretch
-// of the same face first and, where that is not enough, in a smaller size. A
-// caption is never shortened; one that fits keeps its font untouched.
+// of the same face first and, where that is not enough, in a smaller size,
+// down to the smallest size that can still be read. A caption is never
+// shortened; one that fits keeps its font untouched, and one that does not
+// fit even at the smallest size is cut at the control's edge, as the classic
+// controls cut it.
 
 #include <QFont>
 #include <QString>
@@ -20,10 +23,16 @@ inline constexpr const char *SizesItself = "captionSizesItself";
 // The narrowest stretch tried before the size goes down (per cent).
 constexpr int NarrowestStretch = 75;
 
+// The smallest size, in pixels, a caption is made: below it the letters can
+// no longer be read. A font that is smaller by design keeps its own size.
+constexpr int SmallestCaptionPixels = 8;
+
 // The font in which text (each of its lines) shows whole in width pixels:
 // font itself when it fits; else font with the largest stretch down to
 // NarrowestStretch that fits; else that stretch with the largest smaller size
-// that fits (at least one pixel).
+// that fits. The size goes no lower than SmallestCaptionPixels (or font's own
+// size where that is smaller): when the text does not fit even then, that
+// smallest font is given, and the text is cut at the edge.
 QFont fitFont(const QFont &font, const QString &text, int width);
 
 // Whether the program gives the control its size (from the settings or the

@@ -1,14 +1,27 @@
 #include "platform/ui/widgetdialogs.h"
 #include "platform/dialogs.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <qguiapplication_platform.h>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <vector>
+
+#if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+#define TAB_X11_WINDOWS 1
+#endif
 
 namespace plat::ui {
 
@@ -33,6 +46,248 @@ QWidget *messageOwner(QWidget *requested)
 }
 
 namespace {
+
+// What the window manager says of a window.
+enum class WmState { Withdrawn, Normal, Iconic };
+
+#ifdef TAB_X11_WINDOWS
+xcb_connection_t *x11()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *app = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return app ? app->connection() : nullptr;
+}
+
+xcb_atom_t x11Atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property of the given type (at most 1024).
+std::vector<uint32_t> x11Property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    std::vector<uint32_t> values;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        const int bytes = xcb_get_property_value_length(reply);
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        if (bytes > 0 && data)
+            values.assign(data, data + bytes / 4);
+    }
+    std::free(reply);
+    return values;
+}
+#endif
+
+// Asked of the window system where there is one that knows: the program's
+// own view of a window's state can lag behind the window manager's, which
+// minimises a window and the windows it owns together.
+WmState wmState(QWindow *window)
+{
+#ifdef TAB_X11_WINDOWS
+    if (xcb_connection_t *c = x11(); c && window->handle()) {
+        const xcb_atom_t wmStateAtom = x11Atom(c, "WM_STATE");
+        const std::vector<uint32_t> state = x11Property(c, xcb_window_t(window->winId()), wmStateAtom, wmStateAtom);
+        if (state.empty())
+            return WmState::Withdrawn;
+        return state[0] == 1 ? WmState::Normal : state[0] == 3 ? WmState::Iconic : WmState::Withdrawn;
+    }
+#endif
+    if (!window->isVisible())
+        return WmState::Withdrawn;
+    return (window->windowStates() & Qt::WindowMinimized) ? WmState::Iconic : WmState::Normal;
+}
+
+// A dialog has no taskbar or pager entry of its own: the program's entry
+// stands for it. Written on the window before it is mapped, where the
+// window manager reads the window's first state (Qt adds its own states to
+// these).
+void keepOffTheTaskbar(QWidget *dialog)
+{
+#ifdef TAB_X11_WINDOWS
+    xcb_connection_t *c = x11();
+    QWindow *handle = dialog->windowHandle();
+    if (!c || !handle)
+        return;
+    const auto window = xcb_window_t(handle->winId());
+    const xcb_atom_t netWmState = x11Atom(c, "_NET_WM_STATE");
+    std::vector<uint32_t> states = x11Property(c, window, netWmState, XCB_ATOM_ATOM);
+    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const xcb_atom_t atom = x11Atom(c, name);
+        if (atom != XCB_ATOM_NONE && std::find(states.begin(), states.end(), atom) == states.end())
+            states.push_back(atom);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.data());
+#else
+    Q_UNUSED(dialog);
+#endif
+}
+
+// The windows that wait for an answer (the dialogs of this seam, innermost
+// last) and what keeps them in front. A waiting dialog blocks every other
+// window of the program; a user who minimises it, minimises the program or
+// activates a blocked window must never be left with a blocked window and
+// nothing in front of it:
+// - a waiting dialog offers no minimise or maximise and has no taskbar entry;
+// - minimised on its own (a window manager may still offer it) while a
+//   window it blocks is still shown, it comes back at once;
+// - minimised with its program, it comes back whenever a window it blocks is
+//   restored or activated (from the taskbar, the window list, Alt+Tab).
+class WaitingDialogs final : public QObject {
+public:
+    static WaitingDialogs &instance()
+    {
+        static QPointer<WaitingDialogs> one;
+        if (!one) {
+            one = new WaitingDialogs(qApp);
+            connect(qApp, &QGuiApplication::focusWindowChanged, one, &WaitingDialogs::focusWindowChanged);
+            qApp->installEventFilter(one);
+        }
+        return *one;
+    }
+
+    void push(QWidget *dialog)
+    {
+        dialog->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+        dialog->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        m_open.append(dialog);
+    }
+    void pop(QWidget *dialog)
+    {
+        m_open.removeAll(dialog);
+        m_open.removeAll(nullptr);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_open.isEmpty() || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow())
+            return false;
+        const bool waiting = isWaiting(w);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (waiting && !event->spontaneous())
+                keepOffTheTaskbar(w);
+            break;
+        case QEvent::WindowStateChange: {
+            const bool wasMinimised =
+                static_cast<QWindowStateChangeEvent *>(event)->oldState().testFlag(Qt::WindowMinimized);
+            if (waiting && w->isMinimized())
+                QTimer::singleShot(0, this, [this] {
+                    if (aBlockedWindowIsShown())
+                        bringBack();
+                });
+            else if (!waiting && wasMinimised && !w->isMinimized() && blocked(w->windowHandle()))
+                QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    bool isWaiting(const QWidget *w) const
+    {
+        return std::any_of(m_open.begin(), m_open.end(), [w](const QPointer<QWidget> &d) { return d == w; });
+    }
+
+    // A window of the program that the innermost waiting dialog blocks:
+    // not a waiting dialog, nor a window it owns (the list of a combo box,
+    // a box of the file dialog's own), nor a pop-up.
+    bool blocked(QWindow *window) const
+    {
+        if (!window || m_open.isEmpty() || !m_open.last())
+            return false;
+        if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+            return false;
+        for (QWindow *w = window; w; w = w->transientParent())
+            for (const QPointer<QWidget> &d : m_open)
+                if (d && d->windowHandle() == w)
+                    return false;
+        return true;
+    }
+
+    bool aBlockedWindowIsShown() const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
+            return w->isVisible() && blocked(w->windowHandle()) && wmState(w->windowHandle()) == WmState::Normal;
+        });
+    }
+
+    void focusWindowChanged(QWindow *window)
+    {
+        // A blocked window became the active one: the window system handed
+        // it the focus while the dialog in front was out of sight.
+        if (blocked(window))
+            QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
+    }
+
+    // Every waiting dialog back on the screen, the windows they belong to
+    // with them, the innermost in front and active.
+    void bringBack()
+    {
+        m_open.removeAll(nullptr);
+        if (m_open.isEmpty())
+            return;
+        for (const QPointer<QWidget> &d : m_open) {
+            for (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr; owner;
+                 owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
+                if (owner->isVisible() && owner->isMinimized())
+                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            if (d->isMinimized())
+                d->setWindowState(d->windowState() & ~Qt::WindowMinimized);
+        }
+        QWidget *front = m_open.last();
+        front->raise();
+        front->activateWindow();
+    }
+
+    // Held as widgets: a dialog that is being deleted is no dialog any more.
+    QList<QPointer<QWidget>> m_open;
+};
+
+// A dialog made for one question: it waits in front of the windows it blocks
+// and is deleted after the answer. A dialog that goes with its owner while
+// it waits (the owner deleted by a handler that ran meanwhile) is not
+// deleted twice.
+template <class Dialog> class Waiting {
+public:
+    explicit Waiting(Dialog *dialog) : m_dialog(dialog) {}
+    ~Waiting() { delete m_dialog.data(); }
+    Waiting(const Waiting &) = delete;
+    Waiting &operator=(const Waiting &) = delete;
+
+    Dialog *operator->() const { return m_dialog.data(); }
+    // The dialog's result; nothing when it was deleted while it waited.
+    std::optional<int> exec()
+    {
+        WaitingDialogs &waiting = WaitingDialogs::instance();
+        waiting.push(m_dialog);
+        const int result = m_dialog->exec();
+        waiting.pop(m_dialog);
+        if (!m_dialog)
+            return std::nullopt;
+        return result;
+    }
+
+private:
+    QPointer<Dialog> m_dialog;
+};
 
 // While a dialog is open; when it closes, the window it belongs to is in
 // front and active again (the window manager may have handed the focus to
@@ -60,25 +315,25 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        QMessageBox box(owner);
-        box.setObjectName(QStringLiteral("MessageBox"));
-        box.setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
-        box.setText(r.text);
+        Waiting<QMessageBox> box(new QMessageBox(owner));
+        box->setObjectName(QStringLiteral("MessageBox"));
+        box->setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
+        box->setText(r.text);
         switch (r.style & 0x70) {
         case vbCritical:
-            box.setIcon(QMessageBox::Critical);
+            box->setIcon(QMessageBox::Critical);
             break;
         case vbQuestion:
-            box.setIcon(QMessageBox::Question);
+            box->setIcon(QMessageBox::Question);
             break;
         case vbExclamation:
-            box.setIcon(QMessageBox::Warning);
+            box->setIcon(QMessageBox::Warning);
             break;
         case vbInformation:
-            box.setIcon(QMessageBox::Information);
+            box->setIcon(QMessageBox::Information);
             break;
         default:
-            box.setIcon(QMessageBox::NoIcon);
+            box->setIcon(QMessageBox::NoIcon);
             break;
         }
         struct Button {
@@ -109,18 +364,20 @@ public:
         QMessageBox::StandardButtons all;
         for (const Button &b : buttons)
             all |= b.button;
-        box.setStandardButtons(all);
+        box->setStandardButtons(all);
         const int defaultIndex = (r.style & vbDefaultButton3) ? 2 : (r.style & vbDefaultButton2) ? 1 : 0;
         if (defaultIndex < buttons.size())
-            box.setDefaultButton(buttons[defaultIndex].button);
+            box->setDefaultButton(buttons[defaultIndex].button);
         // A box stays above a topmost owner, which would else cover it.
         if ((r.style & vbSystemModal) || (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)))
-            box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        const auto clicked = QMessageBox::StandardButton(box.exec());
-        for (const Button &b : buttons)
-            if (b.button == clicked)
-                return b.result;
-        // Closed with Escape or the close box: the cancel-like answer.
+            box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        const std::optional<int> code = box.exec();
+        if (code)
+            for (const Button &b : buttons)
+                if (b.button == QMessageBox::StandardButton(*code))
+                    return b.result;
+        // Closed with Escape or the close box (or gone with its owner): the
+        // cancel-like answer.
         for (int result : {vbCancel, vbNo, vbIgnore})
             for (const Button &b : buttons)
                 if (b.result == result)
@@ -132,35 +389,41 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(owner, r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title, r.prompt,
-                                  QLineEdit::Normal, r.defaultText, &ok);
-        if (!ok)
+        Waiting<QInputDialog> dialog(new QInputDialog(owner));
+        dialog->setWindowTitle(r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title);
+        dialog->setLabelText(r.prompt);
+        dialog->setTextValue(r.defaultText);
+        dialog->setTextEchoMode(QLineEdit::Normal);
+        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog->textValue();
     }
 
     std::optional<QString> file(const FileRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
+        // The dialog of this program (not one of the desktop's), so that it
+        // waits in front of the program's windows like every other dialog.
+        QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+        Waiting<QFileDialog> dialog(new QFileDialog(owner, r.title, r.initialPath));
         if (r.mode == FileRequest::Folder) {
-            const QString folder = QFileDialog::getExistingDirectory(owner, r.title, r.initialPath);
-            if (folder.isEmpty())
-                return std::nullopt;
-            return folder;
+            dialog->setFileMode(QFileDialog::Directory);
+            options |= QFileDialog::ShowDirsOnly;
+        } else {
+            dialog->setFileMode(r.mode == FileRequest::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            dialog->setAcceptMode(r.mode == FileRequest::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            // The list shows each description once; its bracketed patterns
+            // choose the files.
+            options |= QFileDialog::HideNameFilterDetails;
+            dialog->setNameFilters(r.filters);
+            if (r.filterIndex >= 0 && r.filterIndex < r.filters.size())
+                dialog->selectNameFilter(r.filters[r.filterIndex]);
         }
-        const QString filter = r.filters.join(QLatin1String(";;"));
-        QString selected =
-            r.filterIndex >= 0 && r.filterIndex < r.filters.size() ? r.filters[r.filterIndex] : QString();
-        // The list shows each description once; its bracketed patterns
-        // choose the files.
-        const auto options = QFileDialog::HideNameFilterDetails;
-        const QString path =
-            r.mode == FileRequest::Open
-                ? QFileDialog::getOpenFileName(owner, r.title, r.initialPath, filter, &selected, options)
-                : QFileDialog::getSaveFileName(owner, r.title, r.initialPath, filter, &selected, options);
+        dialog->setOptions(options);
+        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+            return std::nullopt;
+        const QString path = dialog->selectedFiles().value(0);
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -170,18 +433,26 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, r.initial, owner, r.title);
-        if (!ok)
+        Waiting<QFontDialog> dialog(new QFontDialog(owner));
+        dialog->setCurrentFont(r.initial);
+        if (!r.title.isEmpty())
+            dialog->setWindowTitle(r.title);
+        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
-        return f;
+        return dialog->selectedFont();
     }
 
     std::optional<QColor> color(const ColorRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        const QColor c = QColorDialog::getColor(r.initial, owner, r.title);
+        Waiting<QColorDialog> dialog(new QColorDialog(owner));
+        if (!r.title.isEmpty())
+            dialog->setWindowTitle(r.title);
+        dialog->setCurrentColor(r.initial);
+        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+            return std::nullopt;
+        const QColor c = dialog->selectedColor();
         if (!c.isValid())
             return std::nullopt;
         return c;

@@ -3,6 +3,7 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "common/ui/dragwindow.h"
+#include "common/ui/ownedwindows.h"
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
@@ -198,7 +199,9 @@ void MendWindow::CheckSkinFolder()
     btnOpen->hide();
     btnSteps->hide();
     if (m_repairMode != QLatin1String("c")) {
-        showNormal();
+        // Back from the minimise of "open", also while the box that asks
+        // for the deletion is still open.
+        common::ui::ShowRestored(this);
         Label1->setText(QStringLiteral("The problem is solved."));
     } else {
         Label1->setText(QStringLiteral("The skin is deleted."));

@@ -3,7 +3,12 @@
 #include "platform/errors.h"
 #include "platform/safepath.h"
 
+#include <QHash>
+#include <QList>
+
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace skinzip {
@@ -41,31 +46,90 @@ bool isSkinFileName(const QString &name)
     return skinFileSlot(name) >= 0;
 }
 
-SkinFileCount countSkinFiles(const QString &folder)
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderEntry {
+    QString name;
+    bool plainFile = false; // a regular file, not a symbolic link
+};
+
+// The entries lying directly in folder, links not followed.
+QList<FolderEntry> entriesOf(const QString &folder)
 {
-    namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path root(folder.toStdString());
     if (!fs::is_directory(fs::symlink_status(root, ec)))
         throw plat::RuntimeError(plat::ErrPathNotFound);
-    SkinFileCount result;
-    bool seen[10] = {};
+    QList<FolderEntry> out;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->is_symlink(ec))
-            continue;
-        const QString name = QString::fromStdString(it->path().filename().string());
-        const qsizetype slot = skinFileSlot(name);
-        if (slot < 0)
-            continue;
-        ++result.count;
-        if (!seen[slot]) {
-            seen[slot] = true;
-            ++result.distinct;
-        }
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec)
+            break;
+        out.append(FolderEntry{QString::fromStdString(it->path().filename().string()), fs::is_regular_file(st)});
     }
     if (ec)
         throw plat::RuntimeError(plat::ErrPathFileAccess);
-    return result;
+    return out;
+}
+
+struct SlotTally {
+    SkinFileCount count;
+    bool seen[10] = {};
+    void add(qsizetype slot)
+    {
+        ++count.count;
+        if (!seen[slot]) {
+            seen[slot] = true;
+            ++count.distinct;
+        }
+    }
+};
+
+} // namespace
+
+SkinFileCount countSkinFiles(const QString &folder)
+{
+    SlotTally tally;
+    for (const FolderEntry &e : entriesOf(folder)) {
+        const qsizetype slot = e.plainFile ? skinFileSlot(e.name) : -1;
+        if (slot >= 0)
+            tally.add(slot);
+    }
+    return tally.count;
+}
+
+KeptEntries planKeptEntries(const QString &oldFolder, const QString &newFolder)
+{
+    const QList<FolderEntry> oldEntries = entriesOf(oldFolder);
+    QHash<QString, bool> brought; // name -> a plain file
+    SlotTally tally;
+    for (const FolderEntry &e : entriesOf(newFolder)) {
+        brought.insert(e.name, e.plainFile);
+        const qsizetype slot = e.plainFile ? skinFileSlot(e.name) : -1;
+        if (slot >= 0)
+            tally.add(slot);
+    }
+    bool filled[10] = {};
+    std::copy(std::begin(tally.seen), std::end(tally.seen), std::begin(filled));
+    KeptEntries plan;
+    for (const FolderEntry &e : oldEntries) {
+        const auto same = brought.constFind(e.name);
+        if (same != brought.constEnd()) {
+            if (!e.plainFile || !same.value())
+                plan.clashes.append(e.name);
+            continue;
+        }
+        const qsizetype slot = e.plainFile ? skinFileSlot(e.name) : -1;
+        if (slot >= 0 && filled[slot])
+            continue;
+        plan.keep.append(e.name);
+        if (slot >= 0)
+            tally.add(slot);
+    }
+    plan.after = tally.count;
+    return plan;
 }
 
 bool isUsableSkinName(const QString &name)

@@ -24,6 +24,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +46,28 @@ bool folderEntryExists(const QString &path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(path.toStdString(), ec));
+}
+
+// Moves the entry name of folder from into folder to, where nothing of that
+// name may be: one rename, never a copy; a link moves as a link, also one
+// whose target is gone.
+bool moveEntry(const QString &from, const QString &to, const QString &name)
+{
+    const QString source = plat::childPath(from, name);
+    const QString target = plat::childPath(to, name);
+    if (source.isEmpty() || target.isEmpty() || folderEntryExists(target))
+        return false;
+    const QByteArray s = QFile::encodeName(source), t = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace rename: the check above stands.
+    return (errno == EINVAL || errno == ENOSYS) && ::rename(s.constData(), t.constData()) == 0;
+}
+
+QString cannotKeep(const QString &name, const QString &skinName)
+{
+    return QStringLiteral("The file or folder ") + name + QStringLiteral(" of the skin (") + skinName +
+           QStringLiteral(") cannot be kept beside the zip's files. Nothing was installed.");
 }
 
 // The system's line break, shown by a label as one line break.
@@ -256,21 +281,36 @@ void StatusWindow::installSkinZip()
             plat::msgBox(unzip.GetLastMessage());
         reached(InstallStep::Extracted);
 
-        // The folder holds only what the zip brought: the ten skin files are
-        // counted there, so an old skin's files never make up for a zip that
-        // failed or lacks them. Skipped entries (links, unusable names) still
-        // let the rest of the zip count.
-        const skinzip::SkinFileCount count = skinzip::countSkinFiles(m_zipSkinFolder);
-        m_skinFileCount = count.count;
-        if (unzipResult <= plat::zip::Warning && count.complete()) {
-            keepOldSkinExtras();
-            reached(InstallStep::Copied);
-            // The put-aside copy of an accepted install is never put back:
-            // it takes a name of its own before the new skin becomes current,
-            // so that a kill while it is deleted cannot bring back a part of it.
+        // The folder holds only what the zip brought. A skin is kept when the
+        // zip went through, brought at least one of the skin files, and the
+        // folder then holds the ten: over a skin of that name, with the old
+        // files and folders the zip does not replace. An old skin never makes
+        // up for a zip that failed or brought no skin file. Skipped entries
+        // (links, unusable names) still let the rest of the zip count.
+        const skinzip::SkinFileCount fromZip = skinzip::countSkinFiles(m_zipSkinFolder);
+        m_skinFileCount = fromZip.count;
+        bool accepted = unzipResult <= plat::zip::Warning && fromZip.count > 0;
+        skinzip::KeptEntries kept;
+        if (accepted && !m_backupFolder.isEmpty()) {
+            kept = skinzip::planKeptEntries(m_backupFolder, m_zipSkinFolder);
+            m_skinFileCount = kept.after.count;
+            if (!kept.clashes.isEmpty()) {
+                plat::msgBox(cannotKeep(kept.clashes.front(), m_zipSkinName), plat::vbExclamation);
+                accepted = false;
+            }
+        }
+        accepted = accepted && (m_backupFolder.isEmpty() ? fromZip : kept.after).complete();
+        if (accepted && !m_backupFolder.isEmpty()) {
+            // The put-aside skin of an accepted install is never put back:
+            // it takes a name of its own before anything of it moves, so that
+            // a run killed from here on finishes the install the next time.
             if (!retireBackup())
                 throw plat::RuntimeError(plat::ErrPathFileAccess);
             reached(InstallStep::Retired);
+            accepted = keepOldSkin(kept.keep);
+        }
+        if (accepted) {
+            reached(InstallStep::OldKept);
             setBackColor(plat::colorFromValue(0x00FFFFC0));
             setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
                        QStringLiteral("successfully placed in skin list!"));
@@ -296,20 +336,69 @@ void StatusWindow::installSkinZip()
     }
 }
 
-void StatusWindow::keepOldSkinExtras()
+bool StatusWindow::keepOldSkin(const QStringList &names)
 {
-    // The old skin's files that the zip did not bring (its button pictures,
-    // for example) stay with the new skin; the ten skin files are all the
-    // zip's.
-    if (m_backupFolder.isEmpty())
-        return;
-    const QStringList files = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &f : files) {
-        const QString from = m_backupFolder + QLatin1Char('/') + f;
-        const QString to = m_zipSkinFolder + QLatin1Char('/') + f;
-        if (!QFileInfo(from).isSymLink() && !skinzip::isSkinFileName(f) && !folderEntryExists(to))
-            QFile::copy(from, to);
+    // The old skin's files and folders that the zip does not replace (its
+    // button pictures, a folder of its own) move whole beside the zip's
+    // files: a rename in the same folder, which needs no room on the disk.
+    // One that cannot move refuses the install: what moved goes back, and
+    // the old skin is put aside again to be put back.
+    QStringList moved;
+    QString failed;
+    for (const QString &name : names) {
+        if (!moveEntry(m_retiredFolder, m_zipSkinFolder, name)) {
+            failed = name;
+            break;
+        }
+        moved.append(name);
     }
+    if (failed.isEmpty()) {
+        const skinzip::SkinFileCount now = skinzip::countSkinFiles(m_zipSkinFolder);
+        m_skinFileCount = now.count;
+        if (now.complete())
+            return true;
+    } else {
+        plat::msgBox(cannotKeep(failed, m_zipSkinName), plat::vbExclamation);
+    }
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+        if (!moveEntry(m_zipSkinFolder, m_retiredFolder, *it)) {
+            // Left as it stands: the next run finishes this install, and
+            // nothing of the old skin is deleted now.
+            m_zipSkinFolder.clear();
+            throw plat::RuntimeError(plat::ErrPathFileAccess);
+        }
+    }
+    const QString putAside =
+        m_programFolder + QLatin1String("/Skins/.") + m_zipSkinName + QLatin1String(".before-install");
+    if (!QDir().rename(m_retiredFolder, putAside)) {
+        m_zipSkinFolder.clear();
+        throw plat::RuntimeError(plat::ErrPathFileAccess);
+    }
+    m_backupFolder = putAside;
+    return false;
+}
+
+bool StatusWindow::finishKeeping()
+{
+    // An accepted install killed before its end: what it was to keep of the
+    // old skin moves into the skin of that name now, the rest is deleted. With
+    // the new skin gone, the old one takes its place whole.
+    const QString skinsFolder = m_programFolder + QLatin1String("/Skins");
+    const QFileInfo retired(m_retiredFolder);
+    if (!retired.isDir() || retired.isSymLink())
+        return plat::removeFile(m_retiredFolder, skinsFolder);
+    if (!folderEntryExists(m_zipSkinFolder))
+        return QDir().rename(m_retiredFolder, m_zipSkinFolder);
+    const QFileInfo skin(m_zipSkinFolder);
+    if (!skin.isDir() || skin.isSymLink())
+        return false;
+    const skinzip::KeptEntries kept = skinzip::planKeptEntries(m_retiredFolder, m_zipSkinFolder);
+    if (!kept.clashes.isEmpty())
+        return false;
+    for (const QString &name : kept.keep)
+        if (!moveEntry(m_retiredFolder, m_zipSkinFolder, name))
+            return false;
+    return plat::removeTree(m_retiredFolder, skinsFolder);
 }
 
 void StatusWindow::reached(InstallStep step)
@@ -320,14 +409,21 @@ void StatusWindow::reached(InstallStep step)
 
 bool StatusWindow::clearLeftovers(const QString &skinsFolder)
 {
-    // The put-aside copy of an accepted install left by a killed run is
-    // deleted, however much of it is left.
+    // The put-aside skin of an accepted install left by a killed run gives
+    // the skin what it was to keep, and the rest is deleted.
     if (folderEntryExists(m_retiredFolder)) {
-        const QFileInfo retired(m_retiredFolder);
-        if (retired.isDir() && !retired.isSymLink())
-            plat::removeTree(m_retiredFolder, skinsFolder);
-        else
-            plat::removeFile(m_retiredFolder, skinsFolder);
+        bool finished = false;
+        try {
+            finished = finishKeeping();
+        } catch (const plat::RuntimeError &) {
+        }
+        if (!finished) {
+            plat::msgBox(m_retiredFolder + QStringLiteral(" holds files of the skin as it was before an earlier "
+                                                          "install that cannot be moved into it. Nothing was "
+                                                          "installed."),
+                         plat::vbExclamation);
+            return false;
+        }
     }
     // A put-aside skin left by a run that was killed before its install was
     // accepted is the skin as it was before: it goes back in place of what

@@ -1,8 +1,9 @@
 #pragma once
 // Skinzip's status window: installs the skin zip named in the install
 // settings file into Skins/<name>/, keeps it only when the extraction went
-// through and brought the ten skin files, and shows the progress and the
-// result.
+// through, brought at least one skin file and the folder then holds the ten
+// (the zip's files with what it did not replace of a skin of that name), and
+// shows the progress and the result.
 
 #include <functional>
 #include <QString>
@@ -18,8 +19,8 @@ namespace skinzip {
 enum class InstallStep {
     PutAside,    // the skin of that name moved to Skins/.<name>.before-install
     Extracted,   // the zip extracted into a fresh folder of that name
-    Copied,      // accepted: the put-aside skin's other files copied beside the zip's
-    Retired,     // accepted: the put-aside copy renamed to Skins/.<name>.being-deleted
+    Retired,     // accepted: the put-aside skin renamed to Skins/.<name>.being-deleted
+    OldKept,     // accepted: the old skin's other files and folders moved beside the zip's
     MadeCurrent, // Skinn names the new skin
     RemovingOld, // the renamed put-aside copy about to be deleted
 };
@@ -68,7 +69,8 @@ private:
     void end();
     void installSkinZip();
     void putBackOldSkin();
-    void keepOldSkinExtras();
+    bool keepOldSkin(const QStringList &names);
+    bool finishKeeping();
     void reached(InstallStep step);
     bool clearLeftovers(const QString &skinsFolder);
     void setBackColor(const QColor &color);
@@ -83,7 +85,7 @@ private:
     QString m_zipSkinName;
     QString m_zipSkinFolder;
     QString m_backupFolder;  // the skin of that name as it was before, while installing over it
-    QString m_retiredFolder; // where the put-aside copy of an accepted install is deleted from
+    QString m_retiredFolder; // an accepted install's put-aside skin: what is kept moves out, the rest is deleted
     int m_skinFileCount = 0;
     bool m_installAccepted = false;
     bool m_ended = false;

@@ -2,6 +2,7 @@
 // its error, shown once, wherever the picture is needed: nothing is written
 // further and the database program is not started. A settings file or save
 // point that is a symbolic link ends it at the start, named in a message.
+// A full disk stops Stand up with one message naming the file.
 
 #include "arrange/designerstart.h"
 #include "arrange/designerstate.h"
@@ -10,8 +11,10 @@
 #include "platform/process.h"
 #include "platform/units.h"
 #include "tests/arrange/designerfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/waits.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -138,6 +141,59 @@ private Q_SLOTS:
         if (!settings.isEmpty())
             QCOMPARE(testing::readAll(d.db.ini()), settings);
         QVERIFY(!d.started());
+    }
+
+    // The disk fills up while Stand up writes the layout or a save point:
+    // one message names the file and the cause, the file that failed and
+    // the save points stay as they were, and the designer stays open with
+    // its layout; with room again Stand up goes through.
+    void aFullDiskStopsStandUp_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("the settings file") << "Morvane.INI";
+        QTest::newRow("save point 1.INI") << "1.INI";
+    }
+    void aFullDiskStopsStandUp()
+    {
+        QFETCH(QString, failing);
+        DesignerDb d;
+        const QString two = d.res + QLatin1String("/2.INI");
+        // A save point larger than the settings file: its copy fails where
+        // the settings file still fits.
+        const qint64 settingsSize = QFileInfo(d.db.ini()).size();
+        QVERIFY(settingsSize > 2000);
+        QVERIFY(testing::writeBytes(two, testing::readAll(d.db.ini()) + QByteArray(settingsSize * 2, ';')));
+        const QByteArray point = testing::readAll(two);
+        const QStringList files = QDir(d.res).entryList(QDir::Files | QDir::Hidden);
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        const QByteArray loaded = testing::readAll(d.db.ini()); // LO = "0"
+        common::vb::setTop(r.window->Text1[3], 3210);
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(failing == QLatin1String("1.INI") ? settingsSize * 2 : 1000);
+            QVERIFY(limit.isSet());
+            toolWindow().standUp();
+        }
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Unexpected error. Err 61 : Disk full: ") + d.res + QLatin1Char('/') + failing);
+        if (failing == QLatin1String("Morvane.INI"))
+            QCOMPARE(testing::readAll(d.db.ini()), loaded);
+        QVERIFY(!QFile::exists(d.res + QLatin1String("/1.INI")));
+        QCOMPARE(testing::readAll(two), point);
+        QCOMPARE(QDir(d.res).entryList(QDir::Files | QDir::Hidden), files);
+        QVERIFY(mockupWindowLoaded());
+        QVERIFY(r.window->isEnabled());
+        QVERIFY(toolWindow().isEnabled());
+        QVERIFY(!d.started());
+
+        toolWindow().standUp();
+        QTRY_VERIFY_WITH_TIMEOUT(d.started(), testing::ProgramWaitMs);
+        QCOMPARE(d.get(QStringLiteral("tTop3")), QStringLiteral("3210"));
+        QCOMPARE(testing::readAll(d.res + QLatin1String("/1.INI")), point);
+        QCOMPARE(testing::readAll(two), testing::readAll(d.db.ini()));
     }
 };
 

@@ -134,6 +134,37 @@ private Q_SLOTS:
         QCOMPARE(d.get(QStringLiteral("FWidth")), QString::number(outer.width() * unit));
         QCOMPARE(d.get(QStringLiteral("FHeight")), QString::number(outer.height() * unit));
     }
+
+    // The tool window is a fixed tool window: no minimise or maximise of its
+    // own and no way to be sized; minimised anyway (as a window manager may
+    // do, with the mock-up or before it), the mock-up brought back brings it
+    // back as a normal window with its width.
+    void toolWindowComesBackWithTheMockup()
+    {
+        DesignerDb d;
+        DesignerStart r = Main(d.res);
+        QVERIFY(r.window);
+        MockupWindow &s = *r.window;
+        ToolWindow &t = toolWindow();
+        QTRY_VERIFY(t.isVisible());
+        const Qt::WindowFlags f = t.windowFlags();
+        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+        QVERIFY(f & Qt::CustomizeWindowHint);
+        QCOMPARE(t.minimumSize(), t.maximumSize());
+        const QSize size = t.size();
+        t.setWindowState(Qt::WindowMinimized);
+        s.setWindowState(Qt::WindowMinimized);
+        QVERIFY(s.isMinimized());
+        s.showNormal();
+        QTRY_VERIFY(t.isVisible() && !t.isMinimized());
+        QCOMPARE(t.size(), size);
+        // A maximise asked for anyway leaves the size as it was.
+        t.setWindowState(Qt::WindowMaximized);
+        QTRY_COMPARE(t.width(), size.width());
+        t.setWindowState(Qt::WindowNoState);
+        s.close();
+    }
 };
 
 TAB_TEST_MAIN(TestDesignerWindow)

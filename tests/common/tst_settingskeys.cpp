@@ -5,6 +5,7 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "platform/profile.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -163,5 +164,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsKeys)
+TAB_TEST_MAIN_CORE(TestSettingsKeys)
 #include "tst_settingskeys.moc"

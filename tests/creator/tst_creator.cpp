@@ -9,6 +9,7 @@
 #include "platform/ui/captionfit.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -167,6 +168,8 @@ private slots:
         QTest::newRow("empty") << " :: " << int(CreateResult::EmptyName) << "Info";
         QTest::newRow("dots") << ".." << int(CreateResult::UnsafeName) << "Info";
         QTest::newRow("control") << "a\tb" << int(CreateResult::UnsafeName) << "Info";
+        // The program <parent>/resource/resource would be the database's own folder.
+        QTest::newRow("resource") << "resource" << int(CreateResult::ReservedName) << "Info";
         QTest::newRow("too long") << QString(300, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
         QTest::newRow("too long for the shortcut")
             << QString(248, QLatin1Char('x')) << int(CreateResult::NameTooLong) << "Info";
@@ -267,32 +270,105 @@ private slots:
                                                "ZAV DATABASE"));
     }
 
+    // A source missing from the install folder is told; the folder made for
+    // the database goes again, so the same name can be used once the
+    // install is whole.
+    void missingSources_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<bool>("skinnable");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain edition") << "Tabplain" << false << int(CreateResult::EditionMissing)
+                                       << "Tabplain does not exist!"
+                                       << "Source File Missing";
+        QTest::newRow("plain template") << "resource2" << false << int(CreateResult::TemplateMissing)
+                                        << "resource2 is not a valid folder/path."
+                                        << "Invalid Source";
+        QTest::newRow("RESTORE") << "resource/RESTORE" << true << int(CreateResult::RestoreMissing)
+                                 << "resource/RESTORE does not exist!"
+                                 << "Source File Missing";
+    }
     void missingSources()
     {
-        // No plain edition in the install folder.
-        QFile::remove(m_install + QStringLiteral("/Tabplain"));
+        QFETCH(QString, missing);
+        QFETCH(bool, skinnable);
+        QFETCH(int, result);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        const QString source = m_install + QLatin1Char('/') + missing;
+        const QString kept = m_tmp.path() + QStringLiteral("/kept");
+        QVERIFY(QFile::rename(source, kept));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        CreateOutcome out = createDatabase(request(QStringLiteral("P"), false, false));
-        QCOMPARE(int(out.result), int(CreateResult::EditionMissing));
-        auto shown = ScriptedDialogs::instance().takeShown();
-        QCOMPARE(shown[0].text, m_install + QStringLiteral("/Tabplain does not exist!"));
-        QCOMPARE(shown[0].title, QStringLiteral("Source File Missing"));
-        QCOMPARE(shown[0].style, int(plat::vbExclamation));
-        QVERIFY(QFileInfo::exists(m_parent + QStringLiteral("/P/resource/Container.mdb")));
+        const CreateOutcome out = createDatabase(request(QStringLiteral("P"), true, skinnable));
+        QCOMPARE(int(out.result), result);
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, m_install + QLatin1Char('/') + text);
+        QCOMPARE(shown[0].title, title);
+        QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(m_desktop + QStringLiteral("/P.desktop")));
 
-        QDir(m_install + QStringLiteral("/resource2")).removeRecursively();
-        ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        out = createDatabase(request(QStringLiteral("Q"), false, false));
-        QCOMPARE(int(out.result), int(CreateResult::TemplateMissing));
-        shown = ScriptedDialogs::instance().takeShown();
-        QCOMPARE(shown[0].text, m_install + QStringLiteral("/resource2 is not a valid folder/path."));
-        QCOMPARE(shown[0].title, QStringLiteral("Invalid Source"));
+        QVERIFY(QFile::rename(kept, source));
+        QCOMPARE(int(createDatabase(request(QStringLiteral("P"), true, skinnable)).result), int(CreateResult::Created));
+    }
 
-        QFile::remove(m_install + QStringLiteral("/resource/RESTORE"));
+    // The disk fills up while a template file, the program or RESTORE is
+    // copied: the creator names the file and the cause, removes the folder
+    // it made, writes no shortcut and stays open; with room again the same
+    // name is made.
+    void aFullDiskIsToldAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("source"); // the install's file that is too big to copy
+        QTest::addColumn<QString>("target"); // its copy in the database
+        QTest::newRow("template file") << "resource/Container.mdb"
+                                       << "resource/Container.mdb";
+        QTest::newRow("program") << "ZAV"
+                                 << "Full";
+        QTest::newRow("RESTORE") << "resource/RESTORE"
+                                 << "resource/RESTORE";
+    }
+    void aFullDiskIsToldAndLeavesNothing()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFile big(m_install + QLatin1Char('/') + source);
+        QVERIFY(big.open(QIODevice::Append));
+        QVERIFY(big.write(QByteArray(8000, '#')) == 8000);
+        big.close();
+
+        CreatorWindow form(m_install);
+        form.setDesktopFolder(m_desktop);
+        form.setParentFolder(m_parent);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *text = form.findChild<QLineEdit *>(QStringLiteral("Text1"));
+        QVERIFY(text);
+        text->setText(QStringLiteral("Full"));
+        QSignalSpy done(&form, &CreatorWindow::finished);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        out = createDatabase(request(QStringLiteral("R"), false, true));
-        QCOMPARE(int(out.result), int(CreateResult::RestoreMissing));
-        QVERIFY(QFileInfo::exists(m_parent + QStringLiteral("/R/R")));
+        {
+            const testing::FileSizeLimit limit(4000);
+            QVERIFY(limit.isSet());
+            QVERIFY(!form.create());
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + m_parent +
+                                    QStringLiteral("/Full/") + target);
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        QCOMPARE(QDir(m_parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(m_desktop + QStringLiteral("/Full.desktop")));
+        QCOMPARE(done.count(), 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.isEnabled());
+
+        QVERIFY(form.create());
+        QCOMPARE(readFile(m_parent + QStringLiteral("/Full/") + target), readFile(big.fileName()));
+        QVERIFY(QFileInfo(m_parent + QStringLiteral("/Full/Full")).isExecutable());
+        QVERIFY(QFileInfo(m_parent + QStringLiteral("/Full/resource/folder")).isDir());
+        QVERIFY(QFileInfo::exists(m_desktop + QStringLiteral("/Full.desktop")));
     }
 
     void windowWritesAppAndCreates()

@@ -25,16 +25,31 @@ create() {
   # Text1 (1320, 1920 twips), then Browse (8880, 1920).
   xdotool mousemove --window "$form" 150 136 click 1
   xdotool type --delay 30 "$name"
+  # The folder shown under "2." (txtFolder: 720, 2400 twips, 9975 x 975).
+  local folder_area=665x65+48+160 folder_before
+  folder_before=$(e2e_region "$form" "$folder_area")
   xdotool mousemove --window "$form" 632 137 click 1
   dialog=$(e2e_wait_window '^Please select a folder\.$')
   e2e_settle "$dialog"
-  xdotool key --window "$dialog" ctrl+a
+  e2e_wait_until 60 "the folder dialog takes the keys" e2e_is_active "$dialog"
+  xdotool key ctrl+a
   xdotool type --delay 20 "$parent"
+  # Return takes the folder; a first Return may only close the list of
+  # completions that typing opened.
   xdotool key Return
-  e2e_until 10 e2e_no_window '^Please select a folder\.$' || xdotool key Return
-  e2e_wait_until 60 "the folder dialog closes" e2e_no_window '^Please select a folder\.$'
-  # Skinable (4800, 3600) is checked at first.
-  [ "$skinnable" = no ] && xdotool mousemove --window "$form" 330 248 click 1
+  e2e_until 10 e2e_gone "$dialog" || { e2e_is_shown "$dialog" && xdotool key Return; }
+  # Gone from the screen and let go by the window manager: until then its
+  # frame still covers the creator and takes a click meant for it.
+  e2e_wait_gone "$dialog" "the folder dialog closes"
+  e2e_wait_until 60 "the folder is shown in the creator" e2e_region_differs "$form" "$folder_area" "$folder_before"
+  # Skinable (4800, 3600) is checked at first: its box (at 320, 240) is
+  # cleared by the click.
+  if [ "$skinnable" = no ]; then
+    local tick
+    tick=$(e2e_region "$form" 16x17+320+240)
+    xdotool mousemove --window "$form" 330 248 click 1
+    e2e_wait_until 60 "the click clears Skinable" e2e_region_differs "$form" 16x17+320+240 "$tick"
+  fi
   e2e_settle "$form"
   e2e_screenshot "$form" "creator-$name-filled"
   # No caption is cut: the light text of "Add Icon on Desktop (shortcut)"
@@ -61,13 +76,15 @@ e2e_check "the skinnable edition's settings (ver $("$INICTL" get "$parent/Skinne
   [ "$("$INICTL" get "$parent/Skinned/resource/Morvane.INI" Settings ver)" = zkv1s ]
 e2e_settle "$win"
 e2e_screenshot "$win" skinned-window
+e2e_check "the skinnable database's window has no frame of the window manager ($(e2e_frame_extents "$win"))" \
+  e2e_until 60 e2e_frameless "$win"
 e2e_stop "$(e2e_window_pid "$win")"
 
 create Plain no
 e2e_check "the plain edition's settings (ver $("$INICTL" get "$parent/Plain/resource/Morvane.INI" Settings ver))" \
   [ "$("$INICTL" get "$parent/Plain/resource/Morvane.INI" Settings ver)" = zkv1s_ ]
-framed() { [ -n "$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')" ]; }
-e2e_check "the plain database's window has a frame of the window manager" e2e_until 60 framed
+e2e_check "the plain database's window has a frame of the window manager ($(e2e_frame_extents "$win"))" \
+  e2e_until 60 e2e_has_frame "$win"
 e2e_settle "$win"
 e2e_screenshot "$win" plain-window
 e2e_stop "$(e2e_window_pid "$win")"

@@ -23,8 +23,7 @@ e2e_skin_border "$INSTALL"
 # Menu (cmbFolder, the top-left button of the side panel), then its first
 # entry, "Vuduzor Database".
 e2e_click "$win" 19 8
-e2e_settle "$win"
-xdotool key Down Return
+e2e_menu "$main_pid" Down Return
 mockup=$(e2e_wait_window '^SELECT AN OBJECT')
 lists=$(e2e_wait_window '^Lists of objects$')
 designer_pid=$(e2e_window_pid "$mockup")
@@ -64,6 +63,7 @@ IFS=', ' read -r _ frame_right frame_top _ <<<"$(xprop -id "$lists" _NET_FRAME_E
 close_x=$((lists_x + ${lists_size%x*} + frame_right - 11)) close_y=$((lists_y - frame_top + 10))
 import -window root -crop 60x30+$((close_x - 50))+$((close_y - 15)) "$E2E_OUT/lists-close-button.png"
 xdotool mousemove "$close_x" "$close_y" click 1
+e2e_idle "$designer_pid"
 e2e_settle "$mockup"
 import -window root "$E2E_OUT/after-close-click.png"
 lists_viewable() { xwininfo -id "$lists" | grep -q 'Map State: IsViewable'; }

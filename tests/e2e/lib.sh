@@ -295,16 +295,18 @@ e2e_click() {
 # e2e_tap_leaves_window WIN X Y: a left click of zero length (press and
 # release sent together, as a touchpad tap) at (X, Y) of a window, then the
 # pointer moved about with no button held: true when the window is still
-# where it was. A second click ends a move the window may have started.
+# where it was once the program has handled each step. A second click ends
+# a move the window may have started.
 e2e_tap_leaves_window() {
-  local before after
+  local before after pid
   before=$(e2e_window_pos "$1")
+  pid=$(e2e_window_pid "$1")
   xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.5
+  e2e_idle "$pid" || return 1
   xdotool mousemove_relative -- 90 70
-  sleep 0.5
+  e2e_idle "$pid" || return 1
   xdotool mousemove_relative -- 60 -40
-  sleep 1
+  e2e_idle "$pid" || return 1
   after=$(e2e_window_pos "$1")
   [ "$before" = "$after" ] && return 0
   xdotool click 1
@@ -333,6 +335,149 @@ e2e_wait_pid_window() {
 
 e2e_pid_window() {
   xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true
+}
+
+# e2e_cpu_time PID: the CPU time the process has used so far, in clock ticks
+# (all its threads).
+e2e_cpu_time() {
+  # The name in the second field may hold spaces: the fields after it count.
+  sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'
+}
+
+# e2e_idle PID [TIMEOUT]: waits until the process has handled what it was
+# sent (clicks, keys, pointer moves) and waits for more: none of its threads
+# runs and it uses no CPU time over three looks a fifth of a second apart.
+# Before a check that something did NOT happen (a window stays where it is,
+# nothing is written), so that the check sees the program's answer.
+e2e_idle() {
+  local pid=$1 timeout=${2:-90} end same=0 last now
+  end=$((SECONDS + timeout))
+  last=$(e2e_cpu_time "$pid")
+  [ -n "$last" ] || return 0 # ended: nothing left to handle
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.2
+    now=$(e2e_cpu_time "$pid")
+    [ -n "$now" ] || return 0
+    if [ "$now" = "$last" ] && ! grep -qs '^State:[[:space:]]*R' /proc/"$pid"/task/*/status; then
+      same=$((same + 1))
+      [ "$same" -ge 3 ] && return 0
+    else
+      same=0
+    fi
+    last=$now
+  done
+  echo "e2e: process $pid did not come to rest after ${timeout}s" >&2
+  return 1
+}
+
+# e2e_popup PID: prints the id of a pop-up of the process on the screen (a
+# menu, the list of a drop-down box, a completion list): a window the window
+# manager does not manage, no tooltip; status 1 when none is shown.
+e2e_popup() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
+    echo "$id"
+    return 0
+  done
+  return 1
+}
+
+# e2e_no_popup PID: true when the process shows no pop-up.
+e2e_no_popup() {
+  ! e2e_popup "$1" >/dev/null
+}
+
+# e2e_wait_popup PID [TIMEOUT]: prints the id of the process's pop-up once
+# it is shown (after the click that opens it).
+e2e_wait_popup() {
+  e2e_wait_output "${2:-60}" "pop-up of process $1" e2e_popup "$1"
+}
+
+# e2e_menu PID KEY...: once the process's pop-up menu is shown (after the
+# click that opens it), types the keys that choose an entry, one at a time:
+# each key but the last moves the highlight, which is waited for; after the
+# last the menu must go. Fails the test when the menu does not open, a key
+# does not move the highlight or the menu does not close.
+e2e_menu() {
+  local pid=$1 popup look key
+  shift
+  popup=$(e2e_wait_popup "$pid") || exit 1
+  while [ $# -gt 1 ]; do
+    key=$1
+    shift
+    look=$(e2e_region "$popup" "$(e2e_window_size "$popup")+0+0")
+    xdotool key "$key"
+    e2e_wait_until 60 "the key $key moves the highlight in the pop-up menu of process $pid" \
+      e2e_region_differs "$popup" "$(e2e_window_size "$popup")+0+0" "$look"
+  done
+  xdotool key "$1"
+  e2e_wait_until 60 "the pop-up menu of process $pid closes after the key $1" e2e_no_popup "$pid"
+}
+
+# e2e_managed ID: true when the window manager manages the window (it is in
+# its client list; it has a frame, shown or minimised).
+e2e_managed() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    [ $((id)) -eq $(($1)) ] && return 0
+  done
+  return 1
+}
+
+# e2e_gone ID: true when a window has gone from the screen: it is not shown
+# and the window manager has let it go, so that its frame no longer covers
+# what lies under it (a click there reaches the window below).
+e2e_gone() {
+  ! e2e_is_shown "$1" && ! e2e_managed "$1"
+}
+
+# e2e_wait_gone ID TEXT [TIMEOUT]: waits until the window has gone; fails
+# the test with TEXT when it has not.
+e2e_wait_gone() {
+  e2e_wait_until "${3:-60}" "$2" e2e_gone "$1"
+}
+
+# e2e_frame_extents ID: the window's frame as the window manager gives it
+# (_NET_FRAME_EXTENTS: "left,right,top,bottom"), empty while it has set none.
+e2e_frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' '
+}
+
+# e2e_has_frame ID: true when the window manager has given the window a
+# frame of its own: extents set and not all zero (a window that asks for no
+# decorations gets 0,0,0,0).
+e2e_has_frame() {
+  local ext
+  ext=$(e2e_frame_extents "$1")
+  [ -n "$ext" ] && [ "$ext" != 0,0,0,0 ]
+}
+
+# e2e_frameless ID: true when the window manager has set the window's frame
+# and it is none at all (0,0,0,0).
+e2e_frameless() {
+  [ "$(e2e_frame_extents "$1")" = 0,0,0,0 ]
+}
+
+# e2e_region WIN GEOMETRY: a signature of a part (WxH+X+Y) of a window as it
+# is on the screen now, to compare with another look.
+e2e_region() {
+  import -window "$1" -crop "$2" +repage -depth 8 -format '%#' info: 2>/dev/null
+}
+
+# e2e_region_differs WIN GEOMETRY SIGNATURE: true when the part of the
+# window looks other than the signature taken before.
+e2e_region_differs() {
+  local now
+  now=$(e2e_region "$1" "$2")
+  [ -n "$now" ] && [ "$now" != "$3" ]
+}
+
+# e2e_region_is WIN GEOMETRY SIGNATURE: true when the part of the window
+# looks as the signature taken before.
+e2e_region_is() {
+  [ "$(e2e_region "$1" "$2")" = "$3" ]
 }
 
 # e2e_same_picture A B [MAX]: true when two pictures of one size differ in at

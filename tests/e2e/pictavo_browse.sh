@@ -27,8 +27,18 @@ files_before=$(find "$folder" -maxdepth 1 -type f | wc -l)
 e2e_start "$db/resource/Pictavo"
 pid=$E2E_PID
 win=$(e2e_wait_window '^Main$' 60)
-sleep 3
 shot() { import -window root "$E2E_OUT/$1.png"; }
+# The screen as the test ended, for a failed check.
+trap 'shot zz-end 2>/dev/null || true; e2e_teardown' EXIT
+pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
+# is_colour X Y HEX: the screen's pixel at (X, Y) has that colour.
+is_colour() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# drawn X Y: a picture covers the grid's grey at (X, Y).
+drawn() { local p; p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != 808080 ]; }
+# The grid is built: the last picture of each row is drawn.
+grid_built() { drawn 1105 136 && drawn 485 386; }
+e2e_wait_until 120 "the grid is built" grid_built
+e2e_settle "$win"
 owner_hidden() {
   local id geo x y w h
   for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
@@ -50,56 +60,86 @@ owner_hidden() {
 shot 01-grid
 e2e_assert "the owner window is out of sight at start" owner_hidden
 
-# Slide the side panel out with "< Hide" and back over the strip.
+# Slide the side panel out with "< Hide" and back over the strip: where its
+# file list was (white), the grid's grey shows.
+panel_out() { is_colour 60 300 808080; }
+panel_in() { is_colour 60 300 FFFFFF; }
+e2e_assert "the side panel is shown at start" panel_in
 xdotool mousemove --window "$win" 97 487 click 1
-sleep 2
+e2e_wait_until 60 "the side panel slides out" panel_out
+e2e_settle "$win"
 shot 02-panel-out
 xdotool mousemove --window "$win" 3 500 mousemove --window "$win" 4 520
-sleep 2
+e2e_wait_until 60 "the side panel slides back over the strip" panel_in
+e2e_settle "$win"
 shot 03-panel-in
 
-# Mark the pictures of the first two cells (right click, "Delete Selected File").
+# Mark the pictures of the first two cells (right click, "Delete Selected
+# File"): each gets its red cross over the middle of the picture.
+crossed() {
+  local red
+  red=$(import -window root -crop 9x9+$(($1 - 4))+$(($2 - 4)) +repage png:- 2>/dev/null |
+    convert - -fuzz 20% -fill black +opaque red -fill white -opaque red -format '%[fx:round(mean*81)]' info:)
+  [ -n "$red" ] && [ "$red" -ge 5 ]
+}
 mark() {
   xdotool mousemove --window "$win" "$1" "$2" click 3
-  sleep 0.7
-  xdotool key Down Down Down Return
-  sleep 0.7
+  e2e_menu "$pid" Down Down Down Return
+  e2e_wait_until 60 "the picture at $3,$4 is marked" crossed "$3" "$4"
 }
-mark 230 130
-mark 485 130
+not_crossed() { ! crossed "$@"; }
+e2e_assert "the first picture is not marked yet" not_crossed 176 136
+mark 230 130 176 136
+mark 485 130 485 136
 shot 04-marked
 e2e_assert "two pictures still on disk while marked" [ "$(find "$folder" -maxdepth 1 -type f | wc -l)" -eq "$files_before" ]
 
 # The show button empties the grid: the question, answered Yes.
 xdotool mousemove --window "$win" 30 480 mousemove --window "$win" 32 482 click 1
-sleep 1.5
+question=$(e2e_wait_window '^ $' 60)
+e2e_settle "$question" 30 || true
 shot 05-question
+e2e_wait_until 60 "the question takes the keys" e2e_is_active "$question"
 xdotool key Return
-sleep 3
+e2e_wait_gone "$question" "the question closes"
+files_deleted() { [ "$(find "$folder" -maxdepth 1 -type f | wc -l)" -eq $((files_before - 2)) ]; }
+e2e_wait_until 60 "the two marked pictures are deleted" files_deleted
+e2e_settle "$win"
 shot 06-deleted
-e2e_assert "the two marked pictures are deleted" \
-  [ "$(find "$folder" -maxdepth 1 -type f | wc -l)" -eq $((files_before - 2)) ]
 e2e_assert "the owner window is out of sight after the run" owner_hidden
 
-# Add the shown folder to the link list through the Menu button.
+# Add the shown folder to the link list through the Menu button; the link
+# name dialog (284 x 92) comes up with the folder's name.
+edit_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$(e2e_window_size "$id")" = "284x92" ] && echo "$id" && return 0
+  done
+  return 1
+}
 xdotool mousemove --window "$win" 97 467 click 1
-sleep 0.7
-xdotool key Down Return
-sleep 1.5
+e2e_menu "$pid" Down Return
+edit=$(e2e_wait_output 60 "link name dialog" edit_window)
+e2e_settle "$edit" 30 || true
 shot 07-add-link
-# The dialog is centred: its "Add" button lies 144+32, 56+12 pixels inside it.
-xdotool mousemove $(((1280 - 284) / 2 + 176)) $(((1024 - 92) / 2 + 68)) click 1
-sleep 1
-e2e_assert "the link is written" grep -q "$(basename "$folder")\*%\*$folder\*%\*" "$db/resource/list0.txt"
+# Its "Add" button lies 144+32, 56+12 pixels inside it.
+xdotool mousemove --window "$edit" 176 68 click 1
+e2e_wait_gone "$edit" "Add closes the link name dialog"
+e2e_wait_until 60 "the link is written" grep -q "$(basename "$folder")\*%\*$folder\*%\*" "$db/resource/list0.txt"
 
-# Open the other saved folder by a double click on its name.
+# Open the other saved folder by a double click on its name: the taskbar
+# entry takes its name, and the show button shows its pictures (the purple
+# sea first).
 xdotool mousemove --window "$win" 40 14 click --repeat 2 --delay 80 1
-sleep 3
+holiday_named() { [ -n "$(xdotool search --name '^Holiday$' 2>/dev/null)" ]; }
+e2e_wait_until 60 "the taskbar entry names the opened link" holiday_named
+e2e_settle "$win"
 shot 08-link-opened
-e2e_assert "the taskbar entry names the opened link" [ -n "$(xdotool search --name '^Holiday$' 2>/dev/null)" ]
 xdotool mousemove --window "$win" 30 480 mousemove --window "$win" 32 482 click 1
-sleep 2
+e2e_wait_until 60 "the grid shows the link's pictures" is_colour 176 136 800080
+e2e_settle "$win"
 shot 09-link-grid
 e2e_assert "the owner window is out of sight at the end" owner_hidden
 
 e2e_stop "$pid"
+echo "e2e_pictavo_browse: ok"

@@ -94,14 +94,35 @@ changed previous slideshow >/dev/null || true
 xdotool key space
 settled slideshow-stopped
 
-# To the GIF (the fourth file) and step it with the play bar's ">>".
+# To the GIF (the fourth file): paused and stepped with its play bar.
 xdotool key Escape
 changed slideshow-stopped grid-again >/dev/null || true
 xdotool mousemove 891 135 click --repeat 2 --delay 80 1
 e2e_assert "the GIF window opens" changed grid-again gif moving
-xdotool mousemove 1266 13 click 1
-changed gif gif-step1 moving >/dev/null || true
-xdotool click 1
+# The play bar at the top right (its buttons grey): ">>" at its right end.
+bar_shown() { [ "$(pixel $((1280 - 147 + 15)) 13)" = "C0C0C0" ]; }
+e2e_wait_until 60 "the GIF window shows its play bar" bar_shown
+# steady: the screen stays the same over two seconds of looks (a playing
+# GIF changes it five times a second).
+steady() {
+  local end=$((SECONDS + 2))
+  import -window root "$E2E_OUT/.steady-a.png"
+  while [ "$SECONDS" -lt "$end" ]; do
+    import -window root "$E2E_OUT/.steady-b.png"
+    cmp -s "$E2E_OUT/.steady-a.png" "$E2E_OUT/.steady-b.png" || return 1
+    sleep 0.2
+  done
+}
+# Its buttons from the left: stop, pause, step, play.
+button() { xdotool mousemove $((1280 - 147 + $1 + 15)) 13 click 1; }
+button 38 # pause
+e2e_assert "pause holds the GIF at a frame" e2e_until 30 steady
+shot gif-step1
+button 78 # step
 e2e_assert "a step shows another frame" changed gif-step1 gif-step2 moving
+e2e_assert "the next frame is held" e2e_until 30 steady
+shot gif-step2
+rm -f "$E2E_OUT"/.steady-*.png
 
 e2e_stop "$E2E_PID"
+echo "e2e_pictavo_viewer: ok"

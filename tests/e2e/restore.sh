@@ -57,7 +57,7 @@ e2e_settle "$win"
 e2e_screenshot "$win" restarted
 
 # The tool refuses to close while it works; once done, a close request ends it.
-close_tool() { kill -TERM "$restore_pid" 2>/dev/null; sleep 0.5; e2e_ended "$restore_pid"; }
+close_tool() { kill -TERM "$restore_pid" 2>/dev/null; e2e_until 2 e2e_ended "$restore_pid"; }
 e2e_wait_until 120 "the restore tool closes once done" close_tool
 e2e_stop "$(e2e_window_pid "$win")"
 e2e_done e2e_restore

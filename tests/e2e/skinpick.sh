@@ -33,8 +33,7 @@ e2e_skin_border "$install" Default
 e2e_click "$pick" 88 38
 # The list opens; a key chooses Ocean (the last of Default, Graphite,
 # Ocean) and Return takes it.
-e2e_settle "$pick"
-xdotool key End Return
+e2e_menu "$pick_pid" End Return
 worn() {
   e2e_screenshot "$pick" chooser-ocean
   e2e_corner_is_skin "$E2E_OUT/chooser-ocean.png" "$install" Ocean
@@ -75,9 +74,11 @@ pick_pid=$E2E_PID
 box=$(e2e_wait_pid_window "$pick_pid")
 e2e_settle "$box"
 e2e_screenshot "$box" chooser-broken-skin
-# The box closes, and the program ends, on the key press: the release may
-# find the window gone, which is no failure (the end is waited for below).
-xdotool key --window "$box" Return 2>/dev/null || true
+# Return, typed as a user types it once the box has the keyboard (a key
+# sent to the box's window itself would leave the key held down in the X
+# server when the box goes on the press, before the release).
+e2e_wait_until 60 "the box takes the keys" e2e_is_active "$box"
+xdotool key Return
 e2e_wait_until 60 "the chooser ends after handing over" e2e_ended "$pick_pid"
 own_mend() {
   local p

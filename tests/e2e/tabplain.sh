@@ -26,11 +26,9 @@ e2e_stop "$main_pid"
 e2e_start "$db/Plainbase"
 main_pid=$E2E_PID
 win=$(e2e_wait_window '^db: Plainbase$')
-frame_extents() { xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' '; }
-has_frame() { [ -n "$(frame_extents)" ]; }
-e2e_wait_until 60 "the window has a frame from the window manager" has_frame
+e2e_wait_until 60 "the window has a frame from the window manager" e2e_has_frame "$win"
 e2e_settle "$win"
-extents=$(frame_extents)
+extents=$(e2e_frame_extents "$win")
 IFS=, read -r fl fr ft fb <<<"$extents"
 client=$(e2e_window_size "$win")
 cw=${client%x*} ch=${client#*x}

@@ -28,18 +28,20 @@ chmod +x "$db/Standin"
 e2e_start "$db/resource/Vuduzor"
 designer_pid=$E2E_PID
 mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
-tools=$(e2e_wait_window '^Lists of objects$' 30)
-sleep 1
+tools=$(e2e_wait_window '^Lists of objects$' 60)
+e2e_settle "$mock"
 import -window root "$E2E_OUT/vuduzor-start.png" || true
 
 # Moved by the window manager and sized.
 xdotool windowmove --sync "$mock" 260 140 || true
 xdotool windowsize --sync "$mock" 620 520 || true
-sleep 0.5
+sized() { [ "$(e2e_window_size "$mock")" = 620x520 ]; }
+e2e_wait_until 60 "the mock-up takes the size the window manager gives it" sized
+e2e_idle "$designer_pid"
 before=$(geometry "$mock")
 # A click on the tool window's empty area activates it.
 xdotool mousemove --window "$tools" 200 300 click 1
-sleep 1
+e2e_idle "$designer_pid"
 after=$(geometry "$mock")
 e2e_assert "the mock-up stays where it was put ($before / $after)" [ "$before" = "$after" ]
 import -window root "$E2E_OUT/vuduzor-moved.png" || true
@@ -51,13 +53,8 @@ want_width=$((WIDTH + fl + fr)) want_height=$((HEIGHT + ft + fb))
 
 # "Stand up" (the second button of the tool window's bottom strip).
 xdotool mousemove --window "$tools" 96 278 click 1
-for _ in $(seq 150); do
-  kill -0 "$designer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-e2e_assert "the designer ended after Stand up" bash -c "! kill -0 $designer_pid 2>/dev/null"
-for _ in $(seq 50); do [ -f "$db/started" ] && break; sleep 0.1; done
-e2e_assert "the database program was started again" [ -f "$db/started" ]
+e2e_wait_until 120 "the designer ended after Stand up" e2e_ended "$designer_pid"
+e2e_wait_until 60 "the database program was started again" [ -f "$db/started" ]
 fleft=$("$INICTL" get "$ini" Settings FLeft)
 ftop=$("$INICTL" get "$ini" Settings FTop)
 got="$("$INICTL" get "$ini" Settings FWidth)x$("$INICTL" get "$ini" Settings FHeight)"
@@ -71,8 +68,10 @@ e2e_assert "FTop is whole pixels ($ftop)" [ $((ftop % 15)) -eq 0 ]
 e2e_start "$db/resource/Vuduzor"
 designer_pid=$E2E_PID
 mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
-e2e_wait_window '^Lists of objects$' 30 >/dev/null
-sleep 1
+e2e_wait_window '^Lists of objects$' 60 >/dev/null
+# The window manager places it, then it takes its place and size.
+e2e_settle "$mock"
+e2e_idle "$designer_pid"
 again=$(geometry "$mock")
 e2e_assert "the mock-up reopens where it was left ($after / $again)" [ "$after" = "$again" ]
 import -window root "$E2E_OUT/vuduzor-again.png" || true

@@ -15,7 +15,14 @@ win=$(e2e_wait_window '^db: Notes$')
 e2e_settle "$win"
 
 # Add (cmdAdd: bar at 960 twips in the middle side-panel size, button at 3840).
+e2e_screenshot "$win" before-add
 e2e_click "$win" 336 8
+# The edit panel opens: the window changes (more than a blinking cursor).
+edit_panel_open() {
+  e2e_screenshot "$win" edit-panel || return 1
+  ! e2e_same_picture "$E2E_OUT/before-add.png" "$E2E_OUT/edit-panel.png" 40
+}
+e2e_wait_until 60 "Add opens the edit panel" edit_panel_open
 e2e_settle "$win"
 e2e_screenshot "$win" edit-panel
 # The title box of the edit set stands where the view's does (5040, 2040 twips).

@@ -7,6 +7,7 @@
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
+#include "main/records/recordlife.h"
 #include "main/records/recordstore.h"
 #include "platform/usersettings.h"
 #include "tools/mkdb/makedatabase.h"
@@ -84,7 +85,7 @@ inline bool addRecordTo(rec::RecordStore &store, const Database &db, const rec::
     if (!store.add(row))
         return false;
     const rec::RecordPaths paths(db.folder);
-    if (!QDir().mkpath(paths.recordFolder(row.name)) || !rec::writeExtras(paths.extrasFile(row.name), extras))
+    if (!QDir().mkpath(paths.recordFolder(row.name)) || !rec::writeRecordExtras(paths, row.name, extras))
         return false;
     if (!body)
         return true;

@@ -398,10 +398,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1String("/new")));
     }
 
-    // The disk is full while a record is saved: "Error in save process!",
-    // the edit panel stays open, and the record keeps its files and its row
-    // (a new record is not stored at all). With room again the same save
-    // goes through.
+    // The disk is full while a record is saved: one message, the edit
+    // panel stays open, and the record keeps its files and its row (a new
+    // record is not stored at all). A body or extras file that cannot be
+    // written is "Error in save process!"; a new picture of an edited record
+    // that cannot be copied stops the save first and is named with the
+    // cause. With room again the same save goes through.
     void aFullDiskKeepsTheRecordAsItWas_data()
     {
         QTest::addColumn<bool>("adding");
@@ -412,6 +414,7 @@ private Q_SLOTS:
         QTest::newRow("edit") << false << "rec" << false;
         QTest::newRow("edit with a new title") << false << "renamed" << false;
         QTest::newRow("edit with a new picture") << false << "rec" << true;
+        QTest::newRow("edit with a new title and a new picture") << false << "renamed" << true;
     }
     void aFullDiskKeepsTheRecordAsItWas()
     {
@@ -451,9 +454,9 @@ private Q_SLOTS:
             run->bOpen->click();
             dialogs().takeShown();
         }
-        QStringList told{"Error in save process!"};
-        if (picture && !adding) // the picture could not be copied aside either
-            told.prepend(QStringLiteral("Unexpected error. Err 75 : Path/File access error"));
+        const QStringList told{picture && !adding ? QStringLiteral("Unexpected error. Err 61 : Disk full: ") +
+                                                        paths.pictureFile(title, QStringLiteral(".png"))
+                                                  : QStringLiteral("Error in save process!")};
         for (qsizetype i = 0; i < told.size(); ++i)
             dialogs().answerMessage(plat::vbOK);
         {
@@ -690,6 +693,113 @@ private Q_SLOTS:
         }
     }
 
+    // A store edited by hand holds "River 1" and "river 1". Selecting
+    // "river 1" shows its own row, and its files only when they carry its
+    // exact title (else it is shown as damaged, never with River 1's); its
+    // edit and its delete change its own row and files, never River 1's.
+    void titlesEqualButForCase_data()
+    {
+        QTest::addColumn<bool>("ownFiles");
+        QTest::newRow("with folders of its own") << true;
+        QTest::newRow("without folders of its own") << false;
+    }
+    void titlesEqualButForCase()
+    {
+        QFETCH(bool, ownFiles);
+        Database db(0);
+        const QString first = QStringLiteral("River 1"), twin = QStringLiteral("river 1");
+        addRecord(db, first, QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder), exact = paths.exactNames();
+        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1Char('/') + first));
+        QVERIFY(testing::writeBytes(paths.historyRoot() + QLatin1Char('/') + first + QLatin1String("/a.txt"), "a"));
+        {
+            rec::Row row;
+            row.name = twin;
+            row.st[0] = QStringLiteral("its own");
+            QVERIFY(store(db)->add(row));
+        }
+        if (ownFiles) {
+            QVERIFY(QDir().mkpath(exact.recordFolder(twin)));
+            QVERIFY(QDir().mkpath(exact.imageFolder(twin)));
+            QVERIFY(testing::writeBytes(exact.bodyFile(twin), "its own body"));
+            QVERIFY(testing::writeBytes(exact.extrasFile(twin), rec::serializeExtras(testing::plainExtras())));
+        }
+        QCOMPARE(exact.recordFolder(first), paths.recordFolder(first));
+        const auto filesOf = [&](const QString &folder) {
+            QStringList out;
+            QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                out << f + QLatin1Char('=') + QString::fromLatin1(testing::fileBytes(f).toHex());
+            }
+            out.sort();
+            return out;
+        };
+        const QStringList firstFiles = filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
+                                       filesOf(paths.historyRoot() + QLatin1Char('/') + first);
+        QVERIFY(!firstFiles.isEmpty());
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
+                          QStringLiteral("0"));
+
+        Running run(db);
+        ready(run);
+        QCOMPARE(run->List1->count(), 2);
+        run->List1->setCurrentRow(0);
+        QCOMPARE(run->txt[0]->text(), first);
+        QCOMPARE(run->txt[1]->text(), first + QLatin1String(" one"));
+        QCOMPARE(run->txtMain[0]->text(), first + QLatin1String(" body"));
+        QVERIFY(dialogs().takeShown().isEmpty());
+
+        if (!ownFiles)
+            dialogs().answerMessage(plat::vbOK);
+        run->List1->setCurrentRow(1);
+        QCOMPARE(run->txt[0]->text(), twin);
+        QCOMPARE(run->txt[1]->text(), QStringLiteral("its own"));
+        QCOMPARE(run->txtMain[0]->text(), ownFiles ? QStringLiteral("its own body") : QString());
+        QCOMPARE(texts(dialogs().takeShown()),
+                 ownFiles ? QStringList{}
+                          : QStringList{QStringLiteral("This record has an error! You must edit or delete it.")});
+
+        // Its edit is saved into its own files only; without them the save
+        // fails and nothing changes.
+        run->bEdit->click();
+        run->txt2[1]->setText(QStringLiteral("edited"));
+        run->txtMain[1]->setText(QStringLiteral("edited body"));
+        if (!ownFiles)
+            dialogs().answerMessage(plat::vbOK);
+        save(run);
+        QCOMPARE(texts(dialogs().takeShown()),
+                 ownFiles ? QStringList{} : QStringList{QStringLiteral("Error in save process!")});
+        if (!ownFiles)
+            run->cmdCancel->click();
+        QCOMPARE(store(db)->find(twin)->st[0], ownFiles ? QStringLiteral("edited") : QStringLiteral("its own"));
+        if (ownFiles)
+            QVERIFY(testing::fileBytes(exact.bodyFile(twin)).startsWith("edited body"));
+        QCOMPARE(filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
+                     filesOf(paths.historyRoot() + QLatin1Char('/') + first),
+                 firstFiles);
+        QCOMPARE(store(db)->find(first)->st[0], first + QLatin1String(" one"));
+        run->List1->setCurrentRow(0);
+        if (!ownFiles)
+            dialogs().answerMessage(plat::vbOK);
+        run->List1->setCurrentRow(1);
+        QCOMPARE(run->txt[0]->text(), twin);
+        dialogs().takeShown();
+
+        run->cmdRemove->click();
+        fire(run->Timer22);
+        QCOMPARE(texts(dialogs().takeShown()), QStringList{});
+        QCOMPARE(store(db)->titles(), QStringList{first});
+        QCOMPARE(run->List1->count(), 1);
+        QCOMPARE(run->txt[0]->text(), first);
+        QCOMPARE(filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
+                     filesOf(paths.historyRoot() + QLatin1Char('/') + first),
+                 firstFiles);
+        QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1Char('/') + twin));
+        QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1Char('/') + twin));
+    }
+
     // Beyond the 16-bit range of counts and rows (32,768 records) adding,
     // editing and deleting work as with a few records: nothing is reported,
     // the counter is right and the saved record is selected.
@@ -721,7 +831,7 @@ private Q_SLOTS:
         for (const int i : shown) {
             const QString title = QStringLiteral("Bulk %1").arg(i);
             QVERIFY(QDir().mkpath(paths.recordFolder(title)));
-            QVERIFY(rec::writeExtras(paths.extrasFile(title), testing::plainExtras()));
+            QVERIFY(rec::writeRecordExtras(paths, title, testing::plainExtras()));
         }
         plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
                           QStringLiteral("0"));
@@ -814,7 +924,15 @@ private Q_SLOTS:
         QCOMPARE(shown[1].text, source + QLatin1String(" does not exist!"));
         QCOMPARE(shown[1].title, QStringLiteral("Source File Missing"));
         QCOMPARE(shown[1].style, int(plat::vbExclamation));
-        QCOMPARE(store(db)->find(QStringLiteral("New"))->foto, QStringLiteral(".bmp"));
+        // Saved without a picture: the row names none, and no resized copy
+        // is left in its folder.
+        QCOMPARE(store(db)->find(QStringLiteral("New"))->foto, QString());
+        const rec::RecordPaths paths(db.folder);
+        QCOMPARE(QDir(paths.recordFolder(QStringLiteral("New")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"New.txt", "New_db.txt"}));
+        QCOMPARE(run->PhotoExt, QString());
+        QVERIFY(dialogs().takeShown().isEmpty());
     }
 
     // A record folder that is a link: shown as damaged, never saved into,

@@ -218,12 +218,12 @@ private Q_SLOTS:
         Database db(0);
         testing::addPlainRecord(db, QStringLiteral("Guarded"));
         rec::Extras extras;
-        const QString path = rec::RecordPaths(db.folder).extrasFile(QStringLiteral("Guarded"));
-        rec::readExtras(path, extras);
+        const rec::RecordPaths paths(db.folder);
+        rec::readExtras(paths.extrasFile(QStringLiteral("Guarded")), extras);
         extras[9] = QStringLiteral("1");
         extras[10] = QStringLiteral("2");
         extras[40 + 7] = QStringLiteral("True"); // group 1, option 1
-        rec::writeExtras(path, extras);
+        QVERIFY(rec::writeRecordExtras(paths, QStringLiteral("Guarded"), extras));
         Running run(db);
         QCOMPARE(run->Chbox[0]->value(), 1);
         QCOMPARE(run->Chbox[1]->value(), 0); // a stored "2" settles at 0

@@ -121,4 +121,17 @@ struct BuiltBrowser {
     explicit BuiltBrowser(PictavoFixture &fx) : owner(fx.start()), f(owner->form1()) { PictavoFixture::build(f); }
 };
 
+// Runs the grid's take-down (the deletion of marked files and the unloading
+// of the grid, one step a tick of Timer2) to its end. False when it has not
+// ended after many ticks: the caller fails then instead of hanging.
+[[nodiscard]] inline bool runDeletion(pictavo::ThumbnailGridWindow *f)
+{
+    for (int ticks = 0; ticks < 100000; ++ticks) {
+        if (!f->Timer2->isActive())
+            return true;
+        f->Timer2_Timer();
+    }
+    return !f->Timer2->isActive();
+}
+
 } // namespace testing

@@ -330,7 +330,7 @@ private slots:
         }
         shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full"));
+        QCOMPARE(shown[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
         QCOMPARE(shown[1].title, QStringLiteral("Save Image As"));
         QCOMPARE(bytesOf(target), QByteArray("older contents"));
         QCOMPARE(QDir(fx.root.path()).entryList(QDir::Files | QDir::Hidden), files);

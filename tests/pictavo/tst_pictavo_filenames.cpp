@@ -160,14 +160,6 @@ void mark(pictavo::ThumbnailGridWindow *f, const QByteArray &name)
     f->pdelsel();
 }
 
-void runDeletion(pictavo::ThumbnailGridWindow *f)
-{
-    int guard = 100000;
-    while (f->Timer2->isActive() && --guard > 0)
-        f->Timer2_Timer();
-    QVERIFY(guard > 0);
-}
-
 } // namespace
 
 class TestPictavoFileNames : public QObject {
@@ -249,7 +241,7 @@ private slots:
 
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
         f->Image2_Click();
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1); // the question, and nothing after the run
         QCOMPARE(shown[0].text, QStringLiteral("Delete the 4 marked files ?"));
@@ -330,7 +322,7 @@ private slots:
             f->close();
         else
             f->Image2_Click();
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].text, QStringLiteral("Delete the 3 marked files ?"));

@@ -26,14 +26,6 @@ using testing::ScriptedDialogs;
 
 namespace {
 
-void runDeletion(pictavo::ThumbnailGridWindow *f)
-{
-    int guard = 100000;
-    while (f->Timer2->isActive() && --guard > 0)
-        f->Timer2_Timer();
-    QVERIFY(guard > 0);
-}
-
 void select(pictavo::ThumbnailGridWindow *f, const QString &name)
 {
     const auto items = f->File2->findItems(name, Qt::MatchExactly);
@@ -149,7 +141,7 @@ private slots:
         QVERIFY(f->Timer2->isActive());
         f->Timer2_Timer();
         QVERIFY(!f->isEnabled());
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QVERIFY(f->isEnabled());
         QVERIFY(!f->GridLoaded);
         QCOMPARE(f->cellCount(), 0);
@@ -189,7 +181,7 @@ private slots:
         fx.addBytes(QStringLiteral("b.png/inside.png"), "x");
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
         f->Image2_Click();
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QVERIFY(!pics.exists(QStringLiteral("a.png")));
         QVERIFY(QFileInfo(pics.filePath(QStringLiteral("b.png/inside.png"))).isFile());
         QCOMPARE(f->File2->count(), 0);
@@ -208,7 +200,7 @@ private slots:
         QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
         f->Image2_Click();
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(f->File2->count(), 1);
         QCOMPARE(pictavo::state().MarkCount, 0);
@@ -231,7 +223,7 @@ private slots:
         QCOMPARE(pictavo::state().MarkCount, 1);
         ScriptedDialogs::instance().answerMessage(plat::vbYes);
         f->Image2_Click();
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QCOMPARE(f->File2->count(), files - 1);
         QVERIFY(!QFileInfo::exists(QDir(fx.pictures).filePath(QStringLiteral("p1234.png"))));
     }
@@ -254,7 +246,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Delete the marked file ?"));
         QCOMPARE(fx.key(QStringLiteral("Inw")), QStringLiteral(">"));
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QDir pics(fx.pictures);
         QCOMPARE(ended.size(), answer == plat::vbCancel ? 0 : 1);
         QCOMPARE(pics.exists(QStringLiteral("a.png")), answer != plat::vbYes);
@@ -286,7 +278,7 @@ private slots:
         ScriptedDialogs::instance().answerMessage(plat::vbNo);
         f->List0->setCurrentRow(1); // the user clicks "Other"
         QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 1);
-        runDeletion(f);
+        QVERIFY(testing::runDeletion(f));
         QCOMPARE(f->folder(), other);
         QCOMPARE(f->File2->count(), 2);
         QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));

@@ -8,6 +8,7 @@
 #include "pictavo/settingsdialog.h"
 #include "pictavo/viewerwindow.h"
 #include "pictavofixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -29,6 +30,8 @@ using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
 using testing::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(QList<pictavo::links::Link>)
 
 namespace {
 
@@ -274,9 +277,97 @@ private slots:
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
     }
 
+    // On a full disk a change of the link list that cannot be saved is not
+    // kept: the list and its selection are as before, Add and Edit leave
+    // their dialog open with what was typed, and the same action works once
+    // there is room.
+    void aChangeThatCannotBeSavedIsNotKept_data()
+    {
+        using pictavo::links::Link;
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<Link>>("after");
+        QTest::newRow("add") << "add" << QList<Link>{{"Zed", "/z"}, {"Alpha", "/a"}, {"Pics", "<pictures>"}};
+        QTest::newRow("edit") << "edit" << QList<Link>{{"Zed", "/z"}, {"Beta", "/a"}};
+        QTest::newRow("remove") << "remove" << QList<Link>{{"Zed", "/z"}};
+        QTest::newRow("sort") << "sort" << QList<Link>{{"Alpha", "/a"}, {"Zed", "/z"}};
+    }
+    void aChangeThatCannotBeSavedIsNotKept()
+    {
+        using pictavo::links::Link;
+        QFETCH(QString, action);
+        QFETCH(QList<Link>, after);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.setKeys({{"lnvar", "0"}});
+        for (Link &l : after)
+            l.folder.replace(QStringLiteral("<pictures>"), fx.pictures);
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        const QList<Link> before{{"Zed", "/z"}, {"Alpha", "/a"}};
+        QVERIFY(pictavo::links::writeFile(list0, before));
+        const QByteArray bytesBefore = fileBytes(list0);
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        pictavo::LinkNameDialog *e = f->frmEdit();
+        QCOMPARE(f->linkList(), before);
+        f->List0->setCurrentRow(1);
+        QCOMPARE(f->selectedLink(), 1);
+
+        if (action == QLatin1String("add")) {
+            f->btnADD_Click();
+            e->Text1->setText(QStringLiteral("Pics"));
+        } else if (action == QLatin1String("edit")) {
+            f->btnEDIT_Click();
+            e->Text1->setText(QStringLiteral("Beta"));
+        }
+        const auto act = [&] {
+            if (action == QLatin1String("add") || action == QLatin1String("edit"))
+                e->btn0->click();
+            else if (action == QLatin1String("remove"))
+                f->btnREMOVE_Click();
+            else
+                f->btnAz_Click();
+        };
+
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            act();
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("The link list cannot be saved: ") + list0 +
+                                         QStringLiteral("\r\n")));
+        QCOMPARE(shown[0].style, 48);
+        QCOMPARE(fileBytes(list0), bytesBefore);
+        QCOMPARE(f->linkList(), before);
+        QCOMPARE(f->selectedLink(), 1);
+        QCOMPARE(f->List1->currentRow(), 1);
+        const bool dialog = action == QLatin1String("add") || action == QLatin1String("edit");
+        QCOMPARE(e->isVisible(), dialog);
+        QCOMPARE(f->isEnabled(), !dialog);
+        if (dialog) {
+            // The box was answered over the dialog, which stays in front.
+            QCOMPARE(shown[0].parent.data(), static_cast<QWidget *>(e));
+            QCOMPARE(e->Text1->text(),
+                     action == QLatin1String("add") ? QStringLiteral("Pics") : QStringLiteral("Beta"));
+        }
+
+        // With room again the same action goes through.
+        act();
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+        QCOMPARE(f->linkList(), after);
+        QList<Link> saved;
+        QVERIFY(pictavo::links::readFile(list0, saved));
+        QCOMPARE(saved, after);
+        QVERIFY(!e->isVisible());
+        QVERIFY(f->isEnabled());
+    }
+
     // A database is passed on: list0.txt that is a link to a file of the
     // user is neither read nor written. The browser says so each time and
-    // keeps its list in memory; the target keeps its bytes.
+    // keeps the list it had; the target keeps its bytes.
     void linkedLinkListIsNeitherReadNorWritten()
     {
         PictavoFixture fx;
@@ -306,8 +397,10 @@ private slots:
         shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.startsWith(QStringLiteral("The link list cannot be saved: ") + list0));
-        QCOMPARE(f->List0->count(), 1);
-        QCOMPARE(f->List0->item(0)->text(), QStringLiteral("Pics"));
+        QCOMPARE(f->List0->count(), 0);
+        QVERIFY(f->frmEdit()->isVisible());
+        f->frmEdit()->btn1->click();
+        QVERIFY(f->isEnabled());
         QCOMPARE(fileBytes(userFile), userBytes);
         QVERIFY(QFileInfo(list0).isSymLink());
     }
@@ -573,8 +666,7 @@ private slots:
         // A loaded grid is taken down first, then the link's folder is shown.
         f->List0->setCurrentRow(1);
         f->List0_DblClick();
-        while (f->Timer2->isActive())
-            f->Timer2_Timer();
+        QVERIFY(testing::runDeletion(f));
         QCOMPARE(f->folder(), other);
         QCOMPARE(owner->windowTitle(), QStringLiteral("Other"));
         QVERIFY(!f->GridLoaded);

@@ -5,6 +5,7 @@
 #include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QThreadPool>
 #include <QtTest>
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ExtPictureIconsTest)
+TAB_TEST_MAIN_CORE(ExtPictureIconsTest)
 #include "tst_extpictureicons.moc"

@@ -5,6 +5,7 @@
 #include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QThreadPool>
 #include <QtTest>
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ExtPictureLoadTest)
+TAB_TEST_MAIN_CORE(ExtPictureLoadTest)
 #include "tst_extpictureload.moc"

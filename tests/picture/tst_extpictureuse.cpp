@@ -6,6 +6,7 @@
 #include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ExtPictureUseTest)
+TAB_TEST_MAIN_CORE(ExtPictureUseTest)
 #include "tst_extpictureuse.moc"

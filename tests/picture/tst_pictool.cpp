@@ -28,11 +28,18 @@ class PictoolTest : public QObject {
     }
 
     // fileLimit > 0: the disk is full after that many bytes of any file.
-    static int run(const QStringList &args, QString *out, int fileLimit = 0)
+    // perturb: MALLOC_PERTURB_ for the run (the allocator fills the memory
+    // it hands out with that byte's complement).
+    static int run(const QStringList &args, QString *out, int fileLimit = 0, int perturb = 0)
     {
         QProcess p;
         if (fileLimit > 0)
             testing::FileSizeLimit::applyTo(p, rlim_t(fileLimit));
+        if (perturb > 0) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("MALLOC_PERTURB_"), QString::number(perturb));
+            p.setProcessEnvironment(env);
+        }
         p.start(qEnvironmentVariable("TAB_BUILD_DIR") + "/tools/pictool/pictool", args);
         if (!p.waitForFinished(60000))
             return -1;
@@ -123,6 +130,44 @@ private slots:
         QCOMPARE(run({"render", wmf, png, "0", "10"}, &out), 2);
         QCOMPARE(run({"render", wmf, png, "--back", "red"}, &out), 2);
         QCOMPARE(run({"render", wmf, png, "--back"}, &out), 2);
+    }
+
+    // A one-colour bitmap of 200 x 150 cut to a third of its rows, as an
+    // interrupted copy leaves it, drawn at its own size and reduced: the rows
+    // it holds in its colour, the rest black, whatever the memory held.
+    void renderBitmapCutShort_data()
+    {
+        QTest::addColumn<QStringList>("size");
+        QTest::newRow("own size") << QStringList();
+        QTest::newRow("reduced") << QStringList{"120", "90"};
+    }
+    void renderBitmapCutShort()
+    {
+        QFETCH(QStringList, size);
+        const QByteArray whole = encode(solid(200, 150, QColor(0x33, 0x66, 0xcc)), "BMP");
+        const qint64 rowBytes = 200 * 3;
+        QCOMPARE(whole.size(), 54 + rowBytes * 150);
+        const QString cut = write("cut.bmp", whole.left(54 + rowBytes * 50));
+        QList<QImage> drawn;
+        for (int perturb : {1, 254}) {
+            const QString png = m_dir.filePath(QStringLiteral("cut%1.png").arg(perturb));
+            QString out;
+            QCOMPARE(run(QStringList{"render", cut, png} + size, &out, 0, perturb), 0);
+            drawn << QImage(png).convertToFormat(QImage::Format_RGB32);
+        }
+        QCOMPARE(drawn[1], drawn[0]);
+        const QImage &img = drawn[0];
+        // Stored bottom-up: the file's first rows are the picture's last.
+        const int h = img.height();
+        QCOMPARE(img.pixel(0, h - 1), qRgb(0x33, 0x66, 0xcc));
+        QCOMPARE(img.pixel(img.width() - 1, h / 3 * 2 + 2), qRgb(0x33, 0x66, 0xcc));
+        QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(img.width() - 1, h / 3 * 2 - 2), qRgb(0, 0, 0));
+        QSet<QRgb> colours;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                colours.insert(img.pixel(x, y));
+        QVERIFY2(colours.size() <= 3, qPrintable(QString::number(colours.size()))); // a blend where they meet
     }
 
     // Every command that writes a picture onto a full disk fails with exit

@@ -2,16 +2,19 @@
 // GDI+ loader's drawing and errors, the size limits, the files that are read
 // at all and how far, and the BMP save.
 
+#include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
 #include "tests/support/scripteddialogs.h"
 
 #include "platform/errors.h"
+#include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 using namespace testing;
@@ -40,6 +43,77 @@ int errorOf(const std::function<void()> &f, QString *text = nullptr)
         return e.number();
     }
     return 0;
+}
+
+// A picture of 40 x 30 whose every row differs and holds no black.
+QRgb patternPixel(int x, int y)
+{
+    return qRgb(40 + y * 6, 220 - y * 5, 30 + x * 5);
+}
+
+QImage pattern()
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, patternPixel(x, y));
+    return img;
+}
+
+// Where a bitmap file's rows start, and how long each is.
+qint64 bitmapDataStart(const QByteArray &bmp)
+{
+    return qint64(uchar(bmp[10])) | qint64(uchar(bmp[11])) << 8 | qint64(uchar(bmp[12])) << 16;
+}
+
+// Gives the memory the next allocations hand out other contents (the
+// allocator fills each block with the byte's complement; AddressSanitizer's
+// allocator fills blocks with its own byte instead).
+void perturbMemory(int byte)
+{
+    mallopt(M_PERTURB, byte);
+}
+
+QImage opaque(const QImage &img)
+{
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture as each reader of the system gives it: the loader from bytes
+// and streaming from the file, the platform's loader, the GDI+ loader at its
+// own size, and the extended picture object from bytes and from the file.
+// Empty where a reader refuses the file; "refused" when every one does.
+QList<QImage> everyReader(const QByteArray &bytes, const QString &path, QString *refusals)
+{
+    QList<QImage> out;
+    QStringList refused;
+    const auto attempt = [&](const char *reader, const std::function<QImage()> &load) {
+        try {
+            const QImage img = load();
+            if (img.isNull())
+                refused << QLatin1String(reader);
+            else
+                out << opaque(img);
+        } catch (const plat::RuntimeError &) {
+            refused << QLatin1String(reader);
+        }
+    };
+    const plat::pic::ExtPicture ext;
+    attempt("bytes", [&] { return plat::pic::loadPicture(bytes).image; });
+    attempt("file", [&] { return plat::pic::loadPictureFile(path).image; });
+    if (plat::pic::sniffFormat(bytes) != PictureFormat::Png && plat::pic::sniffFormat(bytes) != PictureFormat::Tiff)
+        attempt("platform", [&] { return plat::pic::loadPlatformPictureFile(path).image; });
+    attempt("gdi+", [&] { return plat::pic::LoadPictureGdiPlus(path, true, {}, QColor(0x12, 0x34, 0x56)); });
+    attempt("ext bytes", [&] {
+        const plat::pic::StdPicture p = ext.LoadPicture(bytes);
+        return p ? p->render() : QImage();
+    });
+    attempt("ext file", [&] {
+        const plat::pic::StdPicture p = ext.LoadPicture(plat::pic::NativePath(path));
+        return p ? p->render() : QImage();
+    });
+    *refusals = refused.join(QLatin1Char(' '));
+    return out;
 }
 
 } // namespace
@@ -240,6 +314,126 @@ private slots:
             QCOMPARE(text, QStringLiteral("Invalid picture"));
         else
             QCOMPARE(errorOf([&] { plat::pic::loadPicture(bytes); }), 0);
+    }
+
+    // Files cut short, as an interrupted copy or download leaves them, made
+    // here from whole ones. A picture's pixels never come from whatever the
+    // memory held: loaded twice, with the memory given other contents in
+    // between, every reader refuses the file or gives the same pixels, the
+    // same in every reader. A bitmap shows the rows it holds and black for
+    // the rest; the other decoders fill what is missing with one colour of
+    // their own.
+    void cutFiles_data()
+    {
+        QTest::addColumn<QByteArray>("whole");
+        QTest::addColumn<qint64>("cutAt");
+        QTest::addColumn<QString>("expect"); // rows (a bitmap's), filled, refused
+        const auto pixel = [](int x, int y) { return std::uint32_t(patternPixel(x, y)); };
+        // 40 x 30, rows bottom-up unless the height is negative.
+        const auto bitmap = [&](const char *name, int bpp, int height = 30, int compression = 0, int headerSize = 40,
+                                const QList<std::uint32_t> &masks = {}) {
+            BmpLayout l;
+            l.width = 40;
+            l.height = height;
+            l.bpp = bpp;
+            l.compression = compression;
+            l.headerSize = headerSize;
+            l.masks = masks;
+            const QByteArray whole = bmpFile(l, pixel);
+            const qint64 start = bitmapDataStart(whole);
+            const qint64 rowBytes = (qint64(l.width) * l.bpp + 31) / 32 * 4;
+            // A third of the rows and half of the next one.
+            const qint64 cut = compression == 1 || compression == 2 ? start + (whole.size() - start) / 3
+                                                                    : start + rowBytes * 10 + rowBytes / 2;
+            QTest::newRow(name) << whole << cut << "rows";
+        };
+        bitmap("bmp 24 bits", 24);
+        bitmap("bmp 24 bits, rows top-down", 24, -30);
+        bitmap("bmp 32 bits", 32);
+        bitmap("bmp 32 bits, v5 header", 32, 30, 0, 124);
+        bitmap("bmp 16 bits", 16);
+        bitmap("bmp 16 bits, bit fields", 16, 30, 3, 40, {0xF800, 0x07E0, 0x001F});
+        bitmap("bmp 8 bits", 8);
+        bitmap("bmp 4 bits", 4);
+        bitmap("bmp 1 bit", 1);
+        bitmap("bmp os/2 header", 24, 30, 0, 12);
+        bitmap("bmp 8 bits, run-length", 8, 30, 1);
+        bitmap("bmp 4 bits, run-length", 4, 30, 2);
+
+        const auto third = [](const QByteArray &whole) { return qint64(whole.size()) / 3; };
+        const QImage img = pattern();
+        const QByteArray jpeg = encode(img, "JPEG", 100);
+        const qint64 scan = jpeg.indexOf("\xff\xda"); // the scan: a third of its data
+        QTest::newRow("jpeg") << jpeg << scan + (jpeg.size() - scan) / 3 << "filled";
+        const QByteArray png = encode(img, "PNG");
+        QTest::newRow("png") << png << third(png) << "refused";
+        const QByteArray gif = testing::gif(40, 30, {1}, -1);
+        QTest::newRow("gif") << gif << third(gif) << "filled";
+        const QByteArray tif = tiff({QSize(40, 30)});
+        QTest::newRow("tiff") << tif << third(tif) << "refused";
+        const QByteArray ico = iconFile(1, 40, 30, iconDib(img));
+        QTest::newRow("ico") << ico << third(ico) << "refused";
+        const QByteArray icoPng = iconFile(1, 40, 30, png);
+        QTest::newRow("ico with png image") << icoPng << third(icoPng) << "refused";
+        const QByteArray cur = iconFile(2, 40, 30, iconDib(img), QPoint(3, 4));
+        QTest::newRow("cur") << cur << third(cur) << "refused";
+    }
+    void cutFiles()
+    {
+        QFETCH(QByteArray, whole);
+        QFETCH(qint64, cutAt);
+        QFETCH(QString, expect);
+        const QByteArray cut = whole.left(cutAt);
+        const QString path = write(QStringLiteral("cut"), cut);
+        QString refusedFirst, refusedAgain;
+        perturbMemory(0x11);
+        const QList<QImage> first = everyReader(cut, path, &refusedFirst);
+        perturbMemory(0xEE);
+        const QList<QImage> again = everyReader(cut, path, &refusedAgain);
+        perturbMemory(0);
+        QCOMPARE(refusedAgain, refusedFirst);
+        QCOMPARE(again, first);
+        if (expect == QLatin1String("refused")) {
+            QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("refused only by: ") + refusedFirst));
+            QCOMPARE(errorOf([&] { plat::pic::loadPictureFile(path); }), 481);
+            return;
+        }
+        QVERIFY2(refusedFirst.isEmpty(), qPrintable(QStringLiteral("refused by: ") + refusedFirst));
+        for (const QImage &img : first)
+            QCOMPARE(img, first[0]);
+        const QImage shown = first[0];
+        const QImage full = opaque(plat::pic::loadPicture(whole).image);
+        QCOMPARE(shown.size(), full.size());
+        if (expect == QLatin1String("filled")) {
+            // The decoder's own colour where the data end.
+            const QRgb fill = shown.pixel(0, shown.height() - 1);
+            for (int x = 0; x < shown.width(); ++x)
+                QCOMPARE(shown.pixel(x, shown.height() - 1), fill);
+            QVERIFY(shown != full);
+            return;
+        }
+        // A bitmap: each row is the whole file's, or black where the data
+        // ended (a row cut in its middle keeps what it holds).
+        const QRgb black = qRgb(0, 0, 0);
+        int kept = 0, blackRows = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            bool same = true, allBlack = true;
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                QVERIFY(full.pixel(x, y) != black);
+                QVERIFY2(p == full.pixel(x, y) || p == black,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(p, 8, 16).arg(x).arg(y)));
+                same = same && p == full.pixel(x, y);
+                allBlack = allBlack && p == black;
+            }
+            kept += same ? 1 : 0;
+            blackRows += allBlack ? 1 : 0;
+        }
+        QVERIFY2(kept >= 8 && kept <= 12, qPrintable(QString::number(kept)));
+        QVERIFY2(blackRows >= 17, qPrintable(QString::number(blackRows)));
+        QVERIFY(plat::pic::loadPicture(cut).cutShort);
+        QVERIFY(plat::pic::loadPictureFile(path).cutShort);
+        QVERIFY(!plat::pic::loadPicture(whole).cutShort);
     }
 
     void gdiPlusDrawsOnBackColour()

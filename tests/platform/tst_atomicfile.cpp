@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "tests/support/filerights.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
 #include <QDateTime>
@@ -234,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAtomicFile)
+TAB_TEST_MAIN_CORE(TestAtomicFile)
 #include "tst_atomicfile.moc"

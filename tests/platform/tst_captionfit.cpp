@@ -100,6 +100,77 @@ private Q_SLOTS:
         }
     }
 
+    // The size goes down no further than can be read: 8 pixels, or the
+    // design size where that is smaller. A caption that does not fit even
+    // then keeps that font and is cut at the control's edge.
+    void fittingStopsAtAReadableSize_data()
+    {
+        QTest::addColumn<int>("design"); // pixels; negative: points
+        QTest::addColumn<int>("room");   // per cent of the caption's width in the design font
+        QTest::addColumn<qreal>("size"); // the size fitted, in the design's unit; 0: between it and the floor
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("11 px, two thirds of the room: smaller, whole") << 11 << 65 << 0.0 << true;
+        QTest::newRow("11 px, a fifth of the room: 8 px, cut") << 11 << 20 << 8.0 << false;
+        QTest::newRow("11 px, hardly any room: 8 px, cut") << 11 << 2 << 8.0 << false;
+        QTest::newRow("20 px, a fifth of the room: 8 px, cut") << 20 << 20 << 8.0 << false;
+        QTest::newRow("9 px, a third of the room: 8 px, cut") << 9 << 33 << 8.0 << false;
+        QTest::newRow("8 px: stretched only") << 8 << 20 << 8.0 << false;
+        QTest::newRow("7 px: never made smaller") << 7 << 20 << 7.0 << false;
+        QTest::newRow("10 pt, a fifth of the room: 6 pt (8 px), cut") << -10 << 20 << 6.0 << false;
+        QTest::newRow("5 pt: never made smaller") << -5 << 20 << 5.0 << false;
+    }
+    void fittingStopsAtAReadableSize()
+    {
+        QFETCH(int, design);
+        QFETCH(int, room);
+        QFETCH(qreal, size);
+        QFETCH(bool, whole);
+        const QString text = QStringLiteral("Automatically save multiline text as txt file");
+        QFont font(QStringLiteral("Liberation Sans"));
+        if (design > 0)
+            font.setPixelSize(design);
+        else
+            font.setPointSizeF(-design);
+        const auto sizeOf = [design](const QFont &f) { return design > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
+        const int width = widthOf(font, text) * room / 100;
+        const QFont fitted = plat::ui::fitFont(font, text, width);
+        QCOMPARE(fitted.family(), font.family());
+        QCOMPARE(fitted.stretch(), plat::ui::NarrowestStretch);
+        QCOMPARE(widthOf(fitted, text) <= width, whole);
+        if (size > 0) {
+            QCOMPARE(sizeOf(fitted), size);
+        } else {
+            QVERIFY(sizeOf(fitted) < sizeOf(font));
+            QVERIFY(sizeOf(fitted) > plat::ui::SmallestCaptionPixels);
+        }
+    }
+
+    // A long caption in a narrow check box placed by the program (its size
+    // from the settings): the smallest readable font, the caption itself
+    // unchanged and cut at the box's edge.
+    void narrowCheckBoxCutsItsCaption()
+    {
+        installFitting();
+        const QString caption = QStringLiteral("Show the picture of the record in its own window");
+        QWidget window;
+        window.setFont(designFont());
+        auto *box = new QCheckBox(caption, &window);
+        box->setObjectName(QStringLiteral("box"));
+        box->setGeometry(10, 10, 60, 17);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(testing::fittedCaptions(&window), 1);
+        QCOMPARE(box->font().pixelSize(), plat::ui::SmallestCaptionPixels);
+        QCOMPARE(box->font().stretch(), plat::ui::NarrowestStretch);
+        QCOMPARE(box->text(), caption);
+        QCOMPARE(box->size(), QSize(60, 17));
+        QCOMPARE(testing::cutCaptions(&window).size(), 1);
+        // Room again: the program's font back.
+        box->resize(400, 17);
+        QTRY_COMPARE(box->font(), designFont());
+        QCOMPARE(testing::cutCaptions(&window), QStringList());
+    }
+
     // Each kind of control shows its caption whole, unchanged, at its size.
     void controls_data()
     {
@@ -109,7 +180,7 @@ private Q_SLOTS:
         for (const char *kind : {"label", "check box", "option", "push button"}) {
             QTest::addRow("%s that fits", kind) << QString::fromLatin1(kind) << 400 << false;
             QTest::addRow("%s too narrow", kind) << QString::fromLatin1(kind) << 140 << true;
-            QTest::addRow("%s far too narrow", kind) << QString::fromLatin1(kind) << 90 << true;
+            QTest::addRow("%s far too narrow", kind) << QString::fromLatin1(kind) << 120 << true;
         }
     }
     void controls()

@@ -3,16 +3,20 @@
 // to the program's topmost window, and stays above a topmost owner; with the
 // captions fitting installed, as in every program, it shows its text in the
 // program's font and grows to it. The real file dialog shows each filter's
-// description once and lists its files.
+// description once and lists its files. A box that waits is never left
+// minimised behind the window it blocks, and a dialog whose owner goes while
+// it waits is not deleted twice.
 
 #include "platform/dialogs.h"
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -142,6 +146,149 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &owner);
     }
 
+    // A box that waits for an answer offers no minimise or maximise and is
+    // owned by the window it blocks. Minimised on its own while that window
+    // is shown, it comes back at once; minimised with its program, it stays
+    // out of sight until the window it blocks is restored or activated, and
+    // then it is in front and active again.
+    void waitingBoxComesBack_data()
+    {
+        QTest::addColumn<bool>("withProgram");
+        QTest::addColumn<bool>("byActivation");
+        QTest::newRow("the box minimised on its own") << false << false;
+        QTest::newRow("minimised with the program, the owner restored") << true << false;
+        QTest::newRow("minimised with the program, the owner activated") << true << true;
+    }
+    void waitingBoxComesBack()
+    {
+        QFETCH(bool, withProgram);
+        QFETCH(bool, byActivation);
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("owner"));
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QStringList faults;
+        bool answered = false;
+        QPointer<QMessageBox> box;
+        int step = 0;
+        QTimer drive;
+        const QDeadlineTimer deadline(60000);
+        auto fail = [&](const QString &why) {
+            faults << why;
+            drive.stop();
+            if (box)
+                box->done(QMessageBox::Ok);
+        };
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (deadline.hasExpired())
+                return fail(QStringLiteral("step %1 did not end").arg(step));
+            switch (step) {
+            case 0: // the box is shown
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w);
+                        b && b->isVisible() && b->windowHandle() && b->windowHandle()->isExposed())
+                        box = b;
+                if (!box)
+                    return;
+                if (box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                    return fail(QStringLiteral("the box offers a minimise or maximise"));
+                if (box->windowHandle()->transientParent() != owner.windowHandle())
+                    return fail(QStringLiteral("the box is not owned by the window it blocks"));
+                if (withProgram)
+                    owner.setWindowState(Qt::WindowMinimized);
+                box->setWindowState(Qt::WindowMinimized);
+                step = 1;
+                return;
+            case 1: // the box on its own comes back; with its program it stays
+                if (!box)
+                    return fail(QStringLiteral("the box went"));
+                if (!withProgram) {
+                    if (box->isMinimized())
+                        return;
+                    step = 3;
+                    return;
+                }
+                // Wait until the events of the minimise have gone through.
+                QTest::qWait(50);
+                if (!box->isMinimized())
+                    return fail(QStringLiteral("the box came back while its program was minimised"));
+                if (byActivation) {
+                    owner.activateWindow();
+                } else {
+                    owner.setWindowState(Qt::WindowNoState);
+                }
+                step = 2;
+                return;
+            case 2: // back with its owner
+                if (!box || box->isMinimized() || owner.isMinimized())
+                    return;
+                step = 3;
+                return;
+            case 3: // in front and active
+                if (QApplication::activeWindow() != box)
+                    return;
+                drive.stop();
+                answered = true;
+                box->done(QMessageBox::Ok);
+                return;
+            }
+        });
+        drive.start(10);
+        const int result = plat::msgBox(QStringLiteral("Do you want to delete the current skin: Blue ?"),
+                                        plat::vbQuestion | plat::vbYesNo, QStringLiteral("Add Confirm"), &owner);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+        QVERIFY(answered);
+        QCOMPARE(result, int(plat::vbNo));
+        QTRY_COMPARE(QApplication::activeWindow(), &owner);
+    }
+
+    // The window a dialog belongs to is deleted while the dialog waits (a
+    // handler that ran meanwhile closed it): the dialog goes with it, the
+    // answer is the cancel-like one, and nothing is deleted twice.
+    void ownerDeletedWhileTheDialogWaits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("message box") << "message";
+        QTest::newRow("input box") << "input";
+        QTest::newRow("colour dialog") << "color";
+        QTest::newRow("font dialog") << "font";
+        QTest::newRow("file dialog") << "file";
+    }
+    void ownerDeletedWhileTheDialogWaits()
+    {
+        QFETCH(QString, kind);
+        QPointer<QWidget> owner = new QWidget;
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner));
+        bool deleted = false;
+        QTimer later;
+        QObject::connect(&later, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            later.stop();
+            deleted = true;
+            delete owner.data();
+        });
+        later.start(10);
+        bool cancelled = false;
+        if (kind == QLatin1String("message"))
+            cancelled = plat::msgBox(QStringLiteral("Overwrite?"), plat::vbYesNo, QStringLiteral("Confirm"), owner) ==
+                        plat::vbNo;
+        else if (kind == QLatin1String("input"))
+            cancelled = !plat::dialogs().input({QStringLiteral("Please Enter The Password!"), {}, {}, owner});
+        else if (kind == QLatin1String("color"))
+            cancelled = !plat::dialogs().color({Qt::red, QString(), owner});
+        else if (kind == QLatin1String("font"))
+            cancelled = !plat::dialogs().font({QFont(), QString(), owner});
+        else
+            cancelled = !plat::dialogs().file({plat::FileRequest::Open, QString(), QDir::tempPath(), {}, 0, owner});
+        QVERIFY(deleted);
+        QVERIFY(cancelled);
+        QVERIFY(!owner);
+    }
+
     // Many boxes in a row, each readable: its text in the program's font, at
     // least one line high, every line whole or wrapped, and the box wider
     // than the text's first word; a line too long for a box is wrapped.
@@ -264,5 +411,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWidgetDialogs)
+TAB_TEST_MAIN(TestWidgetDialogs)
 #include "tst_widgetdialogs.moc"

@@ -193,17 +193,44 @@ private Q_SLOTS:
         rec::Extras e;
         QCOMPARE(rec::readExtras(paths().extrasFile(row.name), e), rec::ExtrasStatus::Ok);
         QCOMPARE(e[rec::ExtraTextFirst], QStringLiteral("extra"));
+    }
 
-        // A missing source is told, and the save goes on with the resized copy.
-        rec::NewRecord r = draft(QStringLiteral("Second"));
-        r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("gone.gif"), QStringLiteral("gone.gif"),
-                                    QStringLiteral(".gif"), "BMDATA"};
+    // A chosen picture that is gone by the save, or whose name a file in the
+    // record's folder already has, is told and the record is saved without
+    // a picture: its row names none and no resized copy is left.
+    void createWithAPictureThatCannotBeCopied_data()
+    {
+        QTest::addColumn<bool>("clash");
+        QTest::newRow("source missing") << false;
+        QTest::newRow("name taken in the folder") << true;
+    }
+    void createWithAPictureThatCannotBeCopied()
+    {
+        QFETCH(bool, clash);
+        const QString title = QStringLiteral("Second");
+        if (clash) {
+            // A folder without a row is used as it is.
+            QVERIFY(QDir().mkpath(paths().recordFolder(title)));
+            writeRaw(paths().recordFolder(title) + QLatin1String("/pic.gif"), "THERE");
+            writeRaw(m_dir->path() + QLatin1String("/pic.gif"), "GIFDATA");
+        }
+        rec::NewRecord r = draft(title);
+        r.picture =
+            rec::NewPicture{m_dir->path(), QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), ".gif", "BMDATA"};
         const rec::Outcome o = rec::createRecord(store(), paths(), r);
         QVERIFY(o.done);
-        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SourceMissing});
-        QCOMPARE(o.notices[0].detail, m_dir->path() + QLatin1String("/gone.gif"));
-        QCOMPARE(store().find(QStringLiteral("Second"))->foto, QStringLiteral(".gif"));
-        QVERIFY(QFileInfo::exists(paths().resizedPictureFile(QStringLiteral("Second"), QStringLiteral(".gif"))));
+        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{clash ? Notice::DestinationExists : Notice::SourceMissing});
+        QCOMPARE(o.notices[0].detail,
+                 (clash ? paths().recordFolder(title) : m_dir->path()) + QLatin1String("/pic.gif"));
+        QCOMPARE(o.photoExt, QString());
+        QCOMPARE(store().find(title)->foto, QString());
+        QStringList expected{"Second", "Second/Second.txt", "Second/Second_db.txt"};
+        if (clash)
+            expected << "Second/pic.gif";
+        expected.sort();
+        QStringList names = state().keys();
+        names.sort();
+        QCOMPARE(names, expected);
     }
 
     void createRefusesALinkedFolder()
@@ -752,6 +779,33 @@ private Q_SLOTS:
         QVERIFY(!again.done);
         QCOMPARE(kinds(again.notices), QList<Notice::Kind>{Notice::StoreFailed});
         QCOMPARE(state(), files);
+    }
+
+    // A store edited by hand holds a second row under a record's title, in
+    // other letter case or exactly. Deleting that row removes it alone:
+    // the record's folders are not its own.
+    void deletingARowThatSharesATitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("other letter case") << "river 1";
+        QTest::newRow("the same title") << "River 1";
+    }
+    void deletingARowThatSharesATitle()
+    {
+        QFETCH(QString, title);
+        makeRecord(QStringLiteral("River 1"));
+        const auto files = state();
+        const auto images = history();
+        rec::Row twin;
+        twin.name = title;
+        twin.id = store().add(twin);
+        QVERIFY(twin.id != 0);
+        const rec::Outcome o = rec::deleteRecord(store(), paths(), twin);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(store().titles(), QStringList{"River 1"});
+        QCOMPARE(state(), files);
+        QCOMPARE(history(), images);
     }
 
     // The program stops at a step of creating or deleting a record. After

@@ -131,6 +131,40 @@ private Q_SLOTS:
         QVERIFY(!store->titleExists(QStringLiteral("abc"), store->find(QStringLiteral("abc"))->id));
     }
 
+    // Such a store finds each row by its very title first, also where the
+    // column itself compares without regard to case; a title held by no row
+    // exactly finds the first of its case twins.
+    void duplicatesFoundByTheirVeryTitle_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::newRow("plain column") << QByteArray();
+        QTest::newRow("column without regard to case")
+            << QByteArray("CREATE TABLE Stars (ID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE, St1 TEXT, St2 TEXT, "
+                          "St3 TEXT, St4 TEXT, St5 TEXT, St6 TEXT, Foto TEXT)");
+    }
+    void duplicatesFoundByTheirVeryTitle()
+    {
+        QFETCH(QByteArray, schema);
+        QString path = freshStore();
+        if (!schema.isEmpty()) {
+            path = m_dir.filePath(QStringLiteral("nocase%1.mdb").arg(++m_n));
+            QVERIFY(fixture::exec(path, schema));
+        }
+        QVERIFY(fixture::exec(path, "INSERT INTO Stars (Name, St1) VALUES ('River 1', 'a'), ('river 1', 'b'), "
+                                    "('RIVER 1', 'c'), ('river 1', 'd')"));
+        auto store = RecordStore::open(path);
+        QVERIFY(store);
+        QCOMPARE(store->find(QStringLiteral("River 1"))->st[0], QStringLiteral("a"));
+        QCOMPARE(store->find(QStringLiteral("river 1"))->st[0], QStringLiteral("b"));
+        QCOMPARE(store->find(QStringLiteral("RIVER 1"))->st[0], QStringLiteral("c"));
+        QCOMPARE(store->find(QStringLiteral("rIVER 1"))->st[0], QStringLiteral("a"));
+        const qint64 b = store->find(QStringLiteral("river 1"))->id;
+        QVERIFY(store->titleHeldElsewhere(QStringLiteral("river 1"), b));
+        QVERIFY(!store->titleHeldElsewhere(QStringLiteral("River 1"), store->find(QStringLiteral("River 1"))->id));
+        QVERIFY(store->remove(b));
+        QCOMPARE(store->find(QStringLiteral("river 1"))->st[0], QStringLiteral("d"));
+    }
+
     void tableOrderIsKeptAfterDeletes()
     {
         auto store = RecordStore::open(freshStore());

@@ -6,6 +6,7 @@
 #include "common/processcheck.h"
 #include "common/ui/xpbutton.h"
 #include "platform/profile.h"
+#include "platform/usersettings.h"
 #include "restore/closeprograms.h"
 #include "restore/openorplay.h"
 #include "restore/restoresettings.h"
@@ -123,6 +124,80 @@ private slots:
         QVERIFY(restoreSettings(m_res, RestoreFactory, QString()));
         QVERIFY(!QFileInfo::exists(ini));
         QCOMPARE(readAppName(m_res), QString());
+    }
+
+    // First repairs a settings file that cannot be decoded (the main
+    // program refuses to start with it): the database gets its own edition's
+    // set, the edition told by a save point or else by the program, and APP
+    // names the database's program.
+    void firstRepairsASettingsFileThatCannotBeDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("point2");
+        QTest::addColumn<QByteArray>("point1");
+        QTest::addColumn<QString>("program"); // the program in the database folder, "" for none
+        QTest::addColumn<QString>("copyOf");  // the install's edition it is a copy of
+        QTest::addColumn<bool>("plainSet");
+        QTest::addColumn<QString>("app"); // APP afterwards, "" for none
+        const QByteArray plainPoint = "[Settings]\r\nver=zkv1s_\r\nAPP=/elsewhere/Recipes/Recipes\r\n";
+        const QByteArray skinnablePoint = "[Settings]\r\nver=zkv1s\r\nAPP=/elsewhere/db/db\r\n";
+        const QByteArray damaged = QByteArray("[Settings]\r\nver=zkv1s\r\n") + '\0';
+        QTest::newRow("plain, the newest save point tells") << plainPoint << skinnablePoint << "db"
+                                                            << "ZAV" << true << "db";
+        QTest::newRow("skinnable, the newest save point tells") << skinnablePoint << plainPoint << "db"
+                                                                << "Tabplain" << false << "db";
+        QTest::newRow("plain, the older save point tells") << damaged << plainPoint << "db"
+                                                           << "" << true << "db";
+        QTest::newRow("plain, its program tells") << QByteArray() << QByteArray() << "db"
+                                                  << "Tabplain" << true << "db";
+        QTest::newRow("skinnable, its program tells") << QByteArray() << QByteArray() << "db"
+                                                      << "ZAV" << false << "db";
+        QTest::newRow("a program of another name, named by a save point") << plainPoint << QByteArray() << "Recipes"
+                                                                          << "" << true << "Recipes";
+        QTest::newRow("nothing tells") << QByteArray() << QByteArray() << ""
+                                       << "" << false << "";
+    }
+    void firstRepairsASettingsFileThatCannotBeDecoded()
+    {
+        QFETCH(QByteArray, point2);
+        QFETCH(QByteArray, point1);
+        QFETCH(QString, program);
+        QFETCH(QString, copyOf);
+        QFETCH(bool, plainSet);
+        QFETCH(QString, app);
+        const QString install = m_tmp.path() + QStringLiteral("/install");
+        QVERIFY(QDir().mkpath(install));
+        QVERIFY(writeBytes(install + QStringLiteral("/ZAV"), "skinnable edition"));
+        QVERIFY(writeBytes(install + QStringLiteral("/Tabplain"), "plain edition....")); // the same size
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), install);
+        const QString db = m_tmp.path() + QStringLiteral("/db");
+        if (!program.isEmpty())
+            QVERIFY(writeBytes(db + QLatin1Char('/') + program, copyOf.isEmpty()
+                                                                    ? QByteArray("a program")
+                                                                    : readFile(install + QLatin1Char('/') + copyOf)));
+        if (!point2.isEmpty())
+            QVERIFY(writeBytes(m_res + QStringLiteral("/2.INI"), point2));
+        if (!point1.isEmpty())
+            QVERIFY(writeBytes(m_res + QStringLiteral("/1.INI"), point1));
+        // A plain database's file, cut by a closing zero byte.
+        const QString ini = settingsFile(m_res);
+        QVERIFY(writeBytes(ini, QByteArray("[Settings]\r\nver=zkv1s_\r\nAPP=/p/db/db\r\nImTop=5\r\n") + '\0'));
+        QVERIFY(!plat::loadProfile(ini).isDecoded());
+
+        const QString appName = readAppName(m_res);
+        QCOMPARE(appName, app.isEmpty() ? QStringLiteral("?") : db + QLatin1Char('/') + app);
+        QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
+        const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
+        const common::KeyValues defaults = plainSet ? common::plainFirstRunDefaults() : common::firstRunDefaults();
+        QCOMPARE(entries.size(), defaults.size() + (app.isEmpty() ? 0 : 1));
+        for (qsizetype i = 0; i < defaults.size(); ++i) {
+            QCOMPARE(entries[i].key, defaults[i].first);
+            QCOMPARE(entries[i].value, defaults[i].second);
+        }
+        if (!app.isEmpty()) {
+            QCOMPARE(entries.last().key, QStringLiteral("APP"));
+            QCOMPARE(entries.last().value, db + QLatin1Char('/') + app);
+        }
+        QCOMPARE(common::isPlainEdition(ini), plainSet);
     }
 
     // The settings file and the save points are never read or written

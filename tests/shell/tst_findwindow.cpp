@@ -484,6 +484,52 @@ private Q_SLOTS:
         QVERIFY(!common::vb::visible(w->bFR));
     }
 
+    // The find window goes down with the record window and comes back with
+    // it as a normal window, whichever way the two were minimised: by the
+    // record window's own minimise, by the window manager taking the find
+    // window down with its owner (its state then says minimised too), or
+    // the find window minimised on its own before. A closed find window
+    // does not come back.
+    void findComesBackWithTheRecordWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("record window minimised") << QStringLiteral("pad") << true;
+        QTest::newRow("both minimised by the window manager") << QStringLiteral("both") << true;
+        QTest::newRow("find window minimised before") << QStringLiteral("find") << true;
+        QTest::newRow("closed find window") << QStringLiteral("pad") << false;
+    }
+    void findComesBackWithTheRecordWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, open);
+        Database db(0);
+        addRecord(db, QStringLiteral("One"), QStringLiteral("x"));
+        ShellWindow w(db);
+        w->show();
+        w.find->showFind(true);
+        if (!open)
+            w.find->close();
+        if (how == QLatin1String("pad")) {
+            w->bMin_Click();
+        } else if (how == QLatin1String("both")) {
+            w.find->setWindowState(Qt::WindowMinimized);
+            w->setWindowState(Qt::WindowMinimized);
+        } else {
+            w.find->setWindowState(Qt::WindowMinimized);
+            w->bMin_Click();
+        }
+        QVERIFY(w->isMinimized());
+        QVERIFY(!w.find->isVisible());
+        w->showNormal();
+        QCOMPARE(w.find->isVisible(), open);
+        QVERIFY(!w.find->isMinimized());
+        QCOMPARE(w.find->FindOpen, open ? -1 : 0);
+        // Shown again by its menu item after all that: a normal window.
+        w.find->showFind(true);
+        QVERIFY(w.find->isVisible() && !w.find->isMinimized());
+    }
+
     void allRecordsScan()
     {
         Database db(0);

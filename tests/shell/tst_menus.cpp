@@ -3,6 +3,7 @@
 // designer, help, exit) and the about box.
 
 #include "tests/shell/shellfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
@@ -298,6 +299,22 @@ private Q_SLOTS:
         QCOMPARE(shown[1].style, int(plat::vbExclamation));
         QVERIFY(shown[1].text.endsWith(QLatin1String("/resource/folder/Alpha/Alpha.jpg does not exist!")));
         QVERIFY(!QFile::exists(second));
+
+        // A full disk: told with the file and the cause; the file keeps its
+        // bytes.
+        QVERIFY(testing::writeBytes(paths.pictureFile(QStringLiteral("Alpha"), QStringLiteral(".jpg")), picture));
+        QVERIFY(testing::writeBytes(target, "older"));
+        d.answerFile(target);
+        d.answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            s.form1->mnuCpicture->trigger();
+        }
+        const QList<testing::ShownDialog> full = d.takeShown();
+        QCOMPARE(full.size(), 2);
+        QCOMPARE(full[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
+        QCOMPARE(fileBytes(target), QByteArray("older"));
     }
 
     void lastEditionText_data()

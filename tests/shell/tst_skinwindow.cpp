@@ -140,22 +140,38 @@ private Q_SLOTS:
 
     void brokenSkinGoesToTheRepairProgram_data()
     {
-        QTest::addColumn<QString>("remove");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("cut");         // the file cut short (an interrupted copy) instead of removed
         QTest::addColumn<bool>("windowBuilt"); // the failure comes at the first activation
         QTest::addColumn<QString>("reason");   // %1: the skin folder
-        QTest::newRow("no close picture") << QStringLiteral("clo.gif") << true << QStringLiteral("File not found");
-        QTest::newRow("no minimise picture") << QStringLiteral("min.gif") << true << QStringLiteral("File not found");
-        QTest::newRow("an edge bitmap missing") << QStringLiteral("hsegment_bottom.bmp") << false
+        QTest::newRow("no close picture")
+            << QStringLiteral("clo.gif") << false << true << QStringLiteral("File not found");
+        QTest::newRow("no minimise picture")
+            << QStringLiteral("min.gif") << false << true << QStringLiteral("File not found");
+        QTest::newRow("an edge bitmap missing") << QStringLiteral("hsegment_bottom.bmp") << false << false
                                                 << QStringLiteral("Image file %1hsegment_bottom.bmp not found!");
-        QTest::newRow("no skin.ini") << QStringLiteral("skin.ini") << false << QStringLiteral("Can't find %1skin.ini!");
+        QTest::newRow("an edge bitmap cut short") << QStringLiteral("top_left.bmp") << true << false
+                                                  << QStringLiteral("Could not load image file: %1top_left.bmp");
+        QTest::newRow("no skin.ini") << QStringLiteral("skin.ini") << false << false
+                                     << QStringLiteral("Can't find %1skin.ini!");
     }
     void brokenSkinGoesToTheRepairProgram()
     {
-        QFETCH(QString, remove);
+        QFETCH(QString, file);
+        QFETCH(bool, cut);
         QFETCH(bool, windowBuilt);
         QFETCH(QString, reason);
         SkinInstall install;
-        QVERIFY(QFile::remove(install.skin(QStringLiteral("Default")) + remove));
+        const QString path = install.skin(QStringLiteral("Default")) + file;
+        if (cut) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            QVERIFY(size > 200);
+            QVERIFY(f.resize(size - (size - 54) * 2 / 3)); // a third of its rows left
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
         Database db(2);
         install.use();
         ScriptedDialogs::instance().answerMessage(plat::vbOK);

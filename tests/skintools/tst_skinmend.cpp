@@ -114,7 +114,8 @@ private slots:
         QTRY_COMPARE(status(*form), solved);
         QVERIFY(!form->ProblemMode());
         QVERIFY(!openButton(*form)->isVisible());
-        QCOMPARE(form->isMinimized(), !restored);
+        QTRY_COMPARE(form->isMinimized(), !restored);
+        QVERIFY(form->isVisible());
         QCOMPARE(QDir(m_skins).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Default"});
 
         // Made again: back to the problem.

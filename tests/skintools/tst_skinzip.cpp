@@ -7,6 +7,7 @@
 #include "skintools/zip/skinfolder.h"
 #include "skintools/zip/statuswindow.h"
 #include "tests/skintools/zipmaker.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
@@ -20,7 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(skinzip::InstallStep)
+Q_DECLARE_METATYPE(std::vector<testing::ZipEntry>)
 
 using namespace testing;
 
@@ -40,13 +44,24 @@ void touch(const QString &path, const QByteArray &data = "old")
     f.write(data);
 }
 
-// Every file of a folder with its bytes.
-QMap<QString, QByteArray> filesIn(const QString &folder)
+// Every entry of a folder and its subfolders by its path in the folder: a
+// file with its bytes, a folder as "<folder>", a link as "-> " and its target.
+QMap<QString, QByteArray> treeIn(const QString &folder, const QString &prefix = QString())
 {
-    QMap<QString, QByteArray> files;
-    for (const QString &name : namesIn(folder))
-        files.insert(name, testing::fileBytes(folder + "/" + name));
-    return files;
+    QMap<QString, QByteArray> tree;
+    for (const QString &name : namesIn(folder)) {
+        const QString path = folder + "/" + name;
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            tree.insert(prefix + name, "-> " + info.symLinkTarget().toUtf8());
+        } else if (info.isDir()) {
+            tree.insert(prefix + name, "<folder>");
+            tree.insert(treeIn(path, prefix + name + "/"));
+        } else {
+            tree.insert(prefix + name, testing::fileBytes(path));
+        }
+    }
+    return tree;
 }
 
 std::vector<ZipEntry> withRenamed(std::vector<ZipEntry> v, const char *from, const char *to)
@@ -106,15 +121,45 @@ class TstSkinzip : public QObject {
     }
 
     // A complete skin "Old", each file holding "old" and its name, with a
-    // button picture beside the ten skin files.
+    // button picture, a large picture, a hidden file, a folder with a folder
+    // in it, a link to a folder outside and a link to nothing beside the ten
+    // skin files; its
+    // top-left bitmap is spelled in another letter case.
     void makeOldSkin()
     {
-        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        const QString old = m_skins + "/Old";
+        QVERIFY(QDir().mkpath(old + "/buttons/large"));
         QStringList names = skinzip::requiredSkinFiles();
-        names << "clo.gif";
+        names << "clo.gif"
+              << ".notes"
+              << "buttons/close.gif"
+              << "buttons/large/close.gif";
         for (const QString &n : names)
-            touch(m_skins + "/Old/" + n, "old " + n.toUtf8());
-        QVERIFY(skinzip::countSkinFiles(m_skins + "/Old").complete());
+            touch(old + "/" + n, "old " + n.toUtf8());
+        QVERIFY(QFile::rename(old + "/top_left.bmp", old + "/Top_Left.bmp"));
+        touch(old + "/big.bmp", QByteArray(300000, 'b'));
+        QVERIFY(QDir().mkpath(m_root.path() + "/precious"));
+        touch(m_root.path() + "/precious/keep.txt", "keep");
+        QVERIFY(QFile::link(m_root.path() + "/precious", old + "/shared"));
+        QVERIFY(QFile::link(m_root.path() + "/gone", old + "/dangling"));
+        QVERIFY(skinzip::countSkinFiles(old).complete());
+    }
+
+    // What a folder holds after the zip's files were extracted over what it
+    // held: a file of the zip takes the place of a plain file of its name
+    // and of a skin file that differs from it only in letter case.
+    static QMap<QString, QByteArray> overwritten(QMap<QString, QByteArray> tree, const std::vector<ZipEntry> &zip)
+    {
+        for (const ZipEntry &e : zip) {
+            const QString name = QString::fromUtf8(e.name).section('/', -1);
+            for (auto it = tree.begin(); it != tree.end();) {
+                const bool same = it.key() == name ||
+                                  (skinzip::isSkinFileName(name) && it.key().compare(name, Qt::CaseInsensitive) == 0);
+                it = same ? tree.erase(it) : std::next(it);
+            }
+            tree.insert(name, e.data);
+        }
+        return tree;
     }
 
     // Runs the program until it ends by itself.
@@ -184,26 +229,107 @@ private slots:
         QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
     }
 
-    // Installing under an existing skin's name: the zip brings all ten skin
-    // files, they replace the old skin's own (also one spelled in another
-    // letter case), and the old skin's other files stay beside them.
-    void completeZipOverAnExistingSkin()
+    // Installing under an existing skin's name extracts over it: the zip's
+    // files take the place of the old ones of their names (a skin file also
+    // of its name in another letter case), and everything else of the old
+    // skin stays as it was: its other skin files, extra files, hidden files,
+    // folders with what they hold, and links as links, never followed. A zip
+    // that brings a part of a skin is accepted when the folder then holds all
+    // ten. Moving the old files needs no room: on a full disk a large one is
+    // kept as well.
+    void zipOverAnExistingSkinKeepsTheRest_data()
     {
+        QTest::addColumn<std::vector<ZipEntry>>("zip");
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("all ten") << skinEntries() << false;
+        QTest::newRow("all ten and a button picture")
+            << plus(skinEntries("skin/"), {file("clo.gif", "new clo")}) << false;
+        const std::vector<ZipEntry> seven =
+            without(without(without(skinEntries(), "top_left.bmp"), "top_right.bmp"), "0.ini");
+        QTest::newRow("seven of ten") << seven << false;
+        QTest::newRow("one in another letter case") << std::vector<ZipEntry>{file("SKIN.INI", "new")} << false;
+        QTest::newRow("all ten, full disk") << skinEntries() << true;
+        QTest::newRow("seven of ten, full disk") << seven << true;
+    }
+    void zipOverAnExistingSkinKeepsTheRest()
+    {
+        QFETCH(std::vector<ZipEntry>, zip);
+        QFETCH(bool, fullDisk);
         makeOldSkin();
-        QVERIFY(QFile::rename(m_skins + "/Old/top_left.bmp", m_skins + "/Old/Top_Left.bmp"));
-        prepare("Old", skinEntries());
+        const QMap<QString, QByteArray> expected = overwritten(treeIn(m_skins + "/Old"), zip);
+        prepare("Old", zip);
         auto form = makeForm();
-        runToEnd(*form);
+        {
+            std::optional<testing::FileSizeLimit> limit;
+            if (fullDisk) {
+                // Room for the zip's small files and the settings, none for
+                // a copy of the old skin's large picture.
+                limit.emplace(4096);
+                QVERIFY(limit->isSet());
+            }
+            runToEnd(*form);
+        }
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
         QVERIFY(form->InstallAccepted());
-        QStringList expected = skinzip::requiredSkinFiles();
-        expected << "clo.gif";
-        expected.sort();
-        QCOMPARE(namesIn(m_skins + "/Old"), expected);
-        QCOMPARE(testing::fileBytes(m_skins + "/Old/skin.ini"), QByteArray("data of skin.ini"));
-        QCOMPARE(testing::fileBytes(m_skins + "/Old/top_left.bmp"), QByteArray("data of top_left.bmp"));
-        QCOMPARE(testing::fileBytes(m_skins + "/Old/clo.gif"), QByteArray("old clo.gif"));
+        QCOMPARE(form->SkinFileCount(), 10);
+        QCOMPARE(treeIn(m_skins + "/Old"), expected);
+        QVERIFY(skinzip::countSkinFiles(m_skins + "/Old").complete());
+        QCOMPARE(testing::fileBytes(m_root.path() + "/precious/keep.txt"), QByteArray("keep"));
         QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
         QCOMPARE(setting("Skinn"), QString("Old"));
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(),
+                 QString("The zip file: (Old.zip)\nsuccessfully placed in skin list!"));
+    }
+
+    // An old entry that cannot be kept beside the zip's files (a folder
+    // where the zip brings a file of its name, or one whose move fails)
+    // refuses the install: the user is told, no success is shown, Skinn
+    // stays, and the old skin is back whole, whatever had moved already.
+    void oldSkinThatCannotBeKeptRefusesTheInstall_data()
+    {
+        QTest::addColumn<std::vector<ZipEntry>>("zip");
+        QTest::addColumn<QString>("blocked"); // made to fail as the old entries move, else ""
+        QTest::addColumn<QString>("name");    // the entry named in the message
+        QTest::newRow("a file of the zip where the old skin has a folder")
+            << plus(skinEntries(), {file("buttons")}) << ""
+            << "buttons";
+        QTest::newRow("a move that fails") << skinEntries() << "clo.gif"
+                                           << "clo.gif";
+        QTest::newRow("a move that fails, part of a skin") << without(skinEntries(), "0.ini") << "0.ini"
+                                                           << "0.ini";
+    }
+    void oldSkinThatCannotBeKeptRefusesTheInstall()
+    {
+        QFETCH(std::vector<ZipEntry>, zip);
+        QFETCH(QString, blocked);
+        QFETCH(QString, name);
+        makeOldSkin();
+        const QMap<QString, QByteArray> before = treeIn(m_skins + "/Old");
+        prepare("Old", zip);
+        auto form = makeForm();
+        QList<skinzip::InstallStep> steps;
+        form->atStep = [&](skinzip::InstallStep step) {
+            steps << step;
+            // Something of that name appears in the new skin's folder just
+            // before the old entries move, so the move of that one fails.
+            if (step == skinzip::InstallStep::Retired && !blocked.isEmpty())
+                touch(m_skins + "/Old/" + blocked, "in the way");
+        };
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, "The file or folder " + name +
+                                    " of the skin (Old) cannot be kept beside the zip's files. Nothing was installed.");
+        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QVERIFY(!form->InstallAccepted());
+        QVERIFY(!steps.contains(skinzip::InstallStep::MadeCurrent));
+        QCOMPARE(steps.contains(skinzip::InstallStep::Retired), !blocked.isEmpty());
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString("The zip file: (Old.zip)\nis not correct!"));
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QCOMPARE(treeIn(m_skins + "/Old"), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+        QVERIFY(m_opened.isEmpty());
     }
 
     // Over a complete skin of that name, a zip that failed or lacks skin
@@ -216,8 +342,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("no zip file") << 0 << "is no zip file" << 0;
         QTest::newRow("only a readme") << 1 << "" << 0;
-        QTest::newRow("part of a skin") << 2 << "" << 7;
         QTest::newRow("ten files, a damaged entry") << 3 << "readme.txt" << 10;
+        QTest::newRow("part of a skin, a damaged entry") << 2 << "readme.txt" << 7;
     }
     void failedZipOverAnExistingSkin()
     {
@@ -225,7 +351,7 @@ private slots:
         QFETCH(QString, report);
         QFETCH(int, count);
         makeOldSkin();
-        const QMap<QString, QByteArray> before = filesIn(m_skins + "/Old");
+        const QMap<QString, QByteArray> before = treeIn(m_skins + "/Old");
         switch (zip) {
         case 0:
             prepare("Old", {});
@@ -235,13 +361,12 @@ private slots:
             prepare("Old", {file("readme.txt", "read me")});
             break;
         case 2:
-            prepare("Old", {file("bottom_left.bmp"), file("bottom_right.bmp"), file("hsegment_bottom.bmp"),
-                            file("hsegment_top.bmp"), file("vsegment_left.bmp"), file("vsegment_right.bmp"),
-                            file("skin.ini", "new")});
-            break;
         case 3: {
             // A stored entry whose bytes no longer match its checksum.
-            prepare("Old", plus(skinEntries(), {file("readme.txt", "Qz8#vK2!")}));
+            prepare("Old",
+                    plus(zip == 2 ? without(without(without(skinEntries(), "top_left.bmp"), "top_right.bmp"), "0.ini")
+                                  : skinEntries(),
+                         {file("readme.txt", "Qz8#vK2!")}));
             QByteArray bytes = testing::fileBytes(m_zip);
             const qsizetype at = bytes.indexOf("Qz8#vK2!");
             QVERIFY(at >= 0);
@@ -262,7 +387,7 @@ private slots:
         QCOMPARE(form->SkinFileCount(), count);
         QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString("The zip file: (Old.zip)\nis not correct!"));
         QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
-        QCOMPARE(filesIn(m_skins + "/Old"), before);
+        QCOMPARE(treeIn(m_skins + "/Old"), before);
         QCOMPARE(setting("Skinn"), QString("Default"));
         QVERIFY(m_opened.isEmpty());
     }
@@ -370,10 +495,11 @@ private slots:
     }
 
     // A run killed at any step of an install over a skin of that name, the
-    // deletion of the put-aside copy included, costs no skin: a second run
+    // deletion of the put-aside skin included, costs no skin: a second run
     // with a rejected zip leaves the current skin whole, and the skin of that
-    // name as the killed run left it once it was accepted, as before it
-    // otherwise. The put-aside copy of an accepted install is never put back.
+    // name as the accepted install makes it once the killed run was accepted
+    // (the old files it keeps moved in, none it replaced), as before it
+    // otherwise. The put-aside skin of an accepted install is never put back.
     void killedInstallThenRejectedZip_data()
     {
         QTest::addColumn<skinzip::InstallStep>("step");
@@ -382,8 +508,8 @@ private slots:
         QTest::addColumn<bool>("halfDeleted"); // the kill came halfway through deleting
         QTest::newRow("put aside") << skinzip::InstallStep::PutAside << false << "Default" << false;
         QTest::newRow("extracted") << skinzip::InstallStep::Extracted << false << "Default" << false;
-        QTest::newRow("copied") << skinzip::InstallStep::Copied << false << "Default" << false;
-        QTest::newRow("put-aside copy renamed") << skinzip::InstallStep::Retired << true << "Default" << false;
+        QTest::newRow("put-aside skin renamed") << skinzip::InstallStep::Retired << true << "Default" << false;
+        QTest::newRow("old files kept") << skinzip::InstallStep::OldKept << true << "Default" << false;
         QTest::newRow("made current") << skinzip::InstallStep::MadeCurrent << true << "Old" << false;
         QTest::newRow("deleting the put-aside copy") << skinzip::InstallStep::RemovingOld << true << "Old" << false;
         QTest::newRow("put-aside copy half deleted") << skinzip::InstallStep::RemovingOld << true << "Old" << true;
@@ -394,9 +520,9 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, current);
         QFETCH(bool, halfDeleted);
-        QVERIFY(QDir().mkpath(m_skins + "/Old"));
-        touch(m_skins + "/Old/mine.txt", "old");
-        touch(m_skins + "/Old/more.txt", "old");
+        QVERIFY(QDir().mkpath(m_skins + "/Old/sub"));
+        for (const char *name : {"mine.txt", "more.txt", "sub/x.txt", "skin.ini", "top_left.bmp"})
+            touch(m_skins + "/Old/" + name, "old");
         prepare("Old", skinEntries());
         {
             auto form = makeForm(false);
@@ -409,10 +535,11 @@ private slots:
         }
         QCOMPARE(setting("Skinn"), current);
         if (halfDeleted) {
-            // The kill came after a part of the put-aside copy was gone.
+            // The kill came after a part of the put-aside skin was gone:
+            // what it still holds are the files the zip replaced.
             for (const QString &leftover : namesIn(m_skins))
                 if (leftover.startsWith('.'))
-                    QVERIFY(QFile::remove(m_skins + "/" + leftover + "/mine.txt"));
+                    QVERIFY(QFile::remove(m_skins + "/" + leftover + "/skin.ini"));
         }
         prepare("Old", plus(skinEntries(), {file("SKIN.INI")}));
         auto form = makeForm();
@@ -421,9 +548,57 @@ private slots:
         QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
         QCOMPARE(setting("Skinn"), current);
         const QStringList old = namesIn(m_skins + "/Old");
-        QCOMPARE(old.size(), accepted ? 12 : 2);
+        QCOMPARE(old.size(), accepted ? 13 : 5);
         QVERIFY(old.contains("mine.txt") && old.contains("more.txt"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/sub/x.txt"), QByteArray("old"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/skin.ini"),
+                 accepted ? QByteArray("data of skin.ini") : QByteArray("old"));
         QCOMPARE(skinzip::countSkinFiles(m_skins + "/Old").complete(), accepted);
+    }
+
+    // The put-aside skin of an accepted install killed before its end holds
+    // a folder where the skin now has a file of that name: it cannot be
+    // finished, so it is neither deleted nor installed over, and the user is
+    // told where it is.
+    void putAsideSkinThatCannotBeFinished()
+    {
+        const QString retired = m_skins + "/.Old.being-deleted";
+        QVERIFY(QDir().mkpath(retired + "/buttons"));
+        touch(retired + "/buttons/close.gif", "old close");
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        touch(m_skins + "/Old/buttons", "a file");
+        const QMap<QString, QByteArray> before = treeIn(m_skins);
+        prepare("Old", skinEntries());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, retired + " holds files of the skin as it was before an earlier install that cannot "
+                                          "be moved into it. Nothing was installed.");
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(treeIn(m_skins), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // With the skin of that name gone since, the put-aside skin of an
+    // accepted install takes its place whole, and the next install goes over
+    // it as over any skin.
+    void putAsideSkinComesBackWhenTheSkinIsGone()
+    {
+        const QString retired = m_skins + "/.Old.being-deleted";
+        QVERIFY(QDir().mkpath(retired + "/buttons"));
+        touch(retired + "/buttons/close.gif", "old close");
+        touch(retired + "/skin.ini", "old");
+        prepare("Old", skinEntries());
+        auto form = makeForm();
+        runToEnd(*form);
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+        QVERIFY(form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Old"}));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/buttons/close.gif"), QByteArray("old close"));
+        QCOMPARE(testing::fileBytes(m_skins + "/Old/skin.ini"), QByteArray("data of skin.ini"));
+        QCOMPARE(namesIn(m_skins + "/Old").size(), 11);
     }
 
     // Skin names from the settings file that would not give a folder of its

@@ -1,0 +1,20 @@
+#pragma once
+// Windows a program shows beside its main window (a tool window, the find
+// window): no taskbar entry of their own, and a way back from a minimise that
+// the window manager keeps even when the program asks for the window again.
+
+class QWidget;
+
+namespace common::ui {
+
+// The window gets no taskbar entry of its own: the program's entry stands for
+// it. Holds for every later showing of the window.
+void KeepOffTaskbar(QWidget *window);
+
+// Shows the window as a normal window, also when it was minimised, by the
+// program or by the window manager (with its owner, or on its own). A window
+// the window manager still keeps minimised is withdrawn and shown afresh: a
+// window manager may refuse to bring it back while a box of it is open.
+void ShowRestored(QWidget *window);
+
+} // namespace common::ui

@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# Boxes and dialogs against the window manager, as users try them: for each
+# program a box or dialog it shows, and each action a user takes while it
+# waits (its own minimise, a minimise and restore of the program from its
+# taskbar entry, a click on the window under it, one Alt+Tab, Alt+Tab away to
+# another program and back, Alt+F4, Esc, Return). In every cell the program
+# still runs and has one taskbar entry, no window is blocked with nothing in
+# front of it, the box comes back in front, active, and takes typed keys (Esc
+# closes it), and then the window it belonged to is active again.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+e2e_skin_border "$INSTALL"
+INICTL=$BUILD/tools/inictl/inictl
+zip_ready=''
+
+# Another program to switch to with Alt+Tab.
+xmessage -name other -title "Another program" "Another program" &
+other_pid=$!
+E2E_PIDS+=("$other_pid")
+other=$(e2e_wait_window '^Another program$')
+
+# The cases. Each has an opener that leaves the box open and sets PROG_PID
+# (the program), OWNER (the window the box blocks) and BOX_TITLE (a regular
+# expression), says what Return does to the box (RETURN_CLOSES) and where
+# the window under it can be clicked beside the box (UNDER, X,Y in the
+# window).
+
+# The creator's folder dialog (Browse).
+creator_pid=''
+open_creator_folder() {
+  if [ -z "$creator_pid" ] || e2e_ended "$creator_pid"; then
+    e2e_start "$INSTALL/Tabulon Constructor JQ-01s"
+    creator_pid=$E2E_PID
+    creator_form=$(e2e_wait_pid_window "$creator_pid")
+    e2e_settle "$creator_form"
+  fi
+  PROG_PID=$creator_pid OWNER=$creator_form BOX_TITLE='^Please select a folder\.$' RETURN_CLOSES=yes UNDER=850,150
+  xdotool mousemove --window "$OWNER" 632 137 click 1
+}
+
+# The creator's box for a name too long for a folder: the name typed and
+# the folder chosen once, then create.
+creator_named=''
+open_creator_box() {
+  if [ -z "$creator_pid" ] || e2e_ended "$creator_pid" || [ "$creator_named" != "$creator_pid" ]; then
+    open_creator_folder
+    BOX=$(e2e_wait_output 90 "folder dialog" box_window)
+    e2e_settle "$BOX" 30 || true
+    e2e_until 30 box_in_front || true
+    xdotool key Return
+    e2e_wait_until 60 "the folder dialog closes" e2e_no_window "$BOX_TITLE"
+    xdotool mousemove --window "$creator_form" 150 136 click 1
+    xdotool type --delay 5 "$(printf 'n%.0s' $(seq 260))"
+    creator_named=$creator_pid
+  fi
+  PROG_PID=$creator_pid OWNER=$creator_form BOX_TITLE='^Info$' RETURN_CLOSES=yes UNDER=850,150
+  xdotool mousemove --window "$OWNER" 608 240 click 1
+}
+
+# The main program's Open dialog for a picture (Add, then Load Picture).
+zav_pid=''
+open_zav_picture() {
+  if [ -z "$zav_pid" ] || e2e_ended "$zav_pid"; then
+    e2e_database "$INSTALL" "$BUILD" Boxes --records 2 --pictures --seed 5
+    e2e_start "$E2E_DB/Boxes"
+    zav_pid=$E2E_PID
+    zav_win=$(e2e_wait_window '^db: Boxes$')
+    e2e_settle "$zav_win"
+    e2e_skin_border "$INSTALL"
+    e2e_click "$zav_win" 336 8
+    e2e_settle "$zav_win"
+  fi
+  e2e_skin_border "$INSTALL"
+  PROG_PID=$zav_pid OWNER=$zav_win BOX_TITLE='^Open$' RETURN_CLOSES=no UNDER=20,470
+  e2e_click "$OWNER" 208 16
+}
+
+# The main program's question before a record is deleted (Delete on the
+# button bar); Return answers Yes and deletes the shown record.
+ask_pid=''
+open_zav_delete() {
+  if [ -z "$ask_pid" ] || e2e_ended "$ask_pid"; then
+    e2e_database "$INSTALL" "$BUILD" Asks --records 4 --seed 6
+    e2e_start "$E2E_DB/Asks"
+    ask_pid=$E2E_PID
+    ask_win=$(e2e_wait_window '^db: Asks$')
+    e2e_settle "$ask_win"
+  fi
+  e2e_skin_border "$INSTALL"
+  PROG_PID=$ask_pid OWNER=$ask_win BOX_TITLE='^Delete Record$' RETURN_CLOSES=yes UNDER=20,470
+  e2e_click "$OWNER" 400 8
+}
+
+# Skinzip's password box for a zip whose files are locked with one; the
+# tool is started for each cell, as it ends once the install is refused.
+open_skinzip_password() {
+  if [ -z "$zip_ready" ]; then
+    e2e_private_install "$INSTALL"
+    mkdir -p "$E2E_HOME/zip"
+    cp "$E2E_INSTALL/Skins/Graphite/"* "$E2E_HOME/zip/"
+    (cd "$E2E_HOME/zip" && zip -q -X -P secret "$E2E_HOME/Locked.zip" ./*)
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked >/dev/null
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF2 "$E2E_HOME/Locked.zip" >/dev/null
+    zip_ready=yes
+  fi
+  # The tool of the cell before may still report the refused install.
+  if [ -n "${zip_pid:-}" ] && ! e2e_ended "$zip_pid"; then
+    kill -KILL "$zip_pid"
+    e2e_wait_until 60 "Skinzip ends" e2e_ended "$zip_pid"
+  fi
+  e2e_start "$E2E_INSTALL/Skinzip"
+  zip_pid=$E2E_PID
+  # The box's owner is the status window, found once the box is there.
+  PROG_PID=$zip_pid OWNER='' BOX_TITLE='^Skinzip$' RETURN_CLOSES=yes UNDER=40,60
+}
+
+# Skinpick's question before the skin it shows is deleted (Delete), with a
+# fourth skin worn; Return answers Yes and deletes it, Skinpick then ends.
+pick_pid=''
+open_skinpick_question() {
+  if [ -z "$zip_ready" ]; then
+    e2e_private_install "$INSTALL"
+    zip_ready=yes
+  fi
+  # No deletion while the creator runs.
+  if [ -n "$creator_pid" ] && ! e2e_ended "$creator_pid"; then
+    kill -KILL "$creator_pid"
+    e2e_wait_until 60 "the creator ends" e2e_ended "$creator_pid"
+  fi
+  if [ -z "$pick_pid" ] || e2e_ended "$pick_pid"; then
+    [ -d "$E2E_INSTALL/Skins/Spare" ] || cp -a "$E2E_INSTALL/Skins/Graphite" "$E2E_INSTALL/Skins/Spare"
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings Skinn Spare >/dev/null
+    e2e_start "$E2E_INSTALL/Skinpick"
+    pick_pid=$E2E_PID
+    pick_win=$(e2e_wait_window '^Delete skin$')
+    e2e_settle "$pick_win"
+    e2e_skin_border "$E2E_INSTALL" Spare
+  fi
+  PROG_PID=$pick_pid OWNER=$pick_win BOX_TITLE='^Add Confirm$' RETURN_CLOSES=yes UNDER=100,20
+  e2e_click "$OWNER" 50 80
+}
+
+# The box's window, once it is shown.
+box_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
+    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
+      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id" && return 0
+  done
+  return 1
+}
+
+# True when the box is gone (closed, not only minimised).
+box_gone() {
+  ! e2e_is_shown "$BOX" && ! e2e_is_iconic "$BOX"
+}
+
+# The box is in front: shown, the active window and the one with the keys.
+box_in_front() {
+  e2e_is_shown "$BOX" && e2e_is_active "$BOX" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]
+}
+
+# Nothing is blocked with nothing in front: the box is shown, or every
+# window of the program is out of sight (minimised with it).
+nothing_blocked_alone() {
+  local id
+  e2e_is_shown "$BOX" && return 0
+  for id in $(e2e_client_windows "$PROG_PID"); do
+    e2e_is_shown "$id" && return 1
+  done
+  return 0
+}
+
+# The active window is the box or another program's.
+not_blocked_active() {
+  local active
+  active=$(e2e_active)
+  [ -n "$active" ] && { [ "$active" = "$BOX" ] || [ "$(e2e_window_pid "$active")" != "$PROG_PID" ]; }
+}
+
+# After the box: the window it belonged to is active again, or the box the
+# program shows next (Skinzip reports a refused install).
+owner_back() {
+  local active
+  active=$(e2e_active)
+  [ "$active" = "$OWNER" ] && return 0
+  [ -n "$active" ] && [ "$active" != "$BOX" ] && [ "$(e2e_window_pid "$active")" = "$PROG_PID" ] &&
+    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
+}
+
+one_entry() {
+  [ "$(e2e_taskbar_windows "$PROG_PID" | wc -l)" -eq 1 ]
+}
+
+# cell CASE ACTION
+cell() {
+  local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" entry
+  "open_$name"
+  if ! BOX=$(e2e_wait_output 90 "box of $name" box_window); then
+    import -window root "$E2E_OUT/failed-$name-$action-open.png" || true
+    exit 1
+  fi
+  [ -n "$OWNER" ] || OWNER=$(($(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))
+  e2e_settle "$BOX" 30 || true
+  e2e_check "$what: the box is in front before the action" e2e_until 30 box_in_front
+  e2e_check "$what: the program has one taskbar entry while the box waits" one_entry
+  entry=$(e2e_taskbar_windows "$PROG_PID" | grep -vx "$BOX" | head -1 || true)
+  [ -n "$entry" ] || entry=$OWNER
+  case $action in
+    own-minimise)
+      e2e_minimise "$BOX" || true
+      # Either the minimise is refused or the program went with the box.
+      e2e_until 5 e2e_is_iconic "$BOX" || true
+      e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
+      e2e_restore "$entry" || true
+      ;;
+    program-minimise)
+      e2e_minimise "$entry" || true
+      e2e_check "$what: the program is minimised" e2e_until 30 e2e_is_iconic "$entry"
+      e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
+      e2e_restore "$entry" || true
+      ;;
+    click-under)
+      xdotool mousemove --window "$OWNER" "${UNDER%,*}" "${UNDER#*,}" click 1
+      ;;
+    alt-tab)
+      # With another program open, one Alt+Tab may go to it; never to a
+      # window the box blocks.
+      xdotool key alt+Tab
+      e2e_check "$what: Alt+Tab leaves no blocked window active" e2e_until 30 not_blocked_active
+      e2e_restore "$entry" || true
+      ;;
+    alt-tab-away)
+      e2e_restore "$other" || true
+      e2e_until 30 e2e_is_active "$other" || true
+      xdotool key alt+Tab
+      ;;
+    alt-f4 | escape | return)
+      case $action in
+        alt-f4) xdotool key alt+F4 ;;
+        escape) xdotool key Escape ;;
+        return) xdotool key Return ;;
+      esac
+      if [ "$action" != return ] || [ "$RETURN_CLOSES" = yes ]; then
+        if ! e2e_until 30 box_gone; then
+          echo "e2e: FAILED: $what: the box closes (box $BOX, shown: $(xdotool search --onlyvisible --name "$BOX_TITLE" | tr '\n' ' '))" >&2
+          E2E_FAILED=1
+          import -window root "$E2E_OUT/failed-$name-$action.png" || true
+          xdotool key Escape
+        fi
+        e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
+        e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
+        e2e_check "$what: the program has one taskbar entry" one_entry
+        return 0
+      fi
+      ;;
+  esac
+  if ! e2e_until 30 box_in_front; then
+    echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $BOX)" >&2
+    E2E_FAILED=1
+    import -window root "$E2E_OUT/failed-$name-$action.png" || true
+    # Bring it back to go on with the next cell.
+    e2e_restore "$BOX" || true
+    e2e_until 30 box_in_front || true
+  fi
+  e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
+  e2e_check "$what: the program has one taskbar entry" one_entry
+  e2e_screenshot root "$name-$action"
+  # The box takes typed keys: Escape closes it.
+  xdotool key Escape
+  e2e_check "$what: Escape closes the box" e2e_until 30 box_gone
+  e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
+}
+
+# TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
+actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
+for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password skinpick_question}; do
+  for action in $actions; do
+    cell "$case_name" "$action"
+  done
+done
+e2e_done e2e_boxes_wm

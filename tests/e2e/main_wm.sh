@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The main program's windows against what users do with a window manager,
+# in both editions (the skinned ZAV and the plain Tabplain): the record
+# window with its Find window open, the pop-up menu, and the help window.
+# Each row of the table is one window and one action: a click on the window
+# under it, its own minimise, a minimise and restore from the taskbar entry,
+# one Alt+Tab, Alt+Tab away to another program and back, Alt+F4 and Esc.
+# After each: the program still runs (Alt+F4 on the record window ends it),
+# the window in front is the active one and takes typed keys in that window
+# only, the program comes back whole through its taskbar entry (the Find
+# window with it, not minimised), and it has one taskbar entry.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+
+shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
+trap 'shot zz-end; e2e_teardown' EXIT
+
+e2e_database "$INSTALL" "$BUILD" Skinbase --records 3 --seed 3
+skin_db=$E2E_DB
+e2e_database "$INSTALL" "$BUILD" Plainbase --edition Tabplain --records 3 --seed 4
+plain_db=$E2E_DB
+
+xdotool mousemove 1200 1000
+xmessage -geometry +900+700 -title e2e-other "another program" >/dev/null 2>&1 &
+e2e_adopt $!
+other=$(e2e_wait_window '^e2e-other$' 60)
+
+# --- the program under test ---
+pid= pad= find= name=
+own_window() { # TITLE: the program's managed window with that title
+  local id
+  for id in $(e2e_client_windows "$pid"); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+start_program() { # NAME DB
+  name=$1
+  e2e_start "$2/$1"
+  pid=$E2E_PID
+  pad=$(e2e_wait_window "^db: $1\$" 120)
+  e2e_settle "$pad"
+  find=
+}
+running() { kill -0 "$pid" 2>/dev/null && ! e2e_ended "$pid"; }
+# The body's pop-up menu (right click on the body), its first item "Find".
+open_menu() {
+  local size w h try
+  size=$(e2e_window_size "$pad")
+  w=${size%x*} h=${size#*x}
+  # A click that comes while the window is still busy taking the focus may
+  # go unseen: asked again until the menu is there.
+  for try in 1 2 3; do
+    xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
+    e2e_until 10 menu_shown && return 0
+  done
+  return 1
+}
+# A pop-up menu is an override-redirect window of the program.
+menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+menu_gone() { ! menu_shown; }
+open_find() {
+  e2e_wait_until 1 "the body menu opens" open_menu
+  xdotool key Down Return
+  find=$(e2e_wait_output 30 "Find window" own_window Find)
+  e2e_wait_until 30 "Find is shown" e2e_is_shown "$find"
+  e2e_settle "$find"
+}
+# The help program's window (F1).
+help_window() {
+  local id p
+  for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do
+    p=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+    [ "$(basename "$(readlink "/proc/$p/exe" 2>/dev/null)")" = Helpview ] && e2e_is_shown "$id" && echo $((id)) && return 0
+  done
+  return 0
+}
+find_open() { [ -n "$find" ] && e2e_is_shown "$find"; }
+
+# --- checks ---
+active_is_own() {
+  local a
+  a=$(e2e_active)
+  [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && e2e_is_shown "$a"
+}
+whole() { # the record window shown, and Find shown and not minimised
+  e2e_is_shown "$pad" && ! e2e_is_iconic "$pad" || return 1
+  [ -z "$find" ] || { e2e_is_shown "$find" && ! e2e_is_iconic "$find"; }
+}
+one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" -eq 1 ]; }
+picture_changed() { # WIN BEFORE
+  import -window "$1" "$E2E_OUT/key-after.png" 2>/dev/null || return 1
+  ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
+}
+# keys_in_find: a key typed into Find's find box changes Find and not the
+# record window.
+keys_in_find() {
+  import -window "$find" "$E2E_OUT/key-before.png"
+  import -window "$pad" "$E2E_OUT/pad-before.png"
+  xdotool mousemove --window "$find" 60 30 click 1
+  xdotool key x
+  e2e_until 15 picture_changed "$find" "$E2E_OUT/key-before.png" || { echo "e2e: the key did not reach Find" >&2; return 1; }
+  import -window "$pad" "$E2E_OUT/pad-after.png"
+  e2e_same_picture "$E2E_OUT/pad-before.png" "$E2E_OUT/pad-after.png" 40 ||
+    { echo "e2e: the key also acted in the record window" >&2; return 1; }
+  xdotool key BackSpace
+}
+back_through_taskbar() {
+  e2e_minimise "$pad"
+  e2e_until 15 e2e_is_iconic "$pad" || return 1
+  e2e_restore "$pad"
+  e2e_until 15 whole
+}
+check_cell() { # LABEL [ended]
+  local label=$1
+  shot "$name-$label"
+  if [ "${2:-}" = ended ]; then
+    e2e_check "$name $label: the program ends" e2e_until 60 e2e_ended "$pid"
+    return 0
+  fi
+  e2e_check "$name $label: the program runs" running
+  # One Alt+Tab may rightly go to another program.
+  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 15 active_is_own ;; esac
+  e2e_check "$name $label: the program is whole" e2e_until 15 whole
+  e2e_check "$name $label: back whole through its taskbar entry" back_through_taskbar
+  e2e_check "$name $label: one taskbar entry" one_entry
+  shot "$name-$label-after"
+}
+
+# --- actions ---
+do_action() { # WINDOW ACTION
+  local win=$1
+  case $2 in
+    click_under) xdotool mousemove --window "$pad" 30 200 click 1 ;;
+    own_minimise)
+      e2e_minimise "$win"
+      # The record window minimised: back through its entry.
+      # (Find's minimise, where the window manager offers one, takes the
+      # record window with it.)
+      if e2e_until 5 e2e_is_iconic "$pad"; then e2e_restore "$pad"; fi
+      ;;
+    taskbar) e2e_minimise "$pad"; e2e_until 30 e2e_is_iconic "$pad" || true; e2e_restore "$pad" ;;
+    alttab) xdotool key alt+Tab ;;
+    away_back)
+      e2e_restore "$other"
+      e2e_until 30 e2e_is_active "$other" || true
+      xdotool key alt+Tab
+      ;;
+    esc) xdotool key Escape ;;
+    altf4) xdotool key alt+F4 ;;
+  esac
+}
+focus() { e2e_restore "$1"; e2e_until 30 e2e_is_active "$1" || true; }
+
+run_edition() { # NAME DB
+  start_program "$1" "$2"
+  e2e_check "$name: one taskbar entry at start" one_entry
+  open_find
+  e2e_check "$name: Find has no taskbar entry of its own" one_entry
+  e2e_check "$name: keys typed in Find act there only" keys_in_find
+  # Find in front.
+  for action in click_under own_minimise taskbar alttab away_back esc; do
+    find_open || open_find
+    focus "$find"
+    do_action "$find" "$action"
+    check_cell "find-$action"
+    e2e_check "$name find-$action: keys typed in Find act there only" keys_in_find
+  done
+  # The record window in front (Find open beside it).
+  for action in own_minimise taskbar alttab away_back esc; do
+    find_open || open_find
+    focus "$pad"
+    do_action "$pad" "$action"
+    check_cell "record-$action"
+  done
+  # The pop-up menu over the record window.
+  for action in click_under esc taskbar; do
+    focus "$pad"
+    e2e_check "$name: the menu opens" open_menu
+    do_action "$pad" "$action"
+    # A minimise and restore sent while the menu holds the pointer (a user
+    # cannot reach the taskbar without a click that closes it) leaves it
+    # open over the record window: Esc closes it.
+    [ "$action" = taskbar ] && xdotool key Escape
+    e2e_check "$name menu-$action: the menu is gone" e2e_until 30 menu_gone
+    check_cell "menu-$action"
+  done
+  # Alt+F4 on Find closes it only.
+  focus "$find"
+  e2e_check "$name: Find is active before its Alt+F4" e2e_until 15 e2e_is_active "$find"
+  do_action "$find" altf4
+  e2e_check "$name: Alt+F4 closes Find" e2e_until 30 bash -c "! xwininfo -id $find | grep -q IsViewable"
+  find=
+  check_cell find-altf4
+  # The help window (Menu, "Help"), another program: closed with Alt+F4,
+  # the record window stays and comes back through its entry.
+  open_find
+  focus "$pad"
+  xdotool key F1
+  help=$(e2e_wait_output 60 "help window" help_window) || help=
+  if [ -n "$help" ]; then
+    e2e_adopt "$(e2e_window_pid "$help")"
+    shot "$name-help"
+    focus "$help"
+    xdotool key alt+F4
+    e2e_check "$name: Alt+F4 closes the help window" e2e_until 30 bash -c "! xwininfo -id $help 2>/dev/null | grep -q IsViewable"
+  else
+    E2E_FAILED=1
+  fi
+  e2e_restore "$pad"
+  check_cell help-altf4
+  # Alt+F4 on the record window ends the program.
+  focus "$pad"
+  do_action "$pad" altf4
+  check_cell record-altf4 ended
+}
+
+run_edition Skinbase "$skin_db"
+run_edition Plainbase "$plain_db"
+e2e_done e2e_main_wm

@@ -1,0 +1,24 @@
+// Fuzz target: the picture loader over every format, the format taken from the
+// bytes (whole files and files cut short), and the picture drawn.
+
+#include "platform/errors.h"
+#include "platform/picture/picture.h"
+
+#include "tests/support/fuzzapp.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    testing::ensureFuzzApplication();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    try {
+        const plat::pic::Picture pic = plat::pic::loadPicture(bytes);
+        // (larger pictures are sound but slow under the sanitizers)
+        if (qint64(pic.pixelSize.width()) * pic.pixelSize.height() <= 1024 * 1024)
+            pic.render(QSize(16, 16), Qt::white);
+    } catch (const plat::RuntimeError &) {
+    }
+    return 0;
+}
