@@ -132,6 +132,16 @@ void OwnerWindow::handFocusToFront()
         modal && modal != this && modal->isVisible() && modal->isMinimized())
         modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
     QWidget *front = windowInFront();
+    // Over the main window the About box stands in front of it: the owner
+    // hands the keys to the box, as a restore does.
+    if (front == m_form1) {
+        ViewerWindow *viewer = m_form1->viewer();
+        for (QWidget *w : windowsOver(m_form1))
+            if (w != viewer && shownNormal(w) && !keepsModality(w)) {
+                front = w;
+                break;
+            }
+    }
     if (!shownNormal(front) || front->isActiveWindow())
         return;
     front->raise();

@@ -5,8 +5,10 @@
 // owner window while a box waits goes to the box; the program's other windows
 // come back whole after a minimise of any of them.
 
+#include "common/ui/about.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/linknamedialog.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/settingsdialog.h"
 #include "pictavofixture.h"
 #include "platform/dialogs.h"
@@ -279,6 +281,20 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), edit);
         f->frmEdit()->btn1->click();
         QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(f));
+
+        // The About box over the grid: the owner activated hands it the
+        // keys; the grid clicked on keeps them.
+        f->frmMenu()->mnuAbout_Click();
+        auto *about = f->findChild<common::ui::About *>();
+        QVERIFY(about);
+        QTRY_VERIFY(about->isVisible());
+        owner->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(about));
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        about->close();
     }
 
     // Closed from the taskbar while a box waits, the program does not end:
