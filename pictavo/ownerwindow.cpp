@@ -146,6 +146,11 @@ void OwnerWindow::handFocusToFront()
         return;
     front->raise();
     front->activateWindow();
+    // A window manager may take the request for an old one (its time is that
+    // of the program's last event, older than the key that activated the
+    // owner) and leave the keys where they are: while the program holds the
+    // keys it hands them over itself.
+    handFocusTo(front);
 }
 
 bool OwnerWindow::event(QEvent *e)

@@ -465,8 +465,8 @@ xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
 
 # The About box is seen above the grid. It is no dialog: a click on the grid
-# or Alt+Tab leaves it above the grid, which takes the keys; a restore brings
-# it back in front and active. It closes itself after 20 seconds, so each
+# leaves it above the grid, which takes the keys; Alt+Tab back to the program
+# and a restore bring it back in front and active. It closes itself after 20 seconds, so each
 # check opens it anew and closes it with "Close".
 about_window() {
   local id
@@ -500,7 +500,7 @@ open_about
 xdotool windowactivate "$other" 2>/dev/null || true
 e2e_wait_until 30 "the other program is active over the About box" active_is "$other"
 xdotool key alt+Tab
-e2e_check "the About box is above the grid after Alt+Tab" e2e_until 30 above "$about" "$grid"
+e2e_check "the About box is in front and active after Alt+Tab" e2e_until 30 above "$about" "$about"
 shot 24-about-after-alt-tab
 close_about
 

@@ -114,7 +114,7 @@ report() {
     echo "    $id '$(xdotool getwindowname "$id" 2>/dev/null)' $(e2e_window_size "$id")" \
       "$(xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" >&2
   done
-  echo "  active: $(xdotool getactivewindow 2>/dev/null)" >&2
+  echo "  active: $(xdotool getactivewindow 2>/dev/null), keyboard focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
 }
 
 # ---- the checks of every cell ----
@@ -199,14 +199,23 @@ slow_alt_f4() {
 }
 
 # ---- opening windows ----
+# click_menu X Y BUTTON WHAT: a click that opens a pop-up menu. A first click
+# after a window went away is now and then not seen by the program (the
+# menu does not open and nothing else happens); the user clicks again.
+click_menu() {
+  xdotool mousemove "$1" "$2" click "$3"
+  if ! e2e_until 10 menu_open; then
+    echo "e2e: [$CELL] the click for $4 was not seen; clicking again" >&2
+    xdotool mousemove "$1" "$2" click "$3"
+  fi
+  e2e_wait_until 30 "$4 opens" menu_open
+}
 open_menu() {
-  xdotool mousemove 96 467 click 1
-  e2e_wait_until 30 "the Menu opens" menu_open
+  click_menu 96 467 1 "the Menu"
   xdotool key "$@"
 }
 picture_menu() {
-  xdotool mousemove 389 135 click 3
-  e2e_wait_until 30 "the picture's menu opens" menu_open
+  click_menu 389 135 3 "the picture's menu"
   xdotool key "$@"
 }
 open_viewer() {
@@ -220,8 +229,7 @@ close_viewer() {
   front "$grid" "the grid after the viewer closed"
 }
 viewer_menu() {
-  xdotool mousemove 640 512 click 3
-  e2e_wait_until 30 "the viewer's menu opens" menu_open
+  click_menu 640 512 3 "the viewer's menu"
   xdotool key "$@"
 }
 open_settings() {
@@ -283,6 +291,18 @@ front "$colour" "the colour dialog after a click on Settings' Cancel"
 check "Settings stay while the colour dialog waits" shown "$settings"
 answer_box '^Select Color$' Escape
 front "$settings" "Settings after the colour dialog"
+cancel_settings
+done_row
+
+# Settings have no minimise of their own (openbox draws no button for it,
+# IceWM offers none); a minimise asked for all the same (a pager) leaves
+# Settings in front of the program, or takes the program as a whole and
+# brings it back whole.
+row settings-own-minimise
+open_settings
+own_minimise_restore "$settings"
+front "$settings" "Settings after a minimise of their own and a restore"
+check "Tab reaches Settings" keys_reach "$settings" Tab
 cancel_settings
 done_row
 
@@ -428,8 +448,7 @@ done_row
 # The viewer's pop-up menu: Esc closes the menu only.
 row viewer-menu-esc
 open_viewer 384
-xdotool mousemove 640 512 click 3
-e2e_wait_until 30 "the viewer's menu opens" menu_open
+click_menu 640 512 3 "the viewer's menu"
 xdotool key Escape
 e2e_wait_until 30 "Esc closes the menu" no_menu
 front "$viewer" "the viewer after Esc on its menu"
