@@ -16,55 +16,22 @@
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
-INICTL=$BUILD/tools/inictl/inictl
-db=$E2E_HOME/Wm
-mkdir -p "$db/resource"
-cp "$INSTALL/resource/Pictavo" "$db/resource/Pictavo"
-pics=$E2E_HOME/pics
-mkdir -p "$pics"
 # The first cell lies under the side panel; the JPEG is the second, the GIF
 # the third.
-convert -size 800x600 xc:teal "$pics/0.png"
-convert -size 800x600 gradient:navy-orange "$pics/a.jpg"
-convert -delay 50 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$pics/c.gif"
-ini=$db/resource/Morvane.INI
-for kv in "dest=$pics" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1 showll=0; do
-  "$INICTL" set "$ini" Settings "${kv%%=*}" "${kv#*=}"
-done
+e2e_pictavo_folder "$INSTALL" "$BUILD" Wm
+db=$E2E_DB
 
-shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
-trap 'shot zz-end; e2e_teardown' EXIT
-pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
+e2e_shot_at_end
 
-e2e_start "$db/resource/Pictavo"
-pid=$E2E_PID
-grid=$(e2e_wait_window '^Main$' 60)
-third_cell_drawn() { [ "$(pixel 638 135)" != "808080" ] && [ -n "$(pixel 638 135)" ]; }
-e2e_wait_until 120 "the grid is built" third_cell_drawn
+e2e_start_pictavo "$db"
+pid=$E2E_PID grid=$E2E_WIN
 
 # ---- the program's windows ----
-own_clients() {
-  local hex
-  for hex in $(xprop -root "$1" | sed 's/.*# //; s/,/ /g'); do
-    [ "$(xdotool getwindowpid "$((hex))" 2>/dev/null)" = "$pid" ] && echo "$((hex))"
-  done
-  return 0
-}
-shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+shown() { e2e_is_shown "$1"; }
 hidden() { ! shown "$1"; }
 # The program's shown windows, bottom of the stack first.
-own_stack() {
-  local id
-  for id in $(own_clients _NET_CLIENT_LIST_STACKING); do shown "$id" && echo "$id"; done
-  return 0
-}
-owner_window() {
-  local id
-  for id in $(own_clients _NET_CLIENT_LIST); do
-    [ "$(e2e_window_size "$id")" = "1x1" ] && echo "$id" && return 0
-  done
-  return 1
-}
+own_stack() { e2e_shown_stack "$pid"; }
+owner_window() { e2e_pictavo_owner "$pid"; }
 owner=$(e2e_wait_output 30 "owner window" owner_window)
 viewer_window() {
   local id
@@ -90,17 +57,8 @@ about_window() {
   done
   return 1
 }
-menu_open() {
-  local id
-  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-    xwininfo -id "$id" -all 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-    xwininfo -id "$id" -all 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
-    xprop -id "$id" WM_CLASS 2>/dev/null | grep -q Pictavo && return 0
-  done
-  return 1
-}
-no_menu() { ! menu_open; }
+menu_open() { e2e_popup "$pid" >/dev/null; }
+no_menu() { e2e_no_popup "$pid"; }
 
 active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$1" ]; }
 # in_front ID: the program's topmost shown window and the active one.
@@ -110,7 +68,7 @@ in_front() {
 report() {
   local id
   echo "  stack (bottom to top):" >&2
-  for id in $(own_clients _NET_CLIENT_LIST_STACKING); do
+  for id in $(e2e_client_windows "$pid" _NET_CLIENT_LIST_STACKING); do
     echo "    $id '$(xdotool getwindowname "$id" 2>/dev/null)' $(e2e_window_size "$id")" \
       "$(xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" >&2
   done
@@ -129,12 +87,11 @@ check() {
   shift
   "$@" || fail "$what"
 }
-alive() { kill -0 "$pid" 2>/dev/null && ! e2e_ended "$pid"; }
 one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" = 1 ] && [ "$(e2e_taskbar_windows "$pid")" = "$owner" ]; }
 # front ID NAME: the program runs, ID is in front and active, the program
 # has one taskbar entry.
 front() {
-  if ! alive; then
+  if ! e2e_running "$pid"; then
     fail "the program ended"
     exit 1
   fi
@@ -153,7 +110,7 @@ keys_reach() {
   xdotool key "$@"
   e2e_until 30 changed_from "$win" "$E2E_OUT/.before.png"
 }
-centre() { pixel 640 500; }
+centre() { e2e_pixel 640 500; }
 
 # ---- actions ----
 minimise_restore() {
@@ -181,9 +138,8 @@ show_desktop() {
 other=""
 start_other() {
   [ -n "$other" ] && return 0
-  xmessage -geometry +900+40 -title e2e-other "another program" >/dev/null 2>&1 &
-  e2e_adopt $!
-  other=$(e2e_wait_window '^e2e-other$' 60)
+  e2e_other_program +900+40
+  other=$E2E_OTHER
 }
 alt_tab_away_back() {
   start_other
@@ -275,7 +231,7 @@ row() {
   echo "row: $CELL" >&2
 }
 done_row() {
-  shot "$CELL"
+  e2e_shot "$CELL"
   front "$grid" "the grid after the row"
 }
 
@@ -328,7 +284,7 @@ front "$viewer" "the viewer after the grid was activated"
 e2e_restore "$owner"
 front "$viewer" "the viewer after the owner window was activated"
 close_viewer
-check "Esc closed only the viewer" alive
+check "Esc closed only the viewer" e2e_running "$pid"
 done_row
 
 # Settings, closed from the taskbar: the close goes to Settings, which has no
@@ -464,7 +420,7 @@ front "$viewer" "the GIF window after Alt+Tab away and back"
 minimise_restore
 front "$viewer" "the GIF window after a restore"
 close_viewer
-check "Esc closed only the GIF window's viewer" alive
+check "Esc closed only the GIF window's viewer" e2e_running "$pid"
 done_row
 
 # File Info over the grid: Alt+F4 answers it; Save Image As over the grid:
