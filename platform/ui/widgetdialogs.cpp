@@ -163,15 +163,22 @@ private:
     {
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
-            return w->isVisible() && blocked(w->windowHandle()) && wmState(w->windowHandle()) == WmState::Normal;
+            // Shown for the program and for the window manager alike: a
+            // window the program minimises with the dialog is not shown,
+            // whatever the window manager still says.
+            return w->isVisible() && !w->isMinimized() && blocked(w->windowHandle()) &&
+                   wmState(w->windowHandle()) == WmState::Normal;
         });
     }
 
     void focusWindowChanged(QWindow *window)
     {
         // A blocked window became the active one: the window system handed
-        // it the focus while the dialog in front was out of sight.
-        if (blocked(window))
+        // it the focus while the dialog in front was out of sight. Not a
+        // window the program is taking down itself, its minimise asked for
+        // and still on its way to the window manager.
+        if (blocked(window) &&
+            !(window->windowStates().testFlag(Qt::WindowMinimized) && wmState(window) == WmState::Normal))
             QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
     }
 
