@@ -1,6 +1,7 @@
 #include "pictavo/gifwindow.h"
 
 #include "pictavo/keyrelease.h"
+#include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
@@ -293,9 +294,11 @@ void GifWindow::keyReleased(int key)
     case Qt::Key_Up:
         pM();
         break;
-    case Qt::Key_F1:
+    case Qt::Key_F1: {
+        const NestedWait wait(m_viewer);
         plat::msgBox(fastKeyText(), plat::vbInformation, QStringLiteral("Fast key:"), this);
         break;
+    }
     case Qt::Key_Escape: {
         ThumbnailGridWindow *main = m_viewer->main();
         m_viewer->close();
@@ -330,9 +333,11 @@ void GifWindow::keyReleased(int key)
     }
 }
 
-bool GifWindow::eventFilter(QObject *, QEvent *event)
+bool GifWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    return actOnKeyRelease(event, [this](int key) { keyReleased(key); });
+    if (event->type() == QEvent::Hide && watched != this)
+        return false;
+    return m_keys.filter(event, [this](int key) { keyReleased(key); });
 }
 
 } // namespace pictavo

@@ -110,7 +110,7 @@ void LinkNameDialog::activate()
 
 void LinkNameDialog::closeDialog()
 {
-    m_main->setEnabled(true);
+    m_main->enableAfterDialog();
     hide();
 }
 
@@ -144,7 +144,7 @@ void LinkNameDialog::btn0_Click()
 
 void LinkNameDialog::btn1_Click()
 {
-    m_main->setEnabled(true);
+    m_main->enableAfterDialog();
     Label0->setText(QStringLiteral("Link Name"));
     Label0->adjustSize();
     hide();

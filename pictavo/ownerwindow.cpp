@@ -2,16 +2,19 @@
 
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
+#include "pictavo/taskbarentry.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QTimer>
 
 namespace pictavo {
 
@@ -41,6 +44,9 @@ void OwnerWindow::load()
 {
     resize(1, 1);
     move(-width(), 0);
+    // Every other window of the program: no taskbar entry of its own, a
+    // minimise takes the program as a whole.
+    qApp->installEventFilter(this);
     show();
     m_form1 = new ThumbnailGridWindow;
     m_form1->owner = this;
@@ -60,13 +66,12 @@ namespace {
 // The windows the program shows over the main window and that a minimise takes
 // away with it: the viewer, the settings and link name dialogs, the About box
 // and the boxes waiting for an answer, each owned by the main window or by a
-// window it owns.
+// window it owns; also those the window manager minimised already.
 QList<QWidget *> windowsOver(QWidget *main)
 {
     QList<QWidget *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == main || !w->isVisible() || w->isMinimized() || w->windowType() == Qt::Popup ||
-            w->windowType() == Qt::ToolTip)
+        if (w == main || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
             continue;
         for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
             if (p == main) {
@@ -77,7 +82,141 @@ QList<QWidget *> windowsOver(QWidget *main)
     return found;
 }
 
+// How many windows a window is owned through (the main window 0, a dialog
+// over it 1, a box over the dialog 2): a window comes back after those it
+// stands over.
+int ownerDepth(const QWidget *w)
+{
+    int depth = 0;
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow())
+            ++depth;
+    return depth;
+}
+
+// A window that waits for an answer, or one such a window blocks, keeps its
+// place in the program's modality when it is minimised instead of hidden:
+// hiding would answer a box, and a modal window shown again would no longer
+// be blocked by the dialog over it.
+bool keepsModality(const QWidget *w)
+{
+    return w->windowModality() != Qt::NonModal || qobject_cast<const QDialog *>(w);
+}
+
+bool shownNormal(const QWidget *w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
 } // namespace
+
+QWidget *OwnerWindow::windowInFront() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != this && shownNormal(modal))
+        return modal;
+    if (!m_form1)
+        return nullptr;
+    if (ViewerWindow *viewer = m_form1->viewer(); shownNormal(viewer))
+        return viewer;
+    return m_form1;
+}
+
+void OwnerWindow::handFocusToFront()
+{
+    if (isMinimized() || m_restoring)
+        return;
+    // A window that waits for an answer is never left minimised behind the
+    // windows it blocks: it comes back when one of them is activated.
+    if (QWidget *modal = QApplication::activeModalWidget();
+        modal && modal != this && modal->isVisible() && modal->isMinimized())
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    QWidget *front = windowInFront();
+    // Over the main window the About box stands in front of it: the owner
+    // hands the keys to the box, as a restore does.
+    if (front == m_form1) {
+        ViewerWindow *viewer = m_form1->viewer();
+        for (QWidget *w : windowsOver(m_form1))
+            if (w != viewer && shownNormal(w) && !keepsModality(w)) {
+                front = w;
+                break;
+            }
+    }
+    if (!shownNormal(front) || front->isActiveWindow())
+        return;
+    front->raise();
+    front->activateWindow();
+    // A window manager may take the request for an old one (its time is that
+    // of the program's last event, older than the key that activated the
+    // owner) and leave the keys where they are: while the program holds the
+    // keys it hands them over itself.
+    handFocusTo(front);
+}
+
+bool OwnerWindow::event(QEvent *e)
+{
+    // The owner window is never seen: activated (Alt+Tab, its taskbar entry,
+    // the window list) it raises the program and hands the keys on.
+    if (e->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { handFocusToFront(); });
+    return QWidget::event(e);
+}
+
+bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (!watched->isWidgetType() || watched == this)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+        return false;
+    switch (e->type()) {
+    case QEvent::Show:
+        keepOffTaskbar(w);
+        break;
+    case QEvent::WindowStateChange:
+        // Window managers may drop the mark while they minimise a window.
+        if (!w->isMinimized() && w->isVisible())
+            keepOffTaskbar(w);
+        if (w->isMinimized() && w->isVisible() && !isMinimized() && !m_restoring &&
+            !w->property(KeepsItsPlaceProperty).toBool()) {
+            const QPointer<QWidget> minimised = w;
+            QTimer::singleShot(0, this, [this, minimised] { windowMinimised(minimised); });
+        }
+        break;
+    case QEvent::WindowActivate:
+        // The main window under the viewer hands the keys to the viewer, and
+        // a window blocked by a modal window to that window.
+        if (w == m_form1 || (QApplication::activeModalWidget() && w != QApplication::activeModalWidget()))
+            QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(w)] {
+                // Nothing to hand on when the window is the one in front.
+                if (w && windowInFront() != w)
+                    handFocusToFront();
+            });
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void OwnerWindow::windowMinimised(QWidget *window)
+{
+    if (!window || !window->isMinimized() || isMinimized() || !m_form1)
+        return;
+    // A window that refuses a minimise of its own undoes it; a window
+    // manager that minimised others with it (openbox takes the whole family
+    // of a dialog) gets them back with it.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isMinimized() && w->property(KeepsItsPlaceProperty).toBool())
+            return;
+    // The program goes as a whole: its entry brings every window back.
+    ViewerWindow *viewer = m_form1->viewer();
+    std::uint8_t mode = 0;
+    if (viewer && viewer->isVisible())
+        mode = viewer->gifWindow() && viewer->gifWindow()->isVisible() ? 3 : 2;
+    state().ViewerMode = mode;
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void OwnerWindow::resizeHandler()
 {
@@ -95,13 +234,24 @@ void OwnerWindow::resizeHandler()
             else
                 m_hiddenWindows.append(w);
         }
-        m_form1->hide();
-        if (m_viewerHidden)
-            m_viewerHidden->hide();
+        // While a window waits for an answer, the grid and the viewer are
+        // minimised, not hidden: window managers that will not minimise a
+        // dialog on its own (IceWM) take it away with the window it stands
+        // over, and bring it back with it.
+        const bool waiting = std::any_of(m_hiddenWindows.cbegin(), m_hiddenWindows.cend(),
+                                         [](const QPointer<QWidget> &w) { return w && keepsModality(w); });
+        for (QWidget *w : {static_cast<QWidget *>(m_form1), static_cast<QWidget *>(m_viewerHidden.data())}) {
+            if (!w)
+                continue;
+            if (waiting)
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            else
+                w->hide();
+        }
         for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
-            // A box that waits for an answer is minimised: hiding it would
-            // answer it.
-            if (qobject_cast<QDialog *>(w))
+            if (!w)
+                continue;
+            if (keepsModality(w))
                 w->setWindowState(w->windowState() | Qt::WindowMinimized);
             else
                 w->hide();
@@ -110,25 +260,35 @@ void OwnerWindow::resizeHandler()
     }
     move(-width(), y());
     // Back in the order they stood: the grid, the viewer over it, then the
-    // dialogs and the About box. The window on top takes the keys: a dialog
+    // dialogs and the About box, each after the window it stands over, a
+    // modal window after the windows it blocks. Whichever way a window was
+    // minimised, it comes back. The window on top takes the keys: a dialog
     // that waits for an answer before any other.
-    m_form1->show();
-    QWidget *front = m_form1;
+    m_restoring = true;
+    QList<QWidget *> back{m_form1};
     ViewerWindow *viewer = m_viewerHidden.data();
     m_viewerHidden = nullptr;
-    if (viewer) {
-        viewer->show();
-        front = viewer;
-    }
+    if (viewer)
+        back.append(viewer);
     for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
-        if (w) {
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-            w->show();
-            front = w;
-        }
+        if (w && !back.contains(w.data()))
+            back.append(w.data());
     m_hiddenWindows.clear();
-    if (QWidget *modal = QApplication::activeModalWidget())
-        front = modal;
+    std::stable_sort(back.begin(), back.end(), [](const QWidget *a, const QWidget *b) {
+        const int da = ownerDepth(a) + (a->windowModality() != Qt::NonModal ? 1 : 0);
+        const int db = ownerDepth(b) + (b->windowModality() != Qt::NonModal ? 1 : 0);
+        return da < db;
+    });
+    for (QWidget *w : std::as_const(back)) {
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        keepOffTaskbar(w);
+    }
+    m_restoring = false;
+    // In front: a window that waits for an answer, else the window shown last
+    // (the viewer, the About box over the grid).
+    QWidget *front = QApplication::activeModalWidget() ? windowInFront() : back.last();
     front->raise();
     front->activateWindow();
     if (!viewer)
@@ -147,6 +307,22 @@ void OwnerWindow::resizeHandler()
 
 void OwnerWindow::closeEvent(QCloseEvent *event)
 {
+    // While a window waits for an answer the close goes to that window (a box
+    // takes it as its cancel-like answer, a dialog without a control box
+    // refuses it); the program ends only through the main window's close.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+        event->ignore();
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        modal->raise();
+        modal->activateWindow();
+        const QPointer<QWidget> target = modal;
+        QTimer::singleShot(0, this, [target] {
+            if (target)
+                target->close();
+        });
+        return;
+    }
     setWindowState(Qt::WindowNoState);
     if (state().ViewerMode != 0 && m_form1 && m_form1->viewer()) {
         if (GifWindow *gif = m_form1->viewer()->gifWindow())

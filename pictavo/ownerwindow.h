@@ -11,6 +11,10 @@ namespace pictavo {
 class ThumbnailGridWindow;
 class ViewerWindow;
 
+// A window of the program with this property set refuses a minimise of its
+// own; the owner window does not take it for a minimise of the program.
+inline constexpr const char *KeepsItsPlaceProperty = "pictavoKeepsItsPlace";
+
 class OwnerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -20,12 +24,24 @@ public:
     ThumbnailGridWindow *form1() const { return m_form1; }
     void resizeHandler();
 
+    // The window that takes the keys: a modal window that waits for an
+    // answer, else the viewer while it is shown, else the main window.
+    QWidget *windowInFront() const;
+
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Raises the window in front and hands it the focus, unless it has it.
+    void handFocusToFront();
+    // A window of the program minimised by the window manager on its own.
+    void windowMinimised(QWidget *window);
+
     ThumbnailGridWindow *m_form1 = nullptr;
+    bool m_restoring = false;
     // Hidden with the grid by a minimise, shown again by the restore.
     QPointer<ViewerWindow> m_viewerHidden;
     QList<QPointer<QWidget>> m_hiddenWindows;

@@ -4,6 +4,8 @@
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
+#include "pictavo/nestedwait.h"
+#include "pictavo/ownerwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/atomicfile.h"
@@ -181,6 +183,8 @@ SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
     connect(btn0, &QPushButton::clicked, this, &SettingsDialog::btn0_Click);
     connect(btn1, &QPushButton::clicked, this, &SettingsDialog::btn1_Click);
     common::ui::MakeTopmost(this);
+    // Its own minimise is refused (above), not taken for the program's.
+    setProperty(KeepsItsPlaceProperty, true);
 }
 
 QColor SettingsDialog::buttonColour(QPushButton *b) const
@@ -210,6 +214,7 @@ void SettingsDialog::cmb_Click(QPushButton *b)
     plat::ColorRequest r;
     r.initial = buttonColour(b);
     r.parent = this;
+    const NestedWait wait(this);
     if (const auto c = plat::dialogs().color(r))
         setButtonColour(b, *c);
 }
@@ -245,6 +250,7 @@ void SettingsDialog::btn0_Click()
     add(keys::sautor, flag(Check[7]));
     // A settings file that cannot be written (a full disk) keeps what it
     // held, and so does the save point made from it.
+    const NestedWait wait(this);
     if (!common::writeSettings(state().IniPath, values))
         plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), plat::vbExclamation,
                      QString(""), this);
@@ -262,7 +268,7 @@ void SettingsDialog::finish()
 {
     if (!m_finished) {
         m_finished = true;
-        m_main->setEnabled(true);
+        m_main->enableAfterDialog();
         m_main->Timer5->start();
     }
     close();
@@ -270,18 +276,30 @@ void SettingsDialog::finish()
 
 // The dialog has no control box: only Save and Cancel close it. Window
 // managers that draw their buttons on every title bar get no answer from them:
-// a close that comes from neither is refused, a minimise or maximise undone.
+// a close that comes from neither is refused, a minimise or maximise undone
+// (the program's own minimise, which takes every window, aside). While the
+// colour dialog or a box of the dialog waits for an answer, the dialog stays:
+// its close comes when the box has gone.
 void SettingsDialog::closeEvent(QCloseEvent *event)
 {
+    if (postponeCloseWhileWaiting(this, event))
+        return;
     event->setAccepted(m_finished);
 }
 
 void SettingsDialog::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange &&
-        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool programMinimised = m_main->owner && m_main->owner->isMinimized();
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        ((windowState() & Qt::WindowMinimized) && !programMinimised))
         QTimer::singleShot(0, this, [this] {
+            if (m_main->owner && m_main->owner->isMinimized())
+                return;
+            if (m_main->isMinimized())
+                m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
             setWindowState(Qt::WindowNoState);
             show();
             raise();

@@ -161,6 +161,10 @@ public:
     // Disables the main window while a dialog it owns is open; the dialog
     // stays enabled (disabling a window disables the windows it owns too).
     void disableUnder(QWidget *dialog);
+    // Enables the main window again when its dialog has gone, and gives it
+    // the keys back once the dialog no longer blocks it (the window manager
+    // may otherwise hand them to another program).
+    void enableAfterDialog();
     PopupMenus *frmMenu();
 
     void Timer3_Timer();

@@ -4,7 +4,9 @@
 #include "pictavo/popupmenus.h"
 #include "pictavo/screencapture.h"
 #include "pictavo/state.h"
+#include "pictavo/taskbarentry.h"
 #include "pictavo/thumbnailgridwindow.h"
+#include "pictavo/viewerwindow.h"
 #include "platform/process.h"
 #include "platform/units.h"
 
@@ -34,6 +36,27 @@ void ThumbnailGridWindow::disableUnder(QWidget *dialog)
 {
     setEnabled(false);
     dialog->setEnabled(true);
+}
+
+void ThumbnailGridWindow::enableAfterDialog()
+{
+    setEnabled(true);
+    // The keys go back while the dialog still holds them, before it closes:
+    // to the viewer when it is shown, else to the grid.
+    if (QWidget *dialog = QApplication::activeWindow();
+        dialog && dialog != this &&
+        (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog)) {
+        ViewerWindow *shown = viewer();
+        if (dialog != shown)
+            handFocusTo(shown && shown->isVisible() && !shown->isMinimized() ? static_cast<QWidget *>(shown) : this);
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
+            QApplication::activeWindow() != this) {
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 PopupMenus *ThumbnailGridWindow::frmMenu()

@@ -8,6 +8,7 @@
 #include "pictavo/blockedfocus.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
+#include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
@@ -355,6 +356,9 @@ void ViewerWindow::unload()
 
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
+    // Not while a box or dialog over it waits: its close comes after.
+    if (postponeCloseWhileWaiting(this, event))
+        return;
     unload();
     event->accept();
 }
@@ -370,8 +374,14 @@ void ThumbnailGridWindow::openViewer()
     m_viewer = new ViewerWindow(this);
     // The viewer's menu saves, describes and minimises as the main window does.
     ViewerWindow *v = m_viewer;
-    connect(v, &ViewerWindow::saveImageRequested, this, [v] { SaveImageAs(v->currentPath(), v); });
-    connect(v, &ViewerWindow::fileInfoRequested, this, [v] { ShowFileInfo(v->currentPath(), v); });
+    connect(v, &ViewerWindow::saveImageRequested, this, [v] {
+        const NestedWait wait(v);
+        SaveImageAs(v->currentPath(), v);
+    });
+    connect(v, &ViewerWindow::fileInfoRequested, this, [v] {
+        const NestedWait wait(v);
+        ShowFileInfo(v->currentPath(), v);
+    });
     connect(v, &ViewerWindow::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
     m_viewer->load();
     m_viewer->show();

@@ -3,6 +3,7 @@
 // screen, on the grid's colour, fitted, zoomed, dragged, stepped through by
 // keys or a slide show; GIF files are handed to the GIF window on top.
 
+#include "pictavo/keyrelease.h"
 #include "pictavo/viewerdecode.h"
 #include "pictavo/viewerfigures.h"
 
@@ -121,6 +122,7 @@ private:
     bool m_slideRunning = false;
     bool m_unloaded = false;
     bool m_dragging = false;
+    KeyReleaseGate m_keys;
 };
 
 // Zoom steps kept from one opening of the viewer to the next.

@@ -3,6 +3,7 @@
 
 #include "pictavo/gifwindow.h"
 #include "pictavo/keyrelease.h"
+#include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
@@ -201,6 +202,7 @@ void ViewerWindow::Timer2_Timer()
 
 void ViewerWindow::helpMessage()
 {
+    const NestedWait wait(this);
     plat::msgBox(fastKeyText(), plat::vbInformation, QStringLiteral("Fast key:"), this);
 }
 
@@ -256,8 +258,9 @@ void ViewerWindow::keyReleased(int key)
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    Q_UNUSED(watched);
-    return actOnKeyRelease(event, [this](int key) { keyReleased(key); });
+    if (event->type() == QEvent::Hide && watched != this)
+        return false;
+    return m_keys.filter(event, [this](int key) { keyReleased(key); });
 }
 
 } // namespace pictavo

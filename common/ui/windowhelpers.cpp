@@ -1,36 +1,19 @@
 #include "common/ui/windowhelpers.h"
 #include "platform/dialogs.h"
+#include "platform/ui/x11window.h"
 #include "platform/units.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <qguiapplication_platform.h>
-#include <QRegion>
-#include <QWindow>
-
-#if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#define TAB_FLUSH_XCB 1
-#endif
 #include <QPointer>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace common::ui {
 
 namespace {
-
-// Sends what waits in the connection to the window system.
-void flushWindowSystem()
-{
-#ifdef TAB_FLUSH_XCB
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-        xcb_flush(x11->connection());
-#endif
-}
 
 // The widget's shape on its native window, which may be a new one after
 // the window flags were applied again.
@@ -40,7 +23,7 @@ void reapplyShape(QWidget *w)
         return;
     if (QWindow *handle = w->windowHandle())
         handle->setMask(w->mask());
-    flushWindowSystem();
+    plat::ui::x11Flush();
 }
 
 const char *const SizeMessage =

@@ -1,12 +1,12 @@
 #include "platform/ui/widgetdialogs.h"
 #include "platform/dialogs.h"
+#include "platform/ui/x11window.h"
 
 #include <algorithm>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <qguiapplication_platform.h>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,14 +14,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-#include <vector>
-
-#if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
-#include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
-#define TAB_X11_WINDOWS 1
-#endif
 
 namespace plat::ui {
 
@@ -50,55 +42,15 @@ namespace {
 // What the window manager says of a window.
 enum class WmState { Withdrawn, Normal, Iconic };
 
-#ifdef TAB_X11_WINDOWS
-xcb_connection_t *x11()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *app = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return app ? app->connection() : nullptr;
-}
-
-xcb_atom_t x11Atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The 32-bit values of a window's property of the given type (at most 1024).
-std::vector<uint32_t> x11Property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    std::vector<uint32_t> values;
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr);
-    if (reply && reply->format == 32 && reply->type == type) {
-        const int bytes = xcb_get_property_value_length(reply);
-        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        if (bytes > 0 && data)
-            values.assign(data, data + bytes / 4);
-    }
-    std::free(reply);
-    return values;
-}
-#endif
-
 // Asked of the window system where there is one that knows: the program's
 // own view of a window's state can lag behind the window manager's, which
 // minimises a window and the windows it owns together.
 WmState wmState(QWindow *window)
 {
-#ifdef TAB_X11_WINDOWS
-    if (xcb_connection_t *c = x11(); c && window->handle()) {
-        const xcb_atom_t wmStateAtom = x11Atom(c, "WM_STATE");
-        const std::vector<uint32_t> state = x11Property(c, xcb_window_t(window->winId()), wmStateAtom, wmStateAtom);
-        if (state.empty())
-            return WmState::Withdrawn;
-        return state[0] == 1 ? WmState::Normal : state[0] == 3 ? WmState::Iconic : WmState::Withdrawn;
+    if (onX11() && window->handle()) {
+        const std::uint32_t state = x11WmState(window->winId());
+        return state == 1 ? WmState::Normal : state == 3 ? WmState::Iconic : WmState::Withdrawn;
     }
-#endif
     if (!window->isVisible())
         return WmState::Withdrawn;
     return (window->windowStates() & Qt::WindowMinimized) ? WmState::Iconic : WmState::Normal;
@@ -110,24 +62,10 @@ WmState wmState(QWindow *window)
 // these).
 void keepOffTheTaskbar(QWidget *dialog)
 {
-#ifdef TAB_X11_WINDOWS
-    xcb_connection_t *c = x11();
     QWindow *handle = dialog->windowHandle();
-    if (!c || !handle)
+    if (!onX11() || !handle)
         return;
-    const auto window = xcb_window_t(handle->winId());
-    const xcb_atom_t netWmState = x11Atom(c, "_NET_WM_STATE");
-    std::vector<uint32_t> states = x11Property(c, window, netWmState, XCB_ATOM_ATOM);
-    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t atom = x11Atom(c, name);
-        if (atom != XCB_ATOM_NONE && std::find(states.begin(), states.end(), atom) == states.end())
-            states.push_back(atom);
-    }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, netWmState, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-                        states.data());
-#else
-    Q_UNUSED(dialog);
-#endif
+    x11EditNetWmState(handle->winId(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
 }
 
 // The windows that wait for an answer (the dialogs of this seam, innermost
@@ -225,15 +163,22 @@ private:
     {
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
-            return w->isVisible() && blocked(w->windowHandle()) && wmState(w->windowHandle()) == WmState::Normal;
+            // Shown for the program and for the window manager alike: a
+            // window the program minimises with the dialog is not shown,
+            // whatever the window manager still says.
+            return w->isVisible() && !w->isMinimized() && blocked(w->windowHandle()) &&
+                   wmState(w->windowHandle()) == WmState::Normal;
         });
     }
 
     void focusWindowChanged(QWindow *window)
     {
         // A blocked window became the active one: the window system handed
-        // it the focus while the dialog in front was out of sight.
-        if (blocked(window))
+        // it the focus while the dialog in front was out of sight. Not a
+        // window the program is taking down itself, its minimise asked for
+        // and still on its way to the window manager.
+        if (blocked(window) &&
+            !(window->windowStates().testFlag(Qt::WindowMinimized) && wmState(window) == WmState::Normal))
             QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
     }
 

@@ -11,43 +11,27 @@
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 
-shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
-trap 'shot zz-end; e2e_teardown' EXIT
+e2e_shot_at_end
 
 e2e_database "$INSTALL" "$BUILD" Toolbase --records 2 --seed 5
 db=$E2E_DB
-ini=$db/resource/Morvane.INI
 # The database program writes its first-run settings; from then on a stand-in
 # takes its place (closing the designer starts it).
-e2e_start "$db/Toolbase"
-e2e_wait_window '^db: Toolbase$' 120 >/dev/null
-e2e_stop "$E2E_PID"
-printf '#!/bin/sh\nexit 0\n' >"$db/Standin"
-chmod +x "$db/Standin"
-"$INICTL" set "$ini" Settings APP "$db/Standin" >/dev/null
+e2e_first_run "$db"
+e2e_standin "$db"
 
 xdotool mousemove 1200 1000
-xmessage -geometry +900+700 -title e2e-other "another program" >/dev/null 2>&1 &
-e2e_adopt $!
-other=$(e2e_wait_window '^e2e-other$' 60)
+e2e_other_program +900+700
+other=$E2E_OTHER
 
-e2e_start "$db/resource/Vuduzor"
-pid=$E2E_PID
-mock=$(e2e_wait_window '^SELECT AN OBJECT' 120)
-tools=$(e2e_wait_window '^Lists of objects$' 60)
+e2e_start_designer "$db"
+pid=$E2E_PID mock=$E2E_MOCK tools=$E2E_TOOLS
 e2e_settle "$tools"
 width=$(e2e_window_size "$tools")
 width=${width%x*}
-shot start
+e2e_shot start
 
-running() { kill -0 "$pid" 2>/dev/null && ! e2e_ended "$pid"; }
-active_is_own() {
-  local a
-  a=$(e2e_active)
-  [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && e2e_is_shown "$a"
-}
 whole() { e2e_is_shown "$mock" && e2e_is_shown "$tools" && ! e2e_is_iconic "$tools" && ! e2e_is_iconic "$mock"; }
-one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" -eq 1 ]; }
 same_width() { [ "$(e2e_window_size "$tools" | cut -dx -f1)" = "$width" ]; }
 no_maximise() { ! e2e_allowed_actions "$tools" | grep -q MAXIMIZE; }
 back_through_taskbar() {
@@ -56,17 +40,16 @@ back_through_taskbar() {
   e2e_restore "$mock"
   e2e_until 15 whole
 }
-focus() { e2e_restore "$1"; e2e_until 15 e2e_is_active "$1" || true; }
 
 e2e_check "the tool window offers no maximise" no_maximise
-e2e_check "one taskbar entry at start" one_entry
+e2e_check "one taskbar entry at start" e2e_one_entry "$pid"
 
 for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools alttab" "tools away_back" "tools esc" \
   "tools altf4" "tools maximise" "mock own_minimise" "mock away_back"; do
   read -r which action <<<"$row"
   win=$tools
   [ "$which" = mock ] && win=$mock
-  focus "$win"
+  e2e_focus "$win"
   case $action in
     click_under) xdotool mousemove --window "$mock" 40 "$(($(e2e_window_size "$mock" | cut -dx -f2) - 40))" click 1 ;;
     own_minimise)
@@ -84,17 +67,17 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
     maximise) wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz ;;
   esac
   label="$which-$action"
-  shot "$label"
-  e2e_check "$label: the designer runs" running
+  e2e_shot "$label"
+  e2e_check "$label: the designer runs" e2e_running "$pid"
   # One Alt+Tab may rightly go to another program.
-  [ "$action" = alttab ] || e2e_check "$label: the window in front is active" e2e_until 15 active_is_own
+  [ "$action" = alttab ] || e2e_check "$label: the window in front is active" e2e_until 15 e2e_active_is_own "$pid"
   e2e_check "$label: the designer is whole" e2e_until 15 whole
   e2e_check "$label: the tool window keeps its width" same_width
   e2e_check "$label: back whole through its taskbar entry" back_through_taskbar
-  e2e_check "$label: one taskbar entry" one_entry
+  e2e_check "$label: one taskbar entry" e2e_one_entry "$pid"
 done
 # Alt+F4 on the mock-up closes the designer.
-focus "$mock"
+e2e_focus "$mock"
 xdotool key alt+F4
 e2e_check "Alt+F4 on the mock-up ends the designer" e2e_until 60 e2e_ended "$pid"
 e2e_done e2e_designer_wm

@@ -67,6 +67,74 @@ e2e_start() {
   E2E_PIDS+=("$E2E_PID")
 }
 
+# e2e_start_database DB: starts DB's program (named as its folder), waits for its record window; sets E2E_PID, E2E_WIN.
+e2e_start_database() {
+  local name=${1##*/}
+  e2e_start "$1/$name"
+  E2E_WIN=$(e2e_wait_window "^db: $name\$" 120)
+}
+
+# e2e_first_run DB: starts DB's program once, so that it writes its first-run settings, and ends it.
+e2e_first_run() {
+  e2e_start_database "$1"
+  e2e_stop "$E2E_PID"
+}
+
+# e2e_standin DB [COMMAND]: a script running COMMAND (default: nothing) becomes DB's program (APP) for the designer.
+e2e_standin() {
+  printf '#!/bin/sh\n%s\n' "${2:-exit 0}" >"$1/Standin"
+  chmod +x "$1/Standin"
+  "$INICTL" set "$1/resource/Morvane.INI" Settings APP "$1/Standin" >/dev/null
+}
+
+# e2e_start_designer DB: starts DB's designer, waits for its windows; sets E2E_PID, E2E_MOCK, E2E_TOOLS.
+e2e_start_designer() {
+  e2e_start "$1/resource/Vuduzor"
+  E2E_MOCK=$(e2e_wait_window '^SELECT AN OBJECT' 120)
+  E2E_TOOLS=$(e2e_wait_window '^Lists of objects$' 60)
+}
+
+# e2e_pictavo_folder INSTALL BUILD NAME: E2E_DB (E2E_HOME/NAME) with Pictavo set to show E2E_PICS (PNG, JPEG, GIF).
+e2e_pictavo_folder() {
+  local install=$1 build=$2 kv
+  INICTL=$build/tools/inictl/inictl
+  E2E_DB=$E2E_HOME/$3
+  mkdir -p "$E2E_DB/resource"
+  cp "$install/resource/Pictavo" "$E2E_DB/resource/Pictavo"
+  E2E_PICS=$E2E_HOME/pics
+  mkdir -p "$E2E_PICS"
+  convert -size 800x600 xc:teal "$E2E_PICS/0.png"
+  convert -size 800x600 gradient:navy-orange "$E2E_PICS/a.jpg"
+  convert -delay 50 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$E2E_PICS/c.gif"
+  for kv in "dest=$E2E_PICS" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1 \
+    showll=0; do
+    "$INICTL" set "$E2E_DB/resource/Morvane.INI" Settings "${kv%%=*}" "${kv#*=}"
+  done
+}
+
+# e2e_start_pictavo DB: starts Pictavo of e2e_pictavo_folder, waits for its built grid; sets E2E_PID, E2E_WIN.
+e2e_start_pictavo() {
+  e2e_start "$1/resource/Pictavo"
+  E2E_WIN=$(e2e_wait_window '^Main$' 60)
+  e2e_wait_until 120 "the grid is built" e2e_pictavo_third_cell
+}
+
+# e2e_pictavo_owner PID: Pictavo's one-pixel owner window, which carries its taskbar entry.
+e2e_pictavo_owner() {
+  local id
+  for id in $(e2e_client_windows "$1"); do
+    [ "$(e2e_window_size "$id")" = "1x1" ] && echo "$id" && return 0
+  done
+  return 1
+}
+
+# e2e_pictavo_third_cell: the grid's third picture (the GIF) covers the grid's grey.
+e2e_pictavo_third_cell() {
+  local p
+  p=$(e2e_pixel 638 135)
+  [ -n "$p" ] && [ "$p" != 808080 ]
+}
+
 # Every wait polls for its condition and gives up only after a generous
 # limit: a busy machine may take many seconds to start a program, and a wait
 # ends as soon as its condition holds. No test sleeps for a fixed time to let
@@ -203,6 +271,16 @@ e2e_screenshot() {
   import -window "$1" "$E2E_OUT/$2.png"
 }
 
+# e2e_shot NAME: saves the whole screen as NAME.png in the output folder, if it can be read.
+e2e_shot() {
+  import -window root "$E2E_OUT/$1.png" 2>/dev/null || true
+}
+
+# e2e_shot_at_end: the screen as the test ends is saved as zz-end.png, before the teardown.
+e2e_shot_at_end() {
+  trap 'e2e_shot zz-end; e2e_teardown' EXIT
+}
+
 # e2e_ended PID: true once the process has ended (a child of the test is
 # reaped).
 e2e_ended() {
@@ -222,6 +300,11 @@ e2e_stop() {
     echo "e2e: process $pid did not end after SIGTERM" >&2
     return 1
   fi
+}
+
+# e2e_running PID: true while the process runs.
+e2e_running() {
+  kill -0 "$1" 2>/dev/null && ! e2e_ended "$1"
 }
 
 # e2e_assert TEXT CONDITION...: fails the test with TEXT unless the command succeeds.
@@ -500,6 +583,11 @@ e2e_corner_is_skin() {
   e2e_same_picture "$E2E_OUT/corner.png" "$E2E_OUT/corner-skin.png" $((w * h / 4))
 }
 
+# e2e_pixel X Y: the colour (hex, RRGGBB) of the screen's pixel at (X, Y).
+e2e_pixel() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null
+}
+
 # Window-manager actions, as a user takes them: the same requests a taskbar,
 # a pager or a title-bar button sends, so that they work under openbox and
 # IceWM alike.
@@ -558,11 +646,12 @@ e2e_allowed_actions() {
   xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p'
 }
 
-# e2e_client_windows PID: the ids (decimal) of the windows of a process that
-# the window manager manages, shown or minimised.
+# e2e_client_windows PID [LIST]: the ids (decimal) of the windows of a process
+# that the window manager manages, shown or minimised, in the order of its
+# root window list LIST (default _NET_CLIENT_LIST).
 e2e_client_windows() {
   local id
-  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+  for id in $(xprop -root "${2:-_NET_CLIENT_LIST}" 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
     [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$1" ] && echo $((id))
   done
   return 0
@@ -574,6 +663,42 @@ e2e_taskbar_windows() {
   local id
   for id in $(e2e_client_windows "$1"); do
     e2e_net_state "$id" | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$id"
+  done
+  return 0
+}
+
+# e2e_one_entry PID: true when the process has exactly one taskbar entry.
+e2e_one_entry() {
+  [ "$(e2e_taskbar_windows "$1" | wc -l)" -eq 1 ]
+}
+
+# e2e_active_is_own PID: true when the active window is a shown window of the process.
+e2e_active_is_own() {
+  local a
+  a=$(e2e_active)
+  [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$1" ] && e2e_is_shown "$a"
+}
+
+# e2e_focus ID: activates a window as the window list does and waits (at most 30 s) until it is active.
+e2e_focus() {
+  e2e_restore "$1"
+  e2e_until 30 e2e_is_active "$1" || true
+}
+
+# e2e_other_program [GEOMETRY]: another program's window "e2e-other" (at +X+Y if given); sets E2E_OTHER.
+e2e_other_program() {
+  local place=()
+  [ -n "${1:-}" ] && place=(-geometry "$1")
+  xmessage "${place[@]}" -title e2e-other "another program" >/dev/null 2>&1 &
+  e2e_adopt $!
+  E2E_OTHER=$(e2e_wait_window '^e2e-other$' 60)
+}
+
+# e2e_shown_stack PID: the process's shown managed windows, from the bottom of the stack to its top.
+e2e_shown_stack() {
+  local id
+  for id in $(e2e_client_windows "$1" _NET_CLIENT_LIST_STACKING); do
+    e2e_is_shown "$id" && echo "$id"
   done
   return 0
 }

@@ -13,8 +13,7 @@
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 
-shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
-trap 'shot zz-end; e2e_teardown' EXIT
+e2e_shot_at_end
 
 e2e_database "$INSTALL" "$BUILD" Skinbase --records 3 --seed 3
 skin_db=$E2E_DB
@@ -22,9 +21,8 @@ e2e_database "$INSTALL" "$BUILD" Plainbase --edition Tabplain --records 3 --seed
 plain_db=$E2E_DB
 
 xdotool mousemove 1200 1000
-xmessage -geometry +900+700 -title e2e-other "another program" >/dev/null 2>&1 &
-e2e_adopt $!
-other=$(e2e_wait_window '^e2e-other$' 60)
+e2e_other_program +900+700
+other=$E2E_OTHER
 
 # --- the program under test ---
 pid= pad= find= name=
@@ -37,13 +35,11 @@ own_window() { # TITLE: the program's managed window with that title
 }
 start_program() { # NAME DB
   name=$1
-  e2e_start "$2/$1"
-  pid=$E2E_PID
-  pad=$(e2e_wait_window "^db: $1\$" 120)
+  e2e_start_database "$2"
+  pid=$E2E_PID pad=$E2E_WIN
   e2e_settle "$pad"
   find=
 }
-running() { kill -0 "$pid" 2>/dev/null && ! e2e_ended "$pid"; }
 # The body's pop-up menu (right click on the body), its first item "Find".
 open_menu() {
   local size w h try
@@ -57,15 +53,9 @@ open_menu() {
   done
   return 1
 }
-# A pop-up menu is an override-redirect window of the program.
-menu_shown() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-  done
-  return 1
-}
-menu_gone() { ! menu_shown; }
+# The body's menu on the screen.
+menu_shown() { e2e_popup "$pid" >/dev/null; }
+menu_gone() { e2e_no_popup "$pid"; }
 open_find() {
   e2e_wait_until 1 "the body menu opens" open_menu
   xdotool key Down Return
@@ -85,16 +75,10 @@ help_window() {
 find_open() { [ -n "$find" ] && e2e_is_shown "$find"; }
 
 # --- checks ---
-active_is_own() {
-  local a
-  a=$(e2e_active)
-  [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && e2e_is_shown "$a"
-}
 whole() { # the record window shown, and Find shown and not minimised
   e2e_is_shown "$pad" && ! e2e_is_iconic "$pad" || return 1
   [ -z "$find" ] || { e2e_is_shown "$find" && ! e2e_is_iconic "$find"; }
 }
-one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" -eq 1 ]; }
 picture_changed() { # WIN BEFORE
   import -window "$1" "$E2E_OUT/key-after.png" 2>/dev/null || return 1
   ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
@@ -120,18 +104,18 @@ back_through_taskbar() {
 }
 check_cell() { # LABEL [ended]
   local label=$1
-  shot "$name-$label"
+  e2e_shot "$name-$label"
   if [ "${2:-}" = ended ]; then
     e2e_check "$name $label: the program ends" e2e_until 60 e2e_ended "$pid"
     return 0
   fi
-  e2e_check "$name $label: the program runs" running
+  e2e_check "$name $label: the program runs" e2e_running "$pid"
   # One Alt+Tab may rightly go to another program.
-  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 15 active_is_own ;; esac
+  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 15 e2e_active_is_own "$pid" ;; esac
   e2e_check "$name $label: the program is whole" e2e_until 15 whole
   e2e_check "$name $label: back whole through its taskbar entry" back_through_taskbar
-  e2e_check "$name $label: one taskbar entry" one_entry
-  shot "$name-$label-after"
+  e2e_check "$name $label: one taskbar entry" e2e_one_entry "$pid"
+  e2e_shot "$name-$label-after"
 }
 
 # --- actions ---
@@ -157,18 +141,17 @@ do_action() { # WINDOW ACTION
     altf4) xdotool key alt+F4 ;;
   esac
 }
-focus() { e2e_restore "$1"; e2e_until 30 e2e_is_active "$1" || true; }
 
 run_edition() { # NAME DB
   start_program "$1" "$2"
-  e2e_check "$name: one taskbar entry at start" one_entry
+  e2e_check "$name: one taskbar entry at start" e2e_one_entry "$pid"
   open_find
-  e2e_check "$name: Find has no taskbar entry of its own" one_entry
+  e2e_check "$name: Find has no taskbar entry of its own" e2e_one_entry "$pid"
   e2e_check "$name: keys typed in Find act there only" keys_in_find
   # Find in front.
   for action in click_under own_minimise taskbar alttab away_back esc; do
     find_open || open_find
-    focus "$find"
+    e2e_focus "$find"
     do_action "$find" "$action"
     check_cell "find-$action"
     e2e_check "$name find-$action: keys typed in Find act there only" keys_in_find
@@ -176,13 +159,13 @@ run_edition() { # NAME DB
   # The record window in front (Find open beside it).
   for action in own_minimise taskbar alttab away_back esc; do
     find_open || open_find
-    focus "$pad"
+    e2e_focus "$pad"
     do_action "$pad" "$action"
     check_cell "record-$action"
   done
   # The pop-up menu over the record window.
   for action in click_under esc taskbar; do
-    focus "$pad"
+    e2e_focus "$pad"
     e2e_check "$name: the menu opens" open_menu
     do_action "$pad" "$action"
     # A minimise and restore sent while the menu holds the pointer (a user
@@ -193,7 +176,7 @@ run_edition() { # NAME DB
     check_cell "menu-$action"
   done
   # Alt+F4 on Find closes it only.
-  focus "$find"
+  e2e_focus "$find"
   e2e_check "$name: Find is active before its Alt+F4" e2e_until 15 e2e_is_active "$find"
   do_action "$find" altf4
   e2e_check "$name: Alt+F4 closes Find" e2e_until 30 bash -c "! xwininfo -id $find | grep -q IsViewable"
@@ -202,13 +185,13 @@ run_edition() { # NAME DB
   # The help window (Menu, "Help"), another program: closed with Alt+F4,
   # the record window stays and comes back through its entry.
   open_find
-  focus "$pad"
+  e2e_focus "$pad"
   xdotool key F1
   help=$(e2e_wait_output 60 "help window" help_window) || help=
   if [ -n "$help" ]; then
     e2e_adopt "$(e2e_window_pid "$help")"
-    shot "$name-help"
-    focus "$help"
+    e2e_shot "$name-help"
+    e2e_focus "$help"
     xdotool key alt+F4
     e2e_check "$name: Alt+F4 closes the help window" e2e_until 30 bash -c "! xwininfo -id $help 2>/dev/null | grep -q IsViewable"
   else
@@ -217,7 +200,7 @@ run_edition() { # NAME DB
   e2e_restore "$pad"
   check_cell help-altf4
   # Alt+F4 on the record window ends the program.
-  focus "$pad"
+  e2e_focus "$pad"
   do_action "$pad" altf4
   check_cell record-altf4 ended
 }

@@ -28,13 +28,11 @@ e2e_start "$db/resource/Pictavo"
 pid=$E2E_PID
 win=$(e2e_wait_window '^Main$' 60)
 shot() { import -window root "$E2E_OUT/$1.png"; }
-# The screen as the test ended, for a failed check.
-trap 'shot zz-end 2>/dev/null || true; e2e_teardown' EXIT
-pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
+e2e_shot_at_end
 # is_colour X Y HEX: the screen's pixel at (X, Y) has that colour.
-is_colour() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+is_colour() { [ "$(e2e_pixel "$1" "$2")" = "$3" ]; }
 # drawn X Y: a picture covers the grid's grey at (X, Y).
-drawn() { local p; p=$(pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != 808080 ]; }
+drawn() { local p; p=$(e2e_pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != 808080 ]; }
 # The grid is built: the last picture of each row is drawn.
 grid_built() { drawn 1105 136 && drawn 485 386; }
 e2e_wait_until 120 "the grid is built" grid_built

@@ -13,51 +13,19 @@
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
-INICTL=$BUILD/tools/inictl/inictl
-db=$E2E_HOME/Front
-mkdir -p "$db/resource"
-cp "$INSTALL/resource/Pictavo" "$db/resource/Pictavo"
-pics=$E2E_HOME/pics
-mkdir -p "$pics"
-# The first cell lies under the side panel; the JPEG is the second.
-convert -size 800x600 xc:teal "$pics/0.png"
-convert -size 800x600 gradient:navy-orange "$pics/a.jpg"
-# Four frames of one colour each, half a second apart.
-convert -delay 50 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$pics/c.gif"
-ini=$db/resource/Morvane.INI
-for kv in "dest=$pics" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1 showll=0; do
-  "$INICTL" set "$ini" Settings "${kv%%=*}" "${kv#*=}"
-done
+# The first cell lies under the side panel; the JPEG is the second, the GIF
+# (four frames of one colour each, half a second apart) the third.
+e2e_pictavo_folder "$INSTALL" "$BUILD" Front
+db=$E2E_DB pics=$E2E_PICS
 
 shot() { import -window root "$E2E_OUT/$1.png"; }
-# The screen as the test ended, for a failed check.
-trap 'shot zz-end 2>/dev/null || true; e2e_teardown' EXIT
-pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
+e2e_shot_at_end
 
-e2e_start "$db/resource/Pictavo"
-pid=$E2E_PID
-grid=$(e2e_wait_window '^Main$' 60)
-third_cell_drawn() { [ "$(pixel 638 135)" != "808080" ] && [ -n "$(pixel 638 135)" ]; }
-e2e_wait_until 120 "the grid is built" third_cell_drawn
+e2e_start_pictavo "$db"
+pid=$E2E_PID grid=$E2E_WIN
 
-# own_clients PROPERTY: the program's windows in a window list of the root
-# window, in its order.
-own_clients() {
-  local hex id
-  for hex in $(xprop -root "$1" | sed 's/.*# //; s/,/ /g'); do
-    id=$((hex))
-    [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$pid" ] && echo "$id"
-  done
-  return 0
-}
 # The program's visible windows from the bottom of the stack to its top.
-own_stack() {
-  local id
-  for id in $(own_clients _NET_CLIENT_LIST_STACKING); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-  done
-  return 0
-}
+own_stack() { e2e_shown_stack "$pid"; }
 # in_front ID: the window is the program's topmost and the active window
 # (as the window manager and as xdotool see it).
 in_front() {
@@ -82,13 +50,7 @@ expect_front() {
 }
 # The owner window: the program's one-pixel window, which carries its
 # taskbar entry.
-owner_window() {
-  local id
-  for id in $(own_clients _NET_CLIENT_LIST); do
-    [ "$(e2e_window_size "$id")" = "1x1" ] && echo "$id" && return 0
-  done
-  return 1
-}
+owner_window() { e2e_pictavo_owner "$pid"; }
 hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # A new visible full-screen window of the program other than the grid.
 viewer_window() {
@@ -142,18 +104,8 @@ viewer_menu() {
   e2e_wait_until 30 "the viewer's menu opens" menu_open
   xdotool key "$@"
 }
-# menu_open: a pop-up menu of the program is on the screen (a window the
-# window manager does not manage, no tooltip).
-menu_open() {
-  local id
-  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-    xwininfo -id "$id" -all 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-    xwininfo -id "$id" -all 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    xprop -id "$id" WM_CLASS _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
-    xprop -id "$id" WM_CLASS 2>/dev/null | grep -q Pictavo && return 0
-  done
-  return 1
-}
+# menu_open: a pop-up menu of the program is on the screen.
+menu_open() { e2e_popup "$pid" >/dev/null; }
 viewer_menu Down Down Return
 answer_box '^File Information$' Return 03-file-info
 expect_front "$viewer" "the viewer is in front after File Info"
@@ -185,7 +137,7 @@ shot 05-minimised
 # The owner window: the program's one-pixel window, iconic now.
 iconic_owner() {
   local id
-  for id in $(own_clients _NET_CLIENT_LIST); do
+  for id in $(e2e_client_windows "$pid"); do
     xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'Iconic' && echo "$id" && return 0
   done
   return 1
@@ -206,10 +158,10 @@ xdotool mousemove 638 135 click --repeat 2 --delay 80 1
 viewer=$(e2e_wait_output 60 "GIF viewer window" viewer_window)
 # The play bar at the top right: 147 pixels wide, four buttons.
 bar_x=$((1280 - 147))
-gif_colour() { pixel 640 512; }
+gif_colour() { e2e_pixel 640 512; }
 # differs COLOUR: the frame shown now has another colour.
 differs() { [ "$(gif_colour)" != "$1" ]; }
-bar_shown() { [ "$(pixel $((bar_x + 15)) 13)" = "C0C0C0" ]; }
+bar_shown() { [ "$(e2e_pixel $((bar_x + 15)) 13)" = "C0C0C0" ]; }
 e2e_wait_until 60 "the GIF window shows its play bar" bar_shown
 first=$(gif_colour)
 e2e_wait_until 30 "the GIF animates" differs "$first"
@@ -346,9 +298,8 @@ e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
 # after each the dialog is the program's topmost window and the active one,
 # and keys typed then reach it.
 xdotool mousemove 1000 300 # away from the grid's menus and tooltips
-xmessage -title e2e-other "another program" >/dev/null 2>&1 &
-e2e_adopt $!
-other=$(e2e_wait_window '^e2e-other$' 60)
+e2e_other_program
+other=$E2E_OTHER
 xdotool windowmove "$other" 1000 40
 grid_shown() { ! hidden "$grid"; }
 
@@ -465,8 +416,8 @@ xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
 
 # The About box is seen above the grid. It is no dialog: a click on the grid
-# or Alt+Tab leaves it above the grid, which takes the keys; a restore brings
-# it back in front and active. It closes itself after 20 seconds, so each
+# leaves it above the grid, which takes the keys; Alt+Tab back to the program
+# and a restore bring it back in front and active. It closes itself after 20 seconds, so each
 # check opens it anew and closes it with "Close".
 about_window() {
   local id
@@ -500,7 +451,7 @@ open_about
 xdotool windowactivate "$other" 2>/dev/null || true
 e2e_wait_until 30 "the other program is active over the About box" active_is "$other"
 xdotool key alt+Tab
-e2e_check "the About box is above the grid after Alt+Tab" e2e_until 30 above "$about" "$grid"
+e2e_check "the About box is in front and active after Alt+Tab" e2e_until 30 above "$about" "$about"
 shot 24-about-after-alt-tab
 close_about
 

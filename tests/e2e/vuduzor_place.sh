@@ -14,21 +14,15 @@ db=$E2E_DB
 ini=$db/resource/Morvane.INI
 
 # The database program writes its first-run settings, then ends.
-e2e_start "$db/Placebase"
-e2e_wait_window '^db: Placebase$' 60 >/dev/null
-e2e_stop "$E2E_PID"
+e2e_first_run "$db"
 # From here a stand-in takes the database program's place: closing the
 # designer starts it, and it only leaves a mark.
-printf '#!/bin/sh\necho started >> "%s/started"\n' "$db" >"$db/Standin"
-chmod +x "$db/Standin"
-"$INICTL" set "$ini" Settings APP "$db/Standin" >/dev/null
+e2e_standin "$db" "echo started >> \"$db/started\""
 "$INICTL" set "$ini" Settings FTop 1500 >/dev/null
 "$INICTL" set "$ini" Settings FLeft 1500 >/dev/null
 
-e2e_start "$db/resource/Vuduzor"
-designer_pid=$E2E_PID
-mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
-tools=$(e2e_wait_window '^Lists of objects$' 60)
+e2e_start_designer "$db"
+designer_pid=$E2E_PID mock=$E2E_MOCK tools=$E2E_TOOLS
 e2e_settle "$mock"
 import -window root "$E2E_OUT/vuduzor-start.png" || true
 
@@ -65,10 +59,8 @@ e2e_assert "FLeft is whole pixels ($fleft)" [ $((fleft % 15)) -eq 0 ]
 e2e_assert "FTop is whole pixels ($ftop)" [ $((ftop % 15)) -eq 0 ]
 
 # Started again, the mock-up comes up where it was left, with that size.
-e2e_start "$db/resource/Vuduzor"
-designer_pid=$E2E_PID
-mock=$(e2e_wait_window '^SELECT AN OBJECT' 60)
-e2e_wait_window '^Lists of objects$' 60 >/dev/null
+e2e_start_designer "$db"
+designer_pid=$E2E_PID mock=$E2E_MOCK
 # The window manager places it, then it takes its place and size.
 e2e_settle "$mock"
 e2e_idle "$designer_pid"

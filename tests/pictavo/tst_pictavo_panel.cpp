@@ -472,11 +472,12 @@ private slots:
         pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
-        QVERIFY(!e->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
+        // A modal window is minimised, not hidden: it keeps its place.
+        QVERIFY(e->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
-        QVERIFY(e->isVisible());
+        QVERIFY(e->isVisible() && !e->isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(e));
         e->btn1->click();
         QVERIFY(e->isHidden());
@@ -539,12 +540,12 @@ private slots:
         }
         QVERIFY(over && over->isVisible());
         owner->setWindowState(Qt::WindowMaximized);
-        QVERIFY(!f->isVisible());
-        QVERIFY(!over->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
+        QVERIFY(!over->isVisible() || over->isMinimized());
         owner->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
-        QVERIFY(over->isVisible());
+        QVERIFY(over->isVisible() && !over->isMinimized());
         if (viewer) {
             f->viewer()->close();
         } else {
@@ -572,8 +573,8 @@ private slots:
         auto *box = new QDialog(v); // deleted with the viewer
         box->open();                // as a message box over the viewer
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
-        QVERIFY(!v->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
+        QVERIFY(!v->isVisible() || v->isMinimized());
         QVERIFY(box->isVisible());
         QVERIFY(box->isMinimized());
         owner->setWindowState(Qt::WindowNoState);
@@ -592,13 +593,13 @@ private slots:
         QVERIFY(about && about->isVisible());
         QVERIFY(!f->isEnabled());
         owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
-        QVERIFY(!settings->isVisible());
+        QVERIFY(!f->isVisible() || f->isMinimized());
+        QVERIFY(settings->isMinimized());
         QVERIFY(!about->isVisible());
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(about->isVisible());
-        QVERIFY(settings->isVisible());
+        QVERIFY(settings->isVisible() && !settings->isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(settings));
         settings->btn1->click();
         QVERIFY(f->isEnabled());

@@ -1,0 +1,189 @@
+#include "platform/ui/x11window.h"
+
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+#define TAB_X11_WINDOW 1
+#endif
+
+namespace plat::ui {
+
+#ifdef TAB_X11_WINDOW
+namespace {
+
+template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t *connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window's _NET_WM_STATE atoms as they stand on the window itself.
+std::vector<xcb_atom_t> netState(xcb_connection_t *c, xcb_window_t w, xcb_atom_t stateAtom)
+{
+    std::vector<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(c, 0, w, stateAtom, XCB_ATOM_ATOM, 0, 1024);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+        const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        atoms.assign(data, data + std::max(n, 0));
+    }
+    return atoms;
+}
+
+} // namespace
+#endif
+
+bool onX11()
+{
+#ifdef TAB_X11_WINDOW
+    return connection() != nullptr;
+#else
+    return false;
+#endif
+}
+
+std::uint32_t x11WmState(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return 0;
+    const xcb_atom_t wmStateAtom = atom(c, "WM_STATE");
+    const auto cookie = xcb_get_property(c, 0, xcb_window_t(window), wmStateAtom, wmStateAtom, 0, 2);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || reply->type != wmStateAtom || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+#else
+    Q_UNUSED(window);
+    return 0;
+#endif
+}
+
+bool x11HasNetWmState(WId window, const char *state)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const std::vector<xcb_atom_t> atoms = netState(c, xcb_window_t(window), atom(c, "_NET_WM_STATE"));
+    return std::find(atoms.begin(), atoms.end(), atom(c, state)) != atoms.end();
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(state);
+    return false;
+#endif
+}
+
+void x11EditNetWmState(WId window, const std::vector<const char *> &add, const std::vector<const char *> &remove)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const auto w = xcb_window_t(window);
+    const xcb_atom_t stateAtom = atom(c, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> atoms = netState(c, w, stateAtom);
+    for (const char *name : remove)
+        std::erase(atoms, atom(c, name));
+    for (const char *name : add) {
+        const xcb_atom_t a = atom(c, name);
+        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+            atoms.push_back(a);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, stateAtom, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
+                        atoms.data());
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(add);
+    Q_UNUSED(remove);
+#endif
+}
+
+void x11RequestNetWmStates(WId window, const char *first, const char *second)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = atom(c, "_NET_WM_STATE");
+    e.data.data32[0] = 1; // add
+    e.data.data32[1] = atom(c, first);
+    e.data.data32[2] = atom(c, second);
+    e.data.data32[3] = 1; // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(first);
+    Q_UNUSED(second);
+#endif
+}
+
+void x11StartAsNormal(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const auto w = xcb_window_t(window);
+    // WM_HINTS: flags, input, initial_state, ... (nine values).
+    const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 9 * 4) {
+        std::array<std::uint32_t, 9> hints{};
+        std::memcpy(hints.data(), xcb_get_property_value(reply.get()), sizeof(hints));
+        constexpr std::uint32_t StateHint = 1u << 1;
+        constexpr std::uint32_t NormalState = 1;
+        hints[0] |= StateHint;
+        hints[2] = NormalState;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints.data());
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void x11GiveFocus(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    if (xcb_connection_t *c = connection())
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void x11Flush()
+{
+#ifdef TAB_X11_WINDOW
+    if (xcb_connection_t *c = connection())
+        xcb_flush(c);
+#endif
+}
+
+} // namespace plat::ui

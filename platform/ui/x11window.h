@@ -1,0 +1,45 @@
+#pragma once
+// A window's state as the X11 window manager sees it, read and written on the
+// X server itself: the program's own view of a window can lag behind the
+// window manager's, and some states must stand on the window before it is
+// mapped, where the window manager reads them when it takes the window on.
+// Off X11 (another platform, or a build without xcb) nothing is sent and
+// nothing is known: onX11() says which.
+//
+// What changes a window waits in the connection until x11Flush() sends it;
+// what asks the server waits for its answer.
+
+#include <cstdint>
+#include <qwindowdefs.h>
+#include <vector>
+
+namespace plat::ui {
+
+// True where the program talks to an X server.
+bool onX11();
+
+// The window's WM_STATE: 0 withdrawn (or none set), 1 normal, 3 iconic.
+// 0 off X11.
+std::uint32_t x11WmState(WId window);
+
+// True when the window's own _NET_WM_STATE holds the named state.
+bool x11HasNetWmState(WId window, const char *state);
+
+// Writes the window's own _NET_WM_STATE anew: the states it holds, less those
+// named in remove, with those named in add appended where missing. A window
+// manager reads it when it maps the window (Qt adds its states to it).
+void x11EditNetWmState(WId window, const std::vector<const char *> &add, const std::vector<const char *> &remove = {});
+
+// Asks the window manager to add two states to a window it manages already.
+void x11RequestNetWmStates(WId window, const char *first, const char *second);
+
+// The window's WM_HINTS, where it has them, say it starts as a normal window.
+void x11StartAsNormal(WId window);
+
+// Moves the keys to the window, as a program holding the focus may.
+void x11GiveFocus(WId window);
+
+// Sends what waits in the connection to the X server.
+void x11Flush();
+
+} // namespace plat::ui

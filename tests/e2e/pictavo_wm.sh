@@ -1,0 +1,454 @@
+#!/usr/bin/env bash
+# The picture browser's windows against the window manager's actions, as a
+# user takes them (label wm: run under openbox and again under IceWM). Each
+# row of the table opens a window of the program (the grid, the viewer, the
+# GIF window, Settings with its colour dialog, the link name dialog, the
+# About box, File Info and Save Image As over the grid and the viewer, the F1
+# box, a pop-up menu, the delete question), takes one action on it (a click
+# on the window under it, its own minimise, a minimise and restore from the
+# program's taskbar entry, the show-desktop button, one Alt+Tab, Alt+Tab away
+# and back, an activation of the hidden grid or of the owner window, a close
+# from the taskbar, Alt+F4 quick and with Alt held, Esc, Return) and checks:
+# the program still runs, the window in front is the active one and takes
+# typed keys, no window is left blocked with nothing in front, the program
+# has one taskbar entry and comes back whole through it, and a key acts in
+# one window only. A screenshot of the screen after each row.
+. "$(dirname "$0")/lib.sh"
+INSTALL=$1 BUILD=$2
+e2e_setup "$3"
+# The first cell lies under the side panel; the JPEG is the second, the GIF
+# the third.
+e2e_pictavo_folder "$INSTALL" "$BUILD" Wm
+db=$E2E_DB
+
+e2e_shot_at_end
+
+e2e_start_pictavo "$db"
+pid=$E2E_PID grid=$E2E_WIN
+
+# ---- the program's windows ----
+shown() { e2e_is_shown "$1"; }
+hidden() { ! shown "$1"; }
+# The program's shown windows, bottom of the stack first.
+own_stack() { e2e_shown_stack "$pid"; }
+owner_window() { e2e_pictavo_owner "$pid"; }
+owner=$(e2e_wait_output 30 "owner window" owner_window)
+viewer_window() {
+  local id
+  for id in $(own_stack); do
+    [ "$id" = "$grid" ] && continue
+    [ "$(e2e_window_size "$id" | cut -dx -f1)" = 1280 ] && echo "$id" && return 0
+  done
+  return 1
+}
+no_viewer() { ! viewer_window >/dev/null; }
+titled() { e2e_find_window "$1"; }
+edit_window() {
+  local id
+  for id in $(own_stack); do
+    [ "$(e2e_window_size "$id")" = "284x$1" ] && echo "$id" && return 0
+  done
+  return 1
+}
+about_window() {
+  local id
+  for id in $(own_stack); do
+    [ "$(e2e_window_size "$id")" = "374x294" ] && echo "$id" && return 0
+  done
+  return 1
+}
+menu_open() { e2e_popup "$pid" >/dev/null; }
+no_menu() { e2e_no_popup "$pid"; }
+
+active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$1" ]; }
+# in_front ID: the program's topmost shown window and the active one.
+in_front() {
+  [ "$(own_stack | tail -1)" = "$1" ] && active_is "$1" && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+report() {
+  local id
+  echo "  stack (bottom to top):" >&2
+  for id in $(e2e_client_windows "$pid" _NET_CLIENT_LIST_STACKING); do
+    echo "    $id '$(xdotool getwindowname "$id" 2>/dev/null)' $(e2e_window_size "$id")" \
+      "$(xprop -id "$id" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')" >&2
+  done
+  echo "  active: $(xdotool getactivewindow 2>/dev/null), keyboard focus: $(xdotool getwindowfocus 2>/dev/null)" >&2
+}
+
+# ---- the checks of every cell ----
+CELL=""
+fail() {
+  echo "e2e: FAILED [$CELL]: $1" >&2
+  report
+  E2E_FAILED=1
+}
+check() {
+  local what=$1
+  shift
+  "$@" || fail "$what"
+}
+one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" = 1 ] && [ "$(e2e_taskbar_windows "$pid")" = "$owner" ]; }
+# front ID NAME: the program runs, ID is in front and active, the program
+# has one taskbar entry.
+front() {
+  if ! e2e_running "$pid"; then
+    fail "the program ended"
+    exit 1
+  fi
+  e2e_until 30 in_front "$1" || fail "$2 is not in front and active"
+  one_entry || fail "the program has not one taskbar entry: $(e2e_taskbar_windows "$pid" | tr '\n' ' ')"
+}
+changed_from() {
+  import -window "$1" "$E2E_OUT/.after.png" 2>/dev/null || return 1
+  ! e2e_same_picture "$2" "$E2E_OUT/.after.png" 40
+}
+# keys_reach ID KEY...: the keys typed change the window's picture.
+keys_reach() {
+  local win=$1
+  shift
+  import -window "$win" "$E2E_OUT/.before.png"
+  xdotool key "$@"
+  e2e_until 30 changed_from "$win" "$E2E_OUT/.before.png"
+}
+centre() { e2e_pixel 640 500; }
+
+# ---- actions ----
+minimise_restore() {
+  e2e_minimise "$owner"
+  e2e_until 30 hidden "$grid" || fail "a minimise from the taskbar leaves the grid shown"
+  e2e_until 30 e2e_is_iconic "$owner" || fail "the owner window is not minimised"
+  e2e_restore "$owner"
+  e2e_until 30 shown "$grid" || fail "a restore from the taskbar does not bring back the grid"
+}
+# A window minimised on its own takes the program as a whole where the window
+# manager minimises it at all (IceWM may refuse it for a box).
+own_minimise_restore() {
+  e2e_minimise "$1"
+  e2e_until 5 e2e_is_iconic "$owner" || true
+  e2e_restore "$owner"
+  e2e_until 30 shown "$grid" || fail "a restore from the taskbar does not bring back the grid"
+}
+show_desktop() {
+  wmctrl -k on
+  e2e_until 30 hidden "$grid" || fail "show-desktop leaves the grid shown"
+  wmctrl -k off || true
+  e2e_restore "$owner"
+  e2e_until 30 shown "$grid" || fail "a restore from the taskbar after show-desktop does not bring back the grid"
+}
+other=""
+start_other() {
+  [ -n "$other" ] && return 0
+  e2e_other_program +900+40
+  other=$E2E_OTHER
+}
+alt_tab_away_back() {
+  start_other
+  xdotool windowactivate "$other" 2>/dev/null || true
+  e2e_until 30 active_is "$other" || fail "the other program does not become active"
+  xdotool key alt+Tab
+}
+slow_alt_f4() {
+  xdotool keydown alt
+  sleep 1 # Alt held as people hold it: the window must not act on its release
+  xdotool key F4
+  xdotool keyup alt
+}
+
+# ---- opening windows ----
+# click_menu X Y BUTTON WHAT: a click that opens a pop-up menu. A first click
+# after a window went away is now and then not seen by the program (the
+# menu does not open and nothing else happens); the user clicks again.
+click_menu() {
+  xdotool mousemove "$1" "$2" click "$3"
+  if ! e2e_until 10 menu_open; then
+    echo "e2e: [$CELL] the click for $4 was not seen; clicking again" >&2
+    xdotool mousemove "$1" "$2" click "$3"
+  fi
+  e2e_wait_until 30 "$4 opens" menu_open
+}
+open_menu() {
+  click_menu 96 467 1 "the Menu"
+  xdotool key "$@"
+}
+picture_menu() {
+  click_menu 389 135 3 "the picture's menu"
+  xdotool key "$@"
+}
+open_viewer() {
+  xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
+  viewer=$(e2e_wait_output 60 "viewer window" viewer_window)
+  front "$viewer" "the viewer when it opens"
+}
+close_viewer() {
+  xdotool key Escape
+  e2e_wait_until 30 "Esc closes the viewer" no_viewer
+  front "$grid" "the grid after the viewer closed"
+}
+viewer_menu() {
+  click_menu 640 512 3 "the viewer's menu"
+  xdotool key "$@"
+}
+open_settings() {
+  open_menu Down Down Return
+  settings=$(e2e_wait_window '^Settings$' 30)
+  front "$settings" "Settings when they open"
+}
+cancel_settings() {
+  xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
+  e2e_wait_until 30 "Cancel closes Settings" e2e_no_window '^Settings$'
+  front "$grid" "the grid after Settings"
+}
+open_colour() {
+  open_settings
+  xdotool mousemove --window "$settings" 479 35 click 1
+  colour=$(e2e_wait_window '^Select Color$' 30)
+  front "$colour" "the colour dialog when it opens"
+}
+open_add() {
+  open_menu Down Return
+  edit=$(e2e_wait_output 30 "link name dialog" edit_window 92)
+  front "$edit" "the link name dialog when it opens"
+}
+cancel_add() {
+  xdotool mousemove --window "$edit" 240 68 click 1
+  e2e_wait_until 30 "Cancel closes the link name dialog" hidden "$edit"
+  front "$grid" "the grid after the link name dialog"
+}
+wait_box() {
+  box=$(e2e_wait_window "$1" 60)
+  front "$box" "the box '$1' when it opens"
+}
+answer_box() {
+  xdotool key "${2:-Return}"
+  e2e_wait_until 30 "the box '$1' closes" e2e_no_window "$1"
+}
+
+# ---- the table ----
+# Each row: name, then the steps. A row starts and ends with the grid alone
+# in front.
+row() {
+  CELL=$1
+  echo "row: $CELL" >&2
+}
+done_row() {
+  e2e_shot "$CELL"
+  front "$grid" "the grid after the row"
+}
+
+# Settings' colour dialog, minimised and restored from the taskbar: it
+# comes back over Settings, which stays blocked; a click on Settings' Cancel
+# does nothing while the colour dialog waits.
+row colour-taskbar
+open_colour
+minimise_restore
+front "$colour" "the colour dialog after a restore"
+xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
+front "$colour" "the colour dialog after a click on Settings' Cancel"
+check "Settings stay while the colour dialog waits" shown "$settings"
+answer_box '^Select Color$' Escape
+front "$settings" "Settings after the colour dialog"
+cancel_settings
+done_row
+
+# Settings have no minimise of their own (openbox draws no button for it,
+# IceWM offers none); a minimise asked for all the same (a pager) leaves
+# Settings in front of the program, or takes the program as a whole and
+# brings it back whole.
+row settings-own-minimise
+open_settings
+own_minimise_restore "$settings"
+front "$settings" "Settings after a minimise of their own and a restore"
+check "Tab reaches Settings" keys_reach "$settings" Tab
+cancel_settings
+done_row
+
+# The colour dialog minimised on its own: the program goes as a whole and
+# comes back whole through its entry.
+row colour-own-minimise
+open_colour
+own_minimise_restore "$colour"
+front "$colour" "the colour dialog after its own minimise and a restore"
+answer_box '^Select Color$' Escape
+cancel_settings
+done_row
+
+# The viewer: one Alt+Tab, an activation of the grid under it (its entry in
+# a window list) and of the owner window leave the keys with the viewer; Esc
+# then closes the viewer only.
+row viewer-alt-tab
+open_viewer 384
+xdotool key alt+Tab
+front "$viewer" "the viewer after one Alt+Tab"
+e2e_restore "$grid"
+front "$viewer" "the viewer after the grid was activated"
+e2e_restore "$owner"
+front "$viewer" "the viewer after the owner window was activated"
+close_viewer
+check "Esc closed only the viewer" e2e_running "$pid"
+done_row
+
+# Settings, closed from the taskbar: the close goes to Settings, which has no
+# control box; the program stays, Settings in front. Alt+Tab away and back.
+row settings-close-alt-tab
+open_settings
+e2e_wm_close "$owner"
+front "$settings" "Settings after a close from the taskbar"
+alt_tab_away_back
+front "$settings" "Settings after Alt+Tab away and back"
+check "Tab reaches Settings" keys_reach "$settings" Tab
+cancel_settings
+done_row
+
+# The link name dialog: the owner window activated (its entry, the window
+# list) hands the keys to it; a click on the grid leaves them with it.
+row add-owner-activate
+open_add
+xdotool key ctrl+a BackSpace
+e2e_restore "$owner"
+front "$edit" "the link name dialog after the owner was activated"
+check "letters reach the link name dialog after the owner was activated" keys_reach "$edit" q
+xdotool mousemove 1000 300 click 1
+front "$edit" "the link name dialog after a click on the grid"
+check "letters reach the link name dialog after a click on the grid" keys_reach "$edit" w
+cancel_add
+done_row
+
+# Files marked, the link name dialog open: a close from the taskbar raises
+# no question behind the dialog; without the dialog it asks in front, and
+# Esc answers Cancel without closing the program.
+row delete-question
+picture_menu Down Down Down Return
+e2e_wait_until 30 "the menu closes" no_menu
+open_add
+e2e_wm_close "$owner"
+front "$edit" "the link name dialog after a close from the taskbar"
+check "no question is asked behind the dialog" e2e_no_window '^ $'
+cancel_add
+e2e_wm_close "$owner"
+wait_box '^ $'
+minimise_restore
+front "$box" "the delete question after a restore"
+answer_box '^ $' Escape
+front "$grid" "the grid after the question"
+picture_menu Down Down Down Return # the mark undone
+e2e_wait_until 30 "the menu closes" no_menu
+done_row
+
+# The grid minimised on its own under the viewer, then show-desktop: the
+# program's entry brings back the grid with the viewer in front.
+row viewer-grid-minimised
+open_viewer 384
+e2e_minimise "$grid"
+e2e_until 30 e2e_is_iconic "$owner" || true
+e2e_restore "$owner"
+front "$viewer" "the viewer after the grid was minimised and the program restored"
+check "the grid is back under the viewer" shown "$grid"
+show_desktop
+front "$viewer" "the viewer after show-desktop and a restore"
+before=$(centre)
+xdotool key Right
+changed() { [ "$(centre)" != "$1" ]; }
+check "Right reaches the viewer" e2e_until 30 changed "$before"
+close_viewer
+done_row
+
+# The F1 box over the viewer: Esc answers it and does not close the viewer;
+# a slow Alt+F4 answers it and does not step the viewer; its own minimise
+# takes the program, whose entry brings back box and viewer.
+row viewer-help-keys
+open_viewer 384
+xdotool key F1
+wait_box '^Fast key:$'
+answer_box '^Fast key:$' Escape
+front "$viewer" "the viewer after Esc on its help box"
+check "the viewer stays after Esc on its help box" shown "$viewer"
+before=$(centre)
+xdotool key F1
+wait_box '^Fast key:$'
+slow_alt_f4
+e2e_wait_until 30 "a slow Alt+F4 answers the help box" e2e_no_window '^Fast key:$'
+front "$viewer" "the viewer after a slow Alt+F4 on its help box"
+check "a slow Alt+F4 on the box does not step the viewer" [ "$(centre)" = "$before" ]
+xdotool key F1
+wait_box '^Fast key:$'
+own_minimise_restore "$box"
+front "$box" "the help box after its own minimise and a restore"
+check "the viewer is back under its help box" shown "$viewer"
+answer_box '^Fast key:$' Return
+front "$viewer" "the viewer after Return on its help box"
+close_viewer
+done_row
+
+# File Info and Save Image As over the viewer: minimised on their own or
+# from the taskbar, they come back in front of the viewer; Esc closes the
+# dialog only.
+row viewer-file-info
+open_viewer 384
+viewer_menu Down Down Return
+wait_box '^File Information$'
+own_minimise_restore "$box"
+front "$box" "File Info after its own minimise and a restore"
+check "the viewer is back under File Info" shown "$viewer"
+answer_box '^File Information$' Return
+front "$viewer" "the viewer after File Info"
+viewer_menu Down Return
+wait_box '^Save Image As$'
+minimise_restore
+front "$box" "Save Image As after a restore"
+answer_box '^Save Image As$' Escape
+front "$viewer" "the viewer after Esc on Save Image As"
+check "Esc on Save Image As leaves the viewer" shown "$viewer"
+close_viewer
+done_row
+
+# The viewer's pop-up menu: Esc closes the menu only.
+row viewer-menu-esc
+open_viewer 384
+click_menu 640 512 3 "the viewer's menu"
+xdotool key Escape
+e2e_wait_until 30 "Esc closes the menu" no_menu
+front "$viewer" "the viewer after Esc on its menu"
+close_viewer
+done_row
+
+# The GIF window: Alt+Tab away and back, a minimise and restore from the
+# taskbar; Esc closes the viewer only.
+row gif-alt-tab
+open_viewer 638
+alt_tab_away_back
+front "$viewer" "the GIF window after Alt+Tab away and back"
+minimise_restore
+front "$viewer" "the GIF window after a restore"
+close_viewer
+check "Esc closed only the GIF window's viewer" e2e_running "$pid"
+done_row
+
+# File Info over the grid: Alt+F4 answers it; Save Image As over the grid:
+# Esc. The About box: a click on the grid keeps it above the grid, which
+# takes the keys; a minimise and restore brings it back.
+row grid-boxes
+picture_menu Down Down Down Down Return
+wait_box '^File Information$'
+xdotool key alt+F4
+e2e_wait_until 30 "Alt+F4 answers File Info" e2e_no_window '^File Information$'
+front "$grid" "the grid after File Info"
+picture_menu Down Down Return
+wait_box '^Save Image As$'
+alt_tab_away_back
+front "$box" "Save Image As after Alt+Tab away and back"
+answer_box '^Save Image As$' Escape
+front "$grid" "the grid after Save Image As"
+open_menu Down Down Down Down Return
+about=$(e2e_wait_output 30 "About box" about_window)
+xdotool mousemove 1000 300 click 1
+check "the grid takes the keys under the About box" e2e_until 30 active_is "$grid"
+check "the About box stays above the grid" e2e_until 30 eval '[ "$(own_stack | tail -1)" = "$about" ]'
+minimise_restore
+check "the About box comes back" e2e_until 30 shown "$about"
+xdotool mousemove --window "$about" 316 256 click 1
+e2e_wait_until 60 "Close takes the About box away" hidden "$about"
+e2e_restore "$grid"
+done_row
+
+e2e_stop "$pid"
+e2e_done e2e_pictavo_wm
