@@ -92,6 +92,26 @@ open_zav_delete() {
   e2e_click "$OWNER" 400 8
 }
 
+# The designer's font dialog: the "style" page of "Lists of objects", then
+# Labels. It covers the tool window, so the click under it goes to the
+# mock-up, which it blocks as well. Return takes the font shown.
+designer_pid=''
+open_designer_font() {
+  if [ -z "$designer_pid" ] || e2e_ended "$designer_pid"; then
+    e2e_database "$INSTALL" "$BUILD" Fonts --records 2 --seed 7
+    e2e_first_run "$E2E_DB"
+    e2e_standin "$E2E_DB"
+    e2e_start_designer "$E2E_DB"
+    designer_pid=$E2E_PID designer_mock=$E2E_MOCK designer_tools=$E2E_TOOLS
+    e2e_settle "$designer_tools"
+    xdotool mousemove --window "$designer_tools" 85 12 click 1
+    e2e_settle "$designer_tools"
+  fi
+  PROG_PID=$designer_pid OWNER=$designer_tools BOX_TITLE='^Select Font$' RETURN_CLOSES=yes
+  UNDER=40,440 UNDER_WINDOW=$designer_mock
+  xdotool mousemove --window "$OWNER" 105 206 click 1
+}
+
 # Skinzip's password box for a zip whose files are locked with one; the
 # tool is started for each cell, as it ends once the install is refused.
 open_skinzip_password() {
@@ -123,10 +143,14 @@ open_skinpick_question() {
     e2e_private_install "$INSTALL"
     zip_ready=yes
   fi
-  # No deletion while the creator runs.
+  # No deletion while the creator or the designer runs.
   if [ -n "$creator_pid" ] && ! e2e_ended "$creator_pid"; then
     kill -KILL "$creator_pid"
     e2e_wait_until 60 "the creator ends" e2e_ended "$creator_pid"
+  fi
+  if [ -n "$designer_pid" ] && ! e2e_ended "$designer_pid"; then
+    kill -KILL "$designer_pid"
+    e2e_wait_until 60 "the designer ends" e2e_ended "$designer_pid"
   fi
   if [ -z "$pick_pid" ] || e2e_ended "$pick_pid"; then
     [ -d "$E2E_INSTALL/Skins/Spare" ] || cp -a "$E2E_INSTALL/Skins/Graphite" "$E2E_INSTALL/Skins/Spare"
@@ -196,6 +220,7 @@ one_entry() {
 # cell CASE ACTION
 cell() {
   local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" entry
+  UNDER_WINDOW=''
   "open_$name"
   if ! BOX=$(e2e_wait_output 90 "box of $name" box_window); then
     import -window root "$E2E_OUT/failed-$name-$action-open.png" || true
@@ -222,7 +247,7 @@ cell() {
       e2e_restore "$entry" || true
       ;;
     click-under)
-      xdotool mousemove --window "$OWNER" "${UNDER%,*}" "${UNDER#*,}" click 1
+      xdotool mousemove --window "${UNDER_WINDOW:-$OWNER}" "${UNDER%,*}" "${UNDER#*,}" click 1
       ;;
     alt-tab)
       # With another program open, one Alt+Tab may go to it; never to a
@@ -275,7 +300,7 @@ cell() {
 
 # TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete skinzip_password skinpick_question}; do
+for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete designer_font skinzip_password skinpick_question}; do
   for action in $actions; do
     cell "$case_name" "$action"
   done
