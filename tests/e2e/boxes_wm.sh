@@ -112,6 +112,31 @@ open_designer_font() {
   xdotool mousemove --window "$OWNER" 105 206 click 1
 }
 
+# RESTORE's error box: "Before Last" cannot replace the settings file (a
+# folder stands in its place). The tool is started for each cell, as its
+# run goes on after the box; the run then starts the stand-in program.
+restore_db=''
+open_restore_error() {
+  if [ -z "$restore_db" ]; then
+    e2e_database "$INSTALL" "$BUILD" Rewind --records 2 --seed 8
+    restore_db=$E2E_DB
+    e2e_standin "$restore_db"
+    cp "$restore_db/resource/Morvane.INI" "$restore_db/resource/1.INI"
+    rm "$restore_db/resource/Morvane.INI"
+    mkdir "$restore_db/resource/Morvane.INI"
+  fi
+  if [ -n "${restore_pid:-}" ] && ! e2e_ended "$restore_pid"; then
+    kill -KILL "$restore_pid"
+    e2e_wait_until 60 "RESTORE ends" e2e_ended "$restore_pid"
+  fi
+  e2e_start "$restore_db/resource/RESTORE"
+  restore_pid=$E2E_PID
+  restore_win=$(e2e_wait_window '^Restore tool$')
+  e2e_settle "$restore_win"
+  PROG_PID=$restore_pid OWNER=$restore_win BOX_TITLE='^Tabulon Constructor JQ$' RETURN_CLOSES=yes UNDER=60,108
+  xdotool mousemove --window "$OWNER" 300 108 click 1
+}
+
 # Skinzip's password box for a zip whose files are locked with one; the
 # tool is started for each cell, as it ends once the install is refused.
 open_skinzip_password() {
@@ -300,7 +325,7 @@ cell() {
 
 # TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete designer_font skinzip_password skinpick_question}; do
+for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question}; do
   for action in $actions; do
     cell "$case_name" "$action"
   done
