@@ -43,20 +43,16 @@ viewer_window() {
 }
 no_viewer() { ! viewer_window >/dev/null; }
 titled() { e2e_find_window "$1"; }
-edit_window() {
+# sized_window WxH: the program's shown window of that size.
+sized_window() {
   local id
   for id in $(own_stack); do
-    [ "$(e2e_window_size "$id")" = "284x$1" ] && echo "$id" && return 0
+    [ "$(e2e_window_size "$id")" = "$1" ] && echo "$id" && return 0
   done
   return 1
 }
-about_window() {
-  local id
-  for id in $(own_stack); do
-    [ "$(e2e_window_size "$id")" = "374x294" ] && echo "$id" && return 0
-  done
-  return 1
-}
+edit_window() { sized_window "284x$1"; }
+about_window() { sized_window 374x294; }
 menu_open() { e2e_popup "$pid" >/dev/null; }
 no_menu() { e2e_no_popup "$pid"; }
 
