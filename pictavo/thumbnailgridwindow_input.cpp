@@ -217,7 +217,7 @@ void ThumbnailGridWindow::pShowViewer()
 void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The window's own background (outside every control): a close request.
-    if (childAt(event->position().toPoint()) == nullptr)
+    if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr)
         close();
 }
 

@@ -75,9 +75,12 @@ void ViewerCanvas::mouseReleaseEvent(QMouseEvent *event)
     m_viewer->canvasRelease(event);
 }
 
-void ViewerCanvas::mouseDoubleClickEvent(QMouseEvent *)
+void ViewerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_viewer->close();
+    // A double click of the left button; two right clicks in a row open the
+    // menu twice and leave the viewer open.
+    if (event->button() == Qt::LeftButton)
+        m_viewer->close();
 }
 
 } // namespace pictavo

@@ -332,9 +332,10 @@ void ViewerWindow::mousePressEvent(QMouseEvent *event)
         popupMenu(event->globalPosition().toPoint());
 }
 
-void ViewerWindow::mouseDoubleClickEvent(QMouseEvent *)
+void ViewerWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    close();
+    if (event->button() == Qt::LeftButton)
+        close();
 }
 
 // ---- closing ----

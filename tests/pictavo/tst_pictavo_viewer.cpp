@@ -240,6 +240,15 @@ private slots:
         QCOMPARE(shown.pixelColor(500, 384), QColor(20, 120, 200));
         // The neighbours are decoded ahead.
         QCOMPARE(v->decoder().kept(), 3);
+        // Two right clicks in a row (each opens the menu) leave it open, on
+        // the picture and on the window around it.
+        for (QWidget *w : {static_cast<QWidget *>(v->Image1), static_cast<QWidget *>(v)}) {
+            QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                              Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &twice);
+            QCoreApplication::processEvents();
+            QVERIFY2(t.f->viewer() == v && v->isVisible(), "two right clicks closed the viewer");
+        }
         // A double-click on the picture closes the viewer.
         QTest::mouseDClick(v->Image1, Qt::LeftButton);
         QTRY_VERIFY(!t.f->viewer());
