@@ -217,7 +217,9 @@ void ThumbnailGridWindow::pShowViewer()
 void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The window's own background (outside every control): a close request.
-    if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr)
+    if (event->button() != Qt::LeftButton)
+        QWidget::mouseDoubleClickEvent(event); // another button's second press is a press
+    else if (childAt(event->position().toPoint()) == nullptr)
         close();
 }
 
@@ -249,17 +251,20 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     const bool release = type == QEvent::MouseButtonRelease;
     const bool dbl = type == QEvent::MouseButtonDblClick;
     auto *me = (press || release || dbl || type == QEvent::MouseMove) ? static_cast<QMouseEvent *>(event) : nullptr;
-    if (watched == Frame1 && press && me->button() == Qt::RightButton) {
+    // A second press in a row comes as a double click: for the right button
+    // it is a press all the same.
+    const bool rightDown = (press || dbl) && me->button() == Qt::RightButton;
+    if (watched == Frame1 && rightDown) {
         Frame1_RightDown(me->globalPosition().toPoint());
         return true;
     }
     if (watched == Frame1 && dbl)
         return true; // a double click on the grid's background does nothing
-    if (watched == File2->viewport() && press && me->button() == Qt::RightButton) {
+    if (watched == File2->viewport() && rightDown) {
         File2_RightDown(me->globalPosition().toPoint());
         return true;
     }
-    if (watched == List0->viewport() && press && me->button() == Qt::RightButton) {
+    if (watched == List0->viewport() && rightDown) {
         PopupMenus *m = frmMenu();
         const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + plat::twipsToPixels(55)));
         m->popup(m->mnuLinkList, at);
@@ -301,7 +306,7 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
             Image1_Click(k);
         else if (dbl && me->button() == Qt::LeftButton)
             Image1_DblClick(k);
-        else if (press && me->button() == Qt::RightButton)
+        else if (rightDown)
             Image1_RightDown(k, me->globalPosition().toPoint());
         return press || release || dbl;
     }

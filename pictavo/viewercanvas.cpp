@@ -77,10 +77,13 @@ void ViewerCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void ViewerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click of the left button; two right clicks in a row open the
-    // menu twice and leave the viewer open.
+    // A double click of the left button closes the viewer. Any other button's
+    // second press in a row comes as a double click too: it is a press (two
+    // right clicks open the menu twice and leave the viewer open).
     if (event->button() == Qt::LeftButton)
         m_viewer->close();
+    else
+        mousePressEvent(event);
 }
 
 } // namespace pictavo

@@ -334,8 +334,12 @@ void ViewerWindow::mousePressEvent(QMouseEvent *event)
 
 void ViewerWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only the left button's double click closes; another button's second
+    // press in a row is a press.
     if (event->button() == Qt::LeftButton)
         close();
+    else
+        mousePressEvent(event);
 }
 
 // ---- closing ----

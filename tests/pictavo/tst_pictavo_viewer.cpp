@@ -4,6 +4,7 @@
 // window opened from a grid cell with the picture it decodes itself.
 
 #include "pictavo/gifwindow.h"
+#include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerfigures.h"
@@ -240,18 +241,27 @@ private slots:
         QCOMPARE(shown.pixelColor(500, 384), QColor(20, 120, 200));
         // The neighbours are decoded ahead.
         QCOMPARE(v->decoder().kept(), 3);
-        // Two right clicks in a row (each opens the menu) leave it open, on
-        // the picture and on the window around it.
+        // A second right click in a row comes as a double click: it opens
+        // the menu again and leaves the viewer open, on the picture and on
+        // the window around it.
         for (QWidget *w : {static_cast<QWidget *>(v->Image1), static_cast<QWidget *>(v)}) {
             QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
                               Qt::RightButton, Qt::RightButton, Qt::NoModifier);
             QApplication::sendEvent(w, &twice);
             QCoreApplication::processEvents();
             QVERIFY2(t.f->viewer() == v && v->isVisible(), "two right clicks closed the viewer");
+            QTRY_VERIFY(v->mnuSaveimg2->isVisible());
+            v->mnuSaveimg2->hide();
         }
         // A double-click on the picture closes the viewer.
         QTest::mouseDClick(v->Image1, Qt::LeftButton);
         QTRY_VERIFY(!t.f->viewer());
+        // On the grid too, a second right click in a row opens the menu.
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), t.f->cell(2).hit->mapToGlobal(QPointF(5, 5)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(t.f->cell(2).hit, &twice);
+        QTRY_VERIFY(t.f->frmMenu()->mnuSaveimg0->isVisible());
+        t.f->frmMenu()->mnuSaveimg0->hide();
     }
 
     void keysWithSeveralFiles()
