@@ -5,6 +5,7 @@
 #include "pictavo/taskbarentry.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
+#include "platform/ui/x11window.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
@@ -62,6 +63,9 @@ void OwnerWindow::changeEvent(QEvent *event)
 }
 
 namespace {
+
+// WM_STATE of a window the window manager shows minimised.
+constexpr std::uint32_t IconicState = 3;
 
 // The windows the program shows over the main window and that a minimise takes
 // away with it: the viewer, the settings and link name dialogs, the About box
@@ -206,8 +210,11 @@ void OwnerWindow::windowMinimised(QWidget *window)
     // A window that refuses a minimise of its own undoes it; a window
     // manager that minimised others with it (openbox takes the whole family
     // of a dialog) gets them back with it.
+    // The window manager may have minimised such a window already while
+    // the program has yet to hear of it: its state on the X server counts.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->isMinimized() && w->property(KeepsItsPlaceProperty).toBool())
+        if (w->isVisible() && w->property(KeepsItsPlaceProperty).toBool() &&
+            (w->isMinimized() || plat::ui::x11WmState(w->winId()) == IconicState))
             return;
     // The program goes as a whole: its entry brings every window back.
     ViewerWindow *viewer = m_form1->viewer();
