@@ -5,6 +5,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace common {
 
@@ -248,7 +249,7 @@ bool reportLinkedSettingsFile(const QStringList &files)
 bool reportUndecodableSettingsFile(const QStringList &files)
 {
     for (const QString &file : files) {
-        if (plat::loadProfile(file).isDecoded())
+        if (const plat::ProfileDocument doc = plat::loadProfile(file); doc.isDecoded() && !doc.isForeignText())
             continue;
         plat::msgBox(QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
                          file + QStringLiteral(". Nothing was changed."),
@@ -274,12 +275,21 @@ bool isPlainEdition(const QString &iniPath)
     return ReadIni(iniPath, keys::Section, keys::ver, QStringLiteral("?")) == PlainEditionMarker;
 }
 
-bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set)
+bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set, int *error)
 {
+    if (error)
+        *error = 0;
     if (readSetting(iniPath, keys::ImTop) != QLatin1String("?"))
         return false;
-    writeSettings(iniPath, set);
-    return true;
+    const plat::ProfileDocument doc = plat::loadProfile(iniPath);
+    if (!doc.isDecoded() || doc.isForeignText())
+        return false;
+    int why = 0;
+    if (writeSettings(iniPath, set, &why))
+        return true;
+    if (error)
+        *error = why != 0 ? why : EIO;
+    return false;
 }
 
 } // namespace common

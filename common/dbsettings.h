@@ -33,10 +33,12 @@ QString unreadableSettingsMessage(const QStringList &keys);
 bool reportLinkedSettingsFile(const QStringList &files);
 
 // For the first of files that exists but cannot be decoded (neither UTF-8
-// nor UTF-16 text, see plat::ProfileDocument::isDecoded): the message "The
-// settings file of this database cannot be decoded as UTF-8 or UTF-16 text:
-// <path>. Nothing was changed." and true; false when every file can be read.
-// Such a file is never written over.
+// nor UTF-16 text, see plat::ProfileDocument::isDecoded), or holds text in
+// which no section and no key is found (see
+// plat::ProfileDocument::isForeignText): the message "The settings file of
+// this database cannot be decoded as UTF-8 or UTF-16 text: <path>. Nothing
+// was changed." and true; false when every file can be read. Such a file is
+// never written over.
 bool reportUndecodableSettingsFile(const QStringList &files);
 
 // Writes one key of [Settings]; line breaks in the value become blanks. A
@@ -70,7 +72,10 @@ KeyValues plainFirstRunDefaults();
 // Writes the first-run set when ImTop is missing. The whole set goes into the
 // file in one replacement, so a start that is interrupted leaves either the
 // old file or the complete set, never a part that looks initialised.
-// Returns true when the set was written.
-bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set = firstRunDefaults());
+// Returns true when the set was written. A file that holds text but no
+// section and no key is left as it is (false). When the write fails the
+// file stays as it was, the result is false and error (when given) receives
+// the errno (see plat::writeErrorMessage); it is 0 otherwise.
+bool ensureFirstRunDefaults(const QString &iniPath, const KeyValues &set = firstRunDefaults(), int *error = nullptr);
 
 } // namespace common

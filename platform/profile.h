@@ -9,9 +9,11 @@
 // concurrent writers lose no key. Files are written as UTF-8 without a
 // byte-order mark, CR LF after every line; read are also files that editors
 // and other systems leave: any number of UTF-8 byte-order marks, UTF-16 (LE
-// or BE) with its mark (also behind UTF-8 marks) or without one (known by its
-// zero bytes), LF or CR alone or mixed line breaks. A file that holds zero
-// bytes but is no UTF-16 text cannot be decoded: it reads as holding no key
+// or BE) with its mark (also behind UTF-8 marks) or without one (known by the
+// shape of its zero bytes: one for at least every second character, nearly
+// all at one parity; a few stray zero bytes never make a file UTF-16), LF or
+// CR alone or mixed line breaks. A file that holds zero bytes but is no
+// UTF-16 text cannot be decoded: it reads as holding no key
 // and is never written (see ProfileDocument::isDecoded).
 //
 // A file is read and parsed once while it stays the same on disk (same
@@ -56,6 +58,12 @@ public:
     // surrogate in UTF-16, a zero character. Such a document holds no key
     // and refuses every change.
     bool isDecoded() const { return m_decoded; }
+    // True for a decoded file whose lines hold text in which the reader finds
+    // no section and no key at all: a file of another kind, or text read in
+    // an encoding it is not in. Nothing in it is a setting, and a program
+    // never puts its own values over it unasked (a file that is empty or
+    // holds only blank lines is not such a file).
+    bool isForeignText() const { return m_foreign; }
     // True while serialize() gives back exactly the bytes parsed (the
     // program's own form, nothing changed since).
     bool isUnchanged() const { return m_unchanged; }
@@ -114,6 +122,7 @@ private:
     QByteArray m_added; // lines written since
     QList<Line> m_lines;
     bool m_decoded = true;
+    bool m_foreign = false;
     bool m_unchanged = true;
     // Folded section and key names to the first key line of that name, built
     // on the first look-up after a change of the lines.

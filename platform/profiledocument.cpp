@@ -65,16 +65,22 @@ std::optional<QString> utf16Text(QByteArrayView bytes, bool littleEndian)
     return text;
 }
 
-// Text without a byte-order mark is UTF-16 when it holds zero bytes: the
-// high bytes of its ASCII characters. They stand at odd offsets in little
-// endian order and at even ones in big endian order.
+// Text without a byte-order mark is UTF-16 only when it has that shape: the
+// high bytes of its characters in the Latin range are zero, so at least half
+// of its characters put a zero byte at one parity (odd offsets in little
+// endian order, even ones in big endian order), and hardly any stand at the
+// other. A few stray zero bytes in 8-bit text are no such shape.
 std::optional<QString> unmarkedUtf16Text(QByteArrayView bytes)
 {
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
     qsizetype even = 0, odd = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\0')
             ++(i % 2 == 0 ? even : odd);
-    if (even == odd)
+    const qsizetype characters = bytes.size() / 2;
+    const qsizetype more = std::max(even, odd), fewer = std::min(even, odd);
+    if (more == 0 || 2 * more < characters || 16 * fewer > more)
         return std::nullopt;
     return utf16Text(bytes, odd > even);
 }
@@ -230,14 +236,12 @@ ProfileDocument ProfileDocument::parse(const QByteArray &bytes)
     // UTF-16, as characters that make no section and no key: without its
     // mark, a file is UTF-16 text only when that reading finds one of them
     // (or nothing but blank lines).
-    if (unmarked) {
-        const auto has = [&doc](Kind kind) {
-            return std::any_of(doc.m_lines.cbegin(), doc.m_lines.cend(),
-                               [kind](const Line &l) { return l.kind == kind; });
-        };
-        if (has(Other) && !has(Section) && !has(Key))
-            return undecodable();
-    }
+    const auto has = [&doc](Kind kind) {
+        return std::any_of(doc.m_lines.cbegin(), doc.m_lines.cend(), [kind](const Line &l) { return l.kind == kind; });
+    };
+    doc.m_foreign = has(Other) && !has(Section) && !has(Key);
+    if (unmarked && doc.m_foreign)
+        return undecodable();
     doc.m_unchanged = ownForm;
     return doc;
 }
@@ -377,6 +381,7 @@ bool ProfileDocument::setValues(const QString &section, const QList<QPair<QStrin
         return true;
     m_unchanged = false;
     m_indexed = false;
+    m_foreign = false;
     qsizetype at = insertionPoint(section);
     if (at < 0) {
         m_lines.append(addedLine(Section, QLatin1Char('[') + section + QLatin1Char(']')));

@@ -13,6 +13,7 @@
 #include "platform/usersettings.h"
 #include "tests/arrange/designerfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/support/waits.h"
 
 #include <QFile>
@@ -56,6 +57,38 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(!d.started());
         QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
+    }
+
+    // Settings files as other systems and damage leave them: the designer
+    // lays out a file whose settings are found; any other is named in a
+    // message, and the designer ends without writing to it or starting the
+    // database program.
+    void settingsFilesAsFound_data()
+    {
+        testing::addSettingsFileRows(testing::customisedSettings(common::firstRunDefaults()));
+    }
+    void settingsFilesAsFound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        DesignerDb d;
+        QVERIFY(testing::writeBytes(d.db.ini(), bytes));
+        if (!read)
+            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        DesignerStart r = Main(d.res);
+        QCOMPARE(bool(r.window), read);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        if (read) {
+            QVERIFY(shown.isEmpty());
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                     d.db.ini() + QStringLiteral(". Nothing was changed."));
+        QCOMPARE(readAll(d.db.ini()), bytes);
+        QVERIFY(!mockupWindowLoaded());
+        QVERIFY(!d.started());
     }
 
     // A missing layout key is reported; the designer ends without writing

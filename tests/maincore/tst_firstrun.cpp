@@ -4,6 +4,7 @@
 #include "common/inifunctions.h"
 #include "platform/profile.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/settingsfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,6 +89,44 @@ private Q_SLOTS:
         QCOMPARE(common::ReadIni(f, QStringLiteral("Settings"), QStringLiteral("Mine"), QStringLiteral("?")),
                  QStringLiteral("kept"));
         QCOMPARE(plat::loadProfile(f).entries().size(), 824);
+    }
+
+    // What the reader finds in settings files as other systems and damage
+    // leave them. A stray zero byte never makes a file UTF-16; a file in
+    // which nothing is found is never given the first-run set and is named
+    // as one that cannot be decoded; every file keeps its bytes.
+    void settingsFilesThroughTheReader_data()
+    {
+        testing::addSettingsFileRows(testing::customisedSettings(common::firstRunDefaults()));
+    }
+    void settingsFilesThroughTheReader()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString f = dir.filePath(QStringLiteral("Morvane.INI"));
+        QFile out(f);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+        out.close();
+        const plat::ProfileDocument doc = plat::loadProfile(f);
+        QCOMPARE(doc.isDecoded() && !doc.isForeignText(), read);
+        QCOMPARE(common::readSetting(f, QStringLiteral("LText3")),
+                 read ? testing::customisedCaption() : QStringLiteral("?"));
+        QCOMPARE(common::readSetting(f, QStringLiteral("ImTop")), read ? QStringLiteral("1680") : QStringLiteral("?"));
+        int error = -1;
+        QVERIFY(!common::ensureFirstRunDefaults(f, common::firstRunDefaults(), &error));
+        QCOMPARE(error, 0);
+        if (!read)
+            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        QCOMPARE(common::reportUndecodableSettingsFile({f}), !read);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), read ? 0 : 1);
+        if (!read)
+            QCOMPARE(shown[0].text,
+                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                         f + QStringLiteral(". Nothing was changed."));
+        QCOMPARE(this->read(f), bytes);
     }
 };
 

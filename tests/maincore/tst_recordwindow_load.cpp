@@ -3,6 +3,7 @@
 
 #include "tests/maincore/dbfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
@@ -171,6 +172,41 @@ private Q_SLOTS:
         const QByteArray after = testing::fileBytes(db.ini());
         QCOMPARE(after.count("[Settings]"), 1);
         QVERIFY(after.startsWith("[Settings]\r\n"));
+        QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+    }
+
+    // Settings files as other systems and damage leave them: a stray zero
+    // byte, UTF-16 with and without its mark, UTF-8 with a mark, text
+    // without a section or key. A file whose settings are found starts with
+    // the user's layout and gets no second section; any other is named in a
+    // message, ends the start and keeps its bytes.
+    void settingsFilesAsFoundAtStart_data()
+    {
+        testing::addSettingsFileRows(testing::customisedSettings(common::firstRunDefaults()));
+    }
+    void settingsFilesAsFoundAtStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        Database db(2);
+        QVERIFY(testing::writeBytes(db.ini(), bytes));
+        if (!read)
+            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Running run(db);
+        QCOMPARE(run.result.running, read);
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        if (!read) {
+            QCOMPARE(run.result.exitCode, 1);
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text,
+                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                         db.ini() + QStringLiteral(". Nothing was changed."));
+            QCOMPARE(testing::fileBytes(db.ini()), bytes);
+            return;
+        }
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(run->Label[3]->text(), testing::customisedCaption());
+        QCOMPARE(testing::fileBytes(db.ini()).count("[Settings]"), 1);
         QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
     }
 

@@ -4,6 +4,7 @@
 
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/settingsfiles.h"
 #include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
@@ -109,6 +110,41 @@ private Q_SLOTS:
         // The first record is shown; the search field list is filled.
         QCOMPARE(run->List1->currentRow(), 0);
         QCOMPARE(run->cboFind->currentText(), QStringLiteral("Name"));
+    }
+
+    // Settings files as other systems and damage leave them: one whose
+    // settings are found starts with the user's layout and the plain
+    // window's size; any other is named in a message, ends the start and
+    // keeps its bytes (no skinnable window of a few pixels, no first-run set
+    // over the user's captions).
+    void settingsFilesAsFoundAtStart_data()
+    {
+        testing::addSettingsFileRows(testing::customisedSettings(common::plainFirstRunDefaults()));
+    }
+    void settingsFilesAsFoundAtStart()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, read);
+        PlainDatabase db(2);
+        QVERIFY(testing::writeBytes(db.ini(), bytes));
+        if (!read)
+            ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        Plain run(db);
+        QCOMPARE(run.result.running, read);
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        if (!read) {
+            QCOMPARE(run.result.exitCode, 1);
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text,
+                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
+                         db.ini() + QStringLiteral(". Nothing was changed."));
+            QCOMPARE(fileBytes(db.ini()), bytes);
+            return;
+        }
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(run->Label[3]->text(), testing::customisedCaption());
+        QCOMPARE(run->frameGeometry().size(), QSize(692, 518));
+        QCOMPARE(fileBytes(db.ini()).count("[Settings]"), 1);
     }
 
     void windowSize_data()
