@@ -6,6 +6,7 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -53,7 +54,14 @@ Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
         return Prepared::LinkedSettings;
     if (common::reportUndecodableSettingsFile({ini}))
         return Prepared::UndecodableSettings;
-    common::ensureFirstRunDefaults(ini, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults());
+    // A first-run set that could not be written (a full disk) is told with
+    // its file and cause: nothing could be read from the file afterwards.
+    int error = 0;
+    common::ensureFirstRunDefaults(ini, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults(), &error);
+    if (error != 0) {
+        plat::msgBox(plat::writeErrorMessage(ini, error), plat::vbCritical);
+        return Prepared::SettingsNotWritten;
+    }
     const QStringList unreadable = common::unreadableSettings(ini);
     if (!unreadable.isEmpty())
         plat::msgBox(common::unreadableSettingsMessage(unreadable), plat::vbExclamation);

@@ -25,15 +25,16 @@ StartResult startMain(const QString &folder, const QString &exeName);
 // edition's first-run set; values of it that cannot be read are named in one
 // message. No edition starts in the install folder (it holds Help.chm), nor
 // with a settings file that is a symbolic link or cannot be decoded (a
-// message names it, nothing is written).
-enum class Prepared { Ready, InstallFolder, LinkedSettings, UndecodableSettings };
+// message names it, nothing is written), nor when the first-run set cannot be
+// written (a message names the file and the cause).
+enum class Prepared { Ready, InstallFolder, LinkedSettings, UndecodableSettings, SettingsNotWritten };
 Prepared prepareStart(const QString &folder, const QString &exeName, bool plain);
 
 // The end of a start that prepareStart refused: exit code 1 after the
 // message about the settings file, 0 in the install folder.
 inline int refusedStartExitCode(Prepared p)
 {
-    return p == Prepared::LinkedSettings || p == Prepared::UndecodableSettings ? 1 : 0;
+    return p == Prepared::InstallFolder || p == Prepared::Ready ? 0 : 1;
 }
 
 // The window's place in twips from the settings file (no size). Throws on a

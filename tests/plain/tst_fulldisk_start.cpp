@@ -1,0 +1,77 @@
+// A new database's first start on a full disk, in both editions: the
+// first-run set that cannot be written is told with its file and cause, the
+// start ends and leaves nothing behind; with room again the next start
+// writes the set and runs.
+
+#include "tests/plain/plainfixture.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/testfiles.h"
+
+#include "common/dbsettings.h"
+#include "platform/profile.h"
+
+#include <QDir>
+
+using testing::Database;
+using testing::Plain;
+using testing::Running;
+using testing::ScriptedDialogs;
+
+class TestFullDiskStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        core::setProgramEnd([] {});
+    }
+    void init() { ScriptedDialogs::instance().reset(); }
+    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
+
+    void firstStartOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("ZAV") << "ZAV";
+        QTest::newRow("Tabplain") << "Tabplain";
+    }
+    void firstStartOnAFullDisk()
+    {
+        QFETCH(QString, edition);
+        if (!testing::inOwnMountNamespace())
+            QSKIP("the system allows no user namespace for a disk of the test's own");
+        const bool plain = edition == QLatin1String("Tabplain");
+        Database db(2, false, 5, edition);
+        QVERIFY(!QFile::exists(db.ini()));
+        const QString resource = db.folder + QLatin1String("/resource");
+        const testing::SmallDisk disk(resource, 64 * 1024);
+        QVERIFY(disk.isMounted());
+        QVERIFY(disk.fill());
+        const QStringList before = QDir(resource).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        // The start of the edition: whether it runs, and its exit code.
+        const auto start = [&] {
+            const core::StartResult r = plain ? Plain(db, false).result : Running(db).result;
+            return std::pair(r.running, r.exitCode);
+        };
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        QCOMPARE(start(), std::pair(false, 1));
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + db.ini());
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        // No settings file, no temporary or lock file left.
+        QCOMPARE(QDir(resource).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        // With room again, the next start writes the set and runs.
+        QVERIFY(disk.makeRoom());
+        QCOMPARE(start(), std::pair(true, 0));
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+        const common::KeyValues set = plain ? common::plainFirstRunDefaults() : common::firstRunDefaults();
+        QCOMPARE(plat::loadProfile(db.ini()).entries().size(), set.size() + 1);
+        QCOMPARE(common::isPlainEdition(db.ini()), plain);
+    }
+};
+
+TAB_TEST_MAIN_SMALLDISK(TestFullDiskStart)
+#include "tst_fulldisk_start.moc"

@@ -1,0 +1,143 @@
+#pragma once
+// A real full disk for a test: a small tmpfs mounted over one of the test's
+// own folders, in a mount namespace of the test process's own. A user
+// namespace gives the rights to mount without being root, so no other
+// process on the machine sees the disk, and it goes with the process. Writes
+// there fail as on any full disk (ENOSPC), wherever the program meets it:
+// the lock file, the temporary file, its close.
+//
+// The test process enters the namespaces at its start, while it runs one
+// thread only (TAB_TEST_MAIN_SMALLDISK); a test that needs the disk skips
+// where the system allows no user namespaces.
+
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QTest>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace testing {
+
+namespace smalldisk_detail {
+
+inline bool &entered()
+{
+    static bool yes = false;
+    return yes;
+}
+
+inline bool writeProcFile(const char *path, const QByteArray &text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace smalldisk_detail
+
+// Enters a user namespace (the user keeps its own ids) and a mount
+// namespace of the process's own. Only while the process has one thread.
+inline void enterOwnMountNamespace()
+{
+    const QByteArray uid = QByteArray::number(::getuid()), gid = QByteArray::number(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return;
+    smalldisk_detail::writeProcFile("/proc/self/setgroups", "deny");
+    if (!smalldisk_detail::writeProcFile("/proc/self/uid_map", uid + ' ' + uid + " 1") ||
+        !smalldisk_detail::writeProcFile("/proc/self/gid_map", gid + ' ' + gid + " 1"))
+        return;
+    // Nothing mounted here reaches the namespace the process came from.
+    smalldisk_detail::entered() = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+inline bool inOwnMountNamespace()
+{
+    return smalldisk_detail::entered();
+}
+
+// A tmpfs over folder that holds what folder held, with room for spare
+// bytes more (whole pages); unmounted when the guard ends.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, qint64 spare) : m_folder(folder)
+    {
+        if (!inOwnMountNamespace())
+            return;
+        // What the folder holds goes aside, onto the disk and back.
+        const QString aside = folder + QLatin1String(".aside");
+        QDir().rename(folder, aside);
+        QDir().mkpath(folder);
+        qint64 used = 0;
+        QDirIterator it(aside, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            used += (it.fileInfo().size() + 4095) / 4096 * 4096 + 4096;
+        }
+        const QByteArray options = "size=" + QByteArray::number(used + (spare + 4095) / 4096 * 4096 + 4096);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            options.constData()) == 0;
+        if (m_mounted)
+            copyTree(aside, folder);
+        QDir(aside).removeRecursively();
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+
+    // Fills every byte left with a file of its own; true when the disk is
+    // then full.
+    bool fill() const
+    {
+        QFile f(fillFile());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size()) {
+        }
+        f.close();
+        QFile probe(m_folder + QLatin1String("/probe"));
+        const bool full = probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && probe.write("x", 1) != 1;
+        probe.remove();
+        return full;
+    }
+    // Gives the room the filling took back.
+    bool makeRoom() const { return QFile::remove(fillFile()); }
+
+private:
+    QString fillFile() const { return m_folder + QLatin1String("/.fill"); }
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace testing
+
+// TAB_TEST_MAIN, in a mount namespace of the test's own where the system
+// allows one.
+#define TAB_TEST_MAIN_SMALLDISK(TestObject)                                                                            \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        testing::enterOwnMountNamespace();                                                                             \
+        testing::prepareTestEnvironment();                                                                             \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
