@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -23,20 +25,26 @@ QString settingsFile(const QString &folder)
 
 namespace {
 
-// The settings file is there but holds no text (see
-// plat::ProfileDocument::isDecoded): nothing can be read from it.
-bool undecodable(const QString &ini)
+// A value of [Settings] in a settings file or save point that can be read;
+// empty otherwise (a missing file, key or section, a file that cannot be
+// decoded, a value whose bytes are not UTF-8).
+QString readableValue(const QString &file, const QString &key)
 {
-    return QFileInfo::exists(ini) && !plat::loadProfile(ini).isDecoded();
-}
-
-// A value of [Settings] in a save point that can be read; empty otherwise.
-QString savePointValue(const QString &point, const QString &key)
-{
-    const plat::ProfileDocument doc = plat::loadProfile(point);
+    const plat::ProfileDocument doc = plat::loadProfile(file);
     if (!doc.isDecoded() || !doc.isReadable(common::keys::Section, key))
         return QString();
     return doc.value(common::keys::Section, key).value_or(QString());
+}
+
+// The edition a value of ver names: true for the plain one, false for the
+// skinnable one; nothing for any other value.
+std::optional<bool> editionOf(const QString &ver)
+{
+    if (ver == common::PlainEditionMarker)
+        return true;
+    if (ver == common::firstRunValue(common::keys::ver))
+        return false;
+    return std::nullopt;
 }
 
 QStringList savePoints(const QString &folder)
@@ -73,6 +81,46 @@ bool sameContent(const QString &program, const QString &edition)
     return true;
 }
 
+// The edition of a program, when it is a copy of one of the install's main
+// programs: true for the plain one, false for the skinnable one.
+std::optional<bool> programEdition(const QString &program)
+{
+    const QString install =
+        plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    if (install.isEmpty() || program.isEmpty())
+        return std::nullopt;
+    if (sameContent(program, install + QLatin1String("/Tabplain")))
+        return true;
+    if (sameContent(program, install + QLatin1String("/ZAV")))
+        return false;
+    return std::nullopt;
+}
+
+// The database's program found without its settings file: the one a save
+// point's APP names, else the one named as the database's folder, where it
+// lies in the database's folder; else the first file there (by name) that
+// is a copy of one of the install's main programs (a database folder that
+// was renamed). Empty when there is none.
+QString findProgram(const QString &folder)
+{
+    const QString database = QFileInfo(folder).absolutePath();
+    QStringList names;
+    for (const QString &point : savePoints(folder))
+        names << QFileInfo(readableValue(point, common::keys::APP)).fileName();
+    names << QFileInfo(database).fileName();
+    const auto isProgram = [](const QString &path) {
+        return !path.isEmpty() && !plat::isSymLink(path) && QFileInfo(path).isFile();
+    };
+    for (const QString &name : std::as_const(names))
+        if (const QString program = plat::childPath(database, name); isProgram(program))
+            return program;
+    const QStringList files = QDir(database).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QString &name : files)
+        if (const QString program = plat::childPath(database, name); isProgram(program) && programEdition(program))
+            return program;
+    return QString();
+}
+
 } // namespace
 
 QString readAppName(const QString &folder)
@@ -80,42 +128,32 @@ QString readAppName(const QString &folder)
     const QString ini = settingsFile(folder);
     if (!QFileInfo::exists(ini))
         return QString();
-    if (!undecodable(ini))
+    const plat::ProfileDocument doc = plat::loadProfile(ini);
+    if (doc.isDecoded() && doc.value(common::keys::Section, common::keys::APP) &&
+        doc.isReadable(common::keys::Section, common::keys::APP))
         return common::readSetting(ini, common::keys::APP);
-    // A settings file that cannot be read still belongs to a database with
-    // a program: the one a save point names, or the one named as its folder,
-    // where it lies in this database.
-    const QString database = QFileInfo(folder).absolutePath();
-    QStringList names;
-    for (const QString &point : savePoints(folder))
-        names << QFileInfo(savePointValue(point, common::keys::APP)).fileName();
-    names << QFileInfo(database).fileName();
-    for (const QString &name : std::as_const(names)) {
-        const QString program = plat::childPath(database, name);
-        if (program.isEmpty() || plat::isSymLink(program) || !QFileInfo(program).isFile())
-            continue;
-        return program;
-    }
-    return QStringLiteral("?");
+    // A settings file that does not name the program (empty, cut short,
+    // damaged) still belongs to a database with a program.
+    const QString program = findProgram(folder);
+    return program.isEmpty() ? QStringLiteral("?") : program;
 }
 
 bool isPlainDatabase(const QString &folder, const QString &appName)
 {
-    const QString ini = settingsFile(folder);
-    if (!undecodable(ini))
-        return common::isPlainEdition(ini);
-    // The file being repaired tells nothing: a save point tells the
-    // edition, else the program, when it is one of the install's editions.
-    for (const QString &point : savePoints(folder)) {
-        const QString ver = savePointValue(point, common::keys::ver);
-        if (!ver.isEmpty())
-            return ver == common::PlainEditionMarker;
-    }
-    if (appName.isEmpty() || appName == QLatin1String("?"))
-        return false;
-    const QString install =
-        plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
-    return !install.isEmpty() && sameContent(appName, install + QLatin1String("/Tabplain"));
+    // The settings file tells the edition by its ver; where it does not
+    // (empty, cut short, damaged), the newest save point that does, else the
+    // database's program when it is a copy of one of the install's editions.
+    if (const auto edition = editionOf(readableValue(settingsFile(folder), common::keys::ver)))
+        return *edition;
+    for (const QString &point : savePoints(folder))
+        if (const auto edition = editionOf(readableValue(point, common::keys::ver)))
+            return *edition;
+    if (!appName.isEmpty() && appName != QLatin1String("?") && !plat::isSymLink(appName))
+        if (const auto edition = programEdition(appName))
+            return *edition;
+    if (const auto edition = programEdition(findProgram(folder)))
+        return *edition;
+    return false;
 }
 
 bool refuseLinkedSettings(const QString &folder)

@@ -12,17 +12,21 @@ enum RestoreMode { RestoreBeforeLast = 0, RestoreLast = 1, RestoreFactory = 2 };
 // The settings file of the folder: folder/Morvane.INI.
 QString settingsFile(const QString &folder);
 
-// The value of APP read at start: empty when the settings file is missing,
-// "?" when the key is. For a settings file that cannot be decoded, the
-// database's program found without it: the one a save point's APP names,
-// else the one named as the database's folder, where that program lies in
-// the database's folder; "?" when there is none.
+// The value of APP read at start: empty when the settings file is missing.
+// For a settings file that does not name the program (the key missing or
+// unreadable, an empty, cut or undecodable file), the database's program
+// found without it: the one a save point's APP names, else the one named as
+// the database's folder, where that program lies in the database's folder,
+// else a file there that is a copy of the install's Tabplain or ZAV; "?"
+// when there is none.
 QString readAppName(const QString &folder);
 
 // The database of folder is of the plain edition. Its settings file tells
-// (its ver); one that cannot be decoded tells nothing, and then the newest
-// save point that has a ver tells, else the program appName when it is a
-// copy of the install folder's plain edition.
+// (its ver); one that does not say its edition (ver missing, unreadable or
+// unknown; an empty, cut or undecodable file) tells nothing, and then the
+// newest save point that has a known ver tells, else the program appName or
+// the program found in the database's folder, when it is a copy of one of
+// the install's editions; the skinnable edition when nothing tells.
 bool isPlainDatabase(const QString &folder, const QString &appName);
 
 // True, after the message that names it, when the settings file or a save

@@ -55,6 +55,35 @@ class TestRestore : public QObject {
     QTemporaryDir m_tmp;
     QString m_res;
 
+    // An install folder with its two main programs (of the same size), as
+    // the user's install; its path, or nothing where it cannot be made.
+    QString makeInstall()
+    {
+        const QString install = m_tmp.path() + QStringLiteral("/install");
+        if (!QDir().mkpath(install) || !writeBytes(install + QStringLiteral("/ZAV"), "skinnable edition") ||
+            !writeBytes(install + QStringLiteral("/Tabplain"), "plain edition...."))
+            return QString();
+        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), install);
+        return install;
+    }
+
+    // The settings file holds exactly the edition's factory set and APP.
+    static void checkFactorySet(const QString &ini, bool plainSet, const QString &app)
+    {
+        const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
+        const common::KeyValues defaults = plainSet ? common::plainFirstRunDefaults() : common::firstRunDefaults();
+        QCOMPARE(entries.size(), defaults.size() + (app.isEmpty() ? 0 : 1));
+        for (qsizetype i = 0; i < defaults.size(); ++i) {
+            QCOMPARE(entries[i].key, defaults[i].first);
+            QCOMPARE(entries[i].value, defaults[i].second);
+        }
+        if (!app.isEmpty()) {
+            QCOMPARE(entries.last().key, QStringLiteral("APP"));
+            QCOMPARE(entries.last().value, app);
+        }
+        QCOMPARE(common::isPlainEdition(ini), plainSet);
+    }
+
 private slots:
     void init()
     {
@@ -164,11 +193,8 @@ private slots:
         QFETCH(QString, copyOf);
         QFETCH(bool, plainSet);
         QFETCH(QString, app);
-        const QString install = m_tmp.path() + QStringLiteral("/install");
-        QVERIFY(QDir().mkpath(install));
-        QVERIFY(writeBytes(install + QStringLiteral("/ZAV"), "skinnable edition"));
-        QVERIFY(writeBytes(install + QStringLiteral("/Tabplain"), "plain edition....")); // the same size
-        plat::saveSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"), install);
+        const QString install = makeInstall();
+        QVERIFY(!install.isEmpty());
         const QString db = m_tmp.path() + QStringLiteral("/db");
         if (!program.isEmpty())
             QVERIFY(writeBytes(db + QLatin1Char('/') + program, copyOf.isEmpty()
@@ -186,18 +212,54 @@ private slots:
         const QString appName = readAppName(m_res);
         QCOMPARE(appName, app.isEmpty() ? QStringLiteral("?") : db + QLatin1Char('/') + app);
         QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
-        const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
-        const common::KeyValues defaults = plainSet ? common::plainFirstRunDefaults() : common::firstRunDefaults();
-        QCOMPARE(entries.size(), defaults.size() + (app.isEmpty() ? 0 : 1));
-        for (qsizetype i = 0; i < defaults.size(); ++i) {
-            QCOMPARE(entries[i].key, defaults[i].first);
-            QCOMPARE(entries[i].value, defaults[i].second);
+        checkFactorySet(ini, plainSet, app.isEmpty() ? QString() : db + QLatin1Char('/') + app);
+    }
+
+    // First on a settings file that does not say its edition (empty, cut
+    // short, without ver), also in a database folder renamed since, without
+    // a save point: the database's program, a copy of the install's ZAV or
+    // Tabplain, tells the edition and becomes APP.
+    void firstFindsTheEditionTheFileDoesNotSay_data()
+    {
+        QTest::addColumn<QString>("edition"); // the install's program the database's is a copy of
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("program"); // its name in the database folder "db"
+        for (const char *edition : {"ZAV", "Tabplain"}) {
+            for (const char *damage : {"empty", "cut short", "without ver"})
+                QTest::addRow("%s, %s", edition, damage) << edition << damage << "db";
+            for (const char *damage : {"empty", "cut short"})
+                QTest::addRow("%s, %s, renamed folder", edition, damage) << edition << damage << "Recipes";
         }
-        if (!app.isEmpty()) {
-            QCOMPARE(entries.last().key, QStringLiteral("APP"));
-            QCOMPARE(entries.last().value, db + QLatin1Char('/') + app);
-        }
-        QCOMPARE(common::isPlainEdition(ini), plainSet);
+    }
+    void firstFindsTheEditionTheFileDoesNotSay()
+    {
+        QFETCH(QString, edition);
+        QFETCH(QString, damage);
+        QFETCH(QString, program);
+        const QString install = makeInstall();
+        QVERIFY(!install.isEmpty());
+        const QString db = m_tmp.path() + QStringLiteral("/db");
+        QVERIFY(writeBytes(m_tmp.path() + QStringLiteral("/db/notes.txt"), "not a program"));
+        QVERIFY(writeBytes(db + QLatin1Char('/') + program, readFile(install + QLatin1Char('/') + edition)));
+        const bool plain = edition == QLatin1String("Tabplain");
+        // The file as the edition's program leaves it, then damaged.
+        QByteArray bytes = "[Settings]\r\n";
+        for (const auto &[key, value] : plain ? common::plainFirstRunDefaults() : common::firstRunDefaults())
+            if (damage != QLatin1String("without ver") || key != QLatin1String("ver"))
+                bytes += (key + QLatin1Char('=') + value + QLatin1String("\r\n")).toUtf8();
+        bytes += "APP=" + (db + QLatin1Char('/') + program).toUtf8() + "\r\n";
+        if (damage == QLatin1String("empty"))
+            bytes.clear();
+        else if (damage == QLatin1String("cut short"))
+            bytes.truncate(bytes.size() / 2);
+        const QString ini = settingsFile(m_res);
+        QVERIFY(writeBytes(ini, bytes));
+
+        const QString appName = readAppName(m_res);
+        QCOMPARE(appName, db + QLatin1Char('/') + program);
+        QCOMPARE(isPlainDatabase(m_res, appName), plain);
+        QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
+        checkFactorySet(ini, plain, appName);
     }
 
     // The settings file and the save points are never read or written
