@@ -94,7 +94,8 @@ if ! printf '%s\0' "${existing[@]}" |
 fi
 
 # --- the tests' main ---------------------------------------------------------
-# A test starts through TAB_TEST_MAIN / TAB_TEST_MAIN_CORE (or calls
+# A test starts through TAB_TEST_MAIN / TAB_TEST_MAIN_CORE (TAB_TEST_MAIN_SMALLDISK
+# for a test with a disk of its own, tests/support/smalldisk.h; or calls
 # testing::prepareTestEnvironment itself): its own HOME and XDG folders, the
 # offscreen platform and the scripted dialogs, also when it is run alone. Qt's
 # own mains give none of these: a test started with one writes into the
@@ -112,7 +113,7 @@ for f in "${existing[@]}"; do
   case "${f##*/}" in
   tst_*.cpp)
     tests_checked=$((tests_checked + 1))
-    if ! grep -qE '\bTAB_TEST_MAIN(_CORE)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
+    if ! grep -qE '\bTAB_TEST_MAIN(_CORE|_SMALLDISK)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
       echo "$f has no TAB_TEST_MAIN / TAB_TEST_MAIN_CORE: run alone, it would use the user's HOME and display." >&2
       status=1
     fi
