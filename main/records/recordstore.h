@@ -117,7 +117,7 @@ private:
     // Only titles held by more than one row: upper-case title -> every id, ascending.
     mutable QHash<QString, QList<qint64>> m_twins;
     mutable bool m_indexValid = false;
-    mutable qint64 m_dataVersion = -1;         // of the connection when the index was built
+    mutable qint64 m_dataVersion = -1; // of the connection when the index was built
     mutable QString m_lastError;
 };
 

@@ -726,60 +726,14 @@ private Q_SLOTS:
         Database db(0);
         const TwinRecords twins(db, ownFiles);
         QVERIFY(!twins.firstFiles.isEmpty());
-        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
-                          QStringLiteral("1"));
         Running run(db);
         ready(run);
         QCOMPARE(run->List1->count(), 3);
         TwinRecords::reach(run.pad.get(), reach, ownFiles);
-        const auto firstUntouched = [&] {
-            const std::optional<rec::Row> first = twins.row(twins.firstId);
-            QVERIFY(first);
-            QCOMPARE(first->name, TwinRecords::First);
-            QCOMPARE(first->st[0], TwinRecords::First + QLatin1String(" one"));
-            QCOMPARE(twins.filesOfFirst(), twins.firstFiles);
-        };
-
-        if (remove) {
-            dialogs().answerMessage(plat::vbYes);
-            run->cmdRemove->click();
-            fire(run->Timer22);
-            QCOMPARE(texts(dialogs().takeShown()),
-                     QStringList{QStringLiteral("Are you sure you want to delete this record:( river 1 )?")});
-            QVERIFY(!twins.row(twins.twinId));
-            firstUntouched();
-            QCOMPARE(store(db)->titles(), (QStringList{TwinRecords::First, TwinRecords::Other}));
-            QCOMPARE(run->List1->count(), 2);
-            QVERIFY(run->List1->findItems(TwinRecords::Twin, Qt::MatchExactly).isEmpty());
-            QVERIFY(!QFileInfo::exists(twins.exact.recordFolder(TwinRecords::Twin)));
-            QVERIFY(!QFileInfo::exists(twins.exact.imageFolder(TwinRecords::Twin)));
-            return;
-        }
-
-        // The edit panel gets the twin's own body, or none.
-        run->bEdit->click();
-        QCOMPARE(run->txtMain[1]->text(), ownFiles ? QStringLiteral("its own body") : QString());
-        run->txt2[1]->setText(QStringLiteral("edited"));
-        run->txtMain[1]->setText(QStringLiteral("edited body"));
-        save(run);
-        QCOMPARE(texts(dialogs().takeShown()), QStringList{});
-        const std::optional<rec::Row> twin = twins.row(twins.twinId);
-        QVERIFY(twin);
-        QCOMPARE(twin->name, TwinRecords::Twin);
-        QCOMPARE(twin->st[0], QStringLiteral("edited"));
-        firstUntouched();
-        QCOMPARE(store(db)->count(), 3);
-        QCOMPARE(rec::recordFolderPlace(twins.exact, TwinRecords::Twin), rec::Place::Sound);
-        QVERIFY(testing::fileBytes(twins.exact.bodyFile(TwinRecords::Twin)).startsWith("edited body"));
-        rec::Extras extras;
-        QCOMPARE(rec::readExtras(twins.exact.extrasFile(TwinRecords::Twin), extras), rec::ExtrasStatus::Ok);
-        QVERIFY(QFileInfo(twins.exact.imageFolder(TwinRecords::Twin)).isDir());
-        // The saved twin is the list's last entry, selected and shown.
-        QCOMPARE(run->List1->count(), 3);
-        QCOMPARE(run->List1->currentRow(), 2);
-        QCOMPARE(run->List1->currentItem()->text(), TwinRecords::Twin);
-        QCOMPARE(run->txt[1]->text(), QStringLiteral("edited"));
-        QCOMPARE(run->txtMain[0]->text(), QStringLiteral("edited body"));
+        if (remove)
+            twins.deleteShown(run.pad.get());
+        else
+            twins.saveShown(run.pad.get(), ownFiles);
     }
 
     // A twin's title may not change to another letter case of its title:

@@ -12,6 +12,7 @@
 #include "main/records/recordfiles.h"
 #include "main/records/recordstore.h"
 #include "platform/dialogs.h"
+#include "platform/usersettings.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -60,8 +61,8 @@ struct TwinRecords {
     QStringList filesOfFirst() const
     {
         QStringList out;
-        for (const QString &folder : {paths.recordsRoot() + QLatin1Char('/') + First,
-                                      paths.historyRoot() + QLatin1Char('/') + First}) {
+        for (const QString &folder :
+             {paths.recordsRoot() + QLatin1Char('/') + First, paths.historyRoot() + QLatin1Char('/') + First}) {
             QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -128,10 +129,71 @@ struct TwinRecords {
         QStringList shown;
         for (const ShownDialog &d : dialogs.takeShown())
             shown << d.text;
-        QCOMPARE(shown, ownFiles ? QStringList{} : QStringList(how == Reach::Search || how == Reach::SortedList
-                                                                   ? 2
-                                                                   : 1,
-                                                               BrokenRecord));
+        QCOMPARE(shown, ownFiles ? QStringList{}
+                                 : QStringList(how == Reach::Search || how == Reach::SortedList ? 2 : 1, BrokenRecord));
+    }
+
+    // Deletes the shown twin (asked about by its title), and only it.
+    void deleteShown(core::RecordWindow *pad) const
+    {
+        auto &dialogs = ScriptedDialogs::instance();
+        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
+                          QStringLiteral("1"));
+        dialogs.answerMessage(plat::vbYes);
+        pad->cmdRemove->click();
+        QVERIFY(pad->Timer22.isActive());
+        QMetaObject::invokeMethod(&pad->Timer22, "timeout");
+        const QList<ShownDialog> shown = dialogs.takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Are you sure you want to delete this record:( river 1 )?"));
+        QVERIFY(!row(twinId));
+        checkFirstUntouched();
+        QCOMPARE(openStore(db)->titles(), (QStringList{First, Other}));
+        QCOMPARE(pad->List1->count(), 2);
+        QVERIFY(pad->List1->findItems(Twin, Qt::MatchExactly).isEmpty());
+        QVERIFY(!QFileInfo::exists(exact.recordFolder(Twin)));
+        QVERIFY(!QFileInfo::exists(exact.imageFolder(Twin)));
+    }
+
+    // Edits the shown twin's first field and body and saves: its own row and
+    // its own files (made when it had none) take them.
+    void saveShown(core::RecordWindow *pad, bool ownFiles) const
+    {
+        auto &dialogs = ScriptedDialogs::instance();
+        pad->bEdit->click();
+        QCOMPARE(pad->txtMain[1]->text(), ownFiles ? QStringLiteral("its own body") : QString());
+        pad->txt2[1]->setText(QStringLiteral("edited"));
+        pad->txtMain[1]->setText(QStringLiteral("edited body"));
+        pad->cmdSave->click();
+        QVERIFY(pad->Timer33.isActive());
+        QMetaObject::invokeMethod(&pad->Timer33, "timeout");
+        QCOMPARE(dialogs.takeShown().size(), 0);
+        const std::optional<rec::Row> twin = row(twinId);
+        QVERIFY(twin);
+        QCOMPARE(twin->name, Twin);
+        QCOMPARE(twin->st[0], QStringLiteral("edited"));
+        checkFirstUntouched();
+        QCOMPARE(openStore(db)->count(), 3);
+        QCOMPARE(rec::recordFolderPlace(exact, Twin), rec::Place::Sound);
+        QVERIFY(fileBytes(exact.bodyFile(Twin)).startsWith("edited body"));
+        rec::Extras extras;
+        QCOMPARE(rec::readExtras(exact.extrasFile(Twin), extras), rec::ExtrasStatus::Ok);
+        QVERIFY(QFileInfo(exact.imageFolder(Twin)).isDir());
+        // The saved twin is the list's last entry, selected and shown.
+        QCOMPARE(pad->List1->count(), 3);
+        QCOMPARE(pad->List1->currentRow(), 2);
+        QCOMPARE(pad->List1->currentItem()->text(), Twin);
+        QCOMPARE(pad->txt[1]->text(), QStringLiteral("edited"));
+        QCOMPARE(pad->txtMain[0]->text(), QStringLiteral("edited body"));
+    }
+
+    void checkFirstUntouched() const
+    {
+        const std::optional<rec::Row> first = row(firstId);
+        QVERIFY(first);
+        QCOMPARE(first->name, First);
+        QCOMPARE(first->st[0], First + QLatin1String(" one"));
+        QCOMPARE(filesOfFirst(), firstFiles);
     }
 };
 
