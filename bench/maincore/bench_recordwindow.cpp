@@ -1,7 +1,7 @@
 // How long the record window takes to start and to show a record, beside a
 // bare reference that does the least the same job needs.
 //
-//   bench_recordwindow [ASSETS_DIR]
+//   bench_recordwindow [ASSETS_DIR] [--steps]   (--steps: only the stepping)
 //
 // Start-up: from the program's start-up call to the filled record list, for
 // 100, 10,000 and 50,000 records, beside a bare Qt program that lists the
@@ -10,6 +10,10 @@
 // beside one write of the same file.
 // Showing a record: select to picture painted, with 100 and 50,000 records,
 // and a 12-megapixel JPEG beside its small t_ copy.
+// Stepping through records with Next: per record, 50,000 records without
+// titles equal but for case, and the same store with 500 of its rows given
+// the title of their neighbour in other letter case (each with folders of
+// its own), stepping over the twins.
 
 #include "bench/maincore/benchdb.h"
 #include "bench/support/fixedanswerdialogs.h"
@@ -17,6 +21,7 @@
 #include "main/core/recordwindow.h"
 #include "main/core/startup.h"
 #include "main/records/recordfiles.h"
+#include "main/records/recordstore.h"
 #include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
@@ -30,6 +35,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
@@ -138,6 +144,70 @@ double showRecord(const QString &folder, bool firstRowOnly = false)
     return best;
 }
 
+// A copy of the store's database in which every hundredth row (from the
+// second) takes the title of the row before it in lower case, with a
+// record folder of its own (the folder of its old title, renamed).
+QString withTwins(const QString &parent, const QString &from)
+{
+    const QString folder = parent + QLatin1String("/BenchTwins");
+    if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, folder}) != 0)
+        qFatal("cannot copy %s", qPrintable(from));
+    const rec::RecordPaths paths(folder), exact = paths.exactNames();
+    auto store = rec::RecordStore::open(paths.storeFile());
+    const QList<rec::Row> rows = store->rows();
+    sqlite3_exec(store->handle(), "BEGIN", nullptr, nullptr, nullptr);
+    for (qsizetype i = 1; i < rows.size(); i += 100) {
+        rec::Row twin = rows[i];
+        twin.name = rows[i - 1].name.toLower();
+        if (twin.name == rows[i - 1].name)
+            twin.name = rows[i - 1].name.toUpper();
+        const QString old = paths.recordFolder(rows[i].name);
+        QDir().rename(old + QLatin1Char('/') + rows[i].name + QLatin1String(".txt"),
+                      old + QLatin1Char('/') + twin.name + QLatin1String(".txt"));
+        QDir().rename(old + QLatin1Char('/') + rows[i].name + QLatin1String("_db.txt"),
+                      old + QLatin1Char('/') + twin.name + QLatin1String("_db.txt"));
+        QDir().rename(old, exact.recordFolder(twin.name));
+        if (!store->update(twin))
+            qFatal("cannot store a twin");
+    }
+    sqlite3_exec(store->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    return folder;
+}
+
+// Mean time of one Next (select, show, paint) over the first steps records.
+double stepThrough(const QString &folder, int steps)
+{
+    core::StartResult r = core::startMain(folder, QStringLiteral("Bench"));
+    core::RecordWindow *pad = r.window;
+    pad->List1->setCurrentRow(0);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < steps; ++i) {
+        pad->cmdNext_Click();
+        pad->repaint();
+    }
+    const double each = t.nsecsElapsed() / 1e6 / steps;
+    if (pad->List1->currentRow() != steps)
+        qFatal("stepping stopped at row %d", pad->List1->currentRow());
+    delete pad;
+    return each;
+}
+
+void stepping(const QString &home, const QString &big)
+{
+    out << "\nstepping through 50,000 records with Next (ms a record, mean of 1,000 steps, best of 3)\n";
+    const QString twins = withTwins(home, big);
+    double plain = 1e300, twinned = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        plain = qMin(plain, stepThrough(big, 1000));
+        twinned = qMin(twinned, stepThrough(twins, 1000));
+    }
+    out << "no titles equal but for case\t" << QString::number(plain, 'f', 2) << '\n';
+    out << "500 twins among them\t" << QString::number(twinned, 'f', 2) << "\tratio "
+        << QString::number(twinned / plain, 'f', 2) << '\n';
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,6 +219,11 @@ int main(int argc, char *argv[])
     const QString assets = app.arguments().value(1, QStringLiteral(TAB_ASSETS_DEFAULT));
     QTemporaryDir home;
     benchdb::useHome(home.path(), assets);
+
+    if (app.arguments().contains(QLatin1String("--steps"))) {
+        stepping(home.path(), makeDb(home.path(), assets, 50000, false));
+        return 0;
+    }
 
     out << "start-up to the filled record list (alternating rounds, median ms)\n";
     out << "records\tZAV start-up\tbare Qt + SQLite list\tratio median (min)\n";
@@ -187,6 +262,7 @@ int main(int argc, char *argv[])
     const QString small = makeDb(home.path(), assets, 100, true);
     out << "100 records\t" << QString::number(showRecord(small), 'f', 2) << '\n';
     out << "50,000 records\t" << QString::number(showRecord(big), 'f', 2) << '\n';
+    stepping(home.path(), big);
 
     // A 12-megapixel JPEG as the shown picture, beside its t_ copy.
     const QString photoDb = makeDb(home.path(), assets, 2, true);

@@ -199,6 +199,21 @@ public:
     // display found it.
     bool recordShown() const;
 
+    // The record list: each entry carries its row's key, so that titles
+    // equal but for case are never taken for each other.
+    void appendListed(const QList<rec::Listed> &rows);
+    static qint64 listedId(const QListWidgetItem *item);
+    // The entry of the row with this key in the record list, -1 when none.
+    int listRowOf(qint64 id) const;
+    // The shown record's key (0 when none was found) and where its files
+    // are: by its exact title when another row holds its title in other
+    // letter case.
+    qint64 shownId() const { return m_shownFound ? m_shownId : 0; }
+    rec::RecordPaths shownPaths() const;
+    // Selects the shown record's entry in the record list (which shows it
+    // again when the selection moves).
+    void selectShownInList();
+
 Q_SIGNALS:
     void closed();
 
@@ -231,10 +246,12 @@ private:
     MenuHost m_noMenus;
     MenuHost *m_menus = &m_noMenus;
     bool m_shownFound = false; // the last display found its row
+    qint64 m_shownId = 0;      // the shown row's key, from its display to its save or delete
     // The shown row's title is another row's in other letter case (a store
     // edited by hand): its files are only those of its exact title.
     bool m_shownExactNames = false;
-    rec::RecordPaths shownPaths() const;
+    // Takes the row's table fields into the view as the shown record.
+    void showRow(const rec::Row &row);
     bool m_activated = false;
 
     // --- search panel ---

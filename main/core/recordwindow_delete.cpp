@@ -20,12 +20,13 @@ void RecordWindow::cmdRemove_Click()
 
 void RecordWindow::pDeleteRecord()
 {
-    const QListWidgetItem *item = List1->currentItem();
-    if (List1->currentRow() == -1 || !item)
+    if (List1->currentRow() == -1 || !List1->currentItem())
         return;
-    const int deleted = List1->currentRow();
+    // The record deleted is the row shown, by its key; its entry in the list
+    // goes with it.
+    const int shownAt = listRowOf(shownId());
+    const int deleted = shownAt >= 0 ? shownAt : List1->currentRow();
     const int n = Label8->text().toInt();
-    const QString listTitle = item->text();
 
     const rec::RecordPaths &paths = state().paths;
     auto store = openStoreForEdit(paths);
@@ -33,7 +34,7 @@ void RecordWindow::pDeleteRecord()
         return;
     PadDb = std::move(store);
 
-    const std::optional<rec::Row> row = PadDb->find(listTitle);
+    const std::optional<rec::Row> row = shownAt >= 0 ? PadDb->byId(shownId()) : std::nullopt;
     if (row) {
         const QString title = txt[0]->text();
         if (plat::getSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA")) !=
@@ -43,7 +44,8 @@ void RecordWindow::pDeleteRecord()
                          plat::vbYesNo | plat::vbQuestion, QStringLiteral("Delete Record"), this) != plat::vbYes)
             return;
         // The record's folders aside, the row, then the folders. They are
-        // named by the row's title (the list's entry).
+        // named by the row's exact title when another row holds it in other
+        // letter case.
         const rec::Outcome outcome = rec::deleteRecord(*PadDb, paths, *row);
         if (!outcome.done) {
             showNotices(outcome.notices);

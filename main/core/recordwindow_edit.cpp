@@ -145,7 +145,7 @@ void RecordWindow::bEdit_Click()
         common::vb::setVisible(bDelPicture, true);
         // The picture the view shows, taken again from its file so that a
         // metafile keeps its own size.
-        const QString path = state().paths.shownPictureFile(txt[0]->text(), PhotoExt);
+        const QString path = shownPaths().shownPictureFile(txt[0]->text(), PhotoExt);
         const std::optional<RecordPicture> pic = path.isEmpty() ? std::nullopt : loadRecordPicture(path);
         if (pic) {
             showEditPicture(pic->image, pic->twips.width(), pic->twips.height());
@@ -158,14 +158,18 @@ void RecordWindow::bEdit_Click()
         HadPicture = 1;
     }
 
-    const rec::RecordPaths &paths = state().paths;
+    // The shown record's own files (by its exact title when it has a twin).
+    const rec::RecordPaths paths = shownPaths();
     // The body as its file holds it (OpenText reports a file it cannot read).
     // A link in the body's place is not followed: it reads as a file that
-    // cannot be opened.
+    // cannot be opened. A record without a body file (a twin without a
+    // folder of its own) starts with an empty body: the save makes its files.
     const QString body = paths.bodyFile(txt[0]->text());
     const rec::Place bodyPlace = rec::recordFilePlace(paths, txt[0]->text(), body);
     if (body.isEmpty() || bodyPlace == rec::Place::Link || bodyPlace == rec::Place::Foreign) {
         plat::msgBox(QStringLiteral("Error opening process!"), plat::vbInformation, QString());
+        txtMain[1]->setText(QString());
+    } else if (bodyPlace == rec::Place::Missing) {
         txtMain[1]->setText(QString());
     } else {
         txtMain[1]->setText(common::OpenText(body));

@@ -30,7 +30,7 @@ QString RecordWindow::fFol()
     const QString title = txt[0]->text();
     if (title.isEmpty())
         return {};
-    const rec::RecordPaths &paths = state().paths;
+    const rec::RecordPaths paths = shownPaths();
     const QString folder = paths.imageFolder(title);
     if (folder.isEmpty())
         return {};
@@ -45,8 +45,7 @@ void RecordWindow::Image1_Click()
 {
     if (PhotoExt.isEmpty())
         return;
-    const rec::RecordPaths &paths = state().paths;
-    const QString picture = paths.pictureFile(txt[0]->text(), PhotoExt);
+    const QString picture = shownPaths().pictureFile(txt[0]->text(), PhotoExt);
     common::writeSetting(state().settingsFile(), keys::PicDir1, picture);
     common::writeSetting(state().settingsFile(), keys::Pic1, PictureOpenerMarker);
     if (picture.isEmpty() || !plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Picopen"))) {

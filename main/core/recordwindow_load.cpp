@@ -70,7 +70,7 @@ void listRecords(RecordWindow &w)
     // finish is put right first.
     rec::finishInterruptedChange(*w.PadDb, paths);
     rec::finishPendingRecords(*w.PadDb, paths);
-    w.List1->addItems(w.PadDb->titles());
+    w.appendListed(w.PadDb->listing());
     w.LCount->setText(QString::number(w.List1->count()));
     w.Label9->setText(w.Label8->text() + QLatin1String(" from ") + w.LCount->text());
     w.Label9->adjustSize();

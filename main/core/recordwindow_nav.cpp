@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <QEvent>
 #include <QMoveEvent>
+#include <QSignalBlocker>
+#include <QVariant>
 
 namespace core {
 
@@ -121,14 +123,25 @@ void RecordWindow::btn_Click(int index)
         if (last >= 0 && last < l->count())
             l->setCurrentRow(last);
         // A stable sort ignoring case, in the order of the user's language.
+        // The record list's entries keep their rows' keys.
         QStringList texts;
+        QList<QVariant> keys;
         texts.reserve(l->count());
-        for (int i = 0; i < l->count(); ++i)
+        keys.reserve(l->count());
+        for (int i = 0; i < l->count(); ++i) {
             texts << l->item(i)->text();
+            keys << l->item(i)->data(Qt::UserRole);
+        }
         const std::vector<qsizetype> order = plat::CaseFreeOrder().sortedIndexes(texts, index == 2);
         l->setUpdatesEnabled(false);
-        for (int i = 0; i < l->count(); ++i)
-            l->item(i)->setText(texts[order[size_t(i)]]);
+        for (int i = 0; i < l->count(); ++i) {
+            const qsizetype from = order[size_t(i)];
+            {
+                const QSignalBlocker block(l->model());
+                l->item(i)->setData(Qt::UserRole, keys[from]);
+            }
+            l->item(i)->setText(texts[from]);
+        }
         l->setUpdatesEnabled(true);
         if (l->count() > 0) {
             if (l->currentRow() != 0)

@@ -110,7 +110,7 @@ void RecordWindow::pKillPhoto2()
 {
     if (HadPicture != 1)
         return;
-    rec::deletePictureFiles(state().paths, txt2[0]->text(), PhotoExt);
+    rec::deletePictureFiles(shownPaths(), txt2[0]->text(), PhotoExt);
 }
 
 } // namespace core

@@ -252,7 +252,7 @@ void RecordWindow::pSaveNew()
 
     {
         const QSignalBlocker block(List1);
-        List1->addItem(title);
+        appendListed({rec::Listed{outcome.id, title}});
     }
     finishSave();
     activate();
@@ -262,23 +262,27 @@ void RecordWindow::pSaveNew()
 void RecordWindow::pSaveEdit()
 {
     const QString newTitle = prepareEditTexts();
-    const QString oldTitle = txt[0]->text();
     if (rec::titleCountsAsEmpty(newTitle) || !rec::isUsableTitle(newTitle)) {
         pEmptyField(0);
         return;
     }
-    const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
     const rec::RecordPaths &paths = state().paths;
 
     auto db = openStoreForEdit(paths);
     if (!db)
         return;
-    const QListWidgetItem *item = List1->currentItem();
-    const std::optional<rec::Row> oldRow = item ? db->find(item->text()) : std::nullopt;
+    // The record edited is the row shown, by its key: never another row
+    // that holds its title in other letter case.
+    const std::optional<rec::Row> oldRow = db->byId(shownId());
+    const QString oldTitle = oldRow ? oldRow->name : txt[0]->text();
+    const bool changed = rec::titleKey(oldTitle) != rec::titleKey(newTitle);
 
     // The new title is taken when any of the record's places already
-    // carries it: a record folder, an image folder or a row.
-    if (changed && rec::titleTaken(*db, paths, newTitle, oldRow ? oldRow->id : 0)) {
+    // carries it: a record folder, an image folder or a row. A change of
+    // case only may not give the record the title of another row that
+    // holds it in other letter case either.
+    if (changed ? rec::titleTaken(*db, paths, newTitle, oldRow ? oldRow->id : 0)
+                : newTitle != oldTitle && db->titleExists(newTitle, oldRow ? oldRow->id : 0)) {
         refuseDuplicate(txt2[0], this);
         return;
     }
@@ -323,8 +327,8 @@ void RecordWindow::pSaveEdit()
 
     {
         const QSignalBlocker block(List1);
-        delete List1->takeItem(List1->currentRow());
-        List1->addItem(newTitle);
+        delete List1->takeItem(listRowOf(oldRow->id));
+        appendListed({rec::Listed{oldRow->id, newTitle}});
         List1->setCurrentRow(-1);
     }
 

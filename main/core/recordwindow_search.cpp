@@ -188,14 +188,9 @@ void RecordWindow::showRecordCommands()
 
 void RecordWindow::pExitFind()
 {
-    const QString title = txt[0]->text();
-    for (int i = 0; i < List1->count(); ++i) {
-        if (sameText(List1->item(i)->text(), title)) {
-            if (List1->currentRow() != i)
-                List1->setCurrentRow(i);
-            break;
-        }
-    }
+    // The entry of the shown row itself: another entry may hold its title
+    // in other letter case.
+    selectShownInList();
     // The title box may not have changed: the counter follows the record
     // list again all the same.
     txt_Change(0);
@@ -236,14 +231,8 @@ void RecordWindow::List2_Click()
     if (!PadDb)
         PadDb = rec::RecordStore::open(state().paths.storeFile());
     if (m_hitField >= 0) {
-        if (const std::optional<rec::Row> row = hitRecord(List2->currentRow())) {
-            txt[0]->setText(row->name);
-            for (int i = 0; i < 6; ++i)
-                txt[i + 1]->setText(row->st[i]);
-            PhotoExt = row->foto;
-            m_shownFound = true;
-            m_shownExactNames = PadDb->titleExists(row->name, row->id);
-        }
+        if (const std::optional<rec::Row> row = hitRecord(List2->currentRow()))
+            showRow(*row);
         selectWhole(txt[m_hitField]);
     }
 
@@ -254,16 +243,7 @@ void RecordWindow::List2_Click()
 
     if (m_find->findWindowVisible() && m_find->matchLines() != 0) {
         // The record list shows it, and the find window's list follows.
-        // The entry of this very title first: a store edited by hand can
-        // hold titles equal but for case.
-        const QString title = txt[0]->text();
-        int at = -1;
-        for (int i = 0; i < List1->count() && at < 0; ++i)
-            if (List1->item(i)->text() == title)
-                at = i;
-        for (int i = 0; i < List1->count() && at < 0; ++i)
-            if (sameText(List1->item(i)->text(), title))
-                at = i;
+        const int at = listRowOf(shownId());
         if (at >= 0) {
             if (List1->currentRow() != at)
                 List1->setCurrentRow(at);

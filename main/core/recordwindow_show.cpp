@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 namespace core {
 
@@ -24,23 +25,64 @@ bool RecordWindow::recordShown() const
     return List1->currentRow() != -1 && m_shownFound;
 }
 
+void RecordWindow::appendListed(const QList<rec::Listed> &rows)
+{
+    QStringList titles;
+    titles.reserve(rows.size());
+    for (const rec::Listed &r : rows)
+        titles << r.title;
+    const int first = List1->count();
+    List1->addItems(titles); // one insertion for the whole list
+    // The keys are no text: the view need not hear of them.
+    const QSignalBlocker block(List1->model());
+    for (int i = 0; i < rows.size(); ++i)
+        List1->item(first + i)->setData(Qt::UserRole, rows[i].id);
+}
+
+qint64 RecordWindow::listedId(const QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+int RecordWindow::listRowOf(qint64 id) const
+{
+    if (id == 0)
+        return -1;
+    if (listedId(List1->currentItem()) == id)
+        return List1->currentRow();
+    for (int i = 0; i < List1->count(); ++i)
+        if (listedId(List1->item(i)) == id)
+            return i;
+    return -1;
+}
+
+void RecordWindow::selectShownInList()
+{
+    const int at = listRowOf(shownId());
+    if (at >= 0 && List1->currentRow() != at)
+        List1->setCurrentRow(at);
+}
+
+void RecordWindow::showRow(const rec::Row &row)
+{
+    txt[0]->setText(row.name);
+    for (int i = 0; i < 6; ++i)
+        txt[i + 1]->setText(row.st[i]);
+    PhotoExt = row.foto;
+    m_shownFound = true;
+    m_shownId = row.id;
+    m_shownExactNames = PadDb && PadDb->titleExists(row.name, row.id);
+}
+
 void RecordWindow::List1_Click()
 {
     txtMain[0]->setText(QString());
-    const QListWidgetItem *item = List1->currentItem();
-    const QString title = item ? item->text() : QString();
 
-    // The row through the store's title index.
+    // The row the entry names, read by its key.
     m_shownFound = false;
     if (PadDb) {
-        if (const std::optional<rec::Row> row = PadDb->find(title)) {
-            txt[0]->setText(row->name);
-            for (int i = 0; i < 6; ++i)
-                txt[i + 1]->setText(row->st[i]);
-            PhotoExt = row->foto;
-            m_shownFound = true;
-            m_shownExactNames = PadDb->titleExists(row->name, row->id);
-        }
+        if (const std::optional<rec::Row> row = PadDb->byId(listedId(List1->currentItem())))
+            showRow(*row);
     }
 
     Image123->clear();

@@ -357,7 +357,7 @@ Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewReco
     for (int i = 0; i < 6; ++i)
         row.st[i] = record.st[i];
     row.foto = o.photoExt;
-    if (!step(ChangeStep::NewRow) || store.add(row) == 0) {
+    if (!step(ChangeStep::NewRow) || (o.id = store.add(row)) == 0) {
         removeAside(paths.recordsRoot(), aside);
         o.notices.append({Notice::StoreFailed, store.lastError()});
         return o;
@@ -557,7 +557,12 @@ Outcome changeRecord(RecordStore &store, const RecordPaths &givenPaths, const Ro
     case Place::Foreign:
         o.notices.append({Notice::FileAccess, QString()});
         return o;
-    default:
+    case Place::Missing:
+        // A record without a folder (a twin that never had one of its own
+        // among them) gets its own, for the files saved with the change.
+        makeRecordFolder(paths, oldTitle);
+        break;
+    case Place::Sound:
         break;
     }
 

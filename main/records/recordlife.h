@@ -86,6 +86,7 @@ struct Outcome {
     bool done = false;     // false: stopped before the record was stored, changed or deleted
     QList<Notice> notices; // what the window must tell, in order
     QString photoExt;      // create, picture change: the picture extension the row got
+    qint64 id = 0;         // create: the new row's key
 };
 
 // --- creating -------------------------------------------------------------

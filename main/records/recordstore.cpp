@@ -3,6 +3,7 @@
 #include "platform/caseorder.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <iterator>
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +254,22 @@ QStringList RecordStore::titles() const
     return out;
 }
 
+QList<Listed> RecordStore::listing() const
+{
+    QList<Listed> out;
+    Statement st(m_db, "SELECT " + m_key + ", Name FROM Stars ORDER BY " + m_key);
+    if (!st) {
+        setError(QStringLiteral("Reading the titles failed"));
+        return out;
+    }
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        out.append(Listed{st.integer(0), st.text(1)});
+    if (rc != SQLITE_DONE)
+        setError(QStringLiteral("Reading the titles failed"));
+    return out;
+}
+
 int RecordStore::count() const
 {
     Statement st(m_db, "SELECT count(*) FROM Stars");
@@ -263,10 +280,44 @@ int RecordStore::count() const
     return int(st.integer(0));
 }
 
+void RecordStore::indexAdd(const QString &key, qint64 id) const
+{
+    const auto it = m_byTitle.find(key);
+    if (it == m_byTitle.end()) {
+        m_byTitle.insert(key, id);
+        return;
+    }
+    QList<qint64> &ids = m_twins[key];
+    if (ids.isEmpty())
+        ids.append(it.value());
+    ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+    it.value() = ids.first();
+}
+
+void RecordStore::indexRemove(const QString &key, qint64 id) const
+{
+    const auto twins = m_twins.find(key);
+    if (twins == m_twins.end()) {
+        const auto it = m_byTitle.constFind(key);
+        if (it != m_byTitle.cend() && it.value() == id)
+            m_byTitle.erase(it);
+        return;
+    }
+    twins->removeOne(id);
+    if (twins->isEmpty()) {
+        m_byTitle.remove(key);
+        m_twins.erase(twins);
+        return;
+    }
+    m_byTitle[key] = twins->first();
+    if (twins->size() == 1)
+        m_twins.erase(twins);
+}
+
 void RecordStore::rebuildIndex() const
 {
     m_byTitle.clear();
-    m_indexHasDuplicates = false;
+    m_twins.clear();
     m_indexValid = false;
     Statement st(m_db, "SELECT " + m_key + ", Name FROM Stars ORDER BY " + m_key);
     if (!st) {
@@ -274,13 +325,8 @@ void RecordStore::rebuildIndex() const
         return;
     }
     int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-        const QString key = titleKey(st.text(1));
-        if (m_byTitle.contains(key))
-            m_indexHasDuplicates = true;
-        else
-            m_byTitle.insert(key, st.integer(0));
-    }
+    while ((rc = st.step()) == SQLITE_ROW)
+        indexAdd(titleKey(st.text(1)), st.integer(0));
     if (rc != SQLITE_DONE) {
         setError(QStringLiteral("Reading the titles failed"));
         return;
@@ -308,28 +354,47 @@ void RecordStore::ensureIndex() const
 std::optional<Row> RecordStore::find(const QString &title) const
 {
     ensureIndex();
-    const auto it = m_byTitle.constFind(titleKey(title));
+    const QString key = titleKey(title);
+    const auto it = m_byTitle.constFind(key);
     if (it == m_byTitle.cend())
         return std::nullopt;
-    if (m_indexHasDuplicates) {
-        // Only a store that holds titles equal but for case gets here: the
-        // row of this very title comes first, whatever the column's own
-        // collation says.
+    // A title of twins: the row of this very title comes first.
+    if (m_twins.contains(key)) {
         if (const qint64 id = exactTitleId(title, 0))
             return byId(id);
     }
     return byId(it.value());
 }
 
+std::optional<QString> RecordStore::nameOf(qint64 id) const
+{
+    std::optional<Row> row = byId(id);
+    if (!row)
+        return std::nullopt;
+    return std::move(row->name);
+}
+
+// Through the index: only the rows of the title's twins are read, each by its key.
 qint64 RecordStore::exactTitleId(const QString &title, qint64 exceptId) const
 {
-    Statement st(m_db, "SELECT " + m_key + " FROM Stars WHERE Name = ? COLLATE BINARY AND " + m_key +
-                           " <> ? ORDER BY " + m_key + " LIMIT 1");
-    if (!st)
-        return 0;
-    st.bind(1, title);
-    st.bind(2, exceptId);
-    return st.step() == SQLITE_ROW ? st.integer(0) : 0;
+    ensureIndex();
+    const QString key = titleKey(title);
+    const auto twins = m_twins.constFind(key);
+    if (twins == m_twins.cend()) {
+        const auto it = m_byTitle.constFind(key);
+        if (it == m_byTitle.cend() || it.value() == exceptId)
+            return 0;
+        const std::optional<QString> name = nameOf(it.value());
+        return name && *name == title ? it.value() : 0;
+    }
+    for (const qint64 id : *twins) {
+        if (id == exceptId)
+            continue;
+        const std::optional<QString> name = nameOf(id);
+        if (name && *name == title)
+            return id;
+    }
+    return 0;
 }
 
 bool RecordStore::titleHeldElsewhere(const QString &title, qint64 exceptId) const
@@ -377,15 +442,8 @@ bool RecordStore::titleExists(const QString &title, qint64 exceptId) const
         return false;
     if (exceptId == 0 || it.value() != exceptId)
         return true;
-    if (!m_indexHasDuplicates)
-        return false;
-    // Only a store that already holds titles equal but for case gets here.
-    Statement st(m_db, "SELECT 1 FROM Stars WHERE tab_upper(Name) = ? AND " + m_key + " <> ? LIMIT 1");
-    if (!st)
-        return true;
-    st.bind(1, key);
-    st.bind(2, exceptId);
-    return st.step() == SQLITE_ROW;
+    // The first row of the title is exceptId: another row holds it only when it has twins.
+    return m_twins.contains(key);
 }
 
 qint64 RecordStore::add(const Row &row)
@@ -404,13 +462,8 @@ qint64 RecordStore::add(const Row &row)
         return 0;
     }
     const qint64 id = sqlite3_last_insert_rowid(m_db);
-    if (m_indexValid) {
-        const QString key = titleKey(plat::trimSpaces(row.name));
-        if (m_byTitle.contains(key))
-            m_indexHasDuplicates = true;
-        else
-            m_byTitle.insert(key, id);
-    }
+    if (m_indexValid)
+        indexAdd(titleKey(plat::trimSpaces(row.name)), id);
     return id;
 }
 
@@ -451,14 +504,9 @@ bool RecordStore::update(const Row &row)
     }
     if (m_indexValid) {
         const QString oldKey = titleKey(oldName), newKey = titleKey(plat::trimSpaces(row.name));
-        if (m_indexHasDuplicates) {
-            m_indexValid = false; // rebuilt on the next look-up
-        } else if (oldKey != newKey) {
-            m_byTitle.remove(oldKey);
-            if (m_byTitle.contains(newKey))
-                m_indexHasDuplicates = true;
-            else
-                m_byTitle.insert(newKey, row.id);
+        if (oldKey != newKey) {
+            indexRemove(oldKey, row.id);
+            indexAdd(newKey, row.id);
         }
     }
     return true;
@@ -489,12 +537,8 @@ bool RecordStore::remove(qint64 id)
         m_lastError = QStringLiteral("The record to delete is not in the store");
         return false;
     }
-    if (m_indexValid) {
-        if (m_indexHasDuplicates)
-            m_indexValid = false;
-        else
-            m_byTitle.remove(titleKey(oldName));
-    }
+    if (m_indexValid)
+        indexRemove(titleKey(oldName), id);
     return true;
 }
 

@@ -28,6 +28,12 @@ struct Row {
     QString foto;  // Foto: picture extension with its dot, or ""
 };
 
+// A row as the record list names it: its key and its title.
+struct Listed {
+    qint64 id = 0;
+    QString title;
+};
+
 // A row found by a search: its key and the value of the searched field.
 struct Hit {
     qint64 id = 0;
@@ -54,6 +60,8 @@ public:
     // Every row in table order. A NULL field reads as "".
     QList<Row> rows() const;
     QStringList titles() const;
+    // Every row's key and title in table order.
+    QList<Listed> listing() const;
     int count() const;
 
     // The row of a title, compared without regard to case; in a store that
@@ -65,6 +73,8 @@ public:
     bool titleHeldElsewhere(const QString &title, qint64 exceptId) const;
     // The row with this key, read through the table's own index.
     std::optional<Row> byId(qint64 id) const;
+    // True when a row other than exceptId has this title, compared without
+    // regard to case. For a row's own title and id: the row has a twin.
     bool titleExists(const QString &title, qint64 exceptId = 0) const;
 
     // Appends a row (values trimmed); returns its id, or 0 on failure.
@@ -91,8 +101,11 @@ private:
     RecordStore() = default;
     void rebuildIndex() const;
     void ensureIndex() const;
+    void indexAdd(const QString &key, qint64 id) const;
+    void indexRemove(const QString &key, qint64 id) const;
     void setError(const QString &what) const;
     qint64 exactTitleId(const QString &title, qint64 exceptId) const;
+    std::optional<QString> nameOf(qint64 id) const;
     QList<Row> selectRows(const QByteArray &where, const QString *bound = nullptr) const;
 
     sqlite3 *m_db = nullptr;
@@ -101,9 +114,10 @@ private:
     QString m_path;
     QByteArray m_key;                         // the ordering column, quoted, or rowid
     mutable QHash<QString, qint64> m_byTitle; // upper-case title -> first id
+    // Only titles held by more than one row: upper-case title -> every id, ascending.
+    mutable QHash<QString, QList<qint64>> m_twins;
     mutable bool m_indexValid = false;
-    mutable bool m_indexHasDuplicates = false; // the store holds titles equal but for case
-    mutable qint64 m_dataVersion = -1;         // of the connection when the index was built
+    mutable qint64 m_dataVersion = -1; // of the connection when the index was built
     mutable QString m_lastError;
 };
 

@@ -251,16 +251,10 @@ void FindReplaceWindow::LayoutFind(bool findOnly)
         replaceControls(false);
         if (chkFR[2]->value() == 1) {
             const bool searchOpen = common::vb::visible(m_pad->txtFind) || common::vb::visible(m_pad->List2);
-            if (searchOpen && MatchLines != 0 && m_pad->List2->count() > 0) {
-                const QListWidgetItem *hit = m_pad->List2->currentItem();
-                const QString title = hit ? hit->text() : QString();
-                for (int i = 0; i < m_pad->List1->count(); ++i) {
-                    if (m_pad->List1->item(i)->text().compare(title, Qt::CaseInsensitive) == 0) {
-                        m_pad->List1->setCurrentRow(i);
-                        break;
-                    }
-                }
-            }
+            // The record list selects the hit shown (by its row, never
+            // another row of its title in other letter case).
+            if (searchOpen && MatchLines != 0 && m_pad->List2->count() > 0)
+                m_pad->selectShownInList();
             height = 3140;
             common::vb::setTop(chkFR[0], 2280);
             common::vb::setTop(chkFR[2], 2280);

@@ -276,7 +276,7 @@ void MenuWindow::mnuCpicture_Click()
             return;
         m_cdFileName = name;
         const QString title = m_pad->txt[0]->text();
-        const QString source = state().paths.pictureFile(title, m_pad->PhotoExt);
+        const QString source = m_pad->shownPaths().pictureFile(title, m_pad->PhotoExt);
         if (source.isEmpty() || !QFileInfo(source).isFile()) {
             const QString shown = source.isEmpty() ? state().paths.recordsRoot() + QLatin1Char('/') + title +
                                                          QLatin1Char('/') + title + m_pad->PhotoExt

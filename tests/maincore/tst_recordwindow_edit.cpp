@@ -6,6 +6,7 @@
 // records whose folder or files are symbolic links.
 
 #include "tests/maincore/dbfixture.h"
+#include "tests/maincore/twinrecords.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -693,111 +694,68 @@ private Q_SLOTS:
         }
     }
 
-    // A store edited by hand holds "River 1" and "river 1". Selecting
-    // "river 1" shows its own row, and its files only when they carry its
-    // exact title (else it is shown as damaged, never with River 1's); its
-    // edit and its delete change its own row and files, never River 1's.
-    void titlesEqualButForCase_data()
+    // A store edited by hand holds "River 1" and its twin "river 1". The
+    // twin reached by the list, by the search panel, by browsing or in the
+    // sorted list is the record its edit saves and its Delete removes, by
+    // its row: River 1's row and folders stay as they were. A twin without
+    // folders of its own is shown as damaged (never with River 1's body),
+    // and its save gives it folders of its own.
+    void twinShownIsTheTwinSavedOrDeleted_data()
     {
+        using Reach = testing::TwinRecords::Reach;
+        QTest::addColumn<Reach>("reach");
         QTest::addColumn<bool>("ownFiles");
-        QTest::newRow("with folders of its own") << true;
-        QTest::newRow("without folders of its own") << false;
+        QTest::addColumn<bool>("remove");
+        const std::pair<const char *, Reach> reaches[] = {{"list", Reach::List},
+                                                          {"search", Reach::Search},
+                                                          {"browse", Reach::Browse},
+                                                          {"sorted list", Reach::SortedList}};
+        for (const auto &[name, reach] : reaches)
+            for (bool ownFiles : {true, false})
+                for (bool remove : {false, true})
+                    QTest::addRow("%s, %s, %s", name, ownFiles ? "own folders" : "no folders",
+                                  remove ? "delete" : "save")
+                        << reach << ownFiles << remove;
     }
-    void titlesEqualButForCase()
+    void twinShownIsTheTwinSavedOrDeleted()
     {
+        using testing::TwinRecords;
+        QFETCH(TwinRecords::Reach, reach);
         QFETCH(bool, ownFiles);
+        QFETCH(bool, remove);
         Database db(0);
-        const QString first = QStringLiteral("River 1"), twin = QStringLiteral("river 1");
-        addRecord(db, first, QStringLiteral(".bmp"));
-        const rec::RecordPaths paths(db.folder), exact = paths.exactNames();
-        QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1Char('/') + first));
-        QVERIFY(testing::writeBytes(paths.historyRoot() + QLatin1Char('/') + first + QLatin1String("/a.txt"), "a"));
-        {
-            rec::Row row;
-            row.name = twin;
-            row.st[0] = QStringLiteral("its own");
-            QVERIFY(store(db)->add(row));
-        }
-        if (ownFiles) {
-            QVERIFY(QDir().mkpath(exact.recordFolder(twin)));
-            QVERIFY(QDir().mkpath(exact.imageFolder(twin)));
-            QVERIFY(testing::writeBytes(exact.bodyFile(twin), "its own body"));
-            QVERIFY(testing::writeBytes(exact.extrasFile(twin), rec::serializeExtras(testing::plainExtras())));
-        }
-        QCOMPARE(exact.recordFolder(first), paths.recordFolder(first));
-        const auto filesOf = [&](const QString &folder) {
-            QStringList out;
-            QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString f = it.next();
-                out << f + QLatin1Char('=') + QString::fromLatin1(testing::fileBytes(f).toHex());
-            }
-            out.sort();
-            return out;
-        };
-        const QStringList firstFiles = filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
-                                       filesOf(paths.historyRoot() + QLatin1Char('/') + first);
-        QVERIFY(!firstFiles.isEmpty());
-        plat::saveSetting(QStringLiteral("ZKVinfo1s"), QStringLiteral("Expiry"), QStringLiteral("DAA"),
-                          QStringLiteral("0"));
-
+        const TwinRecords twins(db, ownFiles);
+        QVERIFY(!twins.firstFiles.isEmpty());
         Running run(db);
         ready(run);
-        QCOMPARE(run->List1->count(), 2);
-        run->List1->setCurrentRow(0);
-        QCOMPARE(run->txt[0]->text(), first);
-        QCOMPARE(run->txt[1]->text(), first + QLatin1String(" one"));
-        QCOMPARE(run->txtMain[0]->text(), first + QLatin1String(" body"));
-        QVERIFY(dialogs().takeShown().isEmpty());
+        QCOMPARE(run->List1->count(), 3);
+        TwinRecords::reach(run.pad.get(), reach, ownFiles);
+        if (remove)
+            twins.deleteShown(run.pad.get());
+        else
+            twins.saveShown(run.pad.get(), ownFiles);
+    }
 
-        if (!ownFiles)
-            dialogs().answerMessage(plat::vbOK);
-        run->List1->setCurrentRow(1);
-        QCOMPARE(run->txt[0]->text(), twin);
-        QCOMPARE(run->txt[1]->text(), QStringLiteral("its own"));
-        QCOMPARE(run->txtMain[0]->text(), ownFiles ? QStringLiteral("its own body") : QString());
-        QCOMPARE(texts(dialogs().takeShown()),
-                 ownFiles ? QStringList{}
-                          : QStringList{QStringLiteral("This record has an error! You must edit or delete it.")});
-
-        // Its edit is saved into its own files only; without them the save
-        // fails and nothing changes.
+    // A twin's title may not change to another letter case of its title:
+    // that is the other twin's title without regard to case.
+    void aTwinCannotTakeAnotherCaseOfItsTitle()
+    {
+        using testing::TwinRecords;
+        Database db(0);
+        const TwinRecords twins(db, true);
+        Running run(db);
+        ready(run);
+        TwinRecords::reach(run.pad.get(), TwinRecords::Reach::List, true);
         run->bEdit->click();
-        run->txt2[1]->setText(QStringLiteral("edited"));
-        run->txtMain[1]->setText(QStringLiteral("edited body"));
-        if (!ownFiles)
-            dialogs().answerMessage(plat::vbOK);
+        run->txt2[0]->setText(QStringLiteral("RIVER 1"));
+        dialogs().answerMessage(plat::vbOK);
         save(run);
-        QCOMPARE(texts(dialogs().takeShown()),
-                 ownFiles ? QStringList{} : QStringList{QStringLiteral("Error in save process!")});
-        if (!ownFiles)
-            run->cmdCancel->click();
-        QCOMPARE(store(db)->find(twin)->st[0], ownFiles ? QStringLiteral("edited") : QStringLiteral("its own"));
-        if (ownFiles)
-            QVERIFY(testing::fileBytes(exact.bodyFile(twin)).startsWith("edited body"));
-        QCOMPARE(filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
-                     filesOf(paths.historyRoot() + QLatin1Char('/') + first),
-                 firstFiles);
-        QCOMPARE(store(db)->find(first)->st[0], first + QLatin1String(" one"));
-        run->List1->setCurrentRow(0);
-        if (!ownFiles)
-            dialogs().answerMessage(plat::vbOK);
-        run->List1->setCurrentRow(1);
-        QCOMPARE(run->txt[0]->text(), twin);
-        dialogs().takeShown();
-
-        run->cmdRemove->click();
-        fire(run->Timer22);
-        QCOMPARE(texts(dialogs().takeShown()), QStringList{});
-        QCOMPARE(store(db)->titles(), QStringList{first});
-        QCOMPARE(run->List1->count(), 1);
-        QCOMPARE(run->txt[0]->text(), first);
-        QCOMPARE(filesOf(paths.recordsRoot() + QLatin1Char('/') + first) +
-                     filesOf(paths.historyRoot() + QLatin1Char('/') + first),
-                 firstFiles);
-        QVERIFY(!QFileInfo::exists(paths.recordsRoot() + QLatin1Char('/') + twin));
-        QVERIFY(!QFileInfo::exists(paths.historyRoot() + QLatin1Char('/') + twin));
+        QCOMPARE(texts(dialogs().takeShown()), QStringList{Duplicate});
+        QCOMPARE(twins.row(twins.twinId)->name, TwinRecords::Twin);
+        QCOMPARE(twins.row(twins.firstId)->name, TwinRecords::First);
+        QCOMPARE(twins.filesOfFirst(), twins.firstFiles);
+        QVERIFY(QFileInfo(twins.exact.recordFolder(TwinRecords::Twin)).isDir());
+        run->cmdCancel->click();
     }
 
     // Beyond the 16-bit range of counts and rows (32,768 records) adding,

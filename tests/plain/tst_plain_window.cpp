@@ -1,5 +1,6 @@
 // The plain window's menus, help launcher and capture area.
 
+#include "tests/maincore/twinrecords.h"
 #include "tests/plain/plainfixture.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
@@ -73,6 +74,38 @@ private Q_SLOTS:
     }
     void init() { ScriptedDialogs::instance().reset(); }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
+
+    // The plain edition's record window with its shell: a twin (a title
+    // another record holds in other letter case) reached by the search
+    // panel or the list is the record saved or deleted, never the other.
+    void twinShownIsTheTwinSavedOrDeleted_data()
+    {
+        using Reach = testing::TwinRecords::Reach;
+        QTest::addColumn<Reach>("reach");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("search, save") << Reach::Search << false;
+        QTest::newRow("search, delete") << Reach::Search << true;
+        QTest::newRow("list, save") << Reach::List << false;
+        QTest::newRow("list, delete") << Reach::List << true;
+    }
+    void twinShownIsTheTwinSavedOrDeleted()
+    {
+        using testing::TwinRecords;
+        QFETCH(TwinRecords::Reach, reach);
+        QFETCH(bool, remove);
+        PlainDatabase db(0);
+        const TwinRecords twins(db, false);
+        Plain run(db);
+        QVERIFY(run.pad);
+        if (run->Timer1.isActive()) // the edit set takes the view's layout now
+            QMetaObject::invokeMethod(&run->Timer1, "timeout");
+        QCOMPARE(run->List1->count(), 3);
+        TwinRecords::reach(run.pad.get(), reach, false);
+        if (remove)
+            twins.deleteShown(run.pad.get());
+        else
+            twins.saveShown(run.pad.get(), false);
+    }
 
     // The Tools menu of the plain window: help with its key in the caption,
     // and nothing else than the skinnable edition offers.
