@@ -83,7 +83,7 @@ public:
     // Bitmaps: the pixels (premultiplied when 32-bit). Icons: the icon at the
     // size it was made. Metafiles: null.
     const QImage &image() const { return m_image; }
-    // 24 or 32 for bitmaps (the bits the bitmap holds), the chosen image's
+    // 8, 24 or 32 for bitmaps (the bits the bitmap holds), the chosen image's
     // depth for icons, 0 for metafiles.
     int bitsPerPixel() const { return m_bits; }
     const QByteArray &metafile() const { return m_metafile; }
