@@ -104,7 +104,7 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         try {
             static const plat::pic::ExtPicture multiFormat; // one for the whole run
             const plat::pic::StdPicture pic = multiFormat.LoadPicture(path, -1, 0, 0, 0, false, 0);
-            const QImage img = pic ? pic->render() : QImage();
+            const QImage img = pic ? pic->drawnImage() : QImage();
             if (!img.isNull())
                 return finish(img, back, fit);
         } catch (const std::exception &) {
@@ -124,6 +124,22 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         }
     }
     return std::nullopt;
+}
+
+qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit)
+{
+    try {
+        plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
+        const QSize own = plat::pic::announcedPixelSize(path, &format);
+        if (own.isEmpty())
+            return 0;
+        QSize held = own;
+        if (format == plat::pic::PictureFormat::Jpeg && fit && loaderFor(path.shown()) == ThumbLoader::Platform)
+            held = held.boundedTo(fit(own).expandedTo(QSize(1, 1))); // decoded at the fitted size
+        return qint64(held.width()) * held.height();
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 } // namespace pictavo

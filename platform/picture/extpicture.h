@@ -101,10 +101,15 @@ public:
     void draw(QPainter &painter, const QRectF &target) const;
     // The picture drawn at size (its own size when empty) over back.
     QImage render(QSize size = {}, const QColor &back = Qt::transparent) const;
+    // What render() gives at the picture's own size over a transparent back,
+    // without a second copy of a bitmap's or an icon's pixels (a bitmap keeps
+    // its format: 8-bit colour indexes stay indexes).
+    QImage drawnImage() const;
 
 private:
     friend class ExtPicture;
     friend struct ExtPictureAccess;
+    bool drawnOpaque() const;
     int m_type = 0;
     QImage m_image;
     int m_bits = 0;

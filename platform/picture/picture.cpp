@@ -564,6 +564,42 @@ Picture loadPictureFile(const NativePath &path, int page)
     }
 }
 
+QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
+{
+    setReaderLimit();
+    PictureFile f(path);
+    if (f.size() > MaxPictureFileBytes)
+        return {};
+    const QByteArray head = f.read(1024);
+    const PictureFormat format = sniffFormat(head);
+    if (sniffed)
+        *sniffed = format;
+    switch (format) {
+    case PictureFormat::Unknown:
+        return {};
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf: {
+        const QByteArray data = f.readWhole();
+        MetafileInfo info;
+        const bool ok = format == PictureFormat::Wmf ? readWmfInfo(data, &info) : readEmfInfo(data, &info);
+        return ok ? info.pixels : QSize();
+    }
+    case PictureFormat::Bmp: {
+        const QSize own = headerSize(head, format);
+        if (own.isValid())
+            return own;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!f.seek(0))
+        return {};
+    QImageReader r(&f, qtFormat(format));
+    r.setDecideFormatFromContent(false);
+    return r.size();
+}
+
 Picture loadPlatformPicture(const QByteArray &data)
 {
     const PictureFormat f = sniffFormat(data);
