@@ -321,6 +321,57 @@ private slots:
         QCOMPARE(build.peakPixelsInDecoding(), budget);
     }
 
+    // A large run-length bitmap (a small file) gets the thumbnail of its
+    // colours: reduced a band at a time, it is the same as reduced whole.
+    void largeRunLengthBitmapThumbnail()
+    {
+        const int side = 4096, stripes = 16;
+        QByteArray bits;
+        for (int y = 0; y < side; ++y) {
+            for (int s = 0; s < stripes; ++s) { // 256 pixels of colour s: runs of 255 and 1
+                bits.append(char(255)).append(char(s)).append(char(1)).append(char(s));
+            }
+            bits.append('\0').append('\0');
+        }
+        bits.append('\0').append('\1');
+        QByteArray file("BM");
+        const int tableAt = 54, bitsAt = tableAt + stripes * 4;
+        testing::putU32(file, std::uint32_t(bitsAt + bits.size()));
+        testing::putU32(file, 0);
+        testing::putU32(file, std::uint32_t(bitsAt));
+        for (const std::uint32_t v : {40u, std::uint32_t(side), std::uint32_t(side)})
+            testing::putU32(file, v);
+        testing::putU16(file, 1);
+        testing::putU16(file, 8);
+        for (const std::uint32_t v : {1u, std::uint32_t(bits.size()), 2835u, 2835u, std::uint32_t(stripes), 0u})
+            testing::putU32(file, v);
+        for (int s = 0; s < stripes; ++s)
+            testing::putU32(file, std::uint32_t(qRgb(s * 16, 255 - s * 16, (s * 40) & 255)));
+        file += bits;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("runs.bmp"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const QImage own = plat::pic::loadPicture(file).image;
+        QCOMPARE(own.format(), QImage::Format_Indexed8);
+        const QSize size(300, 300);
+        const QImage whole =
+            own.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto t =
+            pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray, [&](const QSize &) { return size; });
+        QVERIFY(t);
+        QCOMPARE(t->image.size(), size);
+        QCOMPARE(t->ownTwips, QSize(side * 15, side * 15));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = t->image.pixel(x, y), b = whole.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                             qAbs(qBlue(a) - qBlue(b)) <= 2,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
+    }
+
     void destroyedWhileDecoding()
     {
         PictavoFixture fx;
