@@ -6,8 +6,49 @@
 
 namespace pictavo {
 
-ThumbBuild::ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &back, ThumbFit fit, int threads)
-    : m_files(files), m_back(back), m_fit(std::move(fit)), m_slots(size_t(files.size()))
+qint64 PixelBudget::acquire(qint64 pixels)
+{
+    const qint64 charge = std::clamp<qint64>(pixels, 0, m_budget);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const quint64 ticket = m_nextTicket++;
+    m_cond.wait(lock, [&] { return m_cancelled || (ticket == m_serving && m_inUse + charge <= m_budget); });
+    if (m_cancelled)
+        return -1;
+    m_inUse += charge;
+    m_peak = std::max(m_peak, m_inUse);
+    ++m_serving;
+    lock.unlock();
+    m_cond.notify_all();
+    return charge;
+}
+
+void PixelBudget::release(qint64 charged)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inUse -= charged;
+    }
+    m_cond.notify_all();
+}
+
+void PixelBudget::cancel()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+    }
+    m_cond.notify_all();
+}
+
+qint64 PixelBudget::peak() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_peak;
+}
+
+ThumbBuild::ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &back, ThumbFit fit, int threads,
+                       qint64 pixelBudget)
+    : m_files(files), m_back(back), m_fit(std::move(fit)), m_budget(pixelBudget), m_slots(size_t(files.size()))
 {
     m_pool.setMaxThreadCount(threads > 0 ? threads : std::max(1, QThread::idealThreadCount()));
     // Started in file order: the pool runs them first come, first served, so
@@ -19,6 +60,7 @@ ThumbBuild::ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &
 ThumbBuild::~ThumbBuild()
 {
     m_cancelled = true;
+    m_budget.cancel();
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -32,8 +74,14 @@ std::optional<ThumbPicture> ThumbBuild::loadOne(const plat::pic::NativePath &pat
 void ThumbBuild::run(int index)
 {
     std::optional<ThumbPicture> result;
-    if (!m_cancelled)
-        result = loadOne(m_files.at(index), m_back, m_fit);
+    if (!m_cancelled) {
+        const plat::pic::NativePath &path = m_files.at(index);
+        const qint64 charged = m_budget.acquire(decodingPixels(path, m_fit));
+        if (charged >= 0) {
+            result = loadOne(path, m_back, m_fit);
+            m_budget.release(charged);
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         Slot &s = m_slots[size_t(index)];

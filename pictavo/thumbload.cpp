@@ -5,6 +5,7 @@
 #include "platform/picture/picture.h"
 #include "platform/units.h"
 
+#include <algorithm>
 #include <exception>
 #include <QImageReader>
 #include <QPainter>
@@ -30,6 +31,33 @@ QImage drawn(const plat::pic::Picture &pic)
     return pic.image;
 }
 
+// Colour-index pictures from this size on are reduced a band of rows at a
+// time: reduced whole, they would be held once more in 32-bit colour.
+constexpr qint64 BandedFromPixels = 16LL * 1024 * 1024;
+
+// The reduction of a large colour-index picture, band by band; each band
+// gives whole rows of the result.
+QImage reducedInBands(const QImage &image, const QSize &size)
+{
+    QImage out(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const qint64 rows = image.height(), outRows = size.height();
+    const int outRowsPerBand = int(std::max<qint64>(1, 512 * outRows / rows));
+    for (int o0 = 0; o0 < outRows; o0 += outRowsPerBand) {
+        const int o1 = int(std::min<qint64>(outRows, o0 + outRowsPerBand));
+        const int s0 = int(o0 * rows / outRows), s1 = int(std::max<qint64>(s0 + 1, o1 * rows / outRows));
+        p.drawImage(0, o0,
+                    image.copy(0, s0, image.width(), s1 - s0)
+                        .scaled(size.width(), o1 - o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    p.end();
+    return out;
+}
+
 // The picture over the background colour, reduced to the fitted size.
 ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit)
 {
@@ -37,7 +65,11 @@ ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit
     t.ownTwips = QSize(plat::pixelsToTwips(image.width()), plat::pixelsToTwips(image.height()));
     QSize size = fit ? fit(image.size()) : image.size();
     size = size.expandedTo(QSize(1, 1));
-    QImage shown = size == image.size() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const bool banded = image.format() == QImage::Format_Indexed8 && size.height() < image.height() &&
+                        qint64(image.width()) * image.height() >= BandedFromPixels;
+    QImage shown = size == image.size() ? image
+                   : banded             ? reducedInBands(image, size)
+                                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (shown.hasAlphaChannel()) {
         QImage flat(shown.size(), QImage::Format_RGB32);
         QColor opaque = back;
@@ -104,7 +136,7 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         try {
             static const plat::pic::ExtPicture multiFormat; // one for the whole run
             const plat::pic::StdPicture pic = multiFormat.LoadPicture(path, -1, 0, 0, 0, false, 0);
-            const QImage img = pic ? pic->render() : QImage();
+            const QImage img = pic ? pic->drawnImage() : QImage();
             if (!img.isNull())
                 return finish(img, back, fit);
         } catch (const std::exception &) {
@@ -124,6 +156,22 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         }
     }
     return std::nullopt;
+}
+
+qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit)
+{
+    try {
+        plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
+        const QSize own = plat::pic::announcedPixelSize(path, &format);
+        if (own.isEmpty())
+            return 0;
+        QSize held = own;
+        if (format == plat::pic::PictureFormat::Jpeg && fit && loaderFor(path.shown()) == ThumbLoader::Platform)
+            held = held.boundedTo(fit(own).expandedTo(QSize(1, 1))); // decoded at the fitted size
+        return qint64(held.width()) * held.height();
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 } // namespace pictavo

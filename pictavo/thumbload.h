@@ -40,4 +40,9 @@ using ThumbFit = std::function<QSize(const QSize &ownPixels)>;
 std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
                                              const ThumbFit &fit = {});
 
+// The pixels the decoding of a file's thumbnail holds at once, from the size
+// its header announces (a JPEG reduced while it is read holds fewer); 0 when
+// the header does not tell it (the loaders then refuse the file).
+qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit);
+
 } // namespace pictavo

@@ -12,6 +12,14 @@
 //                    (BENCH_DROP: each thumbnail dropped once ready)
 //   viewer N         key press to the next (and previous) photo painted
 //   gif              a 200-frame 640 x 480 GIF opened in the GIF window
+//   bitmaps [N] [SIDE] N (8) 24-bit bitmaps of SIDE x SIDE (8192)
+//                    pixels through the thumbnail loader, beside a reference
+//                    that reads each with QImageReader and reduces it on all
+//                    cores; time and peak memory of each, and of a process
+//                    that loads nothing
+//   rle [SIDE]       a run-length bitmap of about 1 KB that declares SIDE x
+//                    SIDE (8192) pixels: loadPictureFile, the thumbnail loader
+//                    and QImageReader, each in a process of its own
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
 // BENCH_SIZE_FIRST makes the reference read each photo's size first.
 
@@ -281,6 +289,205 @@ int decodeOnly(const QString &dir)
     return 0;
 }
 
+// The thumbnail size of the benchmarks: a cell of the first grid example.
+QSize thumbFit(const QSize &)
+{
+    return QSize(297, 222);
+}
+
+QList<plat::pic::NativePath> filesIn(const QString &dir, const QString &pattern)
+{
+    QList<plat::pic::NativePath> paths;
+    for (const QString &name : QDir(dir).entryList({pattern}, QDir::Files, QDir::Name))
+        paths.append(QDir(dir).filePath(name));
+    return paths;
+}
+
+// Every bitmap of the folder through the grid's decoding workers, each
+// thumbnail taken and kept as the grid keeps it.
+int bitmapThumbs(const QString &dir)
+{
+    const QList<plat::pic::NativePath> paths = filesIn(dir, QStringLiteral("*.bmp"));
+    QElapsedTimer t;
+    t.start();
+    int loaded = 0;
+    {
+        pictavo::ThumbBuild build(paths, Qt::gray, thumbFit);
+        QList<QImage> kept;
+        for (int i = 0; i < paths.size(); ++i) {
+            build.waitReady(i, 600000);
+            const std::optional<pictavo::ThumbPicture> r = build.take(i);
+            if (r && !r->image.isNull()) {
+                kept << r->image;
+                ++loaded;
+            }
+        }
+    }
+    signalDone();
+    std::printf("thumbnail loader: %d of %d thumbnails, %lld ms, peak %ld MB\n", loaded, int(paths.size()), t.elapsed(),
+                bench::peakKb() / 1024);
+    return 0;
+}
+
+// The outside reference: QImageReader reads each bitmap whole and it is
+// reduced to the thumbnail size, on all cores, the thumbnails kept.
+int bitmapReference(const QString &dir)
+{
+    const QList<plat::pic::NativePath> paths = filesIn(dir, QStringLiteral("*.bmp"));
+    QElapsedTimer t;
+    t.start();
+    QList<QImage> thumbs(paths.size());
+    QImageReader::setAllocationLimit(1024); // MB: a bitmap of 8192 x 8192 is not refused
+    QThreadPool pool;
+    for (int i = 0; i < paths.size(); ++i)
+        pool.start([&, i] {
+            QImageReader r(paths[i].shown());
+            const QImage img = r.read();
+            if (!img.isNull())
+                thumbs[i] = img.scaled(thumbFit(img.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
+    pool.waitForDone();
+    signalDone();
+    const auto decoded = std::count_if(thumbs.cbegin(), thumbs.cend(), [](const QImage &i) { return !i.isNull(); });
+    std::printf("QImageReader reference: %d of %d, %lld ms, peak %ld MB\n", int(decoded), int(paths.size()),
+                t.elapsed(), bench::peakKb() / 1024);
+    return 0;
+}
+
+// A process that loads nothing: what the others' peaks start from.
+int idle()
+{
+    signalDone();
+    std::printf("process that loads nothing: peak %ld MB\n", bench::peakKb() / 1024);
+    return 0;
+}
+
+// The run-length bitmap of the folder through one reader.
+int rleLoad(const QString &mode, const QString &dir)
+{
+    const plat::pic::NativePath path = filesIn(dir, QStringLiteral("*.bmp")).value(0);
+    QElapsedTimer t;
+    t.start();
+    QString what;
+    QSize size;
+    if (mode == QLatin1String("rle-load")) {
+        what = QStringLiteral("loadPictureFile");
+        const plat::pic::Picture pic = plat::pic::loadPictureFile(path);
+        size = pic.image.size();
+        what += QStringLiteral(" (image %1 bytes a line)").arg(pic.image.bytesPerLine());
+    } else if (mode == QLatin1String("rle-thumb")) {
+        what = QStringLiteral("thumbnail loader");
+        const std::optional<pictavo::ThumbPicture> r = pictavo::ThumbBuild::loadOne(path, Qt::gray, thumbFit);
+        size = r ? r->image.size() : QSize();
+    } else {
+        what = QStringLiteral("QImageReader");
+        QImageReader::setAllocationLimit(1024); // MB: not refused for its declared size
+        QImageReader r(path.shown());
+        const QImage img = r.read();
+        size = img.size();
+    }
+    signalDone();
+    std::printf("%s: %dx%d, %lld ms, peak %ld MB\n", qPrintable(what), size.width(), size.height(), t.elapsed(),
+                bench::peakKb() / 1024);
+    return 0;
+}
+
+// A 24-bit bottom-up bitmap of side x side (32-bit ones of 8192 x 8192 are
+// above the loaders' file size limit), written row by row.
+void writeBitmap(const QString &path, int side, int seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    const qint64 rowBytes = (qint64(side) * 3 + 3) / 4 * 4, bits = rowBytes * side;
+    QByteArray head(54, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            head[at + k] = char((v >> (8 * k)) & 0xff);
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(2, std::uint32_t(54 + bits));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(side));
+    put32(22, std::uint32_t(side));
+    put32(26, 1 | (24 << 16));
+    put32(34, std::uint32_t(bits));
+    f.write(head);
+    QByteArray row(rowBytes, '\0');
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            row[x * 3] = char((x ^ y) & 0xff);
+            row[x * 3 + 1] = char((y * 3) & 0xff);
+            row[x * 3 + 2] = char((x * 7 + seed * 40) & 0xff);
+        }
+        f.write(row);
+    }
+    if (!f.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+int bitmaps(int n, int side)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < n; ++i)
+        writeBitmap(dir.filePath(QStringLiteral("big%1.bmp").arg(i, 2, 10, QLatin1Char('0'))), side, i);
+    std::printf("%d bitmaps of %dx%d, 24 bits, %d cores\n", n, side, side, QThread::idealThreadCount());
+    if (runChild(QStringLiteral("idle"), dir.path()) < 0 || runChild(QStringLiteral("thumbs"), dir.path()) < 0 ||
+        runChild(QStringLiteral("bmpreference"), dir.path()) < 0)
+        return 1;
+    return 0;
+}
+
+// About 1 KB: a few runs on the first rows, then the end of the bitmap.
+int runLength(int side)
+{
+    QTemporaryDir dir;
+    QByteArray bits;
+    for (int y = 0; y < 100; ++y) {
+        for (int k = 0; k < 4; ++k) {
+            bits.append(char(200));
+            bits.append(char((y + k) & 15));
+        }
+        bits.append('\0');
+        bits.append('\0');
+    }
+    bits.append('\0');
+    bits.append('\1');
+    QByteArray head(54 + 64, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            head[at + k] = char((v >> (8 * k)) & 0xff);
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(2, std::uint32_t(head.size() + bits.size()));
+    put32(10, std::uint32_t(head.size()));
+    put32(14, 40);
+    put32(18, std::uint32_t(side));
+    put32(22, std::uint32_t(side));
+    put32(26, 1 | (8 << 16));
+    put32(30, 1);
+    put32(34, std::uint32_t(bits.size()));
+    put32(46, 16);
+    for (int i = 0; i < 16; ++i)
+        put32(54 + i * 4, std::uint32_t(qRgb(i * 16, 255 - i * 16, (i * 40) & 255)));
+    QFile f(dir.filePath(QStringLiteral("declared.bmp")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(head + bits) != head.size() + bits.size() || !f.flush())
+        return 1;
+    f.close();
+    std::printf("run-length bitmap of %lld bytes declaring %dx%d\n", qint64(head.size() + bits.size()), side, side);
+    for (const char *mode : {"idle", "rle-load", "rle-thumb", "rle-reference"})
+        if (runChild(QString::fromLatin1(mode), dir.path()) < 0)
+            return 1;
+    return 0;
+}
+
 int viewer(const QString &dir)
 {
     Resource res(dir);
@@ -395,6 +602,14 @@ int main(int argc, char *argv[])
             return decodeOnly(dir);
         if (mode == QLatin1String("viewer"))
             return viewer(dir);
+        if (mode == QLatin1String("thumbs"))
+            return bitmapThumbs(dir);
+        if (mode == QLatin1String("bmpreference"))
+            return bitmapReference(dir);
+        if (mode == QLatin1String("idle"))
+            return idle();
+        if (mode.startsWith(QLatin1String("rle-")))
+            return rleLoad(mode, dir);
         return 2;
     }
     const QString mode = args.value(1, QStringLiteral("grid"));
@@ -407,6 +622,12 @@ int main(int argc, char *argv[])
     }
     if (mode == QLatin1String("gif"))
         return gifWindow();
-    std::fprintf(stderr, "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif\n");
+    if (mode == QLatin1String("bitmaps"))
+        return bitmaps(args.size() > 2 ? std::max(1, args[2].toInt()) : 8,
+                       args.size() > 3 ? std::max(16, args[3].toInt()) : 8192);
+    if (mode == QLatin1String("rle"))
+        return runLength(args.size() > 2 ? std::max(16, args[2].toInt()) : 8192);
+    std::fprintf(stderr, "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | rle "
+                         "[SIDE]\n");
     return 2;
 }

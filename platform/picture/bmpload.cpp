@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -144,38 +145,49 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
     l.pixelsAt = fileOffset >= headersEnd && fileOffset <= lastStart ? fileOffset : computed;
     if (l.pixelsAt < 0 || l.pixelsAt > fileSize)
         return false;
-    if (!l.rle && l.rowBytes * l.rows > fileSize - l.pixelsAt)
-        return false;
     if (l.rle && l.pixelsAt >= fileSize)
         return false;
+    // A file cut short (an interrupted copy) holds fewer rows than it says;
+    // rows of plain pixels are read as far as it goes.
+    l.rowsInFile = l.rle ? l.rows : std::min(l.rows, (fileSize - l.pixelsAt) / l.rowBytes);
     l.plainRows = (l.bpp == 32 && (l.compression == BiRgb || plainMasks(b, l.compression))) ||
                   (l.bpp == 24 && l.compression == BiRgb);
-    return true;
+    // Other layouts cut short go to the platform's reader, as before.
+    return l.rle || l.plainRows || l.rowsInFile == l.rows;
 }
 
-StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
-                           ManagedPictureRecord &record)
+PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow)
 {
     auto destRow = [&](qint64 fileRow) { return int(l.topDown ? fileRow : l.rows - 1 - fileRow); };
+    const qint64 read = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
+    // The rows after the file's end: black, opaque whatever the alpha test of
+    // the rows read finds (0xFF000000 is the same pixel premultiplied or not).
+    auto blackenRest = [&](QImage &img) {
+        for (qint64 y = read; y < l.rows; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
+            std::fill(line, line + img.width(), qRgb(0, 0, 0));
+        }
+    };
+    PlainBitmap out;
     if (l.bpp == 32) {
         QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
         if (img.isNull())
             return {};
-        AlphaWalk walk; // in the order the rows are stored
-        for (qint64 y = 0; y < l.rows; ++y) {
+        AlphaWalk walk; // the rows read, in the order they are stored
+        for (qint64 y = 0; y < read; ++y) {
             unsigned char *line = img.scanLine(destRow(y));
             if (!readRow(line))
                 return {};
             walk.feed(line, l.width);
         }
-        switch (walk.result()) {
+        blackenRest(img);
+        out.alpha = read > 0 ? walk.result() : AlphaKind::None;
+        switch (out.alpha) {
         case AlphaKind::Straight:
-            record.Flags = 1;
             img.convertTo(QImage::Format_ARGB32_Premultiplied); // in place
-            return ExtPictureAccess::bitmap(img, 32);
+            break;
         case AlphaKind::Premultiplied:
         case AlphaKind::Mask:
-            record.Flags = 1;
             for (int y = 0; y < img.height(); ++y) { // keep every colour within its alpha
                 auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x) {
@@ -186,23 +198,24 @@ StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsig
                 }
             }
             img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-            return ExtPictureAccess::bitmap(img, 32);
+            break;
         case AlphaKind::None:
+            for (int y = 0; y < img.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    line[x] |= 0xFF000000u;
+            }
+            img.reinterpretAsFormat(QImage::Format_RGB32);
             break;
         }
-        for (int y = 0; y < img.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                line[x] |= 0xFF000000u;
-        }
-        img.reinterpretAsFormat(QImage::Format_RGB32);
-        return ExtPictureAccess::bitmap(img, 32);
+        out.image = img;
+        return out;
     }
     QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
     if (img.isNull())
         return {};
     std::vector<unsigned char> row(size_t(l.rowBytes));
-    for (qint64 y = 0; y < l.rows; ++y) {
+    for (qint64 y = 0; y < read; ++y) {
         if (!readRow(row.data()))
             return {};
         const unsigned char *s = row.data();
@@ -210,7 +223,20 @@ StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsig
         for (qint64 x = 0; x < l.width; ++x, s += 3)
             d[x] = 0xFF000000u | (std::uint32_t(s[2]) << 16) | (std::uint32_t(s[1]) << 8) | s[0];
     }
-    return ExtPictureAccess::bitmap(img, 24);
+    blackenRest(img);
+    out.image = img;
+    return out;
+}
+
+StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
+                           ManagedPictureRecord &record)
+{
+    const PlainBitmap decoded = decodePlainBitmap(l, readRow);
+    if (decoded.image.isNull())
+        return {};
+    if (decoded.alpha != AlphaKind::None)
+        record.Flags = 1;
+    return ExtPictureAccess::bitmap(decoded.image, l.bpp == 32 ? 32 : 24);
 }
 
 StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
@@ -232,12 +258,17 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
             },
             record);
     }
-    // Paletted, 16-bit, bit fields and run-length coded bitmaps: pixels the
-    // runs leave out stay black, as in a fresh bitmap.
-    DibOptions opt;
-    opt.maxPixels = MaxPicturePixels;
     const Bytes info = b.sub(14, b.size() - 14);
     const Bytes pixels = b.sub(l.pixelsAt, b.size() - l.pixelsAt);
+    if (l.rle) { // kept as colour indexes; pixels the runs leave out are black, as in a fresh bitmap
+        const QImage img = decodeRunLength(info, pixels, MaxPicturePixels);
+        if (img.isNull() || img.width() != l.width || img.height() != l.rows)
+            return {};
+        return ExtPictureAccess::bitmap(img, img.format() == QImage::Format_Indexed8 ? 8 : 24);
+    }
+    // Paletted, 16-bit and bit fields bitmaps.
+    DibOptions opt;
+    opt.maxPixels = MaxPicturePixels;
     QImage img = decodeDib(info, pixels, opt);
     if (img.isNull() || img.width() != l.width || img.height() != l.rows)
         return {};

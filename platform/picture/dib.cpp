@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 
 namespace plat::pic::detail {
 
@@ -127,18 +128,16 @@ QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &o
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Run-length coded 8- or 4-bit bits into palette indexes; every write is
+// Run-length coded 8- or 4-bit bits into palette indexes, each handed to
+// put(x, y, index) with y counted from the file's first row; every write is
 // checked against the image. False when the data end before the bitmap does
 // (no end-of-bitmap code and rows left).
-bool decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std::uint8_t> &idx,
-               std::vector<std::uint8_t> &set)
+template <typename Put> bool decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, Put put)
 {
     qint64 x = 0, y = 0, p = 0;
-    auto put = [&](std::uint8_t v) {
-        if (x >= 0 && x < w && y >= 0 && y < h) {
-            idx[size_t(y * w + x)] = v;
-            set[size_t(y * w + x)] = 1;
-        }
+    auto next = [&](std::uint8_t v) {
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            put(x, y, v);
         ++x;
     };
     while (p + 1 < bits.size() && y < h) {
@@ -146,7 +145,7 @@ bool decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
         p += 2;
         if (count > 0) {
             for (int i = 0; i < count && x < w; ++i)
-                put(four ? ((i & 1) ? (value & 0x0f) : (value >> 4)) : value);
+                next(four ? ((i & 1) ? (value & 0x0f) : (value >> 4)) : value);
             continue;
         }
         if (value == 0) { // end of line
@@ -167,12 +166,42 @@ bool decodeRle(const Bytes &bits, bool four, qint64 w, qint64 h, std::vector<std
                 return false;
             for (qint64 i = 0; i < n; ++i) {
                 const std::uint8_t b = bits.u8(p + (four ? i / 2 : i));
-                put(four ? ((i & 1) ? (b & 0x0f) : (b >> 4)) : b);
+                next(four ? ((i & 1) ? (b & 0x0f) : (b >> 4)) : b);
             }
             p += (bytes + 1) & ~qint64(1);
         }
     }
     return y >= h;
+}
+
+// The colour table as 256 colours: entries the table does not hold are black.
+std::array<QRgb, 256> colourTable(const DibHeader &h, const Bytes &info, bool paletteIndexes)
+{
+    std::array<QRgb, 256> palette{};
+    const qint64 tableAt = h.headerSize + h.maskBytes;
+    const qint64 esz = entrySize(h, paletteIndexes);
+    for (qint64 i = 0; i < 256; ++i) {
+        if (i < h.paletteCount && info.has(tableAt + i * esz, esz)) {
+            const qint64 o = tableAt + i * esz;
+            if (paletteIndexes) {
+                const int g = info.u16(o) & 0xff; // no palette here: show the index as grey
+                palette[size_t(i)] = qRgb(g, g, g);
+            } else {
+                palette[size_t(i)] = qRgb(info.u8(o + 2), info.u8(o + 1), info.u8(o));
+            }
+        } else {
+            palette[size_t(i)] = qRgb(0, 0, 0);
+        }
+    }
+    if (h.bitCount == 1 && h.paletteCount == 0)
+        palette[1] = qRgb(255, 255, 255);
+    return palette;
+}
+
+bool runLengthHeader(const DibHeader &h)
+{
+    return ((h.compression == BiRle8 && h.bitCount == 8) || (h.compression == BiRle4 && h.bitCount == 4)) &&
+           h.height > 0;
 }
 
 } // namespace
@@ -201,25 +230,7 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
         return decodeEmbedded(bits, "png", opt);
     const bool topDown = h.height < 0;
 
-    // Colour table.
-    std::array<QRgb, 256> palette{};
-    const qint64 tableAt = h.headerSize + h.maskBytes;
-    const qint64 esz = entrySize(h, opt.paletteIndexes);
-    for (qint64 i = 0; i < 256; ++i) {
-        if (i < h.paletteCount && info.has(tableAt + i * esz, esz)) {
-            const qint64 o = tableAt + i * esz;
-            if (opt.paletteIndexes) {
-                const int g = info.u16(o) & 0xff; // no palette here: show the index as grey
-                palette[size_t(i)] = qRgb(g, g, g);
-            } else {
-                palette[size_t(i)] = qRgb(info.u8(o + 2), info.u8(o + 1), info.u8(o));
-            }
-        } else {
-            palette[size_t(i)] = qRgb(0, 0, 0);
-        }
-    }
-    if (h.bitCount == 1 && h.paletteCount == 0)
-        palette[1] = qRgb(255, 255, 255);
+    const std::array<QRgb, 256> palette = colourTable(h, info, opt.paletteIndexes);
 
     // Masks for 16- and 32-bit pixels.
     std::uint32_t rm = 0, gm = 0, bm = 0, am = 0;
@@ -255,16 +266,13 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
     if (h.compression == BiRle8 || h.compression == BiRle4) {
         if ((h.compression == BiRle8 && h.bitCount != 8) || (h.compression == BiRle4 && h.bitCount != 4) || topDown)
             return {};
-        std::vector<std::uint8_t> idx(size_t(w * absH)), set(size_t(w * absH));
-        const bool whole = decodeRle(bits, h.compression == BiRle4, w, absH, idx, set);
+        QRgb *const base = reinterpret_cast<QRgb *>(img.bits());
+        const qint64 perLine = img.bytesPerLine() / 4;
+        const bool whole = decodeRle(bits, h.compression == BiRle4, w, absH, [&](qint64 x, qint64 y, std::uint8_t v) {
+            base[rowOf(y) * perLine + x] = palette[v];
+        });
         if (complete)
             *complete = whole;
-        for (qint64 y = 0; y < absH; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(rowOf(y)));
-            for (qint64 x = 0; x < w; ++x)
-                if (set[size_t(y * w + x)])
-                    line[x] = palette[idx[size_t(y * w + x)]];
-        }
         return img;
     }
     if (h.compression != BiRgb && !fields)
@@ -311,6 +319,62 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
     }
     if (opt.keepAlpha && h.bitCount == 32)
         return img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied) ? img : QImage();
+    return img;
+}
+
+QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, bool *complete)
+{
+    if (complete)
+        *complete = true;
+    DibHeader h;
+    if (!readHeader(info, h) || !runLengthHeader(h))
+        return {};
+    const qint64 w = h.width, rows = h.height;
+    if (w > 65535 || rows > 65535 || w * rows > maxPixels)
+        return {};
+    std::array<QRgb, 256> palette = colourTable(h, info, false);
+    // The pixels the runs leave out are black: they keep index 0, which the
+    // table swaps with an index whose colour is black.
+    int black = -1;
+    for (int i = 0; i < 256 && black < 0; ++i)
+        if (palette[size_t(i)] == qRgb(0, 0, 0))
+            black = i;
+    std::array<std::uint8_t, 256> stored{};
+    for (int i = 0; i < 256; ++i)
+        stored[size_t(i)] = std::uint8_t(i);
+    if (black > 0) {
+        std::swap(palette[0], palette[size_t(black)]);
+        std::swap(stored[0], stored[size_t(black)]);
+    }
+    // Zeroed memory that is not written before it is needed: the pages that
+    // no run reaches cost nothing.
+    const qint64 perLine = (w + 3) & ~qint64(3);
+    auto *const base = static_cast<uchar *>(std::calloc(size_t(perLine * rows), 1));
+    if (!base)
+        return {};
+    QImage img(
+        base, int(w), int(rows), qsizetype(perLine), QImage::Format_Indexed8, [](void *p) { std::free(p); }, base);
+    if (img.isNull()) {
+        std::free(base);
+        return {};
+    }
+    img.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
+    qint64 given = 0; // runs only move on, so no pixel is given twice
+    const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+        base[(rows - 1 - y) * perLine + x] = stored[v]; // stored bottom-up
+        ++given;
+    });
+    if (complete)
+        *complete = whole;
+    if (black < 0 && given < w * rows) {
+        // Pixels left out, and 256 colours without black: only whole colours
+        // can show them black.
+        img = QImage();
+        DibOptions opt;
+        opt.maxPixels = maxPixels;
+        const QImage colours = decodeDib(info, bits, opt);
+        return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
+    }
     return img;
 }
 

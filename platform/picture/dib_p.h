@@ -25,6 +25,15 @@ qint64 dibInfoSize(const Bytes &info, bool paletteIndexes);
 // short (rows left over, or runs that stop without their end code).
 QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bool *complete = nullptr);
 
+// A run-length bitmap (8 or 4 bits a pixel) as it is stored: 8-bit colour
+// indexes, a byte a pixel, with a colour table of 256 entries (those the file
+// does not give are black; index 0 and the first black one may trade
+// places); the pixels the runs leave out are black, and the memory they take
+// is not touched. Only pixels left out with a table of 256 colours without
+// black give 32-bit opaque pixels instead. Null for any other header or a
+// bitmap above maxPixels; complete as for decodeDib.
+QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, bool *complete = nullptr);
+
 // A packed DIB: header, colour table and bits one after another.
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);
 

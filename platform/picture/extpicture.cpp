@@ -88,6 +88,24 @@ int PictureObject::attributes() const
     }
 }
 
+// A bitmap drawn opaque: a 32-bit one without its alpha.
+bool PictureObject::drawnOpaque() const
+{
+    return m_type == KindBitmap && !(m_hooked && m_record) && !m_transparentColour && m_image.hasAlphaChannel();
+}
+
+QImage PictureObject::drawnImage() const
+{
+    switch (m_type) {
+    case KindIcon:
+        return m_image;
+    case KindBitmap:
+        return drawnOpaque() ? m_image.convertToFormat(QImage::Format_RGB32) : m_image;
+    default:
+        return render();
+    }
+}
+
 void PictureObject::draw(QPainter &painter, const QRectF &target) const
 {
     painter.save();
@@ -97,7 +115,7 @@ void PictureObject::draw(QPainter &painter, const QRectF &target) const
         painter.drawImage(target, m_image);
         break;
     case KindBitmap:
-        if ((m_hooked && m_record) || m_transparentColour || !m_image.hasAlphaChannel())
+        if (!drawnOpaque())
             painter.drawImage(target, m_image);
         else // the plain picture object draws a 32-bit bitmap without its alpha
             painter.drawImage(target, m_image.convertToFormat(QImage::Format_RGB32));

@@ -83,7 +83,7 @@ public:
     // Bitmaps: the pixels (premultiplied when 32-bit). Icons: the icon at the
     // size it was made. Metafiles: null.
     const QImage &image() const { return m_image; }
-    // 24 or 32 for bitmaps (the bits the bitmap holds), the chosen image's
+    // 8, 24 or 32 for bitmaps (the bits the bitmap holds), the chosen image's
     // depth for icons, 0 for metafiles.
     int bitsPerPixel() const { return m_bits; }
     const QByteArray &metafile() const { return m_metafile; }
@@ -101,10 +101,15 @@ public:
     void draw(QPainter &painter, const QRectF &target) const;
     // The picture drawn at size (its own size when empty) over back.
     QImage render(QSize size = {}, const QColor &back = Qt::transparent) const;
+    // What render() gives at the picture's own size over a transparent back,
+    // without a second copy of a bitmap's or an icon's pixels (a bitmap keeps
+    // its format: 8-bit colour indexes stay indexes).
+    QImage drawnImage() const;
 
 private:
     friend class ExtPicture;
     friend struct ExtPictureAccess;
+    bool drawnOpaque() const;
     int m_type = 0;
     QImage m_image;
     int m_bits = 0;

@@ -34,9 +34,11 @@ private:
 
 // Where a bitmap file's pixels are and how they are laid out, from its first
 // bytes (at least header and masks) and the file's size. False when our own
-// reader does not take the file.
+// reader does not take the file. A file of plain rows that ends before its
+// last row is taken: rowsInFile tells how many whole rows it holds.
 struct BitmapLayout {
     qint64 width = 0, rows = 0, rowBytes = 0, pixelsAt = 0;
+    qint64 rowsInFile = 0; // whole rows the file holds (all of them but for a file cut short)
     int bpp = 0;
     std::uint32_t compression = 0;
     bool topDown = false, rle = false;
@@ -44,8 +46,20 @@ struct BitmapLayout {
 };
 bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &layout);
 
-// A bitmap of plain rows, each read by readRow (rowBytes bytes; for 32 bits
-// the first width * 4 are enough) in the order the file stores them.
+// A bitmap of plain rows as every reader of the system shows it. The rows the
+// file holds are read by readRow (rowBytes bytes; for 32 bits the first
+// width * 4 are enough) in the order the file stores them; the rows after a
+// file's end are black. Of 32-bit pixels the alpha test of the rows read
+// decides: with alpha the image is premultiplied (alpha says which kind),
+// without it opaque. A null image when a row cannot be read.
+struct PlainBitmap {
+    QImage image; // Format_ARGB32_Premultiplied with alpha, else Format_RGB32
+    AlphaKind alpha = AlphaKind::None;
+};
+PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow);
+
+// The same as a picture object; record.Flags becomes 1 for a bitmap drawn
+// with its alpha.
 StdPicture decodePlainRows(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
                            ManagedPictureRecord &record);
 

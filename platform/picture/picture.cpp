@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/dib_p.h"
+#include "platform/picture/extpicture_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
 
@@ -233,13 +234,37 @@ QImage runLengthBitmap(const QByteArray &data, const BitmapRows &rows, bool *com
     // data after it.
     if (b.u16(26) != 1 || colours > 256 || rows.tableEnd >= b.size())
         invalidPicture();
-    detail::DibOptions opt;
-    opt.maxPixels = MaxPicturePixels;
-    const QImage img =
-        detail::decodeDib(b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart), opt, complete);
+    // Kept as colour indexes, a byte a pixel: a small file may declare a
+    // large picture.
+    const QImage img = detail::decodeRunLength(
+        b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart), MaxPicturePixels, complete);
     if (img.isNull())
         invalidPicture();
-    return img.convertToFormat(QImage::Format_RGB32); // the pixels left out were transparent: black
+    return img;
+}
+
+// A 32-bit bitmap of plain rows, read as the extended picture object reads
+// it, so that every reader gives the same pixels and the same alpha: the
+// rows the file holds, black after its end. False when that reader does not
+// take the file (the platform's reader then does). source: the file from its
+// start; head: at least its first bytes.
+bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QImage &img)
+{
+    const qint64 infoSize = Bytes(head).u32(14);
+    if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
+        return false; // read as the old 12-byte header by the platform's reader
+    detail::BitmapLayout l;
+    if (!detail::bitmapLayout(head, source.size(), l) || !l.plainRows || l.bpp != 32)
+        return false;
+    if (!source.seek(l.pixelsAt))
+        throw RuntimeError(ErrPathFileAccess);
+    const detail::PlainBitmap decoded = detail::decodePlainBitmap(
+        l, [&](unsigned char *row) { return source.read(reinterpret_cast<char *>(row), l.rowBytes) == l.rowBytes; });
+    if (decoded.image.isNull())
+        invalidPicture();
+    img = decoded.image;
+    pic.cutShort = l.rowsInFile < l.rows;
+    return true;
 }
 
 // The rows of a bitmap file that ends early: the platform's reader stops at
@@ -308,7 +333,9 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QImage img;
     if (format == PictureFormat::Bmp) {
         const BitmapRows rows = bitmapRows(Bytes(data));
-        if (rows.runLength) {
+        if (plainBitmap32(data, device ? *device : buf, pic, img)) {
+            // read as every reader reads it
+        } else if (rows.runLength) {
             bool complete = true;
             img = runLengthBitmap(data, rows, &complete);
             pic.cutShort = !complete;
@@ -518,7 +545,7 @@ Picture loadPictureFile(const NativePath &path, int page)
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         fileTooLarge(size);
-    const QByteArray head = f.read(64);
+    const QByteArray head = f.read(1024); // sniffing and the header checks
     const PictureFormat format = sniffFormat(head);
     switch (format) {
     case PictureFormat::Bmp:
@@ -535,6 +562,42 @@ Picture loadPictureFile(const NativePath &path, int page)
     default:
         return loadPicture(f.readWhole(), page);
     }
+}
+
+QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
+{
+    setReaderLimit();
+    PictureFile f(path);
+    if (f.size() > MaxPictureFileBytes)
+        return {};
+    const QByteArray head = f.read(1024);
+    const PictureFormat format = sniffFormat(head);
+    if (sniffed)
+        *sniffed = format;
+    switch (format) {
+    case PictureFormat::Unknown:
+        return {};
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf: {
+        const QByteArray data = f.readWhole();
+        MetafileInfo info;
+        const bool ok = format == PictureFormat::Wmf ? readWmfInfo(data, &info) : readEmfInfo(data, &info);
+        return ok ? info.pixels : QSize();
+    }
+    case PictureFormat::Bmp: {
+        const QSize own = headerSize(head, format);
+        if (own.isValid())
+            return own;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!f.seek(0))
+        return {};
+    QImageReader r(&f, qtFormat(format));
+    r.setDecideFormatFromContent(false);
+    return r.size();
 }
 
 Picture loadPlatformPicture(const QByteArray &data)

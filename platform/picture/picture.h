@@ -118,6 +118,11 @@ private:
 Picture loadPicture(const QByteArray &data, int page = 0);
 Picture loadPictureFile(const NativePath &path, int page = 0);
 
+// The size in pixels a picture file announces, read from its header without
+// decoding it (a metafile's at its own size), and the format its bytes show;
+// empty when the header does not tell it. Throws as PictureFile does.
+QSize announcedPixelSize(const NativePath &path, PictureFormat *format = nullptr);
+
 // The system's own picture loader: as loadPicture, but PNG and TIFF data are
 // refused with 481 "Invalid picture", as that loader refused them.
 Picture loadPlatformPicture(const QByteArray &data);

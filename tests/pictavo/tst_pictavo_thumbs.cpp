@@ -2,13 +2,15 @@
 // a folder of mixed and damaged files, the same thumbnails as decoding one file
 // at a time, transparent pictures on the grid's colour, thumbnails that are not
 // greyed while the window is disabled, large photos decoded only at the size
-// of their cells, and names that lead to no regular file.
+// of their cells, names that lead to no regular file, bitmaps with alpha cut
+// short, and the budget of pixels in decoding at once.
 
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
 #include "pictavofixture.h"
 #include "platform/units.h"
 #include "tests/gif/gifwriter.h"
+#include "tests/picture/alphabitmaps.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -244,6 +246,130 @@ private slots:
             QVERIFY(v->picture().isNull());
         }
         QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
+    }
+
+    // A 32-bit bitmap with alpha, whole or cut short, gets the thumbnail that
+    // every other reader shows: its rows with their alpha over the grid's
+    // colour, black rows after the file's end.
+    void cutAlphaBitmapsOnTheGridColour_data()
+    {
+        QTest::addColumn<int>("scene");
+        QTest::addColumn<qint64>("keep");
+        QTest::addColumn<bool>("alphaMask");
+        for (const bool mask : {false, true}) {
+            const char *header = mask ? "header with alpha mask" : "plain header";
+            for (const auto &[name, keep] : testing::alphaBitmapCuts(32, 24, mask)) {
+                QTest::addRow("disc, %s, %s", header, qPrintable(name))
+                    << int(testing::AlphaScene::Disc) << keep << mask;
+                QTest::addRow("translucent, %s, %s", header, qPrintable(name))
+                    << int(testing::AlphaScene::Translucent) << keep << mask;
+            }
+        }
+    }
+    void cutAlphaBitmapsOnTheGridColour()
+    {
+        QFETCH(int, scene);
+        QFETCH(qint64, keep);
+        QFETCH(bool, alphaMask);
+        const testing::AlphaBitmapCase c =
+            testing::alphaBitmap(testing::AlphaScene(scene), 32, 24, false, keep, alphaMask);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alpha.bmp"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(c.bytes) == c.bytes.size());
+        out.close();
+        const QColor back(255, 0, 0);
+        const QImage expected = testing::overColour(c.expected, back);
+        const auto one = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back);
+        QVERIFY(one);
+        QCOMPARE(one->image, expected);
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, {}, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        QCOMPARE(build.take(0)->image, expected);
+    }
+
+    // The build's workers hold no more pixels in decoding at once than their
+    // budget, and still give every thumbnail, also of a picture larger than
+    // the whole budget (decoded alone).
+    void decodingHeldToItsPixelBudget()
+    {
+        QTemporaryDir dir;
+        QList<plat::pic::NativePath> files;
+        QList<QSize> sizes;
+        for (int i = 0; i < 12; ++i) {
+            const QSize size = i == 5 ? QSize(150, 120) : QSize(60, 50);
+            QImage img(size, QImage::Format_RGB32);
+            img.fill(QColor(10 * i, 100, 200));
+            const QString path = dir.filePath(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(img.save(path, "BMP"));
+            files << plat::pic::NativePath(path);
+            sizes << size;
+        }
+        QCOMPARE(pictavo::decodingPixels(files[5], {}), qint64(150 * 120));
+        const qint64 budget = 10000; // three small pictures at once, the large one alone
+        pictavo::ThumbBuild build(
+            files, Qt::gray, [](const QSize &) { return QSize(30, 25); }, 6, budget);
+        for (int i = 0; i < files.size(); ++i) {
+            QVERIFY(build.waitReady(i, 120000));
+            const std::optional<pictavo::ThumbPicture> t = build.take(i);
+            QVERIFY(t && !t->image.isNull());
+            QCOMPARE(t->image.size(), QSize(30, 25));
+            QCOMPARE(t->ownTwips, sizes[i] * 15);
+            QCOMPARE(t->image.pixelColor(15, 12), QColor(10 * i, 100, 200));
+        }
+        // Only the large picture, charged the whole budget, reaches it.
+        QCOMPARE(build.peakPixelsInDecoding(), budget);
+    }
+
+    // A large run-length bitmap (a small file) gets the thumbnail of its
+    // colours: reduced a band at a time, it is the same as reduced whole.
+    void largeRunLengthBitmapThumbnail()
+    {
+        const int side = 4096, stripes = 16;
+        QByteArray bits;
+        for (int y = 0; y < side; ++y) {
+            for (int s = 0; s < stripes; ++s) { // 256 pixels of colour s: runs of 255 and 1
+                bits.append(char(255)).append(char(s)).append(char(1)).append(char(s));
+            }
+            bits.append('\0').append('\0');
+        }
+        bits.append('\0').append('\1');
+        QByteArray file("BM");
+        const int tableAt = 54, bitsAt = tableAt + stripes * 4;
+        testing::putU32(file, std::uint32_t(bitsAt + bits.size()));
+        testing::putU32(file, 0);
+        testing::putU32(file, std::uint32_t(bitsAt));
+        for (const std::uint32_t v : {40u, std::uint32_t(side), std::uint32_t(side)})
+            testing::putU32(file, v);
+        testing::putU16(file, 1);
+        testing::putU16(file, 8);
+        for (const std::uint32_t v : {1u, std::uint32_t(bits.size()), 2835u, 2835u, std::uint32_t(stripes), 0u})
+            testing::putU32(file, v);
+        for (int s = 0; s < stripes; ++s)
+            testing::putU32(file, std::uint32_t(qRgb(s * 16, 255 - s * 16, (s * 40) & 255)));
+        file += bits;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("runs.bmp"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const QImage own = plat::pic::loadPicture(file).image;
+        QCOMPARE(own.format(), QImage::Format_Indexed8);
+        const QSize size(300, 300);
+        const QImage whole =
+            own.convertToFormat(QImage::Format_RGB32).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const auto t =
+            pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray, [&](const QSize &) { return size; });
+        QVERIFY(t);
+        QCOMPARE(t->image.size(), size);
+        QCOMPARE(t->ownTwips, QSize(side * 15, side * 15));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = t->image.pixel(x, y), b = whole.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                             qAbs(qBlue(a) - qBlue(b)) <= 2,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
     }
 
     void destroyedWhileDecoding()

@@ -1,7 +1,9 @@
 // The picture loader over every format, the platform loader's refusals, the
 // GDI+ loader's drawing and errors, the size limits, the files that are read
-// at all and how far, and the BMP save.
+// at all and how far, bitmaps with alpha cut short through every reader,
+// run-length bitmaps kept as colour indexes, and the BMP save.
 
+#include "tests/picture/alphabitmaps.h"
 #include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
@@ -434,6 +436,141 @@ private slots:
         QVERIFY(plat::pic::loadPicture(cut).cutShort);
         QVERIFY(plat::pic::loadPictureFile(path).cutShort);
         QVERIFY(!plat::pic::loadPicture(whole).cutShort);
+    }
+
+    // A 32-bit bitmap with alpha, whole and cut short: every reader shows the
+    // rows the file holds with their alpha and black rows after its end; none
+    // draws the picture opaque.
+    void cutAlphaBitmaps_data()
+    {
+        QTest::addColumn<int>("scene");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<qint64>("keep");
+        QTest::addColumn<bool>("alphaMask");
+        const int w = 32, h = 24;
+        for (const bool mask : {false, true}) {
+            const char *header = mask ? "header with alpha mask" : "plain header";
+            for (const auto &[name, keep] : alphaBitmapCuts(w, h, mask)) {
+                QTest::addRow("disc, %s, %s", header, qPrintable(name))
+                    << int(AlphaScene::Disc) << false << keep << mask;
+                QTest::addRow("translucent, %s, %s", header, qPrintable(name))
+                    << int(AlphaScene::Translucent) << false << keep << mask;
+            }
+        }
+        QTest::addRow("disc, rows top-down, cut by half")
+            << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false;
+    }
+    void cutAlphaBitmaps()
+    {
+        QFETCH(int, scene);
+        QFETCH(bool, topDown);
+        QFETCH(qint64, keep);
+        QFETCH(bool, alphaMask);
+        const AlphaBitmapCase c = alphaBitmap(AlphaScene(scene), 32, 24, topDown, keep, alphaMask);
+        QVERIFY(c.rowsKept > 0);
+        const QString path = write(QStringLiteral("alpha.bmp"), c.bytes);
+        const plat::pic::ExtPicture ext;
+        const QColor back(0x12, 0x34, 0x56);
+        const QList<std::pair<const char *, std::function<QImage()>>> readers = {
+            {"bytes", [&] { return plat::pic::loadPicture(c.bytes).image; }},
+            {"file", [&] { return plat::pic::loadPictureFile(path).image; }},
+            {"platform", [&] { return plat::pic::loadPlatformPictureFile(path).image; }},
+            {"ext bytes", [&] { return ext.LoadPicture(c.bytes)->render(); }},
+            {"ext file", [&] { return ext.LoadPicture(plat::pic::NativePath(path))->render(); }},
+        };
+        for (const auto &[name, read] : readers) {
+            const QImage shown = read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(shown == c.expected, name);
+        }
+        // The GDI+ loader draws it over its back colour.
+        QCOMPARE(plat::pic::LoadPictureGdiPlus(path, true, {}, back), overColour(c.expected, back));
+        // The extended picture object records it, so that it is drawn with its alpha.
+        QVERIFY(ext.IsManaged(ext.LoadPicture(plat::pic::NativePath(path))));
+        QCOMPARE(plat::pic::loadPictureFile(path).cutShort, keep >= 0);
+    }
+
+    // A run-length bitmap is kept as it is stored, a byte a pixel: a small
+    // file may declare a large picture. Its pixels are those the runs give,
+    // black where the runs leave pixels out or the data end.
+    void runLengthStaysIndexed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("expected");
+        QTest::addColumn<bool>("indexed");
+        const auto file = [](int bpp, int compression) {
+            BmpLayout l;
+            l.width = 37;
+            l.height = 21;
+            l.bpp = bpp;
+            l.compression = compression;
+            return bmpFile(l, [](int, int) { return 0u; });
+        };
+        // The picture of the runs with the given colour table; black where
+        // given is false.
+        const auto picture = [](const QList<QRgb> &palette, const std::function<bool(int, int)> &given) {
+            QImage img(37, 21, QImage::Format_RGB32);
+            for (int y = 0; y < 21; ++y)
+                for (int x = 0; x < 37; ++x)
+                    img.setPixel(x, y, given(x, y) ? palette[testIndex(x, y, palette.size())] : qRgb(0, 0, 0));
+            return img;
+        };
+        // The file's colour table changed: entry 255 black, or no entry black.
+        const auto recoloured = [](QByteArray b, QList<QRgb> *palette, bool black) {
+            for (int i = 0; i < 256; ++i) {
+                QRgb &c = (*palette)[i];
+                c = black ? (i == 255 ? qRgb(0, 0, 0) : c) : (c | 1);
+                b[54 + i * 4] = char(qBlue(c));
+                b[54 + i * 4 + 1] = char(qGreen(c));
+                b[54 + i * 4 + 2] = char(qRed(c));
+            }
+            return b;
+        };
+        const auto all = [](int, int) { return true; };
+        const auto bottomRow = [](int, int y) { return y == 20; };
+        QTest::newRow("8 bits") << file(8, 1) << picture(testPalette(256), all) << true;
+        QTest::newRow("4 bits") << file(4, 2) << picture(testPalette(16), all) << true;
+        // Ended after the bottom row: the rows above it were left out.
+        QByteArray early = file(8, 1);
+        const qint64 start = bitmapDataStart(early);
+        const qint64 firstRowEnd = early.indexOf(QByteArray("\0\0", 2), start);
+        QVERIFY(firstRowEnd > 0 && (firstRowEnd - start) % 2 == 0);
+        early = early.left(firstRowEnd) + QByteArray("\0\1", 2);
+        QList<QRgb> withBlack = testPalette(256);
+        const QByteArray earlyWithBlack = recoloured(early, &withBlack, true);
+        QTest::newRow("8 bits, ended after a row") << earlyWithBlack << picture(withBlack, bottomRow) << true;
+        QByteArray cut = file(4, 2);
+        // The first row's 19 runs of 2 pixels and its end, the second row's runs.
+        cut.truncate(bitmapDataStart(cut) + 19 * 2 + 2 + 19 * 2);
+        QTest::newRow("4 bits, cut short")
+            << cut << picture(testPalette(16), [](int, int y) { return y >= 19; }) << true;
+        // A table of 256 colours without black shows pixels left out only
+        // in whole colours; without pixels left out it stays indexes.
+        QList<QRgb> noBlack = testPalette(256);
+        const QByteArray wholeNoBlack = recoloured(file(8, 1), &noBlack, false);
+        QTest::newRow("8 bits, no black in the table") << wholeNoBlack << picture(noBlack, all) << true;
+        QTest::newRow("8 bits, no black in the table, ended after a row")
+            << recoloured(early, &noBlack, false) << picture(noBlack, bottomRow) << false;
+    }
+    void runLengthStaysIndexed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, expected);
+        QFETCH(bool, indexed);
+        const QString path = write(QStringLiteral("runs.bmp"), bytes);
+        const Picture fromBytes = plat::pic::loadPicture(bytes);
+        const Picture fromFile = plat::pic::loadPictureFile(path);
+        const plat::pic::ExtPicture ext;
+        const plat::pic::StdPicture object = ext.LoadPicture(plat::pic::NativePath(path));
+        QVERIFY(object);
+        for (const QImage &img : {fromBytes.image, fromFile.image, object->image()}) {
+            QCOMPARE(img.format() == QImage::Format_Indexed8, indexed);
+            if (indexed)
+                QCOMPARE(img.sizeInBytes(), qsizetype(40 * 21)); // a byte a pixel, rows of whole words
+            QCOMPARE(img.convertToFormat(QImage::Format_RGB32), expected);
+        }
+        QCOMPARE(object->bitsPerPixel(), indexed ? 8 : 24);
+        QCOMPARE(object->render().convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(fromBytes.render(expected.size()).convertToFormat(QImage::Format_RGB32), expected);
     }
 
     void gdiPlusDrawsOnBackColour()
