@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <memory>
+
 namespace rec {
 
 bool makeRecordFolder(const RecordPaths &paths, const QString &title)
@@ -24,25 +27,9 @@ bool makeRecordFolder(const RecordPaths &paths, const QString &title)
     }
 }
 
-namespace {
-
-bool copyWhole(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    plat::FileReplacement out(to, plat::LinkRule::Replace);
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
-        if (!out.write(chunk))
-            return false;
-    return in.error() == QFileDevice::NoError && out.commit();
-}
-
-} // namespace
-
 CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const QString &sourceDir,
-                          const QString &sourceTitle, const QString &picTitle, const QString &ext, QString *path)
+                          const QString &sourceTitle, const QString &picTitle, const QString &ext, QString *path,
+                          const QByteArray *resized, int *error)
 {
     const QString folder = paths.recordFolder(title);
     const QString dest = paths.pictureFile(title, ext);
@@ -64,20 +51,46 @@ CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const 
             *path = folder + QLatin1Char('/') + picTitle;
         return CopyPhotoResult::DestinationExists;
     }
-    // The copy replaces what stands at the destination; a link there goes
-    // first, so that the copy never lands in its target.
+    const auto failed = [&](const QString &file, int why) {
+        if (path)
+            *path = file;
+        if (error)
+            *error = why;
+        return CopyPhotoResult::Failed;
+    };
+    // The copy replaces what stands at the destination; a link there is
+    // replaced itself, so that the copy never lands in its target.
     switch (recordFilePlace(paths, title, dest)) {
     case Place::Missing:
     case Place::Sound:
-        break;
     case Place::Link:
-        if (!QFile::remove(dest))
-            return CopyPhotoResult::Failed;
         break;
     default:
-        return CopyPhotoResult::Failed;
+        return failed(dest, 0);
     }
-    return copyWhole(source, dest) ? CopyPhotoResult::Copied : CopyPhotoResult::Failed;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(source, EIO);
+    plat::FileReplacement out(dest, plat::LinkRule::Replace);
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (!out.write(chunk))
+            return failed(dest, out.error());
+    if (in.error() != QFileDevice::NoError)
+        return failed(source, EIO);
+    if (!out.finish())
+        return failed(dest, out.error());
+    // Both files are whole beside their places before either takes it.
+    const QString resizedFile = paths.resizedPictureFile(title, ext);
+    std::unique_ptr<plat::FileReplacement> copy;
+    int why = 0;
+    if (resized && !(copy = stageRecordFile(paths, title, resizedFile, *resized, &why)))
+        return failed(resizedFile, why);
+    if (!out.commit())
+        return failed(dest, out.error());
+    if (copy && !copy->commit())
+        return failed(resizedFile, copy->error());
+    return CopyPhotoResult::Copied;
 }
 
 } // namespace rec

@@ -3,6 +3,7 @@
 
 #include "main/records/recordfiles.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace rec {
@@ -27,8 +28,14 @@ enum class CopyPhotoResult {
 // nothing is copied. Shows nothing: path, when given, gets the path the two
 // refusals name (the missing source, the clashing file). A link in the
 // destination's place is replaced, never written through.
+//
+// With resized, the resized copy goes to t_ + title + ext with it: both
+// files are written whole beside their places before either takes its
+// place, so that a failed write (a full disk) changes neither. Failed then
+// gives path the file that could not be read or written and error (when
+// given) its errno; 0 when no error is known.
 CopyPhotoResult copyPhoto(const RecordPaths &paths, const QString &title, const QString &sourceDir,
                           const QString &sourceTitle, const QString &picTitle, const QString &ext,
-                          QString *path = nullptr);
+                          QString *path = nullptr, const QByteArray *resized = nullptr, int *error = nullptr);
 
 } // namespace rec

@@ -177,15 +177,11 @@ Place recordFilePlace(const RecordPaths &paths, const QString &title, const QStr
     }
 }
 
-namespace {
-
-// A record file's new content, written and flushed beside the file but not
-// yet in its place; nothing when the folder is not sound, the place holds
-// something else or the write fails. A link in the file's place will be
-// replaced by the new regular file; its target is never touched.
 std::unique_ptr<plat::FileReplacement> stageRecordFile(const RecordPaths &paths, const QString &title,
-                                                       const QString &file, const QByteArray &bytes)
+                                                       const QString &file, const QByteArray &bytes, int *error)
 {
+    if (error)
+        *error = 0;
     switch (recordFilePlace(paths, title, file)) {
     case Place::Missing:
     case Place::Sound:
@@ -195,12 +191,13 @@ std::unique_ptr<plat::FileReplacement> stageRecordFile(const RecordPaths &paths,
         return nullptr;
     }
     auto out = std::make_unique<plat::FileReplacement>(file, plat::LinkRule::Replace);
-    if (!out->write(bytes) || !out->finish())
+    if (!out->write(bytes) || !out->finish()) {
+        if (error)
+            *error = out->error();
         return nullptr;
+    }
     return out;
 }
-
-} // namespace
 
 bool writeRecordFile(const RecordPaths &paths, const QString &title, const QString &file, const QByteArray &bytes)
 {
@@ -274,30 +271,36 @@ bool deletePictureFiles(const RecordPaths &paths, const QString &title, const QS
 // ---------------------------------------------------------------------------
 // Creating
 
-bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices)
+CopyPhotoResult storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture,
+                             QList<Notice> &notices)
 {
     QString named;
-    const CopyPhotoResult r =
-        copyPhoto(paths, title, picture.sourceDir, picture.sourceTitle, picture.picTitle, picture.ext, &named);
-    if (r == CopyPhotoResult::Refused || r == CopyPhotoResult::Failed) {
+    int error = 0;
+    const QByteArray *resized = picture.resizedBmp.isEmpty() ? nullptr : &picture.resizedBmp;
+    const CopyPhotoResult r = copyPhoto(paths, title, picture.sourceDir, picture.sourceTitle, picture.picTitle,
+                                        picture.ext, &named, resized, &error);
+    switch (r) {
+    case CopyPhotoResult::Copied:
+        if (!resized)
+            notices.append({Notice::FileAccess, QString()});
+        break;
+    case CopyPhotoResult::Refused:
         notices.append({Notice::FileAccess, QString()});
-        return false;
-    }
+        break;
+    case CopyPhotoResult::Failed:
+        notices.append({Notice::FileAccess, named, error});
+        break;
     // As a changed record keeps its picture when the chosen one is missing
     // or clashes, a new one has none: no row names a picture that is not
     // there, and no resized copy is left without it.
-    if (r == CopyPhotoResult::SourceMissing) {
+    case CopyPhotoResult::SourceMissing:
         notices.append({Notice::SourceMissing, named});
-        return false;
-    }
-    if (r == CopyPhotoResult::DestinationExists) {
+        break;
+    case CopyPhotoResult::DestinationExists:
         notices.append({Notice::DestinationExists, named});
-        return false;
+        break;
     }
-    if (picture.resizedBmp.isEmpty() ||
-        !writeRecordFile(paths, title, paths.resizedPictureFile(title, picture.ext), picture.resizedBmp))
-        notices.append({Notice::FileAccess, QString()});
-    return true;
+    return r;
 }
 
 Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record, const StepSeam &seam)
@@ -345,9 +348,23 @@ Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewReco
         return stop();
 
     if (record.picture && step(ChangeStep::NewPicture)) {
-        o.photoExt = record.picture->ext;
-        if (!storePicture(target, title, *record.picture, o.notices))
-            o.photoExt.clear();
+        const CopyPhotoResult stored = storePicture(target, title, *record.picture, o.notices);
+        // A picture that cannot be written whole stops the save as the
+        // body does, told once with its file and cause: the same save goes
+        // through once there is room.
+        if (stored == CopyPhotoResult::Failed) {
+            // Told by the record's own file, not by the one in the work folder.
+            const QString &ext = record.picture->ext;
+            QString &file = o.notices.back().detail;
+            if (file == target.pictureFile(title, ext))
+                file = paths.pictureFile(title, ext);
+            else if (file == target.resizedPictureFile(title, ext))
+                file = paths.resizedPictureFile(title, ext);
+            removeAside(paths.recordsRoot(), aside);
+            return o;
+        }
+        if (stored == CopyPhotoResult::Copied)
+            o.photoExt = record.picture->ext;
     }
     if (!step(ChangeStep::NewExtras) || !writeRecordExtras(target, title, record.extras))
         return stop();

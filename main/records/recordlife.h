@@ -16,13 +16,19 @@
 // record whole again (finishInterruptedChange).
 
 #include "main/records/recordfiles.h"
+#include "main/records/recordfolder.h"
 #include "main/records/recordstore.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+namespace plat {
+class FileReplacement;
+}
 
 namespace rec {
 
@@ -51,6 +57,16 @@ enum class Place {
 Place recordFolderPlace(const RecordPaths &paths, const QString &title);
 // file is one of the paths RecordPaths gives for the title's files.
 Place recordFilePlace(const RecordPaths &paths, const QString &title, const QString &file);
+
+// A record file's new content, written and flushed beside the file but not
+// yet in its place (its commit() puts it there); nothing when the folder is
+// not sound, the place holds something else or the write fails, error (when
+// given) then receiving the errno of a failed write (0 for a place refused).
+// A link in the file's place will be replaced by the new regular file; its
+// target is never touched.
+std::unique_ptr<plat::FileReplacement> stageRecordFile(const RecordPaths &paths, const QString &title,
+                                                       const QString &file, const QByteArray &bytes,
+                                                       int *error = nullptr);
 
 // Writes bytes as the whole record file (safely: write, then rename) when
 // the record folder is sound. A link in the file's place is replaced by the
@@ -106,12 +122,16 @@ struct NewRecord {
     std::optional<NewPicture> picture;
 };
 
-// Copies the chosen picture into the record folder as title + ext and
-// writes its resized copy beside it. False when the record gets no picture:
-// a missing source and a name clash are told (SourceMissing,
-// DestinationExists), a copy that failed as FileAccess; nothing of the
-// picture is written then.
-bool storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture, QList<Notice> &notices);
+// Copies the chosen picture into the record folder as title + ext together
+// with its resized copy beside it (see copyPhoto). Anything but Copied gives
+// the record no picture, and nothing of the picture is written then: a
+// missing source and a name clash are told (SourceMissing,
+// DestinationExists), a name that is not usable as FileAccess, and a file
+// that could not be read or written whole (Failed: a full disk) as one
+// FileAccess naming the file and the cause. A picture without a resized
+// copy to write is copied and told as FileAccess.
+CopyPhotoResult storePicture(const RecordPaths &paths, const QString &title, const NewPicture &picture,
+                             QList<Notice> &notices);
 
 // The steps of creating, changing and deleting a record, each in its order;
 // a seam for tests may fail any of them.
@@ -151,13 +171,15 @@ using StepSeam = std::function<bool(ChangeStep)>;
 // Makes the record folder, writes the body, copies the picture with its
 // resized copy and writes the extras file, and only then appends the row, so
 // that no row is ever without its files. A body or extras file that cannot
-// be written stops the save (SaveFailed): no row, and a folder made for the
-// record goes again. A record folder that is not there
+// be written stops the save (SaveFailed), and so does a picture or resized
+// copy that cannot be written whole (one FileAccess naming the file and the
+// cause): no row, and a folder made for the record goes again. A record folder that is not there
 // yet is put together in a work folder and takes its place once the row is
 // in: a stop on the way leaves nothing under the title (see
 // finishPendingRecords). Stops (done false) when the folder cannot be made or
-// is a link, the body or extras cannot be written, or the row cannot be
-// added; the picture's failures are told and the save goes on.
+// is a link, the body, the picture, its resized copy or the extras cannot be
+// written, or the row cannot be added; a picture that is missing, clashes
+// or has an unusable name is told and the save goes on without it.
 Outcome createRecord(RecordStore &store, const RecordPaths &paths, const NewRecord &record, const StepSeam &seam = {});
 
 // --- renaming -------------------------------------------------------------

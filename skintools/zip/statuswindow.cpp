@@ -4,6 +4,7 @@
 #include "common/settingskeys.h"
 #include "common/ui/roundcorners.h"
 #include "common/ui/windowhelpers.h"
+#include "platform/atomicfile.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -300,7 +301,8 @@ void StatusWindow::installSkinZip()
             }
         }
         accepted = accepted && (m_backupFolder.isEmpty() ? fromZip : kept.after).complete();
-        if (accepted && !m_backupFolder.isEmpty()) {
+        const bool overOldSkin = !m_backupFolder.isEmpty();
+        if (accepted && overOldSkin) {
             // The put-aside skin of an accepted install is never put back:
             // it takes a name of its own before anything of it moves, so that
             // a run killed from here on finishes the install the next time.
@@ -311,11 +313,24 @@ void StatusWindow::installSkinZip()
         }
         if (accepted) {
             reached(InstallStep::OldKept);
+            // The skin is placed only once Skinn names it: a settings file
+            // that cannot take it (a full disk) is told with its cause, and
+            // the install is taken back, so that the same install goes
+            // through once there is room.
+            int error = 0;
+            if (!common::writeSettings(m_sharedIniPath, {{keys::Skinn, m_zipSkinName}}, &error)) {
+                setBackColor(plat::colorFromValue(0x00C0E0FF));
+                setCaption(QStringLiteral("Unsuccessful !"));
+                SizeStatusWindow();
+                plat::msgBox(plat::writeErrorMessage(m_sharedIniPath, error), plat::vbCritical);
+                withdrawInstall(overOldSkin, kept.keep);
+                end();
+                return;
+            }
             setBackColor(plat::colorFromValue(0x00FFFFC0));
             setCaption(QStringLiteral("The zip file: (") + m_zipSkinName + QStringLiteral(".zip)\r\n") +
                        QStringLiteral("successfully placed in skin list!"));
             SizeStatusWindow();
-            common::writeSetting(m_sharedIniPath, keys::Skinn, m_zipSkinName);
             m_installAccepted = true;
             reached(InstallStep::MadeCurrent);
             dropBackup();
@@ -360,6 +375,12 @@ bool StatusWindow::keepOldSkin(const QStringList &names)
     } else {
         plat::msgBox(cannotKeep(failed, m_zipSkinName), plat::vbExclamation);
     }
+    putOldSkinAsideAgain(moved);
+    return false;
+}
+
+void StatusWindow::putOldSkinAsideAgain(const QStringList &moved)
+{
     for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
         if (!moveEntry(m_zipSkinFolder, m_retiredFolder, *it)) {
             // Left as it stands: the next run finishes this install, and
@@ -375,7 +396,18 @@ bool StatusWindow::keepOldSkin(const QStringList &names)
         throw plat::RuntimeError(plat::ErrPathFileAccess);
     }
     m_backupFolder = putAside;
-    return false;
+}
+
+void StatusWindow::withdrawInstall(bool overOldSkin, const QStringList &kept)
+{
+    // Over a skin of that name the old one gets back what it lent the new
+    // one and takes its place again; a skin new by that name goes.
+    if (overOldSkin) {
+        putOldSkinAsideAgain(kept);
+        putBackOldSkin();
+    } else {
+        plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
+    }
 }
 
 bool StatusWindow::finishKeeping()

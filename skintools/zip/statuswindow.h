@@ -70,6 +70,8 @@ private:
     void installSkinZip();
     void putBackOldSkin();
     bool keepOldSkin(const QStringList &names);
+    void putOldSkinAsideAgain(const QStringList &moved);
+    void withdrawInstall(bool overOldSkin, const QStringList &kept);
     bool finishKeeping();
     void reached(InstallStep step);
     bool clearLeftovers(const QString &skinsFolder);

@@ -92,6 +92,22 @@ class TestRecordWindowEdit : public QObject {
         fire(run->AddMode == -1 ? run->Timer44 : run->Timer33);
     }
 
+    // Every entry under the record folders and the image folders: a file
+    // with its bytes, a folder as "folder".
+    static QMap<QString, QByteArray> recordTree(const rec::RecordPaths &paths)
+    {
+        QMap<QString, QByteArray> out;
+        for (const QString &root : {paths.recordsRoot(), paths.historyRoot()}) {
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                out.insert(path, it.fileInfo().isDir() ? QByteArray("folder") : testing::fileBytes(path));
+            }
+        }
+        return out;
+    }
+
     static QStringList texts(const QList<testing::ShownDialog> &shown)
     {
         QStringList t;
@@ -137,6 +153,7 @@ private Q_SLOTS:
         QVERIFY(common::vb::visible(run->bDelPicture));
         QCOMPARE(run->PicExt, QStringLiteral(".bmp"));
         QCOMPARE(run->PicChosen, std::uint8_t(1));
+        qWarning() << "RESIZED" << run->picResizedImage.size() << run->Image2123->size();
 
         save(run);
         QCOMPARE(dialogs().takeShown().size(), 1); // only the file dialog
@@ -426,18 +443,7 @@ private Q_SLOTS:
         addRecord(db, QStringLiteral("rec"), QStringLiteral(".bmp"));
         const rec::RecordPaths paths(db.folder);
         QVERIFY(QDir().mkpath(paths.historyRoot() + QLatin1String("/rec")));
-        const auto files = [&] {
-            QMap<QString, QByteArray> out;
-            for (const QString &root : {paths.recordsRoot(), paths.historyRoot()}) {
-                QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDirIterator::Subdirectories);
-                while (it.hasNext()) {
-                    const QString path = it.next();
-                    out.insert(path, it.fileInfo().isDir() ? QByteArray("folder") : testing::fileBytes(path));
-                }
-            }
-            return out;
-        };
+        const auto files = [&] { return recordTree(paths); };
         const auto before = files();
         const rec::Row row = *store(db)->find(QStringLiteral("rec"));
         Running run(db);
@@ -476,6 +482,66 @@ private Q_SLOTS:
         QVERIFY(!common::vb::visible(run->Frame[3]));
         QCOMPARE(testing::fileBytes(paths.bodyFile(title)), body.toUtf8() + "\r\n");
         QCOMPARE(store(db)->find(title)->st[0], QStringLiteral("changed"));
+    }
+
+    // Add with a picture on a full disk: the picture or its resized copy
+    // that cannot be written is told once, with the record's file and the
+    // cause. The add stops with nothing made (no row, no folder, no file, no
+    // list entry) and the edit panel open; the same Save goes through once
+    // there is room, with the picture.
+    void addWithAPictureOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("format"); // of the chosen picture of 40 x 40 pixels
+        QTest::addColumn<bool>("resized");   // the resized copy (bitmap data) is the file that does not fit
+        QTest::newRow("picture") << "bmp" << false;
+        QTest::newRow("resized copy") << "jpg" << true;
+    }
+    void addWithAPictureOnAFullDisk()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, resized);
+        Database db(0);
+        addRecord(db, QStringLiteral("rec"), QStringLiteral(".bmp"));
+        const rec::RecordPaths paths(db.folder);
+        const auto before = recordTree(paths);
+        Running run(db);
+        ready(run);
+        run->cmdAdd->click();
+        run->txt2[0]->setText(QStringLiteral("fresh"));
+        run->txtMain[1]->setText(QStringLiteral("body"));
+        const QString ext = QLatin1Char('.') + format;
+        const QString chosen = db.tmp.filePath(QStringLiteral("chosen") + ext);
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(chosen, qPrintable(format.toUpper())));
+        dialogs().answerFile(chosen);
+        run->bOpen->click();
+        dialogs().takeShown();
+        QCOMPARE(run->PicChosen, std::uint8_t(1));
+        const qint64 room = 1000;
+        QCOMPARE(QFileInfo(chosen).size() > room, !resized);
+        const QString told = resized ? paths.resizedPictureFile(QStringLiteral("fresh"), ext)
+                                     : paths.pictureFile(QStringLiteral("fresh"), ext);
+        dialogs().answerMessage(plat::vbOK);
+        {
+            const testing::FileSizeLimit limit(room);
+            QVERIFY(limit.isSet());
+            save(run);
+        }
+        QCOMPARE(texts(dialogs().takeShown()),
+                 QStringList{QStringLiteral("Unexpected error. Err 61 : Disk full: ") + told});
+        QVERIFY(common::vb::visible(run->Frame[3]));
+        QCOMPARE(recordTree(paths), before);
+        QCOMPARE(store(db)->titles(), QStringList{"rec"});
+        QCOMPARE(run->List1->count(), 1);
+
+        save(run);
+        QCOMPARE(dialogs().takeShown().size(), 0);
+        QVERIFY(!common::vb::visible(run->Frame[3]));
+        QCOMPARE(store(db)->titles(), (QStringList{"rec", "fresh"}));
+        QCOMPARE(store(db)->find(QStringLiteral("fresh"))->foto, ext);
+        QCOMPARE(testing::fileBytes(paths.pictureFile(QStringLiteral("fresh"), ext)), testing::fileBytes(chosen));
+        QVERIFY(QFileInfo(paths.resizedPictureFile(QStringLiteral("fresh"), ext)).size() > room);
     }
 
     void editPictureChanges()

@@ -7,6 +7,8 @@
 // in the places of the record folder, its files and the image folder.
 
 #include "main/records/recordlife.h"
+#include "platform/atomicfile.h"
+#include "platform/errors.h"
 #include "tests/records/storefixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
@@ -365,31 +367,61 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // The disk fills up while a new record's body or extras is written: no
-    // row, and nothing of the record is left on disk.
+    // The disk fills up while a new record's body, picture, resized copy or
+    // extras is written: no row, and nothing of the record is left on disk.
+    // A picture or its copy is told once, with the record's file and the
+    // cause. With room again the same record is made whole.
     void aFullDiskStopsACreate_data()
     {
         QTest::addColumn<int>("bodySize");
-        QTest::newRow("body") << 4000;
-        QTest::newRow("extras") << 10;
+        QTest::addColumn<int>("pictureSize");
+        QTest::addColumn<int>("resizedSize");
+        QTest::addColumn<QString>("told"); // the record's file named, "" for a failed save
+        // 100 bytes hold a short body and small pictures, not the extras.
+        QTest::newRow("body") << 4000 << 8 << 6 << "";
+        QTest::newRow("picture") << 10 << 4000 << 6 << "Gone.jpg";
+        QTest::newRow("resized copy") << 10 << 8 << 4000 << "t_Gone.jpg";
+        QTest::newRow("extras") << 10 << 8 << 6 << "";
     }
     void aFullDiskStopsACreate()
     {
         QFETCH(int, bodySize);
-        writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), "JPEGDATA");
+        QFETCH(int, pictureSize);
+        QFETCH(int, resizedSize);
+        QFETCH(QString, told);
+        const QByteArray picture(pictureSize, 'j'), resized(resizedSize, 'r');
+        writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), picture);
         rec::NewRecord r = draft(QStringLiteral("Gone"));
         r.body = QString(bodySize, QLatin1Char('b'));
         r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
-                                    QStringLiteral(".jpg"), "BMDATA"};
+                                    QStringLiteral(".jpg"), resized};
         rec::Outcome o;
         {
             const testing::FileSizeLimit limit(100);
+            QVERIFY(limit.isSet());
             o = rec::createRecord(store(), paths(), r);
         }
         QVERIFY(!o.done);
-        QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SaveFailed});
+        if (told.isEmpty()) {
+            QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::SaveFailed});
+        } else {
+            QCOMPARE(kinds(o.notices), QList<Notice::Kind>{Notice::FileAccess});
+            QCOMPARE(o.notices[0].detail, paths().recordFolder(QStringLiteral("Gone")) + QLatin1Char('/') + told);
+            QCOMPARE(plat::writeErrorNumber(o.notices[0].error), int(plat::ErrDiskFull));
+        }
         QCOMPARE(store().count(), 0);
         QCOMPARE(state(), (QMap<QString, QByteArray>()));
+
+        o = rec::createRecord(store(), paths(), r);
+        QVERIFY(o.done);
+        QVERIFY(o.notices.isEmpty());
+        QCOMPARE(o.photoExt, QStringLiteral(".jpg"));
+        QCOMPARE(store().find(QStringLiteral("Gone"))->foto, QStringLiteral(".jpg"));
+        const auto files = state();
+        QCOMPARE(files.keys(),
+                 (QStringList{"Gone", "Gone/Gone.jpg", "Gone/Gone.txt", "Gone/Gone_db.txt", "Gone/t_Gone.jpg"}));
+        QCOMPARE(files.value(QStringLiteral("Gone/Gone.jpg")), picture);
+        QCOMPARE(files.value(QStringLiteral("Gone/t_Gone.jpg")), resized);
     }
 
     // Temporaries a killed write of the extras or of the journal left behind

@@ -281,6 +281,61 @@ private slots:
                  QString("The zip file: (Old.zip)\nsuccessfully placed in skin list!"));
     }
 
+    // The settings file cannot take Skinn (the disk is full): the failed
+    // write is told with the file and the cause, no success is shown, and
+    // the install is taken back: the skins and the settings file are as they
+    // were, byte for byte, with nothing left beside them. With room again the
+    // same install goes through.
+    void skinnThatCannotBeWrittenTakesTheInstallBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<std::vector<ZipEntry>>("zip");
+        QTest::newRow("a new skin") << "New" << skinEntries();
+        QTest::newRow("over a skin of that name") << "Old" << plus(skinEntries("skin/"), {file("clo.gif", "new clo")});
+        QTest::newRow("part of a skin over one of that name")
+            << "Old" << without(without(skinEntries(), "top_right.bmp"), "0.ini");
+    }
+    void skinnThatCannotBeWrittenTakesTheInstallBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(std::vector<ZipEntry>, zip);
+        makeOldSkin();
+        prepare(name, zip);
+        // Room for the zip's small files, none for the settings file.
+        for (int i = 0; i < 100; ++i)
+            common::WriteIni(m_ini, QStringLiteral("Other"), QStringLiteral("Key%1").arg(i), QString(60, 'v'));
+        const qint64 room = 4096;
+        QVERIFY(QFileInfo(m_ini).size() > room);
+        const QMap<QString, QByteArray> before = treeIn(m_install);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        {
+            const testing::FileSizeLimit limit(room);
+            QVERIFY(limit.isSet());
+            runToEnd(*form);
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, "Unexpected error. Err 61 : Disk full: " + m_ini);
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString("Unsuccessful !"));
+        QCOMPARE(treeIn(m_install), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+        QVERIFY(m_opened.isEmpty());
+
+        auto again = makeForm();
+        runToEnd(*again);
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+        QVERIFY(again->InstallAccepted());
+        QCOMPARE(setting("Skinn"), name);
+        QVERIFY(skinzip::countSkinFiles(m_skins + "/" + name).complete());
+        QCOMPARE(namesIn(m_skins),
+                 name == "Old" ? QStringList({"Default", "Old"}) : QStringList({"Default", name, "Old"}));
+        QCOMPARE(again->findChild<QLabel *>("Label1")->text(),
+                 "The zip file: (" + name + ".zip)\nsuccessfully placed in skin list!");
+    }
+
     // An old entry that cannot be kept beside the zip's files (a folder
     // where the zip brings a file of its name, or one whose move fails)
     // refuses the install: the user is told, no success is shown, Skinn
