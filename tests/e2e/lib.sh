@@ -607,6 +607,35 @@ e2e_is_active() {
   [ "$(e2e_active)" = "$1" ]
 }
 
+# e2e_in_front ID: true when the window is shown, active and has the keys.
+e2e_in_front() {
+  e2e_is_shown "$1" && e2e_is_active "$1" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# e2e_wm_pid: the process of the window manager on this display (test.sh
+# names it in TAB_E2E_WM_PID; else the one of that name whose DISPLAY is
+# this one).
+e2e_wm_pid() {
+  local p
+  if [ -n "${TAB_E2E_WM_PID:-}" ]; then
+    echo "$TAB_E2E_WM_PID"
+    return 0
+  fi
+  for p in $(pgrep -x -u "$(id -u)" "$(e2e_wm)" 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p" && return 0
+  done
+  return 1
+}
+
+# e2e_handled PID: waits until the window manager and the program have
+# handled what they were sent (a minimise they may refuse, a key that may
+# do nothing): before reading a state that either outcome leaves.
+e2e_handled() {
+  local wm
+  wm=$(e2e_wm_pid) || { echo "e2e: no window manager found on $DISPLAY" >&2; return 1; }
+  e2e_idle "$wm" && e2e_idle "$1" && e2e_idle "$wm"
+}
+
 # e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).
 e2e_is_iconic() {
   xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
@@ -679,10 +708,13 @@ e2e_active_is_own() {
   [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$1" ] && e2e_is_shown "$a"
 }
 
-# e2e_focus ID: activates a window as the window list does and waits (at most 30 s) until it is active.
+# e2e_focus ID: activates a window as the window list does and waits (at
+# most 30 s) until it is active; status 1, saying so, when it is not.
 e2e_focus() {
   e2e_restore "$1"
-  e2e_until 30 e2e_is_active "$1" || true
+  e2e_until 30 e2e_is_active "$1" && return 0
+  echo "e2e: window $1 did not become active (active: $(e2e_active))" >&2
+  return 1
 }
 
 # e2e_other_program [GEOMETRY]: another program's window "e2e-other" (at +X+Y if given); sets E2E_OTHER.
