@@ -36,14 +36,14 @@ start_program() { # NAME DB
   find=
 }
 # The body's pop-up menu (right click on the body), its first item "Find":
-# one click, once the record window is shown and the program has handled
-# what came before.
+# one click, once the record window is shown and the window manager and the
+# program have handled what came before (its activation among it).
 open_menu() {
   local size w h
   size=$(e2e_window_size "$pad")
   w=${size%x*} h=${size#*x}
   e2e_until 60 e2e_is_shown "$pad" || { echo "e2e: the record window is not shown for the menu" >&2; return 1; }
-  e2e_idle "$pid" || return 1
+  e2e_handled "$pid" || return 1
   xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
   e2e_until 30 menu_shown
 }
