@@ -80,7 +80,7 @@ run_e2e() {
   wm_pid=$!
   started wm_ready "$wm did not take the screen $display:" wm.log || return 1
   local rc=0
-  env -u QT_QPA_PLATFORM DISPLAY="$display" TAB_E2E_WM="$wm" TAB_E2E_WM_PID="$wm_pid" \
+  env -u QT_QPA_PLATFORM DISPLAY="$display" TAB_E2E_WM="$wm" \
     ctest --test-dir build/asan "$@" --output-on-failure --timeout 600 || rc=1
   cleanup
   return $rc

@@ -58,7 +58,7 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
       # (The tool window's minimise, where the window manager offers one,
       # takes the mock-up with it.)
       # (Where the window manager refuses it, nothing is minimised.)
-      e2e_check "$which-$action: the minimise is handled" e2e_handled "$pid"
+      e2e_check "$which-$action: the minimise is handled" e2e_handled "$pid" "$other"
       if e2e_is_iconic "$mock"; then e2e_restore "$mock"; fi
       ;;
     taskbar)

@@ -612,28 +612,29 @@ e2e_in_front() {
   e2e_is_shown "$1" && e2e_is_active "$1" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
-# e2e_wm_pid: the process of the window manager on this display (test.sh
-# names it in TAB_E2E_WM_PID; else the one of that name whose DISPLAY is
-# this one).
-e2e_wm_pid() {
-  local p
-  if [ -n "${TAB_E2E_WM_PID:-}" ]; then
-    echo "$TAB_E2E_WM_PID"
-    return 0
-  fi
-  for p in $(pgrep -x -u "$(id -u)" "$(e2e_wm)" 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && echo "$p" && return 0
-  done
-  return 1
+# e2e_wm_sync ID: returns once the window manager has handled every request
+# sent to it before: it is asked to set a state that shows nowhere (skip
+# pager) on ID, a window of another program the test started, and to take it
+# off again, and each answer is awaited. A window manager handles requests in
+# the order they come. (Its CPU time cannot tell: IceWM's taskbar monitors
+# run all the time.)
+e2e_wm_sync() {
+  wmctrl -i -r "$1" -b add,skip_pager || return 1
+  e2e_until 60 e2e_net_state_has "$1" _NET_WM_STATE_SKIP_PAGER || return 1
+  wmctrl -i -r "$1" -b remove,skip_pager || return 1
+  e2e_until 60 e2e_net_state_lacks "$1" _NET_WM_STATE_SKIP_PAGER
 }
+e2e_net_state_has() { e2e_net_state "$1" | grep -q "$2"; }
+e2e_net_state_lacks() { ! e2e_net_state_has "$1" "$2"; }
 
-# e2e_handled PID: waits until the window manager and the program have
-# handled what they were sent (a minimise they may refuse, a key that may
-# do nothing): before reading a state that either outcome leaves.
+# e2e_handled PID OTHER: waits until the window manager and the program have
+# handled what they were sent (a minimise they may refuse, a click that must
+# not come while the window is busy): before reading a state that either
+# outcome leaves. OTHER is another program's window of the test (see
+# e2e_wm_sync).
 e2e_handled() {
-  local wm
-  wm=$(e2e_wm_pid) || { echo "e2e: no window manager found on $DISPLAY" >&2; return 1; }
-  e2e_idle "$wm" && e2e_idle "$1" && e2e_idle "$wm"
+  e2e_wm_sync "$2" || { echo "e2e: the window manager did not answer" >&2; return 1; }
+  e2e_idle "$1"
 }
 
 # e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).

@@ -43,7 +43,7 @@ open_menu() {
   size=$(e2e_window_size "$pad")
   w=${size%x*} h=${size#*x}
   e2e_until 60 e2e_is_shown "$pad" || { echo "e2e: the record window is not shown for the menu" >&2; return 1; }
-  e2e_handled "$pid" || return 1
+  e2e_handled "$pid" "$other" || return 1
   xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
   e2e_until 30 menu_shown
 }
@@ -133,7 +133,7 @@ do_action() { # WINDOW ACTION
       # The record window minimised: back through its entry. (Find's
       # minimise, where the window manager offers one, takes the record
       # window with it; where it refuses, nothing is minimised.)
-      e2e_check "$name: the minimise is handled" e2e_handled "$pid"
+      e2e_check "$name: the minimise is handled" e2e_handled "$pid" "$other"
       if e2e_is_iconic "$pad"; then e2e_restore "$pad"; fi
       ;;
     taskbar)
