@@ -251,8 +251,9 @@ cell() {
     own-minimise)
       e2e_minimise "$BOX"
       # Either the minimise is refused or the program went with the box:
-      # what the window manager and the program make of it is awaited.
-      e2e_check "$what: the minimise is handled" e2e_handled "$PROG_PID" "$other"
+      # the window manager has handled it before the program's answer is
+      # awaited.
+      e2e_check "$what: the window manager handles the minimise" e2e_wm_sync "$other"
       e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
       e2e_restore "$entry"
       ;;

@@ -54,12 +54,14 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
     click_under) xdotool mousemove --window "$mock" 40 "$(($(e2e_window_size "$mock" | cut -dx -f2) - 40))" click 1 ;;
     own_minimise)
       e2e_minimise "$win"
-      # The designer's own window minimised: back through its entry.
-      # (The tool window's minimise, where the window manager offers one,
-      # takes the mock-up with it.)
-      # (Where the window manager refuses it, nothing is minimised.)
-      e2e_check "$which-$action: the minimise is handled" e2e_handled "$pid" "$other"
-      if e2e_is_iconic "$mock"; then e2e_restore "$mock"; fi
+      # The designer's own window minimised: back through its entry. The
+      # tool window's minimise, where the window manager carries it out,
+      # takes the mock-up with it; where it refuses, nothing is minimised.
+      e2e_check "$which-$action: the window manager handles the minimise" e2e_wm_sync "$other"
+      if e2e_is_iconic "$win"; then
+        e2e_check "$which-$action: the mock-up goes with it" e2e_until 60 e2e_is_iconic "$mock"
+        e2e_restore "$mock"
+      fi
       ;;
     taskbar)
       e2e_minimise "$mock"

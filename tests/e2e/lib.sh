@@ -627,16 +627,6 @@ e2e_wm_sync() {
 e2e_net_state_has() { e2e_net_state "$1" | grep -q "$2"; }
 e2e_net_state_lacks() { ! e2e_net_state_has "$1" "$2"; }
 
-# e2e_handled PID OTHER: waits until the window manager and the program have
-# handled what they were sent (a minimise they may refuse, a click that must
-# not come while the window is busy): before reading a state that either
-# outcome leaves. OTHER is another program's window of the test (see
-# e2e_wm_sync).
-e2e_handled() {
-  e2e_wm_sync "$2" || { echo "e2e: the window manager did not answer" >&2; return 1; }
-  e2e_idle "$1"
-}
-
 # e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).
 e2e_is_iconic() {
   xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'

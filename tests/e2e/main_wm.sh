@@ -36,14 +36,14 @@ start_program() { # NAME DB
   find=
 }
 # The body's pop-up menu (right click on the body), its first item "Find":
-# one click, once the record window is shown and the window manager and the
-# program have handled what came before (its activation among it).
+# one click, once the record window is shown and the window manager has
+# handled what came before (its activation among it).
 open_menu() {
   local size w h
   size=$(e2e_window_size "$pad")
   w=${size%x*} h=${size#*x}
   e2e_until 60 e2e_is_shown "$pad" || { echo "e2e: the record window is not shown for the menu" >&2; return 1; }
-  e2e_handled "$pid" "$other" || return 1
+  e2e_wm_sync "$other" || return 1
   xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
   e2e_until 30 menu_shown
 }
@@ -85,21 +85,21 @@ picture_back() { # WIN BEFORE
 }
 # keys_in_find: keys typed into Find's find box change Find and not the
 # record window. Four capital letters change far more of the box than its
-# blinking cursor does; they are taken back, and the box looks as before,
-# before the next cell.
+# blinking cursor does; BackSpace takes them back, and once the box looks as
+# before the program has handled every key: the record window is looked at
+# then.
 keys_in_find() {
   xdotool mousemove --window "$find" 60 30 click 1
-  e2e_idle "$pid" || return 1
+  e2e_until 60 e2e_is_active "$find" || { echo "e2e: Find is not active for the keys" >&2; return 1; }
   import -window "$find" "$E2E_OUT/key-before.png"
   import -window "$pad" "$E2E_OUT/pad-before.png"
   xdotool type --delay 20 XXXX
   e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.png" || { echo "e2e: the keys did not reach Find" >&2; return 1; }
-  e2e_idle "$pid" || return 1
+  xdotool key BackSpace BackSpace BackSpace BackSpace
+  e2e_until 60 picture_back "$find" "$E2E_OUT/key-before.png" || { echo "e2e: BackSpace did not take the keys back in Find" >&2; return 1; }
   import -window "$pad" "$E2E_OUT/pad-after.png"
   e2e_same_picture "$E2E_OUT/pad-before.png" "$E2E_OUT/pad-after.png" 40 ||
     { echo "e2e: the keys also acted in the record window" >&2; return 1; }
-  xdotool key BackSpace BackSpace BackSpace BackSpace
-  e2e_until 60 picture_back "$find" "$E2E_OUT/key-before.png" || { echo "e2e: BackSpace did not take the keys back in Find" >&2; return 1; }
 }
 back_through_taskbar() {
   e2e_minimise "$pad"
@@ -130,11 +130,14 @@ do_action() { # WINDOW ACTION
     click_under) xdotool mousemove --window "$pad" 30 200 click 1 ;;
     own_minimise)
       e2e_minimise "$win"
-      # The record window minimised: back through its entry. (Find's
-      # minimise, where the window manager offers one, takes the record
-      # window with it; where it refuses, nothing is minimised.)
-      e2e_check "$name: the minimise is handled" e2e_handled "$pid" "$other"
-      if e2e_is_iconic "$pad"; then e2e_restore "$pad"; fi
+      # The record window minimised: back through its entry. Find's
+      # minimise, where the window manager carries it out, takes the record
+      # window with it; where it refuses, nothing is minimised.
+      e2e_check "$name: the window manager handles the minimise" e2e_wm_sync "$other"
+      if e2e_is_iconic "$win"; then
+        e2e_check "$name: the record window goes with it" e2e_until 60 e2e_is_iconic "$pad"
+        e2e_restore "$pad"
+      fi
       ;;
     taskbar)
       e2e_minimise "$pad"
