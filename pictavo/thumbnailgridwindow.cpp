@@ -447,6 +447,10 @@ void ThumbnailGridWindow::Image2_Click()
     }
     if (File2->count() == 0)
         return;
+    // The first build is under way: the one the start asks for is done (a
+    // click on show before the start's timer, on a busy machine, would
+    // otherwise see the grid taken down again once the timer comes).
+    Timer6->stop();
     pAct();
     MeasureGrid();
     setEnabled(false);

@@ -6,11 +6,15 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "tests/maincore/dbfixture.h"
+#include "tests/support/ownprocesses.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 namespace testing {
 
@@ -48,6 +52,15 @@ struct DesignerDb {
         return common::ReadIni(db.ini(), QStringLiteral("Settings"), k, QStringLiteral("?"));
     }
     bool started() const { return QFile::exists(mark); }
+    // Once the program has handled what it was given: the stand-in was not
+    // started (a start made by then has run to its end and left its mark).
+    bool notStarted() const
+    {
+        QCoreApplication::processEvents();
+        if (!QTest::qWaitFor([this] { return !testing::scriptRuns(script); }, testing::ProgramWaitMs))
+            return false;
+        return !started();
+    }
 };
 
 // After each test: the mock-up window unloaded, the scripted answers cleared.

@@ -54,8 +54,7 @@ private Q_SLOTS:
         QVERIFY(!r.window);
         QVERIFY(!mockupWindowLoaded());
         QCOMPARE(readAll(d.db.ini()), before);
-        QTest::qWait(300);
-        QVERIFY(!d.started());
+        QVERIFY(d.notStarted());
         QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
     }
 
@@ -104,8 +103,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 13 : Type mismatch"));
         QCOMPARE(d.get(QStringLiteral("LO")), QStringLiteral("68"));
-        QTest::qWait(300);
-        QVERIFY(!d.started());
+        QVERIFY(d.notStarted());
     }
 
     void layoutOnTheMockup_data()

@@ -107,8 +107,7 @@ private Q_SLOTS:
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 53 : File not found"));
-        QTest::qWait(300);
-        QVERIFY(!d.started());
+        QVERIFY(d.notStarted());
     }
 
     void linkedSettingsFileOrSavePoint_data()

@@ -46,10 +46,10 @@ open_creator_box() {
   if [ -z "$creator_pid" ] || e2e_ended "$creator_pid" || [ "$creator_named" != "$creator_pid" ]; then
     open_creator_folder
     BOX=$(e2e_wait_output 90 "folder dialog" box_window)
-    e2e_settle "$BOX" 30 || true
-    e2e_until 30 box_in_front || true
+    e2e_wait_until 60 "the folder dialog is in front" e2e_in_front "$BOX"
     xdotool key Return
     e2e_wait_until 60 "the folder dialog closes" e2e_no_window "$BOX_TITLE"
+    e2e_wait_until 60 "the creator is active again" e2e_is_active "$creator_form"
     xdotool mousemove --window "$creator_form" 150 136 click 1
     xdotool type --delay 5 "$(printf 'n%.0s' $(seq 260))"
     creator_named=$creator_pid
@@ -205,11 +205,6 @@ box_gone() {
   ! e2e_is_shown "$BOX" && ! e2e_is_iconic "$BOX"
 }
 
-# The box is in front: shown, the active window and the one with the keys.
-box_in_front() {
-  e2e_is_shown "$BOX" && e2e_is_active "$BOX" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]
-}
-
 # Nothing is blocked with nothing in front: the box is shown, or every
 # window of the program is out of sight (minimised with it).
 nothing_blocked_alone() {
@@ -238,10 +233,6 @@ owner_back() {
     xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
 }
 
-one_entry() {
-  [ "$(e2e_taskbar_windows "$PROG_PID" | wc -l)" -eq 1 ]
-}
-
 # cell CASE ACTION
 cell() {
   local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" entry
@@ -252,24 +243,25 @@ cell() {
     exit 1
   fi
   [ -n "$OWNER" ] || OWNER=$(($(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))
-  e2e_settle "$BOX" 30 || true
-  e2e_check "$what: the box is in front before the action" e2e_until 30 box_in_front
-  e2e_check "$what: the program has one taskbar entry while the box waits" one_entry
+  e2e_check "$what: the box is in front before the action" e2e_until 60 e2e_in_front "$BOX"
+  e2e_check "$what: the program has one taskbar entry while the box waits" e2e_one_entry "$PROG_PID"
   entry=$(e2e_taskbar_windows "$PROG_PID" | grep -vx "$BOX" | head -1 || true)
   [ -n "$entry" ] || entry=$OWNER
   case $action in
     own-minimise)
-      e2e_minimise "$BOX" || true
-      # Either the minimise is refused or the program went with the box.
-      e2e_until 5 e2e_is_iconic "$BOX" || true
+      e2e_minimise "$BOX"
+      # Either the minimise is refused or the program went with the box:
+      # the window manager has handled it before the program's answer is
+      # awaited.
+      e2e_check "$what: the window manager handles the minimise" e2e_wm_sync "$other"
       e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
-      e2e_restore "$entry" || true
+      e2e_restore "$entry"
       ;;
     program-minimise)
-      e2e_minimise "$entry" || true
+      e2e_minimise "$entry"
       e2e_check "$what: the program is minimised" e2e_until 30 e2e_is_iconic "$entry"
       e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 nothing_blocked_alone
-      e2e_restore "$entry" || true
+      e2e_restore "$entry"
       ;;
     click-under)
       xdotool mousemove --window "${UNDER_WINDOW:-$OWNER}" "${UNDER%,*}" "${UNDER#*,}" click 1
@@ -279,11 +271,10 @@ cell() {
       # window the box blocks.
       xdotool key alt+Tab
       e2e_check "$what: Alt+Tab leaves no blocked window active" e2e_until 30 not_blocked_active
-      e2e_restore "$entry" || true
+      e2e_restore "$entry"
       ;;
     alt-tab-away)
-      e2e_restore "$other" || true
-      e2e_until 30 e2e_is_active "$other" || true
+      e2e_check "$what: the other program comes in front" e2e_focus "$other"
       xdotool key alt+Tab
       ;;
     alt-f4 | escape | return)
@@ -301,21 +292,20 @@ cell() {
         fi
         e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
         e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
-        e2e_check "$what: the program has one taskbar entry" one_entry
+        e2e_check "$what: the program has one taskbar entry" e2e_one_entry "$PROG_PID"
         return 0
       fi
       ;;
   esac
-  if ! e2e_until 30 box_in_front; then
+  if ! e2e_until 60 e2e_in_front "$BOX"; then
     echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $BOX)" >&2
     E2E_FAILED=1
     import -window root "$E2E_OUT/failed-$name-$action.png" || true
-    # Bring it back to go on with the next cell.
-    e2e_restore "$BOX" || true
-    e2e_until 30 box_in_front || true
+    # The cell has failed; the box is brought back to go on with the next.
+    e2e_focus "$BOX" || true
   fi
   e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
-  e2e_check "$what: the program has one taskbar entry" one_entry
+  e2e_check "$what: the program has one taskbar entry" e2e_one_entry "$PROG_PID"
   e2e_screenshot root "$name-$action"
   # The box takes typed keys: Escape closes it.
   xdotool key Escape
@@ -323,9 +313,10 @@ cell() {
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
 }
 
-# TAB_E2E_BOXES and TAB_E2E_ACTIONS choose some cases or actions by hand.
+# CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
+# run. TAB_E2E_ACTIONS chooses some actions by hand.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_BOXES:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question}; do
+for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question}; do
   for action in $actions; do
     cell "$case_name" "$action"
   done

@@ -36,9 +36,9 @@ same_width() { [ "$(e2e_window_size "$tools" | cut -dx -f1)" = "$width" ]; }
 no_maximise() { ! e2e_allowed_actions "$tools" | grep -q MAXIMIZE; }
 back_through_taskbar() {
   e2e_minimise "$mock"
-  e2e_until 15 e2e_is_iconic "$mock" || return 1
+  e2e_until 60 e2e_is_iconic "$mock" || return 1
   e2e_restore "$mock"
-  e2e_until 15 whole
+  e2e_until 60 whole
 }
 
 e2e_check "the tool window offers no maximise" no_maximise
@@ -49,19 +49,30 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
   read -r which action <<<"$row"
   win=$tools
   [ "$which" = mock ] && win=$mock
-  e2e_focus "$win"
+  e2e_check "$which-$action: the window comes in front" e2e_focus "$win"
   case $action in
     click_under) xdotool mousemove --window "$mock" 40 "$(($(e2e_window_size "$mock" | cut -dx -f2) - 40))" click 1 ;;
     own_minimise)
       e2e_minimise "$win"
-      # The designer's own window minimised: back through its entry.
-      # (The tool window's minimise, where the window manager offers one,
-      # takes the mock-up with it.)
-      if e2e_until 5 e2e_is_iconic "$mock"; then e2e_restore "$mock"; fi
+      # The designer's own window minimised: back through its entry. The
+      # tool window's minimise, where the window manager carries it out,
+      # takes the mock-up with it; where it refuses, nothing is minimised.
+      e2e_check "$which-$action: the window manager handles the minimise" e2e_wm_sync "$other"
+      if e2e_is_iconic "$win"; then
+        e2e_check "$which-$action: the mock-up goes with it" e2e_until 60 e2e_is_iconic "$mock"
+        e2e_restore "$mock"
+      fi
       ;;
-    taskbar) e2e_minimise "$mock"; e2e_until 15 e2e_is_iconic "$mock" || true; e2e_restore "$mock" ;;
+    taskbar)
+      e2e_minimise "$mock"
+      e2e_check "$which-$action: the mock-up is minimised" e2e_until 60 e2e_is_iconic "$mock"
+      e2e_restore "$mock"
+      ;;
     alttab) xdotool key alt+Tab ;;
-    away_back) e2e_restore "$other"; e2e_until 15 e2e_is_active "$other" || true; xdotool key alt+Tab ;;
+    away_back)
+      e2e_check "$which-$action: the other program comes in front" e2e_focus "$other"
+      xdotool key alt+Tab
+      ;;
     esc) xdotool key Escape ;;
     altf4) xdotool key alt+F4 ;;
     maximise) wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz ;;
@@ -70,14 +81,14 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
   e2e_shot "$label"
   e2e_check "$label: the designer runs" e2e_running "$pid"
   # One Alt+Tab may rightly go to another program.
-  [ "$action" = alttab ] || e2e_check "$label: the window in front is active" e2e_until 15 e2e_active_is_own "$pid"
-  e2e_check "$label: the designer is whole" e2e_until 15 whole
+  [ "$action" = alttab ] || e2e_check "$label: the window in front is active" e2e_until 60 e2e_active_is_own "$pid"
+  e2e_check "$label: the designer is whole" e2e_until 60 whole
   e2e_check "$label: the tool window keeps its width" same_width
   e2e_check "$label: back whole through its taskbar entry" back_through_taskbar
   e2e_check "$label: one taskbar entry" e2e_one_entry "$pid"
 done
 # Alt+F4 on the mock-up closes the designer.
-e2e_focus "$mock"
+e2e_check "the mock-up comes in front before Alt+F4" e2e_focus "$mock"
 xdotool key alt+F4
 e2e_check "Alt+F4 on the mock-up ends the designer" e2e_until 60 e2e_ended "$pid"
 e2e_done e2e_designer_wm

@@ -607,6 +607,26 @@ e2e_is_active() {
   [ "$(e2e_active)" = "$1" ]
 }
 
+# e2e_in_front ID: true when the window is shown, active and has the keys.
+e2e_in_front() {
+  e2e_is_shown "$1" && e2e_is_active "$1" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# e2e_wm_sync ID: returns once the window manager has handled every request
+# sent to it before: it is asked to set a state that shows nowhere (skip
+# pager) on ID, a window of another program the test started, and to take it
+# off again, and each answer is awaited. A window manager handles requests in
+# the order they come. (Its CPU time cannot tell: IceWM's taskbar monitors
+# run all the time.)
+e2e_wm_sync() {
+  wmctrl -i -r "$1" -b add,skip_pager || return 1
+  e2e_until 60 e2e_net_state_has "$1" _NET_WM_STATE_SKIP_PAGER || return 1
+  wmctrl -i -r "$1" -b remove,skip_pager || return 1
+  e2e_until 60 e2e_net_state_lacks "$1" _NET_WM_STATE_SKIP_PAGER
+}
+e2e_net_state_has() { e2e_net_state "$1" | grep -q "$2"; }
+e2e_net_state_lacks() { ! e2e_net_state_has "$1" "$2"; }
+
 # e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).
 e2e_is_iconic() {
   xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
@@ -679,10 +699,13 @@ e2e_active_is_own() {
   [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$1" ] && e2e_is_shown "$a"
 }
 
-# e2e_focus ID: activates a window as the window list does and waits (at most 30 s) until it is active.
+# e2e_focus ID: activates a window as the window list does and waits (at
+# most 30 s) until it is active; status 1, saying so, when it is not.
 e2e_focus() {
   e2e_restore "$1"
-  e2e_until 30 e2e_is_active "$1" || true
+  e2e_until 30 e2e_is_active "$1" && return 0
+  echo "e2e: window $1 did not become active (active: $(e2e_active))" >&2
+  return 1
 }
 
 # e2e_other_program [GEOMETRY]: another program's window "e2e-other" (at +X+Y if given); sets E2E_OTHER.

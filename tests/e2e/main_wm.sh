@@ -15,11 +15,6 @@ e2e_setup "$3"
 
 e2e_shot_at_end
 
-e2e_database "$INSTALL" "$BUILD" Skinbase --records 3 --seed 3
-skin_db=$E2E_DB
-e2e_database "$INSTALL" "$BUILD" Plainbase --edition Tabplain --records 3 --seed 4
-plain_db=$E2E_DB
-
 xdotool mousemove 1200 1000
 e2e_other_program +900+700
 other=$E2E_OTHER
@@ -40,24 +35,23 @@ start_program() { # NAME DB
   e2e_settle "$pad"
   find=
 }
-# The body's pop-up menu (right click on the body), its first item "Find".
+# The body's pop-up menu (right click on the body), its first item "Find":
+# one click, once the record window is shown and the window manager has
+# handled what came before (its activation among it).
 open_menu() {
-  local size w h try
+  local size w h
   size=$(e2e_window_size "$pad")
   w=${size%x*} h=${size#*x}
-  # A click that comes while the window is still busy taking the focus may
-  # go unseen: asked again until the menu is there.
-  for try in 1 2 3; do
-    xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
-    e2e_until 10 menu_shown && return 0
-  done
-  return 1
+  e2e_until 60 e2e_is_shown "$pad" || { echo "e2e: the record window is not shown for the menu" >&2; return 1; }
+  e2e_wm_sync "$other" || return 1
+  xdotool mousemove --window "$pad" $((w / 2)) $((h * 86 / 100)) click 3
+  e2e_until 30 menu_shown
 }
 # The body's menu on the screen.
 menu_shown() { e2e_popup "$pid" >/dev/null; }
 menu_gone() { e2e_no_popup "$pid"; }
 open_find() {
-  e2e_wait_until 1 "the body menu opens" open_menu
+  e2e_assert "$name: the body menu opens" open_menu
   xdotool key Down Return
   find=$(e2e_wait_output 30 "Find window" own_window Find)
   e2e_wait_until 30 "Find is shown" e2e_is_shown "$find"
@@ -79,28 +73,39 @@ whole() { # the record window shown, and Find shown and not minimised
   e2e_is_shown "$pad" && ! e2e_is_iconic "$pad" || return 1
   [ -z "$find" ] || { e2e_is_shown "$find" && ! e2e_is_iconic "$find"; }
 }
+# The window's look differs from / is the picture taken before, a blinking
+# text cursor aside (at most 40 pixels).
 picture_changed() { # WIN BEFORE
   import -window "$1" "$E2E_OUT/key-after.png" 2>/dev/null || return 1
   ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
 }
-# keys_in_find: a key typed into Find's find box changes Find and not the
-# record window.
+picture_back() { # WIN BEFORE
+  import -window "$1" "$E2E_OUT/key-back.png" 2>/dev/null || return 1
+  e2e_same_picture "$2" "$E2E_OUT/key-back.png" 40
+}
+# keys_in_find: keys typed into Find's find box change Find and not the
+# record window. Four capital letters change far more of the box than its
+# blinking cursor does; BackSpace takes them back, and once the box looks as
+# before the program has handled every key: the record window is looked at
+# then.
 keys_in_find() {
+  xdotool mousemove --window "$find" 60 30 click 1
+  e2e_until 60 e2e_is_active "$find" || { echo "e2e: Find is not active for the keys" >&2; return 1; }
   import -window "$find" "$E2E_OUT/key-before.png"
   import -window "$pad" "$E2E_OUT/pad-before.png"
-  xdotool mousemove --window "$find" 60 30 click 1
-  xdotool key x
-  e2e_until 15 picture_changed "$find" "$E2E_OUT/key-before.png" || { echo "e2e: the key did not reach Find" >&2; return 1; }
+  xdotool type --delay 20 XXXX
+  e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.png" || { echo "e2e: the keys did not reach Find" >&2; return 1; }
+  xdotool key BackSpace BackSpace BackSpace BackSpace
+  e2e_until 60 picture_back "$find" "$E2E_OUT/key-before.png" || { echo "e2e: BackSpace did not take the keys back in Find" >&2; return 1; }
   import -window "$pad" "$E2E_OUT/pad-after.png"
   e2e_same_picture "$E2E_OUT/pad-before.png" "$E2E_OUT/pad-after.png" 40 ||
-    { echo "e2e: the key also acted in the record window" >&2; return 1; }
-  xdotool key BackSpace
+    { echo "e2e: the keys also acted in the record window" >&2; return 1; }
 }
 back_through_taskbar() {
   e2e_minimise "$pad"
-  e2e_until 15 e2e_is_iconic "$pad" || return 1
+  e2e_until 60 e2e_is_iconic "$pad" || return 1
   e2e_restore "$pad"
-  e2e_until 15 whole
+  e2e_until 60 whole
 }
 check_cell() { # LABEL [ended]
   local label=$1
@@ -111,8 +116,8 @@ check_cell() { # LABEL [ended]
   fi
   e2e_check "$name $label: the program runs" e2e_running "$pid"
   # One Alt+Tab may rightly go to another program.
-  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 15 e2e_active_is_own "$pid" ;; esac
-  e2e_check "$name $label: the program is whole" e2e_until 15 whole
+  case $label in *alttab*) ;; *) e2e_check "$name $label: the window in front is active" e2e_until 60 e2e_active_is_own "$pid" ;; esac
+  e2e_check "$name $label: the program is whole" e2e_until 60 whole
   e2e_check "$name $label: back whole through its taskbar entry" back_through_taskbar
   e2e_check "$name $label: one taskbar entry" e2e_one_entry "$pid"
   e2e_shot "$name-$label-after"
@@ -125,16 +130,23 @@ do_action() { # WINDOW ACTION
     click_under) xdotool mousemove --window "$pad" 30 200 click 1 ;;
     own_minimise)
       e2e_minimise "$win"
-      # The record window minimised: back through its entry.
-      # (Find's minimise, where the window manager offers one, takes the
-      # record window with it.)
-      if e2e_until 5 e2e_is_iconic "$pad"; then e2e_restore "$pad"; fi
+      # The record window minimised: back through its entry. Find's
+      # minimise, where the window manager carries it out, takes the record
+      # window with it; where it refuses, nothing is minimised.
+      e2e_check "$name: the window manager handles the minimise" e2e_wm_sync "$other"
+      if e2e_is_iconic "$win"; then
+        e2e_check "$name: the record window goes with it" e2e_until 60 e2e_is_iconic "$pad"
+        e2e_restore "$pad"
+      fi
       ;;
-    taskbar) e2e_minimise "$pad"; e2e_until 30 e2e_is_iconic "$pad" || true; e2e_restore "$pad" ;;
+    taskbar)
+      e2e_minimise "$pad"
+      e2e_check "$name: the record window is minimised" e2e_until 30 e2e_is_iconic "$pad"
+      e2e_restore "$pad"
+      ;;
     alttab) xdotool key alt+Tab ;;
     away_back)
-      e2e_restore "$other"
-      e2e_until 30 e2e_is_active "$other" || true
+      e2e_check "$name: the other program comes in front" e2e_focus "$other"
       xdotool key alt+Tab
       ;;
     esc) xdotool key Escape ;;
@@ -151,7 +163,7 @@ run_edition() { # NAME DB
   # Find in front.
   for action in click_under own_minimise taskbar alttab away_back esc; do
     find_open || open_find
-    e2e_focus "$find"
+    e2e_check "$name: Find comes in front" e2e_focus "$find"
     do_action "$find" "$action"
     check_cell "find-$action"
     e2e_check "$name find-$action: keys typed in Find act there only" keys_in_find
@@ -159,13 +171,13 @@ run_edition() { # NAME DB
   # The record window in front (Find open beside it).
   for action in own_minimise taskbar alttab away_back esc; do
     find_open || open_find
-    e2e_focus "$pad"
+    e2e_check "$name: the record window comes in front" e2e_focus "$pad"
     do_action "$pad" "$action"
     check_cell "record-$action"
   done
   # The pop-up menu over the record window.
   for action in click_under esc taskbar; do
-    e2e_focus "$pad"
+    e2e_check "$name: the record window comes in front" e2e_focus "$pad"
     e2e_check "$name: the menu opens" open_menu
     do_action "$pad" "$action"
     # A minimise and restore sent while the menu holds the pointer (a user
@@ -176,8 +188,7 @@ run_edition() { # NAME DB
     check_cell "menu-$action"
   done
   # Alt+F4 on Find closes it only.
-  e2e_focus "$find"
-  e2e_check "$name: Find is active before its Alt+F4" e2e_until 15 e2e_is_active "$find"
+  e2e_check "$name: Find is active before its Alt+F4" e2e_focus "$find"
   do_action "$find" altf4
   e2e_check "$name: Alt+F4 closes Find" e2e_until 30 bash -c "! xwininfo -id $find | grep -q IsViewable"
   find=
@@ -185,13 +196,13 @@ run_edition() { # NAME DB
   # The help window (Menu, "Help"), another program: closed with Alt+F4,
   # the record window stays and comes back through its entry.
   open_find
-  e2e_focus "$pad"
+  e2e_check "$name: the record window comes in front" e2e_focus "$pad"
   xdotool key F1
   help=$(e2e_wait_output 60 "help window" help_window) || help=
   if [ -n "$help" ]; then
     e2e_adopt "$(e2e_window_pid "$help")"
     e2e_shot "$name-help"
-    e2e_focus "$help"
+    e2e_check "$name: the help window comes in front" e2e_focus "$help"
     xdotool key alt+F4
     e2e_check "$name: Alt+F4 closes the help window" e2e_until 30 bash -c "! xwininfo -id $help 2>/dev/null | grep -q IsViewable"
   else
@@ -200,11 +211,22 @@ run_edition() { # NAME DB
   e2e_restore "$pad"
   check_cell help-altf4
   # Alt+F4 on the record window ends the program.
-  e2e_focus "$pad"
+  e2e_check "$name: the record window comes in front" e2e_focus "$pad"
   do_action "$pad" altf4
   check_cell record-altf4 ended
 }
 
-run_edition Skinbase "$skin_db"
-run_edition Plainbase "$plain_db"
+# CTest runs each edition as a test of its own (TAB_E2E_CASE); without it both run.
+for edition in ${TAB_E2E_CASE:-skin plain}; do
+  case $edition in
+    skin)
+      e2e_database "$INSTALL" "$BUILD" Skinbase --records 3 --seed 3
+      run_edition Skinbase "$E2E_DB"
+      ;;
+    plain)
+      e2e_database "$INSTALL" "$BUILD" Plainbase --edition Tabplain --records 3 --seed 4
+      run_edition Plainbase "$E2E_DB"
+      ;;
+  esac
+done
 e2e_done e2e_main_wm

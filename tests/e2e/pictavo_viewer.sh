@@ -55,21 +55,19 @@ changed() {
 }
 
 e2e_start "$db/resource/Pictavo"
+pictavo=$E2E_PID
 e2e_wait_window '^Main$' 60 >/dev/null
 # The grid is built: the last cell (the red GIF) is drawn.
 pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
 fourth_cell_drawn() { [ "$(pixel 891 135)" != "808080" ] && [ -n "$(pixel 891 135)" ]; }
 e2e_wait_until 120 "the grid is built" fourth_cell_drawn
 # The side panel slides in by its "< Hide" button, uncovering the first
-# cell (the window takes clicks once its build has ended: click again until
-# the panel has gone).
+# cell. The window takes clicks once its build has ended and the program has
+# handled all that came with it: one click then.
 panel_gone() { [ "$(pixel 150 400)" = "808080" ]; }
-hide_panel() {
-  panel_gone && return 0
-  xdotool mousemove 96 487 click 1
-  e2e_until 5 panel_gone
-}
-e2e_wait_until 90 "the side panel slides in" hide_panel
+e2e_assert "the browser comes to rest after its build" e2e_idle "$pictavo"
+xdotool mousemove 96 487 click 1
+e2e_wait_until 90 "the side panel slides in" panel_gone
 settled grid
 
 # Cell 1 of a grid of square cells of 3765 twips: its middle at (138, 135).
@@ -90,13 +88,13 @@ xdotool key Left
 e2e_assert "previous shows the first picture again" changed next previous
 
 xdotool key space
-changed previous slideshow >/dev/null || true
+e2e_assert "the slide show moves on" changed previous slideshow
 xdotool key space
 settled slideshow-stopped
 
 # To the GIF (the fourth file): paused and stepped with its play bar.
 xdotool key Escape
-changed slideshow-stopped grid-again >/dev/null || true
+e2e_assert "Escape closes the viewer" changed slideshow-stopped grid-again
 xdotool mousemove 891 135 click --repeat 2 --delay 80 1
 e2e_assert "the GIF window opens" changed grid-again gif moving
 # The play bar at the top right (its buttons grey): ">>" at its right end.

@@ -30,7 +30,6 @@ box() { # the program's message box, shown
 }
 no_box() { ! box >/dev/null; }
 back() { e2e_is_shown "$win" && ! e2e_is_iconic "$win"; }
-one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" -eq 1 ]; }
 
 # start_mend ORDER: a fresh install whose skin "Broken" failed, Skinmend
 # started, its steps box answered and "open" clicked.
@@ -44,7 +43,7 @@ start_mend() {
   pid=$E2E_PID
   win=$(e2e_wait_output 120 "Skinmend's window" bash -c "for i in \$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do [ \"\$(xdotool getwindowname \$i 2>/dev/null)\" = Skinmend ] && echo \$((i)); done | head -1")
   b=$(e2e_wait_output 60 "the steps box" box)
-  focus "$b"
+  e2e_assert "the steps box comes in front" e2e_focus "$b"
   xdotool key Return
   e2e_wait_until 30 "the steps box closes" no_box
   e2e_settle "$win"
@@ -53,19 +52,18 @@ start_mend() {
   e2e_wait_until 30 "open minimises the window" e2e_is_iconic "$win"
   e2e_wait_output 60 "the box 'Now delete folder'" box >/dev/null
 }
-focus() { e2e_restore "$1"; e2e_until 15 e2e_is_active "$1" || true; }
 
 for order in box-first folder-first; do
   start_mend
   shot "$order-box"
   if [ "$order" = box-first ]; then
     xdotool key Return
-    e2e_until 30 no_box || true
+    e2e_check "$order: the box closes" e2e_until 60 no_box
     rm -rf "$E2E_INSTALL/Skins/Broken"
   else
     rm -rf "$E2E_INSTALL/Skins/Broken"
   fi
-  e2e_check "$order: the window comes back after the deletion" e2e_until 15 back
+  e2e_check "$order: the window comes back after the deletion" e2e_until 60 back
   shot "$order-back"
   if [ "$order" = folder-first ]; then
     e2e_check "$order: the box stays open above it" box
@@ -82,21 +80,28 @@ for order in box-first folder-first; do
 done
 
 for action in own_minimise taskbar away_back esc; do
-  focus "$win"
+  e2e_check "$action: the window comes in front" e2e_focus "$win"
   case $action in
     own_minimise) xdotool mousemove --window "$win" $((7560 / 15 - 14)) $((1440 / 15 + 10)) click 1 ;;
-    taskbar) e2e_minimise "$win"; e2e_until 15 e2e_is_iconic "$win" || true; e2e_restore "$win" ;;
-    away_back) e2e_restore "$other"; e2e_until 15 e2e_is_active "$other" || true; xdotool key alt+Tab ;;
+    taskbar)
+      e2e_minimise "$win"
+      e2e_check "$action: the window is minimised" e2e_until 60 e2e_is_iconic "$win"
+      e2e_restore "$win"
+      ;;
+    away_back)
+      e2e_check "$action: the other program comes in front" e2e_focus "$other"
+      xdotool key alt+Tab
+      ;;
     esc) xdotool key Escape ;;
   esac
   shot "$action"
   e2e_check "$action: Skinmend runs" running
   e2e_restore "$win"
-  e2e_check "$action: the window is back, not minimised" e2e_until 15 back
-  e2e_check "$action: the window is active" e2e_until 15 e2e_is_active "$win"
-  e2e_check "$action: one taskbar entry" one_entry
+  e2e_check "$action: the window is back, not minimised" e2e_until 60 back
+  e2e_check "$action: the window is active" e2e_until 60 e2e_is_active "$win"
+  e2e_check "$action: one taskbar entry" e2e_one_entry "$pid"
 done
-focus "$win"
+e2e_check "the window comes in front before Alt+F4" e2e_focus "$win"
 xdotool key alt+F4
 e2e_check "Alt+F4 closes Skinmend" e2e_until 60 e2e_ended "$pid"
 e2e_done e2e_skinmend_wm

@@ -42,7 +42,7 @@ import -window root -crop "${outer}+200+100" "$E2E_OUT/tabplain-on-screen.png" |
 placed=$(e2e_window_pos "$win")
 xdotool windowmove --sync "$win" 150 120 || true
 moved() { [ "$(e2e_window_pos "$win")" != "$placed" ]; }
-e2e_until 30 moved || true
+e2e_wait_until 60 "the window manager moves the window" moved
 e2e_stop "$main_pid"
 ftop=$("$INICTL" get "$ini" Settings FTop)
 fleft=$("$INICTL" get "$ini" Settings FLeft)

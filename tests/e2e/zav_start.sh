@@ -43,10 +43,9 @@ for step in 1 2 3 4 5; do
 done
 xdotool mouseup 1
 want="$((${before_drag%,*} + 100)),$((${before_drag#*,} + 60))"
-e2e_until 30 at "$want" || true
+e2e_wait_until 60 "dragging the top band moves the window with the pointer ($before_drag -> $want)" \
+  at "$want"
 after_drag=$(pos)
-e2e_assert "dragging the top band moves the window with the pointer ($before_drag -> $after_drag)" \
-  [ "$after_drag" = "$want" ]
 # A press lower down on the frame does not move it.
 e2e_skin_border "$INSTALL"
 xdotool mousemove --window "$win" 5 300 mousedown 1 mousemove --window "$win" 60 360 mouseup 1
@@ -63,8 +62,7 @@ for step in 1 2 3 4 5; do
   sleep 0.05
 done
 xdotool mouseup 1
-e2e_until 30 at 0,0 || true
-e2e_assert "snapped to the work area's top-left corner ($(pos))" [ "$(pos)" = "0,0" ]
+e2e_wait_until 60 "snapped to the work area's top-left corner" at 0,0
 import -window root -crop "$(e2e_window_size "$win")+0+0" "$E2E_OUT/zav-window-on-screen.png"
 
 # Move the window, then close it with SIGTERM: its place is written in twips.

@@ -73,10 +73,17 @@ struct PictavoFixture {
         f.write(bytes);
     }
 
-    // Starts the browser; the caller deletes it.
-    std::unique_ptr<pictavo::OwnerWindow> start()
+    // Starts the browser; the caller deletes it. The start's timer for the
+    // first build is stopped unless asked for: a test builds the grid itself
+    // (build()) or calls the timer's tick, so that the timer cannot come at
+    // a moment the machine's load chooses (build the grid in the middle of
+    // the test, ask whether to close on an empty folder).
+    enum class FirstBuild { ByTheTest, ByTheTimer };
+    std::unique_ptr<pictavo::OwnerWindow> start(FirstBuild first = FirstBuild::ByTheTest)
     {
         std::unique_ptr<pictavo::OwnerWindow> owner(pictavo::Main(resource));
+        if (owner && first == FirstBuild::ByTheTest)
+            owner->form1()->Timer6->stop();
         return owner;
     }
 

@@ -97,7 +97,7 @@ private slots:
         PictavoFixture fx;
         fx.setKeys({{"showmb", showmb}, {"slsh", slsh}, {"gformc", gformc}, {"Inw", inw}, {"anigifp", "1"}});
         fx.addPicture(QStringLiteral("a.png"));
-        auto owner = fx.start();
+        auto owner = fx.start(PictavoFixture::FirstBuild::ByTheTimer);
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QCOMPARE(pictavo::state().SlideInterval, interval);
@@ -165,6 +165,28 @@ private slots:
         owner->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QCOMPARE(owner->x(), -owner->width());
+    }
+
+    // A click on show before the start's timer for the first build (a busy
+    // machine starts slowly) builds the grid once: the timer, when it comes,
+    // neither takes the grid down again nor asks about the marks made since.
+    void showBeforeTheFirstBuildTimerBuildsOnce()
+    {
+        PictavoFixture fx;
+        for (const char *name : {"a.png", "b.png"})
+            fx.addPicture(QString::fromLatin1(name));
+        auto owner = fx.start(PictavoFixture::FirstBuild::ByTheTimer);
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QVERIFY(f->Timer6->isActive());
+        PictavoFixture::build(f);
+        QCOMPARE(f->cellCount(), 2);
+        QVERIFY(f->isEnabled());
+        // No tick is left to come: it would start a take-down of the grid.
+        QVERIFY(!f->Timer6->isActive());
+        QCoreApplication::processEvents();
+        QVERIFY(!f->Timer2->isActive());
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
     }
 
     void emptyFolderAsksToClose_data()

@@ -2,6 +2,7 @@
 
 #include "tests/maincore/twinrecords.h"
 #include "tests/plain/plainfixture.h"
+#include "tests/support/ownprocesses.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
@@ -42,6 +43,12 @@ struct HelpInstall {
     {
         QFile f(dir.filePath(QStringLiteral("help.log")));
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    }
+    // Every start made so far has run to its end and is counted.
+    bool allEnded() const
+    {
+        return QTest::qWaitFor([this] { return !testing::scriptRuns(dir.filePath(QStringLiteral("Helpview"))); },
+                               testing::ProgramWaitMs);
     }
 };
 
@@ -138,7 +145,7 @@ private Q_SLOTS:
         HelpInstall second; // a new install folder, no restart
         run.form1->mHelp->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(second.starts(), 1, testing::ProgramWaitMs);
-        QTest::qWait(200);
+        QVERIFY(first.allEnded());
         QCOMPARE(first.starts(), 3);
         QVERIFY(!run->isMinimized());
     }

@@ -209,8 +209,13 @@ private Q_SLOTS:
                     step = 3;
                     return;
                 }
-                // Wait until the events of the minimise have gone through.
-                QTest::qWait(50);
+                // This tick comes once the program has handled what the
+                // minimise posted (posted events go before a timer's tick).
+                step = 4;
+                return;
+            case 4: // with its program, the box stays minimised
+                if (!box)
+                    return fail(QStringLiteral("the box went"));
                 if (!box->isMinimized())
                     return fail(QStringLiteral("the box came back while its program was minimised"));
                 if (byActivation) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,8 +106,11 @@ private slots:
         QCOMPARE(dialogs.takeShown().value(0).text, QString("Now delete folder: Broken"));
         QVERIFY(form->isMinimized());
 
-        // Still there: the watch keeps the problem shown.
-        QTest::qWait(40);
+        // Still there: the watch keeps the problem shown once it has looked.
+        auto *watch = form->findChild<QTimer *>(QStringLiteral("Timer2"));
+        QVERIFY(watch && watch->isActive());
+        QSignalSpy looks(watch, &QTimer::timeout);
+        QTRY_VERIFY(looks.count() >= 1);
         QCOMPARE(status(*form), ProblemText);
         QVERIFY(form->ProblemMode());
 
@@ -174,7 +178,12 @@ private slots:
         auto form = makeForm(name, "d");
         QCOMPARE(status(*form), QString("No problems with sklns."));
         QVERIFY(!form->ProblemMode());
-        QTest::qWait(40);
+        // Nothing is left to come: no steps to show, no folder to watch.
+        QCoreApplication::processEvents();
+        for (const char *timer : {"Timer1", "Timer2"}) {
+            auto *t = form->findChild<QTimer *>(QLatin1String(timer));
+            QVERIFY(t && !t->isActive());
+        }
         QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
         QVERIFY(!openButton(*form)->isVisible());
         form->close();

@@ -1,6 +1,7 @@
 #include "tests/support/ownprocesses.h"
 #include "platform/process.h"
 
+#include <QDir>
 #include <QFile>
 #include <unistd.h>
 
@@ -38,6 +39,21 @@ QList<pid_t> ownChildProcesses(const QString &exeName)
         if (parentOf(pid) == self)
             own.append(pid);
     return own;
+}
+
+bool scriptRuns(const QString &scriptPath)
+{
+    const QByteArray wanted = QFile::encodeName(scriptPath);
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = f.readAll().split('\0');
+        if (args.contains(wanted))
+            return true;
+    }
+    return false;
 }
 
 } // namespace testing

@@ -13,4 +13,12 @@ namespace testing {
 // parent is this test process.
 QList<pid_t> ownChildProcesses(const QString &exeName);
 
+// True while a process runs the script at that path (a stand-in program in
+// the test's own temporary folder: the path is the test's alone). A program
+// started without waiting has been executed once the start returns; when
+// this turns false, every such start has run to its end. A check that a
+// stand-in was NOT started waits for this before it reads what the
+// stand-in writes.
+bool scriptRuns(const QString &scriptPath);
+
 } // namespace testing
