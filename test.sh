@@ -14,7 +14,14 @@ jobs=$(nproc)
 cmake --preset asan $(launcher_args) >/dev/null
 cmake --build --preset asan -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+# The leak check's reading of the dynamic thread-local blocks that libraries
+# loaded at run time (Qt's plugins) hold can take a stray address for a block
+# and crash the checker at exit, now and then, most often on a busy machine
+# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"):
+# a test that passed then fails. intercept_tls_get_addr=0 leaves those blocks
+# out of the scan; the stacks, the static thread-local blocks and the heap are
+# scanned as before.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

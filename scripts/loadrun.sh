@@ -28,7 +28,7 @@ done
 if [ $# -gt 0 ]; then
   command=("$@")
 elif [ -n "$pattern" ]; then
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   command=(env QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e -R "$pattern" --output-on-failure
