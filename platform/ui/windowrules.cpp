@@ -54,9 +54,15 @@ protected:
         auto *w = static_cast<QWidget *>(watched);
         // The show event comes before the window is mapped; a window manager
         // may drop the marks while it minimises the window.
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             markOffTaskbar(w);
-        else if (event->type() == QEvent::WindowStateChange && w->isVisible() && !w->isMinimized())
+            // Asked for again once the window manager has the window: one
+            // that held it minimised may keep its old states.
+            QTimer::singleShot(0, this, [w] {
+                if (w->isVisible() && !w->isMinimized())
+                    requestOffTaskbar(w);
+            });
+        } else if (event->type() == QEvent::WindowStateChange && w->isVisible() && !w->isMinimized())
             requestOffTaskbar(w);
         return false;
     }

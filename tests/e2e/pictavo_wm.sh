@@ -216,16 +216,16 @@ answer_box() {
 # ---- with another program open ----
 # The program comes back from the other program by a click on the grid's
 # second cell, which selects its file; the window opened then and closed
-# leaves the grid in front, active and taking typed keys (Alt steps the
-# selection on, Control back), not the other program.
+# leaves the grid in front, active and taking typed keys (Control steps the
+# selection back, Alt on), not the other program.
 back_by_click() {
   away_click_back 384 135
   front "$grid" "the grid after a click on it from the other program"
 }
 grid_takes_keys() {
   front "$grid" "the grid after $1"
-  check "Alt reaches the grid after $1" keys_reach "$grid" alt
   check "Control reaches the grid after $1" keys_reach "$grid" ctrl
+  check "Alt reaches the grid after $1" keys_reach "$grid" alt
 }
 # close_viewer_by HOW: a left double click, Alt+F4, or Alt+F4 with Alt held.
 close_viewer_by() {
@@ -236,9 +236,16 @@ close_viewer_by() {
   esac
   e2e_wait_until 30 "$1 closes the viewer" no_viewer
 }
-# The settings file cannot be written while its folder is read-only.
-ini_read_only() { chmod a-w "$db/resource"; }
-ini_writable() { chmod u+w "$db/resource"; }
+# The settings file cannot be written while a folder stands in its place
+# (a read-only folder would not stop a test run as root).
+ini_read_only() {
+  mv "$db/resource/Morvane.INI" "$db/resource/Morvane.INI.kept"
+  mkdir -p "$db/resource/Morvane.INI/in-the-way"
+}
+ini_writable() {
+  rm -rf "$db/resource/Morvane.INI"
+  mv "$db/resource/Morvane.INI.kept" "$db/resource/Morvane.INI"
+}
 other_box() {
   local a
   a=$(e2e_active)
