@@ -9,6 +9,7 @@
 #include "common/settingskeys.h"
 #include "common/ui/ownedwindows.h"
 #include "platform/convert.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QComboBox>
@@ -167,7 +168,7 @@ ToolWindow::ToolWindow(QWidget *owner)
 {
     setObjectName(QStringLiteral("Selection2"));
     setWindowTitle(QStringLiteral("Lists of objects"));
-    common::ui::KeepOffTaskbar(this);
+    plat::ui::keepOffTaskbar(this);
     if (owner)
         owner->installEventFilter(this);
     build();

@@ -1,6 +1,5 @@
 #include "pictavo/gifwindow.h"
 
-#include "pictavo/keyrelease.h"
 #include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -8,6 +7,7 @@
 #include "pictavo/viewerwindow.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // full-screen viewer, with a small black bar of play buttons at the top right
 // of the screen, two fitting modes and the viewer's keys.
 
-#include "pictavo/keyrelease.h"
 #include "pictavo/picture/gifplayer.h"
 #include "pictavo/picture/gifsink.h"
+#include "platform/ui/windowrules.h"
 
 #include <memory>
 #include <QImage>
@@ -89,7 +89,7 @@ private:
 
     ViewerWindow *m_viewer;
     std::unique_ptr<gif::cGifPlayer> m_player;
-    KeyReleaseGate m_keys;
+    plat::ui::KeyReleaseGate m_keys;
 };
 
 inline const QString GifWindowCaption = QStringLiteral("Sample Multi-GIF Viewer");

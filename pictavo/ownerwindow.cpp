@@ -2,10 +2,9 @@
 
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
-#include "pictavo/taskbarentry.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
-#include "platform/ui/x11window.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 #include "platform/usersettings.h"
 
@@ -16,6 +15,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace pictavo {
 
@@ -30,12 +30,9 @@ OwnerWindow *Main(const QString &ownFolder)
     return owner;
 }
 
-// The owner window carries only the taskbar entry: a one-pixel window without
-// a frame below every other window, left of the screen. Window managers that
-// pull windows back onto the screen leave at most that pixel, under the main
-// window.
-OwnerWindow::OwnerWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
+// The owner window is the program's object, never shown: its caption is the
+// main window's title, which carries the program's one taskbar entry.
+OwnerWindow::OwnerWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form0"));
     setWindowTitle(QStringLiteral("Pictavo JQ"));
@@ -43,14 +40,16 @@ OwnerWindow::OwnerWindow(QWidget *parent)
 
 void OwnerWindow::load()
 {
-    resize(1, 1);
-    move(-width(), 0);
+    m_form1 = new ThumbnailGridWindow;
+    m_form1->owner = this;
+    m_form1->setWindowTitle(windowTitle());
+    m_form1->setWindowIcon(windowIcon());
+    // A close from the main window's taskbar entry while a window waits for
+    // an answer goes to that window.
+    plat::ui::passCloseToWaitingWindow(m_form1);
     // Every other window of the program: no taskbar entry of its own, a
     // minimise takes the program as a whole.
     qApp->installEventFilter(this);
-    show();
-    m_form1 = new ThumbnailGridWindow;
-    m_form1->owner = this;
     m_form1->load();
     m_form1->show();
 }
@@ -58,14 +57,23 @@ void OwnerWindow::load()
 void OwnerWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        resizeHandler();
+    if (event->type() == QEvent::WindowTitleChange && m_form1)
+        m_form1->setWindowTitle(windowTitle());
+}
+
+bool OwnerWindow::programMinimised() const
+{
+    return m_form1 && m_form1->isMinimized();
+}
+
+void OwnerWindow::minimise(std::uint8_t viewerMode)
+{
+    state().ViewerMode = viewerMode;
+    if (m_form1)
+        m_form1->setWindowState(m_form1->windowState() | Qt::WindowMinimized);
 }
 
 namespace {
-
-// WM_STATE of a window the window manager shows minimised.
-constexpr std::uint32_t IconicState = 3;
 
 // The windows the program shows over the main window and that a minimise takes
 // away with it: the viewer, the settings and link name dialogs, the About box
@@ -128,42 +136,17 @@ QWidget *OwnerWindow::windowInFront() const
 
 void OwnerWindow::handFocusToFront()
 {
-    if (isMinimized() || m_restoring)
+    if (programMinimised() || m_restoring)
         return;
-    // A window that waits for an answer is never left minimised behind the
-    // windows it blocks: it comes back when one of them is activated.
-    if (QWidget *modal = QApplication::activeModalWidget();
-        modal && modal != this && modal->isVisible() && modal->isMinimized())
-        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
     QWidget *front = windowInFront();
-    // Over the main window the About box stands in front of it: the owner
-    // hands the keys to the box, as a restore does.
-    if (front == m_form1) {
-        ViewerWindow *viewer = m_form1->viewer();
-        for (QWidget *w : windowsOver(m_form1))
-            if (w != viewer && shownNormal(w) && !keepsModality(w)) {
-                front = w;
-                break;
-            }
-    }
     if (!shownNormal(front) || front->isActiveWindow())
         return;
-    front->raise();
-    front->activateWindow();
+    plat::ui::bringInFront(front);
     // A window manager may take the request for an old one (its time is that
-    // of the program's last event, older than the key that activated the
-    // owner) and leave the keys where they are: while the program holds the
+    // of the program's last event, older than the key that activated the main
+    // window) and leave the keys where they are: while the program holds the
     // keys it hands them over itself.
-    handFocusTo(front);
-}
-
-bool OwnerWindow::event(QEvent *e)
-{
-    // The owner window is never seen: activated (Alt+Tab, its taskbar entry,
-    // the window list) it raises the program and hands the keys on.
-    if (e->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { handFocusToFront(); });
-    return QWidget::event(e);
+    plat::ui::handFocusTo(front);
 }
 
 bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
@@ -175,14 +158,26 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         return false;
     switch (e->type()) {
     case QEvent::Show:
-        keepOffTaskbar(w);
+        if (w != m_form1)
+            plat::ui::keepOffTaskbar(w);
+        break;
+    case QEvent::Close:
+        // The window manager's close of the main window (its taskbar entry,
+        // Alt+F4) is the program's unload.
+        if (w == m_form1 && e->spontaneous()) {
+            e->ignore();
+            QTimer::singleShot(0, this, [this] { close(); });
+            return true;
+        }
         break;
     case QEvent::WindowStateChange:
-        // Window managers may drop the mark while they minimise a window.
-        if (!w->isMinimized() && w->isVisible())
-            keepOffTaskbar(w);
-        if (w->isMinimized() && w->isVisible() && !isMinimized() && !m_restoring &&
-            !w->property(KeepsItsPlaceProperty).toBool()) {
+        if (w == m_form1) {
+            const bool wasMinimised =
+                static_cast<QWindowStateChangeEvent *>(e)->oldState().testFlag(Qt::WindowMinimized);
+            if (w->isMinimized() != wasMinimised)
+                resizeHandler();
+        } else if (w->isMinimized() && w->isVisible() && !programMinimised() && !m_restoring &&
+                   !w->property(KeepsItsPlaceProperty).toBool()) {
             const QPointer<QWidget> minimised = w;
             QTimer::singleShot(0, this, [this, minimised] { windowMinimised(minimised); });
         }
@@ -205,35 +200,25 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
 
 void OwnerWindow::windowMinimised(QWidget *window)
 {
-    if (!window || !window->isMinimized() || isMinimized() || !m_form1)
+    if (!window || !window->isMinimized() || programMinimised() || !m_form1)
         return;
-    // A window that refuses a minimise of its own undoes it; a window
-    // manager that minimised others with it (openbox takes the whole family
-    // of a dialog) gets them back with it.
-    // The window manager may have minimised such a window already while
-    // the program has yet to hear of it: its state on the X server counts.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->property(KeepsItsPlaceProperty).toBool() &&
-            (w->isMinimized() || plat::ui::x11WmState(w->winId()) == IconicState))
-            return;
     // The program goes as a whole: its entry brings every window back.
     ViewerWindow *viewer = m_form1->viewer();
     std::uint8_t mode = 0;
     if (viewer && viewer->isVisible())
         mode = viewer->gifWindow() && viewer->gifWindow()->isVisible() ? 3 : 2;
-    state().ViewerMode = mode;
-    setWindowState(windowState() | Qt::WindowMinimized);
+    minimise(mode);
 }
 
 void OwnerWindow::resizeHandler()
 {
     if (!m_form1)
         return;
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
-        // The program goes as a whole, whichever way it was minimised: the
-        // grid and every window shown over it. A second hiding state (from
-        // maximised to minimised) finds them hidden already and keeps what
-        // the first one hid: only the restore forgets it.
+    if (programMinimised()) {
+        // The program goes as a whole, whichever way the main window was
+        // minimised: every window shown over it. A second minimise finds
+        // them hidden already and keeps what the first one hid: only the
+        // restore forgets it.
         ViewerWindow *viewer = m_form1->viewer();
         for (QWidget *w : windowsOver(m_form1)) {
             if (w == viewer)
@@ -241,15 +226,13 @@ void OwnerWindow::resizeHandler()
             else
                 m_hiddenWindows.append(w);
         }
-        // While a window waits for an answer, the grid and the viewer are
-        // minimised, not hidden: window managers that will not minimise a
+        // While a window waits for an answer, the viewer is minimised with
+        // the main window, not hidden: window managers that will not minimise a
         // dialog on its own (IceWM) take it away with the window it stands
         // over, and bring it back with it.
         const bool waiting = std::any_of(m_hiddenWindows.cbegin(), m_hiddenWindows.cend(),
                                          [](const QPointer<QWidget> &w) { return w && keepsModality(w); });
-        for (QWidget *w : {static_cast<QWidget *>(m_form1), static_cast<QWidget *>(m_viewerHidden.data())}) {
-            if (!w)
-                continue;
+        if (QWidget *w = m_viewerHidden.data()) {
             if (waiting)
                 w->setWindowState(w->windowState() | Qt::WindowMinimized);
             else
@@ -265,7 +248,6 @@ void OwnerWindow::resizeHandler()
         }
         return;
     }
-    move(-width(), y());
     // Back in the order they stood: the grid, the viewer over it, then the
     // dialogs and the About box, each after the window it stands over, a
     // modal window after the windows it blocks. Whichever way a window was
@@ -290,7 +272,6 @@ void OwnerWindow::resizeHandler()
         if (w->isMinimized())
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
-        keepOffTaskbar(w);
     }
     m_restoring = false;
     // In front: a window that waits for an answer, else the window shown last
@@ -314,15 +295,12 @@ void OwnerWindow::resizeHandler()
 
 void OwnerWindow::closeEvent(QCloseEvent *event)
 {
+    event->ignore();
     // While a window waits for an answer the close goes to that window (a box
     // takes it as its cancel-like answer, a dialog without a control box
     // refuses it); the program ends only through the main window's close.
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
-        event->ignore();
-        if (isMinimized())
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        modal->raise();
-        modal->activateWindow();
+        plat::ui::bringInFront(modal);
         const QPointer<QWidget> target = modal;
         QTimer::singleShot(0, this, [target] {
             if (target)
@@ -330,15 +308,14 @@ void OwnerWindow::closeEvent(QCloseEvent *event)
         });
         return;
     }
-    setWindowState(Qt::WindowNoState);
     if (state().ViewerMode != 0 && m_form1 && m_form1->viewer()) {
         if (GifWindow *gif = m_form1->viewer()->gifWindow())
             gif->close();
         m_form1->viewer()->close();
     }
     state().ViewerMode = 0;
-    resizeHandler();
-    event->ignore();
+    if (m_form1 && m_form1->isMinimized())
+        m_form1->setWindowState(m_form1->windowState() & ~Qt::WindowMinimized);
     if (m_form1)
         m_form1->close();
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The owner window: never seen, carries the taskbar entry and hides and shows
-// the other windows when the program is minimised and restored.
+// The owner window: the program's object, never shown. Its caption is the
+// title of the main window, which carries the program's one taskbar entry;
+// it hides and shows the other windows when the main window is minimised and
+// restored (by the program's minimise commands, from the taskbar entry, the
+// window list or Alt+Tab), and its unload is the close from that entry.
 
+#include <cstdint>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +16,7 @@ class ThumbnailGridWindow;
 class ViewerWindow;
 
 // A window of the program with this property set refuses a minimise of its
-// own; the owner window does not take it for a minimise of the program.
+// own; the owner does not take it for a minimise of the program.
 inline constexpr const char *KeepsItsPlaceProperty = "pictavoKeepsItsPlace";
 
 class OwnerWindow : public QWidget {
@@ -23,13 +27,17 @@ public:
     void load();
     ThumbnailGridWindow *form1() const { return m_form1; }
     void resizeHandler();
+    // Minimises the program (the main window and every window over it);
+    // viewerMode says which viewer was in front.
+    void minimise(std::uint8_t viewerMode);
+    // True while the program is minimised.
+    bool programMinimised() const;
 
     // The window that takes the keys: a modal window that waits for an
     // answer, else the viewer while it is shown, else the main window.
     QWidget *windowInFront() const;
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

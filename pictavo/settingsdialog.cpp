@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <exception>
@@ -292,14 +293,13 @@ void SettingsDialog::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    const bool programMinimised = m_main->owner && m_main->owner->isMinimized();
+    const bool programMinimised = m_main->isMinimized() || plat::ui::wmState(m_main) == plat::ui::WmState::Iconic;
     if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
         ((windowState() & Qt::WindowMinimized) && !programMinimised))
         QTimer::singleShot(0, this, [this] {
-            if (m_main->owner && m_main->owner->isMinimized())
+            // The main window went with them: the program was minimised.
+            if (m_main->isMinimized() || plat::ui::wmState(m_main) == plat::ui::WmState::Iconic)
                 return;
-            if (m_main->isMinimized())
-                m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
             setWindowState(Qt::WindowNoState);
             show();
             raise();

@@ -3,6 +3,7 @@
 
 #include "common/ui/windowhelpers.h"
 #include "pictavo/linknamedialog.h"
+#include "pictavo/ownerwindow.h"
 #include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"

@@ -6,6 +6,7 @@
 #include "pictavo/links.h"
 #include "pictavo/marks.h"
 #include "pictavo/thumbload.h"
+#include "platform/ui/windowrules.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@ class QTimer;
 namespace pictavo {
 
 class ViewerWindow;
+class OwnerWindow;
 class ThumbBuild;
 class LinkNameDialog;
 class PopupMenus;
@@ -119,8 +121,9 @@ public:
     void MarkSelectedCell();
 
     // ---- side panel, link list, marks, keys and mouse ----
-    // The owner window, whose caption is the program's taskbar entry.
-    QWidget *owner = nullptr;
+    // The owner, whose caption is this window's title (the program's taskbar
+    // entry).
+    OwnerWindow *owner = nullptr;
 
     QFrame *Frame2 = nullptr;     // the side panel
     QLabel *StripLabel = nullptr; // the strip shown while the panel is out
@@ -257,15 +260,7 @@ private:
     QString m_runFolder;     // the folder and files a delete run works on
     QList<FolderFile> m_runFiles;
     QStringList m_undeleted; // marked files the run could not delete, as shown
-    struct KeySeen {
-        int type = 0;
-        int key = 0;
-        quint64 stamp = 0;
-        const void *event = nullptr;
-        bool operator==(const KeySeen &) const = default;
-    };
-    KeySeen m_lastKey; // the key event last handled
-    QSet<int> m_keysDown;
+    plat::ui::KeyReleaseGate m_keys;
     MarkSet m_marks;
     LinkNameDialog *m_frmEdit = nullptr;
     PopupMenus *m_frmMenu = nullptr;

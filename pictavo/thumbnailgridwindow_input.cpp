@@ -1,10 +1,10 @@
 // Keys, mouse and pop-up menus of the main window.
 
 #include "pictavo/linknamedialog.h"
+#include "pictavo/ownerwindow.h"
 #include "pictavo/popupmenus.h"
 #include "pictavo/screencapture.h"
 #include "pictavo/state.h"
-#include "pictavo/taskbarentry.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/process.h"
@@ -48,7 +48,8 @@ void ThumbnailGridWindow::enableAfterDialog()
         (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog)) {
         ViewerWindow *shown = viewer();
         if (dialog != shown)
-            handFocusTo(shown && shown->isVisible() && !shown->isMinimized() ? static_cast<QWidget *>(shown) : this);
+            plat::ui::handFocusTo(shown && shown->isVisible() && !shown->isMinimized() ? static_cast<QWidget *>(shown)
+                                                                                       : this);
     }
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
@@ -109,9 +110,10 @@ void ThumbnailGridWindow::MinimiseProgram(std::uint8_t viewerMode)
 {
     if (owner)
         captureScreenInto(owner);
-    state().ViewerMode = viewerMode;
     if (owner)
-        owner->setWindowState(owner->windowState() | Qt::WindowMinimized);
+        owner->minimise(viewerMode);
+    else
+        state().ViewerMode = viewerMode;
 }
 
 void ThumbnailGridWindow::Image4_Click()
@@ -226,21 +228,16 @@ void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        // The application filter sees the event once for each widget it
-        // travels through; act on its first delivery only. A release acts
-        // only when its key went down in this window too, so the Esc that
-        // closed a message box does not close the program.
-        const KeySeen seen{int(type), ke->key(), ke->timestamp(), ke};
-        if (!ke->isAutoRepeat() && !(seen == m_lastKey)) {
-            m_lastKey = seen;
-            if (type == QEvent::KeyPress)
-                m_keysDown.insert(ke->key());
-            else if (m_keysDown.remove(ke->key()) && isEnabled())
-                keyReleased(ke->key());
-        }
+    // A release acts only when its key went down in this window too, so the
+    // Esc that closed a message box does not close the program, nor the Alt
+    // of a slow Alt+F4 step the selection.
+    if (((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+         static_cast<QWidget *>(watched)->window() == this) ||
+        (watched == this && (type == QEvent::WindowDeactivate || type == QEvent::Hide))) {
+        m_keys.filter(event, [this](int key) {
+            if (isEnabled())
+                keyReleased(key);
+        });
         return false;
     }
     if (watched == StripLabel && type == QEvent::MouseMove) {

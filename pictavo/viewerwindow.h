@@ -3,9 +3,9 @@
 // screen, on the grid's colour, fitted, zoomed, dragged, stepped through by
 // keys or a slide show; GIF files are handed to the GIF window on top.
 
-#include "pictavo/keyrelease.h"
 #include "pictavo/viewerdecode.h"
 #include "pictavo/viewerfigures.h"
+#include "platform/ui/windowrules.h"
 
 #include <functional>
 #include <QImage>
@@ -122,7 +122,7 @@ private:
     bool m_slideRunning = false;
     bool m_unloaded = false;
     bool m_dragging = false;
-    KeyReleaseGate m_keys;
+    plat::ui::KeyReleaseGate m_keys;
 };
 
 // Zoom steps kept from one opening of the viewer to the next.

@@ -2,13 +2,13 @@
 // folder, the slide show and the keys.
 
 #include "pictavo/gifwindow.h"
-#include "pictavo/keyrelease.h"
 #include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewercanvas.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/dialogs.h"
+#include "platform/ui/windowrules.h"
 
 #include <QFrame>
 #include <QKeyEvent>

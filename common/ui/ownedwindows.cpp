@@ -1,5 +1,6 @@
 #include "common/ui/ownedwindows.h"
 
+#include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
 
 #include <QElapsedTimer>
@@ -15,21 +16,17 @@ namespace common::ui {
 
 namespace {
 
-const char *const OffTaskbarMark = "tab_offtaskbar";
-
 // Before the window is mapped: what the window manager reads when it takes
 // the window on (Qt keeps states it finds there). Shown as a normal window,
-// and, for a window kept off the taskbar, with the skip states.
-void prepareMap(QWidget *window, bool offTaskbar)
+// and, for a window kept off the taskbar, without an entry of its own.
+void prepareMap(QWidget *window)
 {
     if (!plat::ui::onX11() || !window->testAttribute(Qt::WA_WState_Created))
         return;
+    if (plat::ui::keptOffTaskbar(window))
+        plat::ui::markOffTaskbar(window);
     const WId w = window->winId();
     std::vector<const char *> add;
-    if (offTaskbar) {
-        add.push_back("_NET_WM_STATE_SKIP_TASKBAR");
-        add.push_back("_NET_WM_STATE_SKIP_PAGER");
-    }
     // (Qt writes these only later, once the window is mapped already.)
     if (window->windowFlags() & Qt::WindowStaysOnTopHint) {
         add.push_back("_NET_WM_STATE_ABOVE");
@@ -40,32 +37,11 @@ void prepareMap(QWidget *window, bool offTaskbar)
     plat::ui::x11Flush();
 }
 
-class OffTaskbar final : public QObject {
-public:
-    explicit OffTaskbar(QWidget *window) : QObject(window) { setObjectName(QLatin1String(OffTaskbarMark)); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The show event comes before the window is mapped.
-        if (event->type() == QEvent::Show && watched == parent())
-            prepareMap(static_cast<QWidget *>(watched), true);
-        return false;
-    }
-};
-
-bool keptOffTaskbar(QWidget *window)
-{
-    return window->findChild<QObject *>(QLatin1String(OffTaskbarMark), Qt::FindDirectChildrenOnly) != nullptr;
-}
-
-// True once the window manager has let the window go (WM_STATE withdrawn),
-// or where no window manager can be asked.
+// True once the window manager has let the window go, or where no window
+// manager can be asked.
 bool withdrawn(QWidget *window)
 {
-    if (plat::ui::onX11())
-        return plat::ui::x11WmState(window->winId()) == 0;
-    return true;
+    return !plat::ui::onX11() || plat::ui::wmState(window) == plat::ui::WmState::Withdrawn;
 }
 
 // Shows a hidden window whose state may still say minimised as a normal
@@ -73,22 +49,13 @@ bool withdrawn(QWidget *window)
 void showHiddenAsNormal(QWidget *window)
 {
     if (window->windowState() & Qt::WindowMinimized) {
-        prepareMap(window, keptOffTaskbar(window));
+        prepareMap(window);
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     }
     window->show();
 }
 
 } // namespace
-
-void KeepOffTaskbar(QWidget *window)
-{
-    if (!window || keptOffTaskbar(window))
-        return;
-    window->installEventFilter(new OffTaskbar(window));
-    if (window->isVisible())
-        prepareMap(window, true); // takes effect at its next showing
-}
 
 void ShowRestored(QWidget *window)
 {

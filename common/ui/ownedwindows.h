@@ -1,15 +1,12 @@
 #pragma once
 // Windows a program shows beside its main window (a tool window, the find
-// window): no taskbar entry of their own, and a way back from a minimise that
-// the window manager keeps even when the program asks for the window again.
+// window, kept off the taskbar by plat::ui::keepOffTaskbar): a way back from a
+// minimise that the window manager keeps even when the program asks for the
+// window again.
 
 class QWidget;
 
 namespace common::ui {
-
-// The window gets no taskbar entry of its own: the program's entry stands for
-// it. Holds for every later showing of the window.
-void KeepOffTaskbar(QWidget *window);
 
 // Shows the window as a normal window, also when it was minimised, by the
 // program or by the window manager (with its owner, or on its own). A window

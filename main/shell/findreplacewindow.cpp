@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ FindReplaceWindow::FindReplaceWindow(core::RecordWindow *pad)
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
     // The record window's taskbar entry stands for it.
-    common::ui::KeepOffTaskbar(this);
+    plat::ui::keepOffTaskbar(this);
     // The design font, as the record window's.
     setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     setFixedSize(plat::twipsToPixels(ClientWidthTwips), plat::twipsToPixels(2505));

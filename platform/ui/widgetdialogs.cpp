@@ -1,6 +1,6 @@
 #include "platform/ui/widgetdialogs.h"
 #include "platform/dialogs.h"
-#include "platform/ui/x11window.h"
+#include "platform/ui/windowrules.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -39,33 +39,13 @@ QWidget *messageOwner(QWidget *requested)
 
 namespace {
 
-// What the window manager says of a window.
-enum class WmState { Withdrawn, Normal, Iconic };
-
-// Asked of the window system where there is one that knows: the program's
-// own view of a window's state can lag behind the window manager's, which
-// minimises a window and the windows it owns together.
-WmState wmState(QWindow *window)
+// The program's widget of a window.
+QWidget *widgetOf(QWindow *window)
 {
-    if (onX11() && window->handle()) {
-        const std::uint32_t state = x11WmState(window->winId());
-        return state == 1 ? WmState::Normal : state == 3 ? WmState::Iconic : WmState::Withdrawn;
-    }
-    if (!window->isVisible())
-        return WmState::Withdrawn;
-    return (window->windowStates() & Qt::WindowMinimized) ? WmState::Iconic : WmState::Normal;
-}
-
-// A dialog has no taskbar or pager entry of its own: the program's entry
-// stands for it. Written on the window before it is mapped, where the
-// window manager reads the window's first state (Qt adds its own states to
-// these).
-void keepOffTheTaskbar(QWidget *dialog)
-{
-    QWindow *handle = dialog->windowHandle();
-    if (!onX11() || !handle)
-        return;
-    x11EditNetWmState(handle->winId(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
 }
 
 // The windows that wait for an answer (the dialogs of this seam, innermost
@@ -115,7 +95,7 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             if (waiting && !event->spontaneous())
-                keepOffTheTaskbar(w);
+                markOffTaskbar(w);
             break;
         case QEvent::WindowStateChange: {
             const bool wasMinimised =
@@ -166,8 +146,7 @@ private:
             // Shown for the program and for the window manager alike: a
             // window the program minimises with the dialog is not shown,
             // whatever the window manager still says.
-            return w->isVisible() && !w->isMinimized() && blocked(w->windowHandle()) &&
-                   wmState(w->windowHandle()) == WmState::Normal;
+            return w->isVisible() && !w->isMinimized() && blocked(w->windowHandle()) && wmState(w) == WmState::Normal;
         });
     }
 
@@ -178,7 +157,7 @@ private:
         // window the program is taking down itself, its minimise asked for
         // and still on its way to the window manager.
         if (blocked(window) &&
-            !(window->windowStates().testFlag(Qt::WindowMinimized) && wmState(window) == WmState::Normal))
+            !(window->windowStates().testFlag(Qt::WindowMinimized) && wmState(widgetOf(window)) == WmState::Normal))
             QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
     }
 
@@ -189,17 +168,10 @@ private:
         m_open.removeAll(nullptr);
         if (m_open.isEmpty())
             return;
-        for (const QPointer<QWidget> &d : m_open) {
-            for (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr; owner;
-                 owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
-                if (owner->isVisible() && owner->isMinimized())
-                    owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-            if (d->isMinimized())
-                d->setWindowState(d->windowState() & ~Qt::WindowMinimized);
-        }
-        QWidget *front = m_open.last();
-        front->raise();
-        front->activateWindow();
+        for (const QPointer<QWidget> &d : m_open)
+            if (d != m_open.last())
+                bringInFront(d);
+        bringInFront(m_open.last());
     }
 
     // Held as widgets: a dialog that is being deleted is no dialog any more.

@@ -186,4 +186,27 @@ void x11Flush()
 #endif
 }
 
+bool x11IsCloseRequest(const void *nativeEvent, WId *window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto *message = static_cast<const xcb_client_message_event_t *>(nativeEvent);
+    static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    static const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+    if (message->format != 32 || message->type != protocols || message->data.data32[0] != deleteWindow)
+        return false;
+    *window = WId(message->window);
+    return true;
+#else
+    Q_UNUSED(nativeEvent);
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
 } // namespace plat::ui

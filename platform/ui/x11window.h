@@ -42,4 +42,10 @@ void x11GiveFocus(WId window);
 // Sends what waits in the connection to the X server.
 void x11Flush();
 
+// True when the native event (as a native event filter receives it from the
+// xcb platform) is the window manager's request to close a window (the
+// WM_DELETE_WINDOW protocol: a close button, Alt+F4, a taskbar's Close); sets
+// the window it is for.
+bool x11IsCloseRequest(const void *nativeEvent, WId *window);
+
 } // namespace plat::ui

@@ -115,15 +115,15 @@ e2e_pictavo_folder() {
 # e2e_start_pictavo DB: starts Pictavo of e2e_pictavo_folder, waits for its built grid; sets E2E_PID, E2E_WIN.
 e2e_start_pictavo() {
   e2e_start "$1/resource/Pictavo"
-  E2E_WIN=$(e2e_wait_window '^Main$' 60)
+  E2E_WIN=$(e2e_wait_output 60 "Pictavo's main window" e2e_pictavo_main "$E2E_PID")
   e2e_wait_until 120 "the grid is built" e2e_pictavo_third_cell
 }
 
-# e2e_pictavo_owner PID: Pictavo's one-pixel owner window, which carries its taskbar entry.
-e2e_pictavo_owner() {
+# e2e_pictavo_main PID: Pictavo's main window (the grid), the one window with a taskbar entry.
+e2e_pictavo_main() {
   local id
-  for id in $(e2e_client_windows "$1"); do
-    [ "$(e2e_window_size "$id")" = "1x1" ] && echo "$id" && return 0
+  for id in $(e2e_taskbar_windows "$1"); do
+    e2e_is_shown "$id" && echo "$id" && return 0
   done
   return 1
 }
@@ -264,6 +264,24 @@ e2e_colours() {
 # e2e_window_size ID: prints "WIDTHxHEIGHT" of a window.
 e2e_window_size() {
   xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'
+}
+
+# e2e_screen_size: prints "WIDTHxHEIGHT" of the screen.
+e2e_screen_size() {
+  xdotool getdisplaygeometry | tr ' ' x
+}
+
+# e2e_sized_window PID SIZE [OTHER_THAN]: the first of the process's shown
+# windows (bottom of the stack first) but OTHER_THAN whose size matches SIZE
+# ("WIDTHxHEIGHT", or a pattern such as "1280x*"); status 1 when there is none.
+e2e_sized_window() {
+  local id
+  for id in $(e2e_shown_stack "$1"); do
+    [ "$id" = "${3:-}" ] && continue
+    # shellcheck disable=SC2053 # SIZE is a pattern
+    [[ "$(e2e_window_size "$id")" == $2 ]] && echo "$id" && return 0
+  done
+  return 1
 }
 
 # e2e_screenshot ID NAME: saves the window as NAME.png in the output folder.
@@ -724,4 +742,9 @@ e2e_shown_stack() {
     e2e_is_shown "$id" && echo "$id"
   done
   return 0
+}
+
+# e2e_in_front PID ID: the window is the process's topmost shown window and the active one.
+e2e_in_front() {
+  [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
 }

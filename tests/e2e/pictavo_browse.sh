@@ -2,7 +2,7 @@
 # The picture browser on a record's image folder of a database made by mkdb:
 # the grid fills, the side panel slides out and back, two pictures are marked
 # and deleted, the shown folder is added to the link list and another saved
-# folder is opened. The owner window never shows.
+# folder is opened. The main window carries the program's one taskbar entry.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -26,7 +26,7 @@ files_before=$(find "$folder" -maxdepth 1 -type f | wc -l)
 
 e2e_start "$db/resource/Pictavo"
 pid=$E2E_PID
-win=$(e2e_wait_window '^Main$' 60)
+win=$(e2e_wait_output 60 "the main window" e2e_pictavo_main "$pid")
 shot() { import -window root "$E2E_OUT/$1.png"; }
 e2e_shot_at_end
 # is_colour X Y HEX: the screen's pixel at (X, Y) has that colour.
@@ -37,26 +37,13 @@ drawn() { local p; p=$(e2e_pixel "$1" "$2"); [ -n "$p" ] && [ "$p" != 808080 ]; 
 grid_built() { drawn 1105 136 && drawn 485 386; }
 e2e_wait_until 120 "the grid is built" grid_built
 e2e_settle "$win"
-owner_hidden() {
-  local id geo x y w h
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$id" = "$win" ] && continue
-    geo=$(xdotool getwindowgeometry "$id")
-    x=$(sed -n 's/.*Position: \(-\{0,1\}[0-9]*\),.*/\1/p' <<<"$geo")
-    w=$(sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p' <<<"$geo")
-    h=$(sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p' <<<"$geo")
-    # Any other window of the browser shown now must be a pop-up or a box
-    # of its own, never a strip of the owner window.
-    if [ "$(xdotool getwindowname "$id")" != "Main" ] && [ "$w" -le 2 ] && [ "$h" -le 2 ]; then continue; fi
-    if [ "$(xdotool getwindowname "$id")" = "Pictavo JQ" ] || [ "$(xdotool getwindowname "$id")" = "$(basename "$folder")" ]; then
-      echo "owner window visible: $geo" >&2
-      return 1
-    fi
-  done
-  return 0
+# The main window carries the program's one taskbar entry, with the owner's
+# caption (the folder's name, "Pictavo JQ" after a delete run) as its title.
+entry_is_main() {
+  [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(xdotool getwindowname "$win")" = "$1" ]
 }
 shot 01-grid
-e2e_assert "the owner window is out of sight at start" owner_hidden
+e2e_assert "the main window carries the one entry, titled with the folder" e2e_until 30 entry_is_main "$(basename "$folder")"
 
 # Slide the side panel out with "< Hide" and back over the strip: where its
 # file list was (white), the grid's grey shows.
@@ -104,17 +91,11 @@ files_deleted() { [ "$(find "$folder" -maxdepth 1 -type f | wc -l)" -eq $((files
 e2e_wait_until 60 "the two marked pictures are deleted" files_deleted
 e2e_settle "$win"
 shot 06-deleted
-e2e_assert "the owner window is out of sight after the run" owner_hidden
+e2e_assert "the main window carries the one entry after the run" e2e_until 30 entry_is_main "Pictavo JQ"
 
 # Add the shown folder to the link list through the Menu button; the link
 # name dialog (284 x 92) comes up with the folder's name.
-edit_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(e2e_window_size "$id")" = "284x92" ] && echo "$id" && return 0
-  done
-  return 1
-}
+edit_window() { e2e_sized_window "$pid" 284x92; }
 xdotool mousemove --window "$win" 97 467 click 1
 e2e_menu "$pid" Down Return
 edit=$(e2e_wait_output 60 "link name dialog" edit_window)
@@ -137,7 +118,7 @@ xdotool mousemove --window "$win" 30 480 mousemove --window "$win" 32 482 click 
 e2e_wait_until 60 "the grid shows the link's pictures" is_colour 176 136 800080
 e2e_settle "$win"
 shot 09-link-grid
-e2e_assert "the owner window is out of sight at the end" owner_hidden
+e2e_assert "the main window carries the one entry at the end" e2e_until 30 eval '[ "$(e2e_taskbar_windows "$pid")" = "$win" ]'
 
 e2e_stop "$pid"
 echo "e2e_pictavo_browse: ok"

@@ -26,14 +26,8 @@ pid=$E2E_PID grid=$E2E_WIN
 
 # The program's visible windows from the bottom of the stack to its top.
 own_stack() { e2e_shown_stack "$pid"; }
-# in_front ID: the window is the program's topmost and the active window
-# (as the window manager and as xdotool see it).
-in_front() {
-  local top active
-  top=$(own_stack | tail -1)
-  active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')
-  [ "$top" = "$1" ] && [ "$((active))" = "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
-}
+# in_front ID: the window is the program's topmost and the active window.
+in_front() { e2e_in_front "$pid" "$1"; }
 # front_report: what is in front, for a failed check.
 front_report() {
   echo "stack (bottom to top):" >&2
@@ -48,19 +42,9 @@ expect_front() {
     E2E_FAILED=1
   fi
 }
-# The owner window: the program's one-pixel window, which carries its
-# taskbar entry.
-owner_window() { e2e_pictavo_owner "$pid"; }
 hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # A new visible full-screen window of the program other than the grid.
-viewer_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$id" = "$grid" ] && continue
-    [ "$(e2e_window_size "$id")" = "1280x1024" ] && echo "$id" && return 0
-  done
-  return 1
-}
+viewer_window() { e2e_sized_window "$pid" 1280x1024 "$grid"; }
 # box NAME: waits for the box (a window with that title), shows it, answers
 # it with the key given, and waits until it has gone.
 answer_box() {
@@ -87,11 +71,10 @@ shot 02-viewer-after-help
 xdotool key F1
 box=$(e2e_wait_window '^Fast key:$' 60)
 e2e_wait_until 30 "the help box is active" in_front "$box"
-owner=$(e2e_wait_output 30 "owner window" owner_window)
-xdotool windowminimize "$owner"
+e2e_minimise "$grid"
 e2e_wait_until 30 "a minimise from the taskbar hides the viewer" hidden "$viewer"
 e2e_wait_until 30 "a minimise from the taskbar takes the help box away" hidden "$box"
-xdotool windowactivate "$owner" 2>/dev/null || true
+e2e_restore "$grid"
 expect_front "$box" "the help box is in front after a restore from the taskbar"
 shot 02a-help-box-restored
 xdotool key Return
@@ -134,17 +117,9 @@ viewer_menu Down Down Down Return
 viewer_hidden() { ! xwininfo -id "$viewer" 2>/dev/null | grep -q 'IsViewable'; }
 e2e_wait_until 30 "Minimize hides the viewer" viewer_hidden
 shot 05-minimised
-# The owner window: the program's one-pixel window, iconic now.
-iconic_owner() {
-  local id
-  for id in $(e2e_client_windows "$pid"); do
-    xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'Iconic' && echo "$id" && return 0
-  done
-  return 1
-}
-owner=$(e2e_wait_output 30 "iconic owner window" iconic_owner)
+e2e_wait_until 30 "Minimize minimises the main window" e2e_is_iconic "$grid"
 # The taskbar restores the program: it activates its entry.
-xdotool windowactivate "$owner" 2>/dev/null || true
+e2e_restore "$grid"
 expect_front "$viewer" "the viewer is in front after a restore"
 shot 06-restored
 
@@ -201,14 +176,14 @@ button 0 # Stop
 e2e_check "Stop (first place) holds the frame" stays
 shot 10-gif-stopped
 
-# Minimised from the taskbar (its entry is the owner window), the program
+# Minimised from the taskbar (its entry is the main window's), the program
 # goes as a whole: the viewer and its GIF window with the grid. The restore
 # brings the viewer back in front of the grid.
-xdotool windowminimize "$owner"
+e2e_minimise "$grid"
 e2e_wait_until 30 "a minimise from the taskbar hides the GIF viewer" viewer_hidden
 e2e_check "a minimise from the taskbar hides the grid" e2e_until 30 hidden "$grid"
 shot 10a-taskbar-minimised
-xdotool windowactivate "$owner" 2>/dev/null || true
+e2e_restore "$grid"
 expect_front "$viewer" "the GIF viewer is in front after a restore from the taskbar"
 shot 10b-taskbar-restored
 
@@ -218,13 +193,7 @@ expect_front "$grid" "the grid is in front after the GIF viewer closed"
 
 # ---- the link name dialog ----
 # edit_window HEIGHT: the dialog, by its size.
-edit_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(e2e_window_size "$id")" = "284x$1" ] && echo "$id" && return 0
-  done
-  return 1
-}
+edit_window() { e2e_sized_window "$pid" "284x$1"; }
 e2e_no_edit() { ! edit_window "$1" >/dev/null; }
 # "Find Image" from the picture's pop-up menu; nothing matches "zzz".
 xdotool mousemove 389 135 click 3
@@ -329,22 +298,21 @@ after_click() {
 after_restore() {
   local win=$1 name=$2 shotname=$3
   shift 3
-  xdotool windowminimize "$owner"
+  e2e_minimise "$grid"
   e2e_wait_until 30 "a minimise hides the grid under $name" hidden "$grid"
   e2e_wait_until 30 "a minimise hides $name" hidden "$win"
-  xdotool windowactivate "$owner" 2>/dev/null || true
+  e2e_restore "$grid"
   e2e_wait_until 30 "a restore shows the grid under $name" grid_shown
   expect_front "$win" "$name is in front and active after a restore"
   shot "$shotname"
   e2e_check "keys reach $name after a restore" keys_reach "$win" "$@"
 }
 # after_alt_tab WIN NAME KEY...: another program active, then Alt+Tab.
-active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$1" ]; }
 after_alt_tab() {
   local win=$1 name=$2
   shift 2
   xdotool windowactivate "$other" 2>/dev/null || true
-  e2e_wait_until 30 "the other program is active over $name" active_is "$other"
+  e2e_wait_until 30 "the other program is active over $name" e2e_is_active "$other"
   xdotool key alt+Tab
   expect_front "$win" "$name is in front and active after Alt+Tab"
   e2e_check "keys reach $name after Alt+Tab" keys_reach "$win" "$@"
@@ -416,19 +384,13 @@ xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'
 
 # The About box is seen above the grid. It is no dialog: a click on the grid
-# leaves it above the grid, which takes the keys; Alt+Tab back to the program
-# and a restore bring it back in front and active. It closes itself after 20 seconds, so each
+# leaves it above the grid, which takes the keys, as does Alt+Tab back to the
+# program; a restore brings it back in front and active. It closes itself after 20 seconds, so each
 # check opens it anew and closes it with "Close".
-about_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    [ "$(e2e_window_size "$id")" = "374x294" ] && echo "$id" && return 0
-  done
-  return 1
-}
+about_window() { e2e_sized_window "$pid" 374x294; }
 about_in_place() { [ "$(e2e_window_pos "$1" | cut -d, -f2)" -le 720 ]; }
 # above WIN ACTIVE: WIN is the program's topmost window, ACTIVE the active one.
-above() { [ "$(own_stack | tail -1)" = "$1" ] && active_is "$2"; }
+above() { [ "$(own_stack | tail -1)" = "$1" ] && e2e_is_active "$2"; }
 open_about() {
   open_menu Down Down Down Down Down Return
   about=$(e2e_wait_output 30 "About box" about_window)
@@ -449,9 +411,9 @@ after_restore "$about" "the About box" 23-about-restored Tab
 close_about
 open_about
 xdotool windowactivate "$other" 2>/dev/null || true
-e2e_wait_until 30 "the other program is active over the About box" active_is "$other"
+e2e_wait_until 30 "the other program is active over the About box" e2e_is_active "$other"
 xdotool key alt+Tab
-e2e_check "the About box is in front and active after Alt+Tab" e2e_until 30 above "$about" "$about"
+e2e_check "the About box stays above the grid, active after Alt+Tab" e2e_until 30 above "$about" "$grid"
 shot 24-about-after-alt-tab
 close_about
 

@@ -56,7 +56,7 @@ changed() {
 
 e2e_start "$db/resource/Pictavo"
 pictavo=$E2E_PID
-e2e_wait_window '^Main$' 60 >/dev/null
+e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID" >/dev/null
 # The grid is built: the last cell (the red GIF) is drawn.
 pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
 fourth_cell_drawn() { [ "$(pixel 891 135)" != "808080" ] && [ -n "$(pixel 891 135)" ]; }

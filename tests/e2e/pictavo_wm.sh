@@ -7,14 +7,19 @@
 # box, a pop-up menu, the delete question), takes one action on it (a click
 # on the window under it, its own minimise, a minimise and restore from the
 # program's taskbar entry, the show-desktop button, one Alt+Tab, Alt+Tab away
-# and back, an activation of the hidden grid or of the owner window, a close
-# from the taskbar, Alt+F4 quick and with Alt held, Esc, Return) and checks:
-# the program still runs, the window in front is the active one and takes
-# typed keys, no window is left blocked with nothing in front, the program
-# has one taskbar entry and comes back whole through it, and a key acts in
-# one window only. A screenshot of the screen after each row.
+# and back, an activation of the grid, a close from the taskbar, Alt+F4 quick
+# and with Alt held, Esc, Return; with another program open, a switch to it
+# and back by a click before a window closes) and checks: the program still
+# runs, the window in front is the active one and takes typed keys, no window
+# is left blocked with nothing in front, the program has one taskbar entry
+# (the main window's) and comes back whole through it, and a key acts in one
+# window only. A screenshot of the screen after each row.
+#
+# Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
+# at the end (settings, viewer, gif, add, grid, about): each is a test of its
+# own.
 . "$(dirname "$0")/lib.sh"
-INSTALL=$1 BUILD=$2
+INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
 # The first cell lies under the side panel; the JPEG is the second, the GIF
 # the third.
@@ -31,36 +36,16 @@ shown() { e2e_is_shown "$1"; }
 hidden() { ! shown "$1"; }
 # The program's shown windows, bottom of the stack first.
 own_stack() { e2e_shown_stack "$pid"; }
-owner_window() { e2e_pictavo_owner "$pid"; }
-owner=$(e2e_wait_output 30 "owner window" owner_window)
-viewer_window() {
-  local id
-  for id in $(own_stack); do
-    [ "$id" = "$grid" ] && continue
-    [ "$(e2e_window_size "$id" | cut -dx -f1)" = 1280 ] && echo "$id" && return 0
-  done
-  return 1
-}
+viewer_window() { e2e_sized_window "$pid" '1280x*' "$grid"; }
 no_viewer() { ! viewer_window >/dev/null; }
 titled() { e2e_find_window "$1"; }
-# sized_window WxH: the program's shown window of that size.
-sized_window() {
-  local id
-  for id in $(own_stack); do
-    [ "$(e2e_window_size "$id")" = "$1" ] && echo "$id" && return 0
-  done
-  return 1
-}
-edit_window() { sized_window "284x$1"; }
-about_window() { sized_window 374x294; }
+edit_window() { e2e_sized_window "$pid" "284x$1"; }
+about_window() { e2e_sized_window "$pid" 374x294; }
 menu_open() { e2e_popup "$pid" >/dev/null; }
 no_menu() { e2e_no_popup "$pid"; }
 
-active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')))" = "$1" ]; }
-# in_front ID: the program's topmost shown window and the active one.
-in_front() {
-  [ "$(own_stack | tail -1)" = "$1" ] && active_is "$1" && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
-}
+active_is() { e2e_is_active "$1"; }
+in_front() { e2e_in_front "$pid" "$1"; }
 report() {
   local id
   echo "  stack (bottom to top):" >&2
@@ -83,7 +68,8 @@ check() {
   shift
   "$@" || fail "$what"
 }
-one_entry() { [ "$(e2e_taskbar_windows "$pid" | wc -l)" = 1 ] && [ "$(e2e_taskbar_windows "$pid")" = "$owner" ]; }
+# The program's one taskbar entry is the main window's, in every state.
+one_entry() { [ "$(e2e_taskbar_windows "$pid")" = "$grid" ]; }
 # front ID NAME: the program runs, ID is in front and active, the program
 # has one taskbar entry.
 front() {
@@ -110,25 +96,29 @@ centre() { e2e_pixel 640 500; }
 
 # ---- actions ----
 minimise_restore() {
-  e2e_minimise "$owner"
-  e2e_until 30 hidden "$grid" || fail "a minimise from the taskbar leaves the grid shown"
-  e2e_until 30 e2e_is_iconic "$owner" || fail "the owner window is not minimised"
-  e2e_restore "$owner"
+  e2e_minimise "$grid"
+  e2e_until 30 e2e_is_iconic "$grid" || fail "a minimise from the taskbar leaves the main window shown"
+  one_entry || fail "the minimised program has not one taskbar entry"
+  e2e_restore "$grid"
   e2e_until 30 shown "$grid" || fail "a restore from the taskbar does not bring back the grid"
 }
-# A window minimised on its own takes the program as a whole where the window
-# manager minimises it at all (IceWM may refuse it for a box).
+# A window minimised on its own takes the program as a whole: openbox
+# minimises a window with the window it stands over; IceWM refuses to
+# minimise a window without a minimise button. The window manager carries
+# out the requests in the order sent.
 own_minimise_restore() {
   e2e_minimise "$1"
-  e2e_until 5 e2e_is_iconic "$owner" || true
-  e2e_restore "$owner"
+  if [ "$(e2e_wm)" = openbox ]; then
+    e2e_until 30 e2e_is_iconic "$grid" || fail "a minimise of a window of its own leaves the main window shown"
+  fi
+  e2e_restore "$grid"
   e2e_until 30 shown "$grid" || fail "a restore from the taskbar does not bring back the grid"
 }
 show_desktop() {
   wmctrl -k on
   e2e_until 30 hidden "$grid" || fail "show-desktop leaves the grid shown"
-  wmctrl -k off || true
-  e2e_restore "$owner"
+  wmctrl -k off
+  e2e_restore "$grid"
   e2e_until 30 shown "$grid" || fail "a restore from the taskbar after show-desktop does not bring back the grid"
 }
 other=""
@@ -139,9 +129,17 @@ start_other() {
 }
 alt_tab_away_back() {
   start_other
-  xdotool windowactivate "$other" 2>/dev/null || true
+  e2e_restore "$other"
   e2e_until 30 active_is "$other" || fail "the other program does not become active"
   xdotool key alt+Tab
+}
+# away_click_back X Y: the other program active, then a click on the
+# program's window at (X, Y) brings the program back.
+away_click_back() {
+  start_other
+  e2e_restore "$other"
+  e2e_until 30 active_is "$other" || fail "the other program does not become active"
+  xdotool mousemove "$1" "$2" click 1
 }
 slow_alt_f4() {
   xdotool keydown alt
@@ -151,15 +149,11 @@ slow_alt_f4() {
 }
 
 # ---- opening windows ----
-# click_menu X Y BUTTON WHAT: a click that opens a pop-up menu. A first click
-# after a window went away is now and then not seen by the program (the
-# menu does not open and nothing else happens); the user clicks again.
+# click_menu X Y BUTTON WHAT: a click that opens a pop-up menu, sent once
+# the program's window under it is in front and active.
 click_menu() {
+  e2e_until 30 no_menu || fail "a menu is still open before $4"
   xdotool mousemove "$1" "$2" click "$3"
-  if ! e2e_until 10 menu_open; then
-    echo "e2e: [$CELL] the click for $4 was not seen; clicking again" >&2
-    xdotool mousemove "$1" "$2" click "$3"
-  fi
   e2e_wait_until 30 "$4 opens" menu_open
 }
 open_menu() {
@@ -219,6 +213,46 @@ answer_box() {
   e2e_wait_until 30 "the box '$1' closes" e2e_no_window "$1"
 }
 
+# ---- with another program open ----
+# The program comes back from the other program by a click on the grid's
+# second cell, which selects its file; the window opened then and closed
+# leaves the grid in front, active and taking typed keys (Control steps the
+# selection back, Alt on), not the other program.
+back_by_click() {
+  away_click_back 384 135
+  front "$grid" "the grid after a click on it from the other program"
+}
+grid_takes_keys() {
+  front "$grid" "the grid after $1"
+  check "Control reaches the grid after $1" keys_reach "$grid" ctrl
+  check "Alt reaches the grid after $1" keys_reach "$grid" alt
+}
+# close_viewer_by HOW: a left double click, Alt+F4, or Alt+F4 with Alt held.
+close_viewer_by() {
+  case $1 in
+  double-click) xdotool mousemove 640 512 click --repeat 2 --delay 80 1 ;;
+  alt-f4) xdotool key alt+F4 ;;
+  slow-alt-f4) slow_alt_f4 ;;
+  esac
+  e2e_wait_until 30 "$1 closes the viewer" no_viewer
+}
+# The settings file cannot be written while a folder stands in its place
+# (a read-only folder would not stop a test run as root).
+ini_read_only() {
+  mv "$db/resource/Morvane.INI" "$db/resource/Morvane.INI.kept"
+  mkdir -p "$db/resource/Morvane.INI/in-the-way"
+}
+ini_writable() {
+  rm -rf "$db/resource/Morvane.INI"
+  mv "$db/resource/Morvane.INI.kept" "$db/resource/Morvane.INI"
+}
+other_box() {
+  local a
+  a=$(e2e_active)
+  [ -n "$a" ] && [ "$a" != "$settings" ] && [ "$a" != "$grid" ] &&
+    [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && echo "$a"
+}
+
 # ---- the table ----
 # Each row: name, then the steps. A row starts and ends with the grid alone
 # in front.
@@ -231,220 +265,347 @@ done_row() {
   front "$grid" "the grid after the row"
 }
 
-# Settings' colour dialog, minimised and restored from the taskbar: it
-# comes back over Settings, which stays blocked; a click on Settings' Cancel
-# does nothing while the colour dialog waits.
-row colour-taskbar
-open_colour
-minimise_restore
-front "$colour" "the colour dialog after a restore"
-xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
-front "$colour" "the colour dialog after a click on Settings' Cancel"
-check "Settings stay while the colour dialog waits" shown "$settings"
-answer_box '^Select Color$' Escape
-front "$settings" "Settings after the colour dialog"
-cancel_settings
-done_row
+case_settings() {
+  # Settings' colour dialog, minimised and restored from the taskbar: it
+  # comes back over Settings, which stays blocked; a click on Settings' Cancel
+  # does nothing while the colour dialog waits.
+  row colour-taskbar
+  open_colour
+  minimise_restore
+  front "$colour" "the colour dialog after a restore"
+  xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
+  front "$colour" "the colour dialog after a click on Settings' Cancel"
+  check "Settings stay while the colour dialog waits" shown "$settings"
+  answer_box '^Select Color$' Escape
+  front "$settings" "Settings after the colour dialog"
+  cancel_settings
+  done_row
 
-# Settings have no minimise of their own (openbox draws no button for it,
-# IceWM offers none); a minimise asked for all the same (a pager) leaves
-# Settings in front of the program, or takes the program as a whole and
-# brings it back whole.
-row settings-own-minimise
-open_settings
-own_minimise_restore "$settings"
-front "$settings" "Settings after a minimise of their own and a restore"
-check "Tab reaches Settings" keys_reach "$settings" Tab
-cancel_settings
-done_row
+  # Settings have no minimise of their own (openbox draws no button for it,
+  # IceWM offers none); a minimise asked for all the same (a pager) leaves
+  # Settings in front of the program, or takes the program as a whole and
+  # brings it back whole.
+  row settings-own-minimise
+  open_settings
+  own_minimise_restore "$settings"
+  front "$settings" "Settings after a minimise of their own and a restore"
+  check "Tab reaches Settings" keys_reach "$settings" Tab
+  cancel_settings
+  done_row
 
-# The colour dialog minimised on its own: the program goes as a whole and
-# comes back whole through its entry.
-row colour-own-minimise
-open_colour
-own_minimise_restore "$colour"
-front "$colour" "the colour dialog after its own minimise and a restore"
-answer_box '^Select Color$' Escape
-cancel_settings
-done_row
+  # The colour dialog minimised on its own: the program goes as a whole and
+  # comes back whole through its entry.
+  row colour-own-minimise
+  open_colour
+  own_minimise_restore "$colour"
+  front "$colour" "the colour dialog after its own minimise and a restore"
+  answer_box '^Select Color$' Escape
+  cancel_settings
+  done_row
 
-# The viewer: one Alt+Tab, an activation of the grid under it (its entry in
-# a window list) and of the owner window leave the keys with the viewer; Esc
-# then closes the viewer only.
-row viewer-alt-tab
-open_viewer 384
-xdotool key alt+Tab
-front "$viewer" "the viewer after one Alt+Tab"
-e2e_restore "$grid"
-front "$viewer" "the viewer after the grid was activated"
-e2e_restore "$owner"
-front "$viewer" "the viewer after the owner window was activated"
-close_viewer
-check "Esc closed only the viewer" e2e_running "$pid"
-done_row
+  # Settings, closed from the taskbar: the close goes to Settings, which has no
+  # control box; the program stays, Settings in front. Alt+Tab away and back.
+  row settings-close-alt-tab
+  open_settings
+  e2e_wm_close "$grid"
+  front "$settings" "Settings after a close from the taskbar"
+  alt_tab_away_back
+  front "$settings" "Settings after Alt+Tab away and back"
+  check "Tab reaches Settings" keys_reach "$settings" Tab
+  cancel_settings
+  done_row
+  # With another program open: Settings closing after their box "cannot be
+  # written" leave the keys with the grid.
+  row other-settings-box
+  back_by_click
+  open_settings
+  ini_read_only
+  xdotool mousemove --window "$settings" $(((6000 + 427) / 15)) $(((3240 + 187) / 15)) click 1
+  box=$(e2e_wait_output 60 "the box of Save" other_box)
+  xdotool key Return
+  e2e_wait_until 30 "Return answers the box" hidden "$box"
+  e2e_wait_until 30 "Settings close after the box" e2e_no_window '^Settings$'
+  ini_writable
+  grid_takes_keys "Settings closed after their box"
+  done_row
 
-# Settings, closed from the taskbar: the close goes to Settings, which has no
-# control box; the program stays, Settings in front. Alt+Tab away and back.
-row settings-close-alt-tab
-open_settings
-e2e_wm_close "$owner"
-front "$settings" "Settings after a close from the taskbar"
-alt_tab_away_back
-front "$settings" "Settings after Alt+Tab away and back"
-check "Tab reaches Settings" keys_reach "$settings" Tab
-cancel_settings
-done_row
+  # The taskbar's Close while the colour dialog waits answers the colour
+  # dialog; Settings stay.
+  row colour-taskbar-close
+  open_colour
+  e2e_wm_close "$grid"
+  e2e_wait_until 30 "the taskbar's Close answers the colour dialog" e2e_no_window '^Select Color$'
+  front "$settings" "Settings after the taskbar's Close answered the colour dialog"
+  cancel_settings
+  done_row
+}
 
-# The link name dialog: the owner window activated (its entry, the window
-# list) hands the keys to it; a click on the grid leaves them with it.
-row add-owner-activate
-open_add
-xdotool key ctrl+a BackSpace
-e2e_restore "$owner"
-front "$edit" "the link name dialog after the owner was activated"
-check "letters reach the link name dialog after the owner was activated" keys_reach "$edit" q
-xdotool mousemove 1000 300 click 1
-front "$edit" "the link name dialog after a click on the grid"
-check "letters reach the link name dialog after a click on the grid" keys_reach "$edit" w
-cancel_add
-done_row
+case_viewer() {
+  # The viewer: one Alt+Tab, an activation of the grid under it (its entry in
+  # the taskbar or a window list) leave the keys with the viewer; Esc then
+  # closes the viewer only.
+  row viewer-alt-tab
+  open_viewer 384
+  xdotool key alt+Tab
+  front "$viewer" "the viewer after one Alt+Tab"
+  e2e_restore "$grid"
+  front "$viewer" "the viewer after the grid was activated"
+  close_viewer
+  check "Esc closed only the viewer" e2e_running "$pid"
+  done_row
 
-# Files marked, the link name dialog open: a close from the taskbar raises
-# no question behind the dialog; without the dialog it asks in front, and
-# Esc answers Cancel without closing the program.
-row delete-question
-picture_menu Down Down Down Return
-e2e_wait_until 30 "the menu closes" no_menu
-open_add
-e2e_wm_close "$owner"
-front "$edit" "the link name dialog after a close from the taskbar"
-check "no question is asked behind the dialog" e2e_no_window '^ $'
-cancel_add
-e2e_wm_close "$owner"
-wait_box '^ $'
-minimise_restore
-front "$box" "the delete question after a restore"
-answer_box '^ $' Escape
-front "$grid" "the grid after the question"
-picture_menu Down Down Down Return # the mark undone
-e2e_wait_until 30 "the menu closes" no_menu
-done_row
+  # The grid minimised on its own under the viewer, then show-desktop: the
+  # program's entry brings back the grid with the viewer in front.
+  row viewer-grid-minimised
+  open_viewer 384
+  e2e_minimise "$grid"
+  check "the grid's minimise minimises the program" e2e_until 30 e2e_is_iconic "$grid"
+  e2e_restore "$grid"
+  front "$viewer" "the viewer after the grid was minimised and the program restored"
+  check "the grid is back under the viewer" shown "$grid"
+  show_desktop
+  front "$viewer" "the viewer after show-desktop and a restore"
+  before=$(centre)
+  xdotool key Right
+  changed() { [ "$(centre)" != "$1" ]; }
+  check "Right reaches the viewer" e2e_until 30 changed "$before"
+  close_viewer
+  done_row
 
-# The grid minimised on its own under the viewer, then show-desktop: the
-# program's entry brings back the grid with the viewer in front.
-row viewer-grid-minimised
-open_viewer 384
-e2e_minimise "$grid"
-e2e_until 30 e2e_is_iconic "$owner" || true
-e2e_restore "$owner"
-front "$viewer" "the viewer after the grid was minimised and the program restored"
-check "the grid is back under the viewer" shown "$grid"
-show_desktop
-front "$viewer" "the viewer after show-desktop and a restore"
-before=$(centre)
-xdotool key Right
-changed() { [ "$(centre)" != "$1" ]; }
-check "Right reaches the viewer" e2e_until 30 changed "$before"
-close_viewer
-done_row
+  # The F1 box over the viewer: Esc answers it and does not close the viewer;
+  # a slow Alt+F4 answers it and does not step the viewer; its own minimise
+  # takes the program, whose entry brings back box and viewer.
+  row viewer-help-keys
+  open_viewer 384
+  xdotool key F1
+  wait_box '^Fast key:$'
+  answer_box '^Fast key:$' Escape
+  front "$viewer" "the viewer after Esc on its help box"
+  check "the viewer stays after Esc on its help box" shown "$viewer"
+  before=$(centre)
+  xdotool key F1
+  wait_box '^Fast key:$'
+  slow_alt_f4
+  e2e_wait_until 30 "a slow Alt+F4 answers the help box" e2e_no_window '^Fast key:$'
+  front "$viewer" "the viewer after a slow Alt+F4 on its help box"
+  check "a slow Alt+F4 on the box does not step the viewer" [ "$(centre)" = "$before" ]
+  xdotool key F1
+  wait_box '^Fast key:$'
+  own_minimise_restore "$box"
+  front "$box" "the help box after its own minimise and a restore"
+  check "the viewer is back under its help box" shown "$viewer"
+  answer_box '^Fast key:$' Return
+  front "$viewer" "the viewer after Return on its help box"
+  close_viewer
+  done_row
 
-# The F1 box over the viewer: Esc answers it and does not close the viewer;
-# a slow Alt+F4 answers it and does not step the viewer; its own minimise
-# takes the program, whose entry brings back box and viewer.
-row viewer-help-keys
-open_viewer 384
-xdotool key F1
-wait_box '^Fast key:$'
-answer_box '^Fast key:$' Escape
-front "$viewer" "the viewer after Esc on its help box"
-check "the viewer stays after Esc on its help box" shown "$viewer"
-before=$(centre)
-xdotool key F1
-wait_box '^Fast key:$'
-slow_alt_f4
-e2e_wait_until 30 "a slow Alt+F4 answers the help box" e2e_no_window '^Fast key:$'
-front "$viewer" "the viewer after a slow Alt+F4 on its help box"
-check "a slow Alt+F4 on the box does not step the viewer" [ "$(centre)" = "$before" ]
-xdotool key F1
-wait_box '^Fast key:$'
-own_minimise_restore "$box"
-front "$box" "the help box after its own minimise and a restore"
-check "the viewer is back under its help box" shown "$viewer"
-answer_box '^Fast key:$' Return
-front "$viewer" "the viewer after Return on its help box"
-close_viewer
-done_row
+  # File Info and Save Image As over the viewer: minimised on their own or
+  # from the taskbar, they come back in front of the viewer; Esc closes the
+  # dialog only.
+  row viewer-file-info
+  open_viewer 384
+  viewer_menu Down Down Return
+  wait_box '^File Information$'
+  own_minimise_restore "$box"
+  front "$box" "File Info after its own minimise and a restore"
+  check "the viewer is back under File Info" shown "$viewer"
+  answer_box '^File Information$' Return
+  front "$viewer" "the viewer after File Info"
+  viewer_menu Down Return
+  wait_box '^Save Image As$'
+  minimise_restore
+  front "$box" "Save Image As after a restore"
+  answer_box '^Save Image As$' Escape
+  front "$viewer" "the viewer after Esc on Save Image As"
+  check "Esc on Save Image As leaves the viewer" shown "$viewer"
+  close_viewer
+  done_row
 
-# File Info and Save Image As over the viewer: minimised on their own or
-# from the taskbar, they come back in front of the viewer; Esc closes the
-# dialog only.
-row viewer-file-info
-open_viewer 384
-viewer_menu Down Down Return
-wait_box '^File Information$'
-own_minimise_restore "$box"
-front "$box" "File Info after its own minimise and a restore"
-check "the viewer is back under File Info" shown "$viewer"
-answer_box '^File Information$' Return
-front "$viewer" "the viewer after File Info"
-viewer_menu Down Return
-wait_box '^Save Image As$'
-minimise_restore
-front "$box" "Save Image As after a restore"
-answer_box '^Save Image As$' Escape
-front "$viewer" "the viewer after Esc on Save Image As"
-check "Esc on Save Image As leaves the viewer" shown "$viewer"
-close_viewer
-done_row
+  # The viewer's pop-up menu: Esc closes the menu only.
+  row viewer-menu-esc
+  open_viewer 384
+  click_menu 640 512 3 "the viewer's menu"
+  xdotool key Escape
+  e2e_wait_until 30 "Esc closes the menu" no_menu
+  front "$viewer" "the viewer after Esc on its menu"
+  close_viewer
+  done_row
+  # With another program open: each way of closing the viewer leaves the
+  # keys with the grid.
+  for how in double-click alt-f4 slow-alt-f4; do
+    row "other-viewer-$how"
+    back_by_click
+    open_viewer 384
+    close_viewer_by "$how"
+    grid_takes_keys "the viewer closed by $how"
+    done_row
+  done
+}
 
-# The viewer's pop-up menu: Esc closes the menu only.
-row viewer-menu-esc
-open_viewer 384
-click_menu 640 512 3 "the viewer's menu"
-xdotool key Escape
-e2e_wait_until 30 "Esc closes the menu" no_menu
-front "$viewer" "the viewer after Esc on its menu"
-close_viewer
-done_row
+case_gif() {
+  # The GIF window: Alt+Tab away and back, a minimise and restore from the
+  # taskbar; Esc closes the viewer only.
+  row gif-alt-tab
+  open_viewer 638
+  alt_tab_away_back
+  front "$viewer" "the GIF window after Alt+Tab away and back"
+  minimise_restore
+  front "$viewer" "the GIF window after a restore"
+  close_viewer
+  check "Esc closed only the GIF window's viewer" e2e_running "$pid"
+  done_row
+  # With another program open: each way of closing the GIF window's viewer
+  # leaves the keys with the grid.
+  for how in double-click alt-f4 slow-alt-f4; do
+    row "other-gif-$how"
+    back_by_click
+    open_viewer 638
+    close_viewer_by "$how"
+    grid_takes_keys "the GIF window closed by $how"
+    done_row
+  done
+}
 
-# The GIF window: Alt+Tab away and back, a minimise and restore from the
-# taskbar; Esc closes the viewer only.
-row gif-alt-tab
-open_viewer 638
-alt_tab_away_back
-front "$viewer" "the GIF window after Alt+Tab away and back"
-minimise_restore
-front "$viewer" "the GIF window after a restore"
-close_viewer
-check "Esc closed only the GIF window's viewer" e2e_running "$pid"
-done_row
+case_add() {
+  # The link name dialog: the main window activated (its entry, the window
+  # list) hands the keys to it; a click on the grid leaves them with it.
+  row add-activate
+  open_add
+  xdotool key ctrl+a BackSpace
+  e2e_restore "$grid"
+  front "$edit" "the link name dialog after the main window was activated"
+  check "letters reach the link name dialog after the main window was activated" keys_reach "$edit" q
+  xdotool mousemove 1000 300 click 1
+  front "$edit" "the link name dialog after a click on the grid"
+  check "letters reach the link name dialog after a click on the grid" keys_reach "$edit" w
+  cancel_add
+  done_row
 
-# File Info over the grid: Alt+F4 answers it; Save Image As over the grid:
-# Esc. The About box: a click on the grid keeps it above the grid, which
-# takes the keys; a minimise and restore brings it back.
-row grid-boxes
-picture_menu Down Down Down Down Return
-wait_box '^File Information$'
-xdotool key alt+F4
-e2e_wait_until 30 "Alt+F4 answers File Info" e2e_no_window '^File Information$'
-front "$grid" "the grid after File Info"
-picture_menu Down Down Return
-wait_box '^Save Image As$'
-alt_tab_away_back
-front "$box" "Save Image As after Alt+Tab away and back"
-answer_box '^Save Image As$' Escape
-front "$grid" "the grid after Save Image As"
-open_menu Down Down Down Down Return
-about=$(e2e_wait_output 30 "About box" about_window)
-xdotool mousemove 1000 300 click 1
-check "the grid takes the keys under the About box" e2e_until 30 active_is "$grid"
-check "the About box stays above the grid" e2e_until 30 eval '[ "$(own_stack | tail -1)" = "$about" ]'
-minimise_restore
-check "the About box comes back" e2e_until 30 shown "$about"
-xdotool mousemove --window "$about" 316 256 click 1
-e2e_wait_until 60 "Close takes the About box away" hidden "$about"
-e2e_restore "$grid"
-done_row
+  # Files marked, the link name dialog open: a close from the taskbar raises
+  # no question behind the dialog; without the dialog it asks in front, and
+  # Esc answers Cancel without closing the program.
+  row delete-question
+  picture_menu Down Down Down Return
+  e2e_wait_until 30 "the menu closes" no_menu
+  open_add
+  e2e_wm_close "$grid"
+  front "$edit" "the link name dialog after a close from the taskbar"
+  check "no question is asked behind the dialog" e2e_no_window '^ $'
+  cancel_add
+  e2e_wm_close "$grid"
+  wait_box '^ $'
+  minimise_restore
+  front "$box" "the delete question after a restore"
+  answer_box '^ $' Escape
+  front "$grid" "the grid after the question"
+  picture_menu Down Down Down Return # the mark undone
+  e2e_wait_until 30 "the menu closes" no_menu
+  done_row
+  # With another program open: the link name dialog's Cancel leaves the keys
+  # with the grid.
+  row other-add-close
+  back_by_click
+  open_add
+  cancel_add
+  grid_takes_keys "the link name dialog"
+  done_row
+}
+
+case_grid() {
+  # File Info over the grid: Alt+F4 answers it; Save Image As over the grid:
+  # Esc. The About box: a click on the grid keeps it above the grid, which
+  # takes the keys; a minimise and restore brings it back.
+  row grid-boxes
+  picture_menu Down Down Down Down Return
+  wait_box '^File Information$'
+  xdotool key alt+F4
+  e2e_wait_until 30 "Alt+F4 answers File Info" e2e_no_window '^File Information$'
+  front "$grid" "the grid after File Info"
+  picture_menu Down Down Return
+  wait_box '^Save Image As$'
+  alt_tab_away_back
+  front "$box" "Save Image As after Alt+Tab away and back"
+  answer_box '^Save Image As$' Escape
+  front "$grid" "the grid after Save Image As"
+  open_menu Down Down Down Down Return
+  about=$(e2e_wait_output 30 "About box" about_window)
+  xdotool mousemove 1000 300 click 1
+  check "the grid takes the keys under the About box" e2e_until 30 active_is "$grid"
+  check "the About box stays above the grid" e2e_until 30 eval '[ "$(own_stack | tail -1)" = "$about" ]'
+  minimise_restore
+  check "the About box comes back" e2e_until 30 shown "$about"
+  xdotool mousemove --window "$about" 316 256 click 1
+  e2e_wait_until 60 "Close takes the About box away" hidden "$about"
+  e2e_restore "$grid"
+  done_row
+  # One Alt+Tab from the program reaches the other program; one more comes
+  # back to the grid.
+  row alt-tab-once
+  start_other
+  e2e_restore "$grid"
+  front "$grid" "the grid before Alt+Tab"
+  xdotool key alt+Tab
+  check "one Alt+Tab reaches the other program" e2e_until 30 active_is "$other"
+  xdotool key alt+Tab
+  grid_takes_keys "Alt+Tab back"
+  done_row
+
+  # A slow Alt+F4 on File Info after an Alt+Tab away and back leaves the
+  # grid's selection where it was: Control then steps it back from the
+  # clicked second file, as it did before.
+  row stale-alt
+  xdotool mousemove 384 135 click 1
+  e2e_settle "$grid" 30
+  import -window "$grid" "$E2E_OUT/.second.png"
+  check "Control reaches the grid" keys_reach "$grid" ctrl
+  import -window "$grid" "$E2E_OUT/.first.png"
+  xdotool mousemove 384 135 click 1
+  is_picture() { import -window "$grid" "$E2E_OUT/.now.png" && e2e_same_picture "$1" "$E2E_OUT/.now.png" 40; }
+  check "a click selects the second file again" e2e_until 30 is_picture "$E2E_OUT/.second.png"
+  alt_tab_away_back
+  front "$grid" "the grid after Alt+Tab away and back"
+  picture_menu Down Down Down Down Return
+  wait_box '^File Information$'
+  slow_alt_f4
+  e2e_wait_until 30 "a slow Alt+F4 answers File Info" e2e_no_window '^File Information$'
+  front "$grid" "the grid after a slow Alt+F4 on File Info"
+  xdotool key ctrl
+  check "the slow Alt+F4 moved nothing" e2e_until 30 is_picture "$E2E_OUT/.first.png"
+  done_row
+
+  # The taskbar's Close while File Info waits answers File Info; the
+  # program stays.
+  row file-info-taskbar-close
+  picture_menu Down Down Down Down Return
+  wait_box '^File Information$'
+  e2e_wm_close "$grid"
+  e2e_wait_until 30 "the taskbar's Close answers File Info" e2e_no_window '^File Information$'
+  front "$grid" "the grid after the taskbar's Close answered File Info"
+  done_row
+}
+
+case_about() {
+  # With another program open: the About box closed by its button or by its
+  # timer leaves the keys with the grid.
+  for how in button timer; do
+    row "other-about-$how"
+    back_by_click
+    open_menu Down Down Down Down Return
+    about=$(e2e_wait_output 30 "About box" about_window)
+    [ "$how" = button ] && xdotool mousemove --window "$about" 316 256 click 1
+    e2e_wait_until 60 "the About box closes by its $how" hidden "$about"
+    grid_takes_keys "the About box closed by its $how"
+    done_row
+  done
+}
+
+case "$CASE" in
+settings | viewer | gif | add | grid | about) "case_$CASE" ;;
+*)
+  echo "e2e: unknown case '$CASE'" >&2
+  exit 2
+  ;;
+esac
 
 e2e_stop "$pid"
-e2e_done e2e_pictavo_wm
+e2e_done "e2e_pictavo_wm_$CASE"

@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(f->List0->count(), 2);
         QVERIFY(!f->frmEdit()->isVisible());
         QVERIFY(f->isEnabled());
-        QVERIFY(!(owner->windowState() & Qt::WindowMinimized));
+        QVERIFY(!(f->windowState() & Qt::WindowMinimized));
 
         // Clicked, the link is selected and the command acts on it.
         f->List0->setCurrentRow(1);
@@ -471,11 +471,11 @@ private slots:
         f->btnADD_Click();
         pictavo::LinkNameDialog *e = f->frmEdit();
         QVERIFY(e->isVisible());
-        owner->setWindowState(Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible() || f->isMinimized());
         // A modal window is minimised, not hidden: it keeps its place.
         QVERIFY(e->isMinimized());
-        owner->setWindowState(Qt::WindowNoState);
+        f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(e->isVisible() && !e->isMinimized());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(e));
@@ -483,8 +483,8 @@ private slots:
         QVERIFY(e->isHidden());
         QVERIFY(f->isEnabled());
         // Without the dialog, a restore brings back the grid alone.
-        owner->setWindowState(Qt::WindowMinimized);
-        owner->setWindowState(Qt::WindowNoState);
+        f->setWindowState(Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(!e->isVisible());
     }
@@ -512,9 +512,9 @@ private slots:
         QVERIFY(f->isEnabled());
     }
 
-    // Maximised, then minimised from there: two hiding state changes in a row.
-    // The second finds the windows hidden already and must not forget them:
-    // the restore brings back what the first one hid.
+    // Minimised, then maximised while minimised: two state changes that keep
+    // the program minimised. The second finds the windows hidden already and
+    // must not forget them: the restore brings back what the first one hid.
     void restoreAfterTwoHidingStatesBringsEveryWindowBack_data()
     {
         QTest::addColumn<bool>("viewer");
@@ -529,7 +529,6 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         testing::BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
-        pictavo::OwnerWindow *owner = browser.owner.get();
         pictavo::state().ViewerMode = 0;
         QWidget *over = nullptr;
         if (viewer) {
@@ -539,11 +538,11 @@ private slots:
             over = f->frmEdit();
         }
         QVERIFY(over && over->isVisible());
-        owner->setWindowState(Qt::WindowMaximized);
-        QVERIFY(!f->isVisible() || f->isMinimized());
+        f->setWindowState(Qt::WindowMinimized);
+        QVERIFY(f->isMinimized());
         QVERIFY(!over->isVisible() || over->isMinimized());
-        owner->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
-        owner->setWindowState(Qt::WindowNoState);
+        f->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(over->isVisible() && !over->isMinimized());
         if (viewer) {
@@ -565,19 +564,18 @@ private slots:
         fx.addPicture(QStringLiteral("a.png"));
         testing::BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
-        pictavo::OwnerWindow *owner = browser.owner.get();
         pictavo::state().ViewerMode = 0;
 
         pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         QVERIFY(v && v->isVisible());
         auto *box = new QDialog(v); // deleted with the viewer
         box->open();                // as a message box over the viewer
-        owner->setWindowState(Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible() || f->isMinimized());
         QVERIFY(!v->isVisible() || v->isMinimized());
         QVERIFY(box->isVisible());
         QVERIFY(box->isMinimized());
-        owner->setWindowState(Qt::WindowNoState);
+        f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(v->isVisible());
         QVERIFY(!box->isMinimized());
@@ -592,11 +590,11 @@ private slots:
         QVERIFY(settings && settings->isVisible() && settings->isEnabled());
         QVERIFY(about && about->isVisible());
         QVERIFY(!f->isEnabled());
-        owner->setWindowState(Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible() || f->isMinimized());
         QVERIFY(settings->isMinimized());
         QVERIFY(!about->isVisible());
-        owner->setWindowState(Qt::WindowNoState);
+        f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
         QVERIFY(about->isVisible());
         QVERIFY(settings->isVisible() && !settings->isMinimized());

@@ -109,9 +109,9 @@ private slots:
         QCOMPARE(pictavo::state().ScreenHeightPx, 768);
         QCOMPARE(f->geometry(), QRect(0, 0, 1024, 768));
         QCOMPARE(owner->windowTitle(), QStringLiteral("Pictavo JQ"));
-        // The owner window stays out of sight: one pixel, left of the screen.
-        QCOMPARE(owner->size(), QSize(1, 1));
-        QCOMPARE(owner->x(), -owner->width());
+        // The owner is never shown: its caption is the main window's title.
+        QVERIFY(!owner->isVisible());
+        QCOMPARE(f->windowTitle(), owner->windowTitle());
         QCOMPARE(f->btn_1->text(), QStringLiteral("__"));
         QCOMPARE(f->btn_1->toolTip(), QStringLiteral("Minimize"));
         if (showmb == QLatin1String("0")) {
@@ -147,10 +147,12 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QCOMPARE(fx.key(QStringLiteral("dest")), QString());
         QCOMPARE(fx.key(QStringLiteral("Inw")), QStringLiteral("<"));
-        QVERIFY(owner->isVisible()); // the owner window refuses its own unload
     }
 
-    void minimiseAndRestoreFromOwner()
+    // The minimise command minimises the main window, which carries the
+    // program's taskbar entry; its restore brings it back, still the owner's
+    // caption as its title.
+    void minimiseAndRestoreTheMainWindow()
     {
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
@@ -158,13 +160,14 @@ private slots:
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QVERIFY(f->isVisible());
-        pictavo::state().ViewerMode = 0;
-        owner->move(0, owner->y());
-        owner->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!f->isVisible());
-        owner->setWindowState(Qt::WindowNoState);
-        QVERIFY(f->isVisible());
-        QCOMPARE(owner->x(), -owner->width());
+        f->MinimiseProgram(0);
+        QVERIFY(f->isMinimized());
+        QVERIFY(owner->programMinimised());
+        QVERIFY(!owner->isVisible());
+        f->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible() && !f->isMinimized());
+        owner->setWindowTitle(QStringLiteral("Other"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Other"));
     }
 
     // A click on show before the start's timer for the first build (a busy

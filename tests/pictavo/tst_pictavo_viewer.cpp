@@ -438,18 +438,16 @@ private slots:
         QVERIFY(v->isVisible());
         QVERIFY(!v->Timer3->isActive());
         t.f->MinimiseProgram(std::uint8_t(mode));
-        QVERIFY(t.owner->windowState() & Qt::WindowMinimized);
-        QVERIFY(!t.f->isVisible());
+        QVERIFY(t.f->windowState() & Qt::WindowMinimized);
         QVERIFY(!v->isVisible());
 
-        t.owner->setWindowState(Qt::WindowNoState);
+        t.f->setWindowState(Qt::WindowNoState);
         QVERIFY(t.f->isVisible());
         QVERIFY(v->isVisible());
-        QCOMPARE(t.owner->x(), -t.owner->width());
         QCOMPARE(v->Timer3->isActive(), mode == 2);
         QCOMPARE(v->gifWindow()->Timer1->isActive(), mode == 3);
-        // The window in front is active again, not the main window.
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(v));
+        // The window in front takes the keys again, not the main window.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), v->windowHandle());
 
         // Closing the program from its taskbar entry unloads the viewer first.
         QPointer<pictavo::ViewerWindow> viewer = v;

@@ -1,8 +1,8 @@
 // The picture browser's windows among each other: a window is not destroyed
 // while a box or dialog of one of its handlers waits; a key release acts only
 // in the window that saw its press; the window in front takes the keys when
-// the owner window or the grid under the viewer is activated; a close of the
-// owner window while a box waits goes to the box; the program's other windows
+// the main window is activated under it; the program's close while a box
+// waits goes to the box; the program's other windows
 // come back whole after a minimise of any of them.
 
 #include "common/ui/about.h"
@@ -15,6 +15,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <functional>
+#include <memory>
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
@@ -86,6 +87,15 @@ struct NestedDialogsInstalled {
     ~NestedDialogsInstalled() { plat::setDialogProvider(&ScriptedDialogs::instance()); }
 };
 
+// Returns once the program has handled what was posted before: the
+// events and the zero timers queued so far.
+[[nodiscard]] bool handled()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    return QTest::qWaitFor([done] { return *done; }, 60000);
+}
+
 void sendKey(QWidget *to, QEvent::Type type, int key)
 {
     QKeyEvent e(type, key, Qt::NoModifier);
@@ -121,9 +131,9 @@ private slots:
         QFETCH(QString, closer);
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
-        auto owner = fx.start();
-        OwnerDeleter d{owner};
-        pictavo::ThumbnailGridWindow *f = owner->form1();
+        // Built first: the grid is disabled while it builds.
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
         auto *set = new pictavo::SettingsDialog(f);
         set->setAttribute(Qt::WA_DeleteOnClose);
         set->show();
@@ -150,7 +160,7 @@ private slots:
         QCOMPARE(nested.dialogs.shown, 1);
         QVERIFY(aliveInLoop);
         QTRY_VERIFY(!alive);
-        QVERIFY(f->isEnabled());
+        QTRY_VERIFY(f->isEnabled());
     }
 
     // The viewer closed while its help box, File Info or Save Image As waits
@@ -236,25 +246,50 @@ private slots:
             QCOMPARE(browser.f->File2->currentRow(), (row + 1) % 2);
     }
 
-    // A press, then the window loses the keys (a box opens over it): the
-    // release that comes back later does not act.
+    // A press, then the window loses the keys (a box opens over it, Alt+Tab
+    // to another program): the release that comes back later does not act,
+    // in the viewer, the GIF window and the grid alike (the grid's selection
+    // stays where it was).
+    void aPressBeforeTheWindowLostTheKeysIsForgotten_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("viewer") << "viewer";
+        QTest::newRow("GIF window") << "gif";
+        QTest::newRow("grid") << "grid";
+    }
+
     void aPressBeforeTheWindowLostTheKeysIsForgotten()
     {
+        QFETCH(QString, window);
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
+        fx.addPicture(QStringLiteral("c.png"));
         testing::BuiltBrowser browser(fx);
-        pictavo::ViewerWindow *v = PictavoFixture::openViewer(browser.f);
-        const int row = browser.f->File2->currentRow();
-        sendKey(v->VScroll2, QEvent::KeyPress, Qt::Key_Alt);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        QWidget *w = f;
+        QWidget *target = f->File2;
+        if (window != QLatin1String("grid")) {
+            pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, 1);
+            w = window == QLatin1String("gif") ? static_cast<QWidget *>(v->gifWindow()) : v;
+            target = window == QLatin1String("gif") ? static_cast<QWidget *>(v->gifWindow()->VScroll2) : v->VScroll2;
+        } else
+            f->File2->setCurrentRow(1);
+        sendKey(target, QEvent::KeyPress, Qt::Key_Alt);
         QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(v, &deactivate);
-        sendKey(v->VScroll2, QEvent::KeyRelease, Qt::Key_Alt);
-        QCOMPARE(browser.f->File2->currentRow(), row);
+        QApplication::sendEvent(w, &deactivate);
+        sendKey(target, QEvent::KeyRelease, Qt::Key_Alt);
+        QVERIFY(handled());
+        QCOMPARE(f->File2->currentRow(), 1);
+        // Pressed again in the window, the release acts.
+        sendKey(target, QEvent::KeyPress, Qt::Key_Alt);
+        sendKey(target, QEvent::KeyRelease, Qt::Key_Alt);
+        QTRY_COMPARE(f->File2->currentRow(), 2);
     }
 
-    // The window in front, which an activation of the owner window or of the
-    // grid hands the keys to: a modal window, else the viewer, else the grid.
+    // The window in front, which an activation of the main window (its
+    // taskbar entry, Alt+Tab, the window list) hands the keys to: a modal
+    // window, else the viewer, else the grid.
     void theWindowInFront()
     {
         PictavoFixture fx;
@@ -265,10 +300,7 @@ private slots:
         QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(f));
         pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
         QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(v));
-        // The owner activated (Alt+Tab, its entry): the viewer takes the keys.
-        owner->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(v));
-        // The grid under the viewer activated: the same.
+        // The grid under the viewer activated: the viewer takes the keys.
         f->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(v));
         v->close();
@@ -277,22 +309,20 @@ private slots:
         f->btnADD_Click();
         QWidget *edit = f->frmEdit();
         QCOMPARE(owner->windowInFront(), edit);
-        owner->activateWindow();
+        f->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), edit);
         f->frmEdit()->btn1->click();
         QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(f));
 
-        // The About box over the grid: the owner activated hands it the
-        // keys; the grid clicked on keeps them.
+        // The About box over the grid, which waits for nothing: the grid
+        // activated keeps the keys, the box above it.
         f->frmMenu()->mnuAbout_Click();
         auto *about = f->findChild<common::ui::About *>();
         QVERIFY(about);
         QTRY_VERIFY(about->isVisible());
-        owner->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(about));
         f->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
-        QTest::qWait(50);
+        QVERIFY(handled());
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
         about->close();
     }
@@ -309,18 +339,28 @@ private slots:
         QDialog box(browser.f);
         box.setWindowModality(Qt::ApplicationModal);
         bool closedByOwner = false;
+        bool openWhenClosed = false;
         QTimer::singleShot(0, owner, [&] {
+            openWhenClosed = box.isVisible() && QApplication::activeModalWidget() == &box;
             owner->close();
-            QTimer::singleShot(2000, &box, [&box] { box.done(QDialog::Accepted); });
         });
         connect(&box, &QDialog::rejected, &box, [&] { closedByOwner = true; });
+        // A close that never reaches the box fails the test instead of
+        // leaving it waiting.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &box, [&box] { box.done(QDialog::Accepted); });
+        guard.start(120000);
         box.exec();
+        guard.stop();
+        QVERIFY(openWhenClosed);
         QVERIFY(closedByOwner);
+        QVERIFY(handled());
         QCOMPARE(ended.count(), 0);
         QVERIFY(browser.f->isVisible());
         // Without a box, the close ends the program.
         owner->close();
-        QCOMPARE(ended.count(), 1);
+        QTRY_COMPARE(ended.count(), 1);
     }
 
     // The colour dialog over Settings over the grid: the program minimised
@@ -341,8 +381,8 @@ private slots:
         bool blockedAfterRestore = false;
         QWidget *frontAfterRestore = nullptr;
         QTimer::singleShot(0, owner, [&] {
-            owner->setWindowState(Qt::WindowMinimized);
-            owner->setWindowState(Qt::WindowNoState);
+            f->setWindowState(Qt::WindowMinimized);
+            f->setWindowState(Qt::WindowNoState);
             blockedAfterRestore = QApplication::activeModalWidget() == &colour && !set->isMinimized() &&
                                   set->isVisible() && colour.isVisible() && !colour.isMinimized();
             frontAfterRestore = owner->windowInFront();

@@ -1,0 +1,183 @@
+#include "platform/ui/windowrules.h"
+
+#include "platform/ui/x11window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace plat::ui {
+
+WmState wmState(const QWidget *window)
+{
+    if (!window)
+        return WmState::Withdrawn;
+    if (onX11() && window->testAttribute(Qt::WA_WState_Created)) {
+        switch (x11WmState(window->winId())) {
+        case 1:
+            return WmState::Normal;
+        case 3:
+            return WmState::Iconic;
+        default:
+            return WmState::Withdrawn;
+        }
+    }
+    if (!window->isVisible())
+        return WmState::Withdrawn;
+    return window->isMinimized() ? WmState::Iconic : WmState::Normal;
+}
+
+namespace {
+
+const char *const OffTaskbarName = "plat_offtaskbar";
+
+void requestOffTaskbar(QWidget *window)
+{
+    if (!onX11() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    x11RequestNetWmStates(window->winId(), "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
+    x11Flush();
+}
+
+class OffTaskbar final : public QObject {
+public:
+    explicit OffTaskbar(QWidget *window) : QObject(window) { setObjectName(QLatin1String(OffTaskbarName)); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        // The show event comes before the window is mapped; a window manager
+        // may drop the marks while it minimises the window.
+        if (event->type() == QEvent::Show) {
+            markOffTaskbar(w);
+            // Asked for again once the window manager has the window: one
+            // that held it minimised may keep its old states.
+            QTimer::singleShot(0, this, [w] {
+                if (w->isVisible() && !w->isMinimized())
+                    requestOffTaskbar(w);
+            });
+        } else if (event->type() == QEvent::WindowStateChange && w->isVisible() && !w->isMinimized())
+            requestOffTaskbar(w);
+        return false;
+    }
+};
+
+} // namespace
+
+void markOffTaskbar(QWidget *window)
+{
+    if (!onX11() || !window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    x11EditNetWmState(window->winId(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    x11Flush();
+}
+
+void keepOffTaskbar(QWidget *window)
+{
+    if (!window || keptOffTaskbar(window))
+        return;
+    window->installEventFilter(new OffTaskbar(window));
+    if (window->isVisible()) {
+        markOffTaskbar(window);
+        requestOffTaskbar(window);
+    }
+}
+
+bool keptOffTaskbar(const QWidget *window)
+{
+    return window && window->findChild<QObject *>(QLatin1String(OffTaskbarName), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+void handFocusTo(QWidget *window)
+{
+    if (!onX11() || !window || !window->isWindow() || !window->isVisible() || window->isMinimized() ||
+        !window->testAttribute(Qt::WA_WState_Created) || !QApplication::activeWindow() ||
+        QApplication::activeWindow() == window)
+        return;
+    x11GiveFocus(window->winId());
+    x11Flush();
+}
+
+void bringInFront(QWidget *waiting)
+{
+    if (!waiting)
+        return;
+    for (QWidget *owner = waiting->parentWidget() ? waiting->parentWidget()->window() : nullptr; owner;
+         owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr)
+        if (owner->isVisible() && owner->isMinimized())
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    if (waiting->isMinimized())
+        waiting->setWindowState(waiting->windowState() & ~Qt::WindowMinimized);
+    waiting->raise();
+    waiting->activateWindow();
+}
+
+namespace {
+
+// The windows whose close requests go to the modal window that blocks them.
+class CloseToWaiting final : public QAbstractNativeEventFilter {
+public:
+    static CloseToWaiting &instance()
+    {
+        static CloseToWaiting *one = [] {
+            auto *f = new CloseToWaiting;
+            qApp->installNativeEventFilter(f);
+            return f;
+        }();
+        return *one;
+    }
+    void add(QWidget *window) { m_windows.append(window); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        WId id = 0;
+        if (type != "xcb_generic_event_t" || !x11IsCloseRequest(message, &id))
+            return false;
+        m_windows.removeAll(nullptr);
+        for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
+            if (!w->testAttribute(Qt::WA_WState_Created) || w->winId() != id)
+                continue;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == w)
+                return false;
+            bringInFront(modal);
+            const QPointer<QWidget> target = modal;
+            QTimer::singleShot(0, qApp, [target] {
+                if (target)
+                    target->close();
+            });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+};
+
+} // namespace
+
+void passCloseToWaitingWindow(QWidget *window)
+{
+    if (window)
+        CloseToWaiting::instance().add(window);
+}
+
+bool KeyReleaseGate::firstDelivery(const QKeyEvent *k)
+{
+    const bool again =
+        k == m_lastEvent && int(k->type()) == m_lastType && k->key() == m_lastKey && k->timestamp() == m_lastTime;
+    m_lastEvent = k;
+    m_lastType = int(k->type());
+    m_lastKey = k->key();
+    m_lastTime = k->timestamp();
+    return !again;
+}
+
+} // namespace plat::ui

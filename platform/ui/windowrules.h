@@ -1,0 +1,98 @@
+#pragma once
+// The rules every program's windows follow towards the window manager, each
+// written once: a window without a taskbar entry of its own, a window's state
+// as the window manager sees it, a waiting window brought in front of the
+// windows it blocks, the window manager's close of a blocked window, and the
+// gate that lets a key act on its release only where it went down.
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QSet>
+
+class QWidget;
+
+namespace plat::ui {
+
+// What the window manager says of a window: asked of the X server where there
+// is one (the program's own view can lag behind a window manager that
+// minimises a window and the windows it owns together), else the program's
+// own view.
+enum class WmState { Withdrawn, Normal, Iconic };
+WmState wmState(const QWidget *window);
+
+// The window gets no taskbar or pager entry of its own: the program's entry
+// stands for it. Holds for every later showing of the window (the marks
+// stand on the window before each mapping, and are asked for again after a
+// state change: window managers forget them on a minimise).
+void keepOffTaskbar(QWidget *window);
+// True when keepOffTaskbar() was called for the window.
+bool keptOffTaskbar(const QWidget *window);
+// Writes the marks on the window once, for its next mapping (a dialog made
+// for one question, a window about to be shown afresh).
+void markOffTaskbar(QWidget *window);
+
+// Moves the keys from the program's active window straight to another of its
+// windows, as a program holding the focus may: a window manager may refuse an
+// activation request as old, or, when the active window goes, give the keys
+// to another program. Does nothing while no window of the program is active.
+void handFocusTo(QWidget *window);
+
+// Brings a window that waits for an answer back in front of the windows it
+// blocks: the windows it belongs to restored where minimised, the window
+// itself restored, raised and active.
+void bringInFront(QWidget *waiting);
+
+// A close the window manager asks of the window (its taskbar entry's Close,
+// Alt+F4) while a modal window blocks it goes to that modal window: it comes
+// in front and is asked to close (a box takes it as its cancel answer; a
+// window that refuses its close stays). Qt drops such a request otherwise.
+void passCloseToWaitingWindow(QWidget *window);
+
+// A window acts on a key when it is released, and only when the key went
+// down in the same window: the Esc that dismissed a box over it, or the Alt
+// of a slow Alt+F4 on a box, is released after the box has gone and must not
+// act in the window too. Keys held when the window loses the keys (another
+// window or program activated, the window hidden) are forgotten: their
+// releases go elsewhere. Auto-repeated presses and releases are ignored.
+class KeyReleaseGate {
+public:
+    // For an event filter that sees the window's events and its widgets' key
+    // events (an application filter may see one key event once per widget it
+    // travels through: it counts once). True where the event was a key's;
+    // act(key) runs on a real release whose press the gate saw.
+    template <typename Act> bool filter(QEvent *event, Act act)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->isAutoRepeat() || !firstDelivery(k))
+                return true;
+            if (event->type() == QEvent::KeyPress)
+                m_down.insert(k->key());
+            else if (m_down.remove(k->key()))
+                act(k->key());
+            return true;
+        }
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+            forget();
+            return false;
+        default:
+            return false;
+        }
+    }
+    // Forgets every key held.
+    void forget() { m_down.clear(); }
+
+private:
+    bool firstDelivery(const QKeyEvent *k);
+
+    QSet<int> m_down;
+    const QKeyEvent *m_lastEvent = nullptr;
+    int m_lastType = 0;
+    int m_lastKey = 0;
+    quint64 m_lastTime = 0;
+};
+
+} // namespace plat::ui

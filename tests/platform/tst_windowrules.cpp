@@ -1,0 +1,156 @@
+// The window rules every program shares. The key-release gate: a key acts on
+// its release only where its press was seen, once per key, and a press seen
+// before the window lost the keys (another window or program activated, the
+// window hidden) is forgotten, as its release goes elsewhere. A window kept
+// off the taskbar stays so marked; a window's state without a window manager
+// to ask is the program's own view of it.
+
+#include "platform/ui/windowrules.h"
+#include "platform/ui/x11window.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// A window that acts on key releases through the gate, as the picture
+// browser's windows do; `acted` lists the keys it acted on.
+class GatedWindow final : public QWidget {
+public:
+    QList<int> acted;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (m_keys.filter(e, [this](int key) { acted.append(key); }))
+            return true;
+        return QWidget::event(e);
+    }
+
+private:
+    plat::ui::KeyReleaseGate m_keys;
+};
+
+} // namespace
+
+class TestWindowRules : public QObject {
+    Q_OBJECT
+private slots:
+    // Each row: the events the gate sees, one a word ("p:K" a press of K,
+    // "r:K" its release, "P:K"/"R:K" auto-repeated, "d:K" the last key event
+    // delivered again, as an application filter sees it once per widget,
+    // "deactivate", "hide"), and the keys it acts on.
+    void aReleaseActsOnlyAfterItsPress_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QList<int>>("acted");
+        const int esc = Qt::Key_Escape;
+        const int alt = Qt::Key_Alt;
+        QTest::newRow("press and release") << "p:esc r:esc" << QList<int>{esc};
+        QTest::newRow("release without its press") << "r:esc" << QList<int>{};
+        QTest::newRow("press before a deactivation") << "p:alt deactivate r:alt" << QList<int>{};
+        QTest::newRow("press before a hide") << "p:esc hide r:esc" << QList<int>{};
+        QTest::newRow("pressed again after a deactivation") << "p:alt deactivate p:alt r:alt" << QList<int>{alt};
+        QTest::newRow("auto-repeat") << "p:esc R:esc P:esc R:esc P:esc r:esc" << QList<int>{esc};
+        QTest::newRow("two keys, one forgotten") << "p:alt p:esc r:esc r:alt" << QList<int>{esc, alt};
+        QTest::newRow("one event seen twice") << "p:esc d:esc r:esc d:esc" << QList<int>{esc};
+        QTest::newRow("a second release") << "p:esc r:esc r:esc" << QList<int>{esc};
+    }
+
+    void aReleaseActsOnlyAfterItsPress()
+    {
+        QFETCH(QString, events);
+        QFETCH(QList<int>, acted);
+        plat::ui::KeyReleaseGate gate;
+        QList<int> seen;
+        const auto act = [&seen](int key) { seen.append(key); };
+        std::unique_ptr<QKeyEvent> last;
+        for (const QString &word : events.split(QLatin1Char(' '))) {
+            if (word == QLatin1String("deactivate")) {
+                QEvent e(QEvent::WindowDeactivate);
+                QVERIFY(!gate.filter(&e, act));
+                continue;
+            }
+            if (word == QLatin1String("hide")) {
+                QEvent e(QEvent::Hide);
+                QVERIFY(!gate.filter(&e, act));
+                continue;
+            }
+            const QChar kind = word.at(0);
+            const int key = word.mid(2) == QLatin1String("esc") ? Qt::Key_Escape : Qt::Key_Alt;
+            if (kind == QLatin1Char('d')) {
+                QVERIFY(last);
+                QVERIFY(gate.filter(last.get(), act));
+                continue;
+            }
+            const bool press = kind == QLatin1Char('p') || kind == QLatin1Char('P');
+            const bool repeat = kind.isUpper();
+            last = std::make_unique<QKeyEvent>(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier,
+                                               QString(), repeat);
+            QVERIFY(gate.filter(last.get(), act));
+        }
+        QCOMPARE(seen, acted);
+    }
+
+    // In real windows: Esc pressed in the window, another window activated
+    // before its release (a box over it took the keys), the release in the
+    // window again does nothing; a fresh press and release acts.
+    void aPressBeforeTheWindowLostTheKeysIsForgotten()
+    {
+        GatedWindow w;
+        w.resize(200, 100);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyPress(&w, Qt::Key_Escape);
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyRelease(&w, Qt::Key_Escape);
+        QCOMPARE(w.acted, QList<int>{});
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(w.acted, QList<int>{Qt::Key_Escape});
+    }
+
+    // Kept off the taskbar: the mark holds for the window from then on.
+    void aWindowKeptOffTheTaskbarStaysMarked()
+    {
+        QWidget w;
+        QVERIFY(!plat::ui::keptOffTaskbar(&w));
+        plat::ui::keepOffTaskbar(&w);
+        plat::ui::keepOffTaskbar(&w); // once is enough
+        QVERIFY(plat::ui::keptOffTaskbar(&w));
+        QCOMPARE(w.findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        w.show();
+        w.hide();
+        QVERIFY(plat::ui::keptOffTaskbar(&w));
+    }
+
+    // Without a window manager to ask, a window's state is the program's
+    // own view: hidden, shown, minimised.
+    void aWindowsStateWithoutAWindowManager()
+    {
+        if (plat::ui::onX11())
+            QSKIP("asks the X server's window manager");
+        QWidget w;
+        QCOMPARE(plat::ui::wmState(&w), plat::ui::WmState::Withdrawn);
+        w.show();
+        QCOMPARE(plat::ui::wmState(&w), plat::ui::WmState::Normal);
+        w.setWindowState(Qt::WindowMinimized);
+        QCOMPARE(plat::ui::wmState(&w), plat::ui::WmState::Iconic);
+        QCOMPARE(plat::ui::wmState(nullptr), plat::ui::WmState::Withdrawn);
+    }
+};
+
+TAB_TEST_MAIN(TestWindowRules)
+#include "tst_windowrules.moc"
