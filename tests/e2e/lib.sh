@@ -744,7 +744,7 @@ e2e_shown_stack() {
   return 0
 }
 
-# e2e_in_front PID ID: the window is the process's topmost shown window and the active one.
-e2e_in_front() {
+# e2e_topmost_active PID ID: the window is the process's topmost shown window and the active one.
+e2e_topmost_active() {
   [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
 }

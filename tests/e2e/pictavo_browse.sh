@@ -38,7 +38,8 @@ grid_built() { drawn 1105 136 && drawn 485 386; }
 e2e_wait_until 120 "the grid is built" grid_built
 e2e_settle "$win"
 # The main window carries the program's one taskbar entry, with the owner's
-# caption (the folder's name, "Pictavo JQ" after a delete run) as its title.
+# caption (the name of the folder shown, also after a delete run, which sets
+# "Pictavo JQ" and then the folder's name) as its title.
 entry_is_main() {
   [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(xdotool getwindowname "$win")" = "$1" ]
 }
@@ -91,7 +92,7 @@ files_deleted() { [ "$(find "$folder" -maxdepth 1 -type f | wc -l)" -eq $((files
 e2e_wait_until 60 "the two marked pictures are deleted" files_deleted
 e2e_settle "$win"
 shot 06-deleted
-e2e_assert "the main window carries the one entry after the run" e2e_until 30 entry_is_main "Pictavo JQ"
+e2e_assert "the main window carries the one entry after the run" e2e_until 30 entry_is_main "$(basename "$folder")"
 
 # Add the shown folder to the link list through the Menu button; the link
 # name dialog (284 x 92) comes up with the folder's name.

@@ -27,7 +27,7 @@ pid=$E2E_PID grid=$E2E_WIN
 # The program's visible windows from the bottom of the stack to its top.
 own_stack() { e2e_shown_stack "$pid"; }
 # in_front ID: the window is the program's topmost and the active window.
-in_front() { e2e_in_front "$pid" "$1"; }
+in_front() { e2e_topmost_active "$pid" "$1"; }
 # front_report: what is in front, for a failed check.
 front_report() {
   echo "stack (bottom to top):" >&2
@@ -237,8 +237,11 @@ xdotool key Down Down Return
 settings=$(e2e_wait_window '^Settings$' 30)
 e2e_settle "$settings" 30 || true
 shot 15-settings
-# The window manager's title-bar buttons (close, maximise, minimise from the
-# right) take the dialog away at no time; Cancel closes it.
+# The window manager's title-bar buttons (close, maximise from the right)
+# take the dialog away at no time; Cancel closes it. Its minimise (openbox's,
+# which takes the window the dialog stands over with it) minimises the
+# program as a whole, and the program's entry brings it back with the dialog
+# in front.
 settings_shown() {
   xwininfo -id "$settings" 2>/dev/null | grep -q 'IsViewable' && ! xprop -id "$settings" WM_STATE | grep -q Iconic
 }
@@ -252,11 +255,17 @@ settings_stay() {
 left=$(xwininfo -id "$settings" | sed -n 's/.*Absolute upper-left X: *//p')
 top=$(xwininfo -id "$settings" | sed -n 's/.*Absolute upper-left Y: *//p')
 title_y=$((top - 10)) right=$((left + $(e2e_window_size "$settings" | cut -dx -f1)))
-for offset in 10 26 42; do
+for offset in 10 26; do
   xdotool mousemove $((right - offset)) "$title_y" click 1
   e2e_check "the title bar button $offset pixels from the right leaves the settings open" \
     e2e_until 10 settings_stay
 done
+xdotool mousemove $((right - 42)) "$title_y" click 1
+e2e_wait_until 30 "the settings' minimise takes the grid with them" hidden "$grid"
+e2e_wait_until 30 "the settings' minimise takes them away too" hidden "$settings"
+e2e_restore "$grid"
+e2e_wait_until 30 "the program's entry brings the settings back" settings_shown
+expect_front "$settings" "the settings are in front and active after the restore"
 shot 16-settings-after-title-buttons
 xdotool mousemove --window "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15)) click 1
 e2e_wait_until 30 "Cancel closes the settings" e2e_no_window '^Settings$'

@@ -45,7 +45,7 @@ menu_open() { e2e_popup "$pid" >/dev/null; }
 no_menu() { e2e_no_popup "$pid"; }
 
 active_is() { e2e_is_active "$1"; }
-in_front() { e2e_in_front "$pid" "$1"; }
+in_front() { e2e_topmost_active "$pid" "$1"; }
 report() {
   local id
   echo "  stack (bottom to top):" >&2
