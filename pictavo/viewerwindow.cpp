@@ -271,6 +271,7 @@ void ViewerWindow::buildMenu()
 {
     mnuSaveimg2 = new QMenu(this);
     mnuSaveimg2->setObjectName(QStringLiteral("mnuSaveimg2"));
+    mnuSaveimg2->installEventFilter(this);
     QAction *save = mnuSaveimg2->addAction(QStringLiteral("Save Image As"));
     save->setObjectName(QStringLiteral("mnuSaveimg22"));
     connect(save, &QAction::triggered, this, [this] {

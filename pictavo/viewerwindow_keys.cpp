@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -258,6 +259,24 @@ void ViewerWindow::keyReleased(int key)
 
 bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A right press on the viewer while its menu is open comes to the menu,
+    // which would only close: the menu opens again where it was pressed, as
+    // a right click on the viewer does.
+    if (watched == mnuSaveimg2) {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *e = static_cast<QMouseEvent *>(event);
+        const QPoint at = e->globalPosition().toPoint();
+        if (e->button() != Qt::RightButton || mnuSaveimg2->rect().contains(mnuSaveimg2->mapFromGlobal(at)) ||
+            !isVisible() || !rect().contains(mapFromGlobal(at)))
+            return false;
+        mnuSaveimg2->hide();
+        QTimer::singleShot(0, this, [this, at] {
+            if (isVisible() && !isMinimized())
+                popupMenu(at);
+        });
+        return true;
+    }
     if (event->type() == QEvent::Hide && watched != this)
         return false;
     return m_keys.filter(event, [this](int key) { keyReleased(key); });

@@ -253,6 +253,16 @@ private slots:
             QTRY_VERIFY(v->mnuSaveimg2->isVisible());
             v->mnuSaveimg2->hide();
         }
+        // A right click while the menu is open, on the viewer outside it,
+        // opens the menu again where it was clicked (the press that closes
+        // the menu is not lost).
+        for (const QPoint at : {QPoint(20, 20), QPoint(600, 600)}) {
+            QTest::mousePress(v->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(v->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        }
+        QTRY_VERIFY(v->mnuSaveimg2->isVisible());
+        QTRY_COMPARE(v->mnuSaveimg2->pos(), v->mapToGlobal(QPoint(600, 600)));
+        v->mnuSaveimg2->hide();
         // A double-click on the picture closes the viewer.
         QTest::mouseDClick(v->Image1, Qt::LeftButton);
         QTRY_VERIFY(!t.f->viewer());
