@@ -131,11 +131,11 @@ do_action() { # WINDOW ACTION
     own_minimise)
       e2e_minimise "$win"
       # The record window minimised: back through its entry. Find's
-      # minimise, where the window manager carries it out, takes the record
-      # window with it; where it refuses, nothing is minimised.
+      # minimise takes the record window with it under openbox, which
+      # carries it out; IceWM refuses it, and nothing is minimised.
       e2e_check "$name: the window manager handles the minimise" e2e_wm_sync "$other"
-      if e2e_is_iconic "$win"; then
-        e2e_check "$name: the record window goes with it" e2e_until 60 e2e_is_iconic "$pad"
+      if [ "$win" = "$pad" ] || [ "$(e2e_wm)" = openbox ]; then
+        e2e_check "$name: the record window is minimised" e2e_until 60 e2e_is_iconic "$pad"
         e2e_restore "$pad"
       fi
       ;;
