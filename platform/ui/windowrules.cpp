@@ -169,6 +169,30 @@ void passCloseToWaitingWindow(QWidget *window)
         CloseToWaiting::instance().add(window);
 }
 
+bool KeyReleaseGate::take(QEvent *event, int *released)
+{
+    *released = 0;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->isAutoRepeat() || !firstDelivery(k))
+            return true;
+        if (event->type() == QEvent::KeyPress)
+            m_down.insert(k->key());
+        else if (m_down.remove(k->key()))
+            *released = k->key();
+        return true;
+    }
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        forget();
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool KeyReleaseGate::firstDelivery(const QKeyEvent *k)
 {
     const bool again =

@@ -62,30 +62,19 @@ public:
     // act(key) runs on a real release whose press the gate saw.
     template <typename Act> bool filter(QEvent *event, Act act)
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto *k = static_cast<QKeyEvent *>(event);
-            if (k->isAutoRepeat() || !firstDelivery(k))
-                return true;
-            if (event->type() == QEvent::KeyPress)
-                m_down.insert(k->key());
-            else if (m_down.remove(k->key()))
-                act(k->key());
-            return true;
-        }
-        case QEvent::WindowDeactivate:
-        case QEvent::Hide:
-            forget();
-            return false;
-        default:
-            return false;
-        }
+        int released = 0;
+        const bool wasKey = take(event, &released);
+        if (released)
+            act(released);
+        return wasKey;
     }
     // Forgets every key held.
     void forget() { m_down.clear(); }
 
 private:
+    // True where the event was a key's; *released is the key of a real
+    // release whose press the gate saw, else 0.
+    bool take(QEvent *event, int *released);
     bool firstDelivery(const QKeyEvent *k);
 
     QSet<int> m_down;
