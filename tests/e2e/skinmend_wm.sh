@@ -5,7 +5,8 @@
 # still open: the window comes back, not minimised, and says "The problem is
 # solved.". Then its own minimise, a minimise and restore from the taskbar
 # entry, Alt+Tab away and back, Esc; after each it runs, is active, comes
-# back through its one taskbar entry; Alt+F4 closes it.
+# back through its one taskbar entry; Alt+F4 closes it. Solved, the window
+# restores itself at every tick of its watch, so no minimise lasts.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -84,8 +85,11 @@ for action in own_minimise taskbar away_back esc; do
   case $action in
     own_minimise) xdotool mousemove --window "$win" $((7560 / 15 - 14)) $((1440 / 15 + 10)) click 1 ;;
     taskbar)
+      # Solved, the watch restores the window at its next tick (345 ms): a
+      # minimise lasts at most that long and is not looked for. What counts
+      # is that the window manager has handled it before the restore comes.
       e2e_minimise "$win"
-      e2e_check "$action: the window is minimised" e2e_until 60 e2e_is_iconic "$win"
+      e2e_check "$action: the window manager handles the minimise" e2e_wm_sync "$other"
       e2e_restore "$win"
       ;;
     away_back)
