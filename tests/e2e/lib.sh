@@ -233,10 +233,11 @@ e2e_settle() {
   local id=$1 timeout=${2:-90} end same=0 dir diff size
   end=$((SECONDS + timeout))
   dir=$(mktemp -d)
-  import -window "$id" "$dir/a.png" 2>/dev/null
+  # (import waits for a window that has gone away: each look is bounded.)
+  timeout 20 import -window "$id" "$dir/a.png" 2>/dev/null
   while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.5
-    import -window "$id" "$dir/b.png" 2>/dev/null
+    timeout 20 import -window "$id" "$dir/b.png" 2>/dev/null
     diff=$(compare -metric AE "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1 || true)
     size=$(identify -format '%[fx:w*h]' "$dir/b.png" 2>/dev/null || true)
     if [ -n "$diff" ] && [ -n "$size" ] && awk -v d="$diff" -v s="$size" 'BEGIN { exit !(d + 0 < s / 100) }'; then
@@ -447,7 +448,9 @@ e2e_cpu_time() {
 
 # e2e_idle PID [TIMEOUT]: waits until the process has handled what it was
 # sent (clicks, keys, pointer moves) and waits for more: none of its threads
-# runs and it uses no CPU time over three looks a fifth of a second apart.
+# runs and it uses at most one clock tick of CPU time between looks, over
+# three looks a fifth of a second apart. (A blinking marker costs a program
+# that tick now and then; a program at work on a busy machine uses more.)
 # Before a check that something did NOT happen (a window stays where it is,
 # nothing is written), so that the check sees the program's answer.
 e2e_idle() {
@@ -459,7 +462,7 @@ e2e_idle() {
     sleep 0.2
     now=$(e2e_cpu_time "$pid")
     [ -n "$now" ] || return 0
-    if [ "$now" = "$last" ] && ! grep -qs '^State:[[:space:]]*R' /proc/"$pid"/task/*/status; then
+    if [ "$now" -le $((last + 1)) ] && ! grep -qs '^State:[[:space:]]*R' /proc/"$pid"/task/*/status; then
       same=$((same + 1))
       [ "$same" -ge 3 ] && return 0
     else

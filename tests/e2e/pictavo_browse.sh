@@ -83,7 +83,7 @@ e2e_assert "two pictures still on disk while marked" [ "$(find "$folder" -maxdep
 # The show button empties the grid: the question, answered Yes.
 xdotool mousemove --window "$win" 30 480 mousemove --window "$win" 32 482 click 1
 question=$(e2e_wait_window '^ $' 60)
-e2e_settle "$question" 30 || true
+e2e_settle "$question" 60
 shot 05-question
 e2e_wait_until 60 "the question takes the keys" e2e_is_active "$question"
 xdotool key Return
@@ -100,7 +100,7 @@ edit_window() { e2e_sized_window "$pid" 284x92; }
 xdotool mousemove --window "$win" 97 467 click 1
 e2e_menu "$pid" Down Return
 edit=$(e2e_wait_output 60 "link name dialog" edit_window)
-e2e_settle "$edit" 30 || true
+e2e_settle "$edit" 60
 shot 07-add-link
 # Its "Add" button lies 144+32, 56+12 pixels inside it.
 xdotool mousemove --window "$edit" 176 68 click 1

@@ -107,7 +107,7 @@ clear_name() {
   return 1
 }
 e2e_wait_until 30 "the name completion closes" clear_name
-e2e_settle "$save" 30 || true
+e2e_settle "$save" 60
 shot 04-save-image-as
 xdotool key Escape
 e2e_wait_until 30 "Save Image As closes" e2e_no_window '^Save Image As$'
@@ -235,7 +235,7 @@ e2e_wait_until 30 "the Menu opens" menu_open
 # off without links).
 xdotool key Down Down Return
 settings=$(e2e_wait_window '^Settings$' 30)
-e2e_settle "$settings" 30 || true
+e2e_settle "$settings" 60
 shot 15-settings
 # The window manager's title-bar buttons (close, maximise from the right)
 # take the dialog away at no time; Cancel closes it. Its minimise (openbox's,

@@ -24,7 +24,8 @@ zip_pid=$E2E_PID
 status=$(e2e_wait_pid_window "$zip_pid")
 reported() { [ "$("$INICTL" get "$ini" Settings Skinn)" = Meadow ]; }
 e2e_wait_until 90 "Skinn names the installed skin" reported
-e2e_settle "$status" 5 || true
+# The program ends 5.5 s after its result: its settled look is taken before.
+e2e_settle "$status" 5
 e2e_screenshot "$status" status
 # What a user sees of the window is its shape: the screenshot is black
 # where the shape leaves the window out. The caption is drawn in green

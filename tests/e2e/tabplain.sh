@@ -40,7 +40,7 @@ import -window root -crop "${outer}+200+100" "$E2E_OUT/tabplain-on-screen.png" |
 
 # Moved by the window manager, then closed: the place is kept, the size not.
 placed=$(e2e_window_pos "$win")
-xdotool windowmove --sync "$win" 150 120 || true
+xdotool windowmove "$win" 150 120
 moved() { [ "$(e2e_window_pos "$win")" != "$placed" ]; }
 e2e_wait_until 60 "the window manager moves the window" moved
 e2e_stop "$main_pid"

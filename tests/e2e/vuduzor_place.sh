@@ -27,9 +27,12 @@ e2e_settle "$mock"
 import -window root "$E2E_OUT/vuduzor-start.png" || true
 
 # Moved by the window manager and sized.
-xdotool windowmove --sync "$mock" 260 140 || true
-xdotool windowsize --sync "$mock" 620 520 || true
+placed=$(e2e_window_pos "$mock")
+xdotool windowmove "$mock" 260 140
+xdotool windowsize "$mock" 620 520
+moved() { [ "$(e2e_window_pos "$mock")" != "$placed" ]; }
 sized() { [ "$(e2e_window_size "$mock")" = 620x520 ]; }
+e2e_wait_until 60 "the mock-up goes where the window manager puts it" moved
 e2e_wait_until 60 "the mock-up takes the size the window manager gives it" sized
 e2e_idle "$designer_pid"
 before=$(geometry "$mock")

@@ -29,7 +29,7 @@ e2e_assert "second instance ends at once with status 0" [ $? -eq 0 ]
 e2e_assert "second instance changes nothing" [ "$(md5sum <"$ini")" = "$before" ]
 
 # The window has no caption bar: it is dragged by the top band of its frame.
-xdotool windowmove --sync "$win" 200 150 || true
+xdotool windowmove "$win" 200 150
 pos() { e2e_window_pos "$win"; }
 at() { [ "$(pos)" = "$1" ]; }
 e2e_wait_until 30 "window moved to 200,150 ($(pos))" at 200,150
@@ -53,7 +53,7 @@ e2e_idle "$main_pid"
 e2e_settle "$win"
 e2e_assert "a press on the side of the frame does not move the window" [ "$(pos)" = "$after_drag" ]
 # Dragged close to the top-left corner of the screen, it snaps to it.
-xdotool windowmove --sync "$win" 30 30 || true
+xdotool windowmove "$win" 30 30
 e2e_wait_until 30 "window moved to 30,30 ($(pos))" at 30,30
 xdotool mousemove 330 40 mousedown 1
 # 20 pixels up and left: 10 from the corner, within the snap distance.
@@ -67,7 +67,7 @@ import -window root -crop "$(e2e_window_size "$win")+0+0" "$E2E_OUT/zav-window-o
 
 # Move the window, then close it with SIGTERM: its place is written in twips.
 "$INICTL" set "$ini" Settings FTop 1 >/dev/null
-xdotool windowmove --sync "$win" 120 90 || true
+xdotool windowmove "$win" 120 90
 e2e_wait_until 30 "window moved to 120,90 ($(pos))" at 120,90
 e2e_stop "$main_pid"
 ftop=$("$INICTL" get "$ini" Settings FTop)
