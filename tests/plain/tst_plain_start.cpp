@@ -125,26 +125,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
-        PlainDatabase db(2);
-        QVERIFY(testing::writeBytes(db.ini(), bytes));
-        if (!read)
-            ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        Plain run(db);
-        QCOMPARE(run.result.running, read);
-        const auto shown = ScriptedDialogs::instance().takeShown();
-        if (!read) {
-            QCOMPARE(run.result.exitCode, 1);
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text,
-                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         db.ini() + QStringLiteral(". Nothing was changed."));
-            QCOMPARE(fileBytes(db.ini()), bytes);
-            return;
-        }
-        QVERIFY(shown.isEmpty());
-        QCOMPARE(run->Label[3]->text(), testing::customisedCaption());
-        QCOMPARE(run->frameGeometry().size(), QSize(692, 518));
-        QCOMPARE(fileBytes(db.ini()).count("[Settings]"), 1);
+        const PlainDatabase db(2);
+        testing::checkStartOnSettingsFile<Plain>(
+            db, bytes, read, [](const Plain &run) { QCOMPARE(run->frameGeometry().size(), QSize(692, 518)); });
     }
 
     void windowSize_data()
