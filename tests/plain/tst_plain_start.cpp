@@ -27,17 +27,10 @@ const char *const SkinOnlyKeys[] = {"Skinn", "Colordif", "frameprop", "beeps", "
 
 } // namespace
 
-class TestPlainStart : public QObject {
+class TestPlainStart : public testing::StartTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        core::setProgramEnd([] {});
-    }
-    void init() { ScriptedDialogs::instance().reset(); }
-    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
-
     // The skinnable set in its order, less five keys, with three values of
     // its own.
     void firstRunSet()

@@ -71,17 +71,10 @@ QStringList bitmapsUnder(const QString &folder)
 
 } // namespace
 
-class TestPlainWindow : public QObject {
+class TestPlainWindow : public testing::StartTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        core::setProgramEnd([] {});
-    }
-    void init() { ScriptedDialogs::instance().reset(); }
-    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
-
     // The plain edition's record window with its shell: a twin (a title
     // another record holds in other letter case) reached by the search
     // panel or the list is the record saved or deleted, never the other.
