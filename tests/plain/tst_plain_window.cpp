@@ -97,14 +97,7 @@ private Q_SLOTS:
         const TwinRecords twins(db, false);
         Plain run(db);
         QVERIFY(run.pad);
-        if (run->Timer1.isActive()) // the edit set takes the view's layout now
-            QMetaObject::invokeMethod(&run->Timer1, "timeout");
-        QCOMPARE(run->List1->count(), 3);
-        TwinRecords::reach(run.pad.get(), reach, false);
-        if (remove)
-            twins.deleteShown(run.pad.get());
-        else
-            twins.saveShown(run.pad.get(), false);
+        twins.reachAndDeleteOrSave(run.pad.get(), reach, remove, false);
     }
 
     // The Tools menu of the plain window: help with its key in the caption,
