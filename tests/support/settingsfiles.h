@@ -1,7 +1,8 @@
 #pragma once
 // Settings files as other systems and damage leave them, made from the bytes
 // of a settings file in the programs' own form (UTF-8, CR LF): one _data()
-// row each, with whether the reader finds the file's settings in it.
+// row each, with whether the reader finds the file's settings in it; and the
+// check of an edition's start on such a file.
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
