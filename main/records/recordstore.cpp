@@ -47,6 +47,21 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Hands every row the statement reads to take, with bound (where given) as
+// its one parameter; false where the statement was not prepared or a step
+// failed.
+template <typename Take> bool eachRow(Statement &st, Take take, const QString *bound = nullptr)
+{
+    if (!st)
+        return false;
+    if (bound)
+        st.bind(1, *bound);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        take(st);
+    return rc == SQLITE_DONE;
+}
+
 QString valueText(sqlite3_value *v)
 {
     const void *p = sqlite3_value_text16(v);
@@ -149,21 +164,17 @@ std::unique_ptr<RecordStore> RecordStore::open(const QString &path, QString *err
     int keyColumns = 0;
     {
         Statement st(db, "PRAGMA table_info(\"Stars\")");
-        if (!st)
-            return fail(QStringLiteral("The record store %1 is damaged or is not a record store: %2.")
-                            .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
-        int rc2;
-        while ((rc2 = st.step()) == SQLITE_ROW) {
+        const bool read = eachRow(st, [&](const Statement &column) {
             hasStars = true;
-            const QString col = st.text(1);
+            const QString col = column.text(1);
             columns.insert(col.toUpper(), true);
-            if (st.integer(5) > 0) {
+            if (column.integer(5) > 0) {
                 ++keyColumns;
-                if (st.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                if (column.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
                     intKey = col.toUtf8();
             }
-        }
-        if (rc2 != SQLITE_DONE)
+        });
+        if (!read)
             return fail(QStringLiteral("The record store %1 is damaged or is not a record store: %2.")
                             .arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     }
@@ -212,23 +223,19 @@ QList<Row> RecordStore::selectRows(const QByteArray &where, const QString *bound
     QList<Row> out;
     Statement st(m_db, "SELECT " + m_key + ", Name, St1, St2, St3, St4, St5, St6, Foto FROM Stars " + where +
                            " ORDER BY " + m_key);
-    if (!st) {
-        setError(QStringLiteral("Reading the records failed"));
-        return out;
-    }
-    if (bound)
-        st.bind(1, *bound);
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW) {
-        Row r;
-        r.id = st.integer(0);
-        r.name = st.text(1);
-        for (int k = 0; k < 6; ++k)
-            r.st[k] = st.text(2 + k);
-        r.foto = st.text(8);
-        out.append(std::move(r));
-    }
-    if (rc != SQLITE_DONE)
+    const bool read = eachRow(
+        st,
+        [&out](const Statement &row) {
+            Row r;
+            r.id = row.integer(0);
+            r.name = row.text(1);
+            for (int k = 0; k < 6; ++k)
+                r.st[k] = row.text(2 + k);
+            r.foto = row.text(8);
+            out.append(std::move(r));
+        },
+        bound);
+    if (!read)
         setError(QStringLiteral("Reading the records failed"));
     return out;
 }
@@ -242,14 +249,7 @@ QStringList RecordStore::titles() const
 {
     QStringList out;
     Statement st(m_db, "SELECT Name FROM Stars ORDER BY " + m_key);
-    if (!st) {
-        setError(QStringLiteral("Reading the titles failed"));
-        return out;
-    }
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append(st.text(0));
-    if (rc != SQLITE_DONE)
+    if (!eachRow(st, [&out](const Statement &row) { out.append(row.text(0)); }))
         setError(QStringLiteral("Reading the titles failed"));
     return out;
 }
@@ -258,14 +258,7 @@ QList<Listed> RecordStore::listing() const
 {
     QList<Listed> out;
     Statement st(m_db, "SELECT " + m_key + ", Name FROM Stars ORDER BY " + m_key);
-    if (!st) {
-        setError(QStringLiteral("Reading the titles failed"));
-        return out;
-    }
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append(Listed{st.integer(0), st.text(1)});
-    if (rc != SQLITE_DONE)
+    if (!eachRow(st, [&out](const Statement &row) { out.append(Listed{row.integer(0), row.text(1)}); }))
         setError(QStringLiteral("Reading the titles failed"));
     return out;
 }
@@ -320,14 +313,7 @@ void RecordStore::rebuildIndex() const
     m_twins.clear();
     m_indexValid = false;
     Statement st(m_db, "SELECT " + m_key + ", Name FROM Stars ORDER BY " + m_key);
-    if (!st) {
-        setError(QStringLiteral("Reading the titles failed"));
-        return;
-    }
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        indexAdd(titleKey(st.text(1)), st.integer(0));
-    if (rc != SQLITE_DONE) {
+    if (!eachRow(st, [this](const Statement &row) { indexAdd(titleKey(row.text(1)), row.integer(0)); })) {
         setError(QStringLiteral("Reading the titles failed"));
         return;
     }
@@ -559,15 +545,13 @@ QList<Hit> RecordStore::likeValues(Field field, const QString &pattern) const
     const QByteArray column = FieldColumns[f];
     Statement st(m_db,
                  "SELECT " + m_key + ", " + column + " FROM Stars WHERE tab_like(" + column + ", ?) ORDER BY " + m_key);
-    if (!st) {
-        setError(QStringLiteral("Reading the records failed"));
-        return out;
-    }
-    st.bind(1, pattern);
-    int rc;
-    while ((rc = st.step()) == SQLITE_ROW)
-        out.append(Hit{st.integer(0), st.text(1)});
-    if (rc != SQLITE_DONE)
+    const bool read = eachRow(
+        st,
+        [&out](const Statement &row) {
+            out.append(Hit{row.integer(0), row.text(1)});
+        },
+        &pattern);
+    if (!read)
         setError(QStringLiteral("Reading the records failed"));
     return out;
 }

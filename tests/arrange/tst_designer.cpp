@@ -82,9 +82,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text,
-                 QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                     d.db.ini() + QStringLiteral(". Nothing was changed."));
+        QCOMPARE(shown[0].text, testing::undecodableSettingsMessage(d.db.ini()));
         QCOMPARE(readAll(d.db.ini()), bytes);
         QVERIFY(!mockupWindowLoaded());
         QVERIFY(!d.started());

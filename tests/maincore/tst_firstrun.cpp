@@ -123,9 +123,7 @@ private Q_SLOTS:
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), read ? 0 : 1);
         if (!read)
-            QCOMPARE(shown[0].text,
-                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         f + QStringLiteral(". Nothing was changed."));
+            QCOMPARE(shown[0].text, testing::undecodableSettingsMessage(f));
         QCOMPARE(this->read(f), bytes);
     }
 };

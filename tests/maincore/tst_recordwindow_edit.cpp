@@ -793,13 +793,7 @@ private Q_SLOTS:
         const TwinRecords twins(db, ownFiles);
         QVERIFY(!twins.firstFiles.isEmpty());
         Running run(db);
-        ready(run);
-        QCOMPARE(run->List1->count(), 3);
-        TwinRecords::reach(run.pad.get(), reach, ownFiles);
-        if (remove)
-            twins.deleteShown(run.pad.get());
-        else
-            twins.saveShown(run.pad.get(), ownFiles);
+        twins.reachAndDeleteOrSave(run.pad.get(), reach, remove, ownFiles);
     }
 
     // A twin's title may not change to another letter case of its title:

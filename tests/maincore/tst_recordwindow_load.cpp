@@ -142,37 +142,14 @@ private Q_SLOTS:
         QFETCH(bool, decodes);
         Database db(2);
         firstRun(db);
-        set(db, "LText3", QStringLiteral("Phone \u00e9"));
-        const QString text = QString::fromUtf8(testing::fileBytes(db.ini()));
-        QByteArray bytes = prefix;
-        for (const QChar c : text) {
-            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-            bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
-        }
+        set(db, "LText3", testing::customisedCaption());
+        QByteArray bytes = prefix + testing::utf16Bytes(QString::fromUtf8(testing::fileBytes(db.ini())), littleEndian);
         if (!decodes)
             bytes.chop(1);
-        QVERIFY(testing::writeBytes(db.ini(), bytes));
-
-        if (!decodes)
-            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        Running run(db);
-        QCOMPARE(run.result.running, decodes);
-        if (!decodes) {
-            QCOMPARE(run.result.exitCode, 1);
-            const auto shown = testing::ScriptedDialogs::instance().takeShown();
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text,
-                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         db.ini() + QStringLiteral(". Nothing was changed."));
-            QCOMPARE(testing::fileBytes(db.ini()), bytes);
-            return;
-        }
-        QVERIFY(testing::ScriptedDialogs::instance().takeShown().isEmpty());
-        QCOMPARE(run->Label[3]->text(), QStringLiteral("Phone \u00e9"));
-        const QByteArray after = testing::fileBytes(db.ini());
-        QCOMPARE(after.count("[Settings]"), 1);
-        QVERIFY(after.startsWith("[Settings]\r\n"));
-        QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+        testing::checkStartOnSettingsFile<Running>(db, bytes, decodes, [&db](const Running &) {
+            QVERIFY(testing::fileBytes(db.ini()).startsWith("[Settings]\r\n"));
+            QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+        });
     }
 
     // Settings files as other systems and damage leave them: a stray zero
@@ -188,26 +165,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
-        Database db(2);
-        QVERIFY(testing::writeBytes(db.ini(), bytes));
-        if (!read)
-            testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        Running run(db);
-        QCOMPARE(run.result.running, read);
-        const auto shown = testing::ScriptedDialogs::instance().takeShown();
-        if (!read) {
-            QCOMPARE(run.result.exitCode, 1);
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text,
-                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         db.ini() + QStringLiteral(". Nothing was changed."));
-            QCOMPARE(testing::fileBytes(db.ini()), bytes);
-            return;
-        }
-        QVERIFY(shown.isEmpty());
-        QCOMPARE(run->Label[3]->text(), testing::customisedCaption());
-        QCOMPARE(testing::fileBytes(db.ini()).count("[Settings]"), 1);
-        QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+        const Database db(2);
+        testing::checkStartOnSettingsFile<Running>(
+            db, bytes, read, [&db](const Running &) { QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824); });
     }
 
     // A settings file that becomes a link while the program runs is not

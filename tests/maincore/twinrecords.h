@@ -133,6 +133,20 @@ struct TwinRecords {
                                  : QStringList(how == Reach::Search || how == Reach::SortedList ? 2 : 1, BrokenRecord));
     }
 
+    // In the window of a start on the store: the twin reached the given way,
+    // then deleted or saved.
+    void reachAndDeleteOrSave(core::RecordWindow *pad, Reach how, bool remove, bool ownFiles) const
+    {
+        if (pad->Timer1.isActive()) // the edit set takes the view's layout now
+            QMetaObject::invokeMethod(&pad->Timer1, "timeout");
+        QCOMPARE(pad->List1->count(), 3);
+        reach(pad, how, ownFiles);
+        if (remove)
+            deleteShown(pad);
+        else
+            saveShown(pad, ownFiles);
+    }
+
     // Deletes the shown twin (asked about by its title), and only it.
     void deleteShown(core::RecordWindow *pad) const
     {

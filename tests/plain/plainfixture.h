@@ -3,10 +3,14 @@
 // in-process, with the shell attached.
 
 #include "tests/shell/shellfixture.h"
+#include "tests/support/scripteddialogs.h"
 
 #include "common/inifunctions.h"
 #include "main/core/skinwindow.h"
 #include "main/plain/plain.h"
+
+#include <QObject>
+#include <QTest>
 
 namespace testing {
 
@@ -28,6 +32,21 @@ struct Plain {
         }
     }
     core::RecordWindow *operator->() const { return pad.get(); }
+};
+
+// The fixture of the tests that start an edition in-process: a start that
+// ends leaves the test process running; each test begins without queued
+// answers to messages and must use every answer it queues.
+class StartTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        core::setProgramEnd([] {});
+    }
+    void init() { ScriptedDialogs::instance().reset(); }
+    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
 };
 
 inline QString iniValue(const Database &db, const char *key)

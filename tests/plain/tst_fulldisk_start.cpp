@@ -18,17 +18,10 @@ using testing::Plain;
 using testing::Running;
 using testing::ScriptedDialogs;
 
-class TestFullDiskStart : public QObject {
+class TestFullDiskStart : public testing::StartTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        core::setProgramEnd([] {});
-    }
-    void init() { ScriptedDialogs::instance().reset(); }
-    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
-
     void firstStartOnAFullDisk_data()
     {
         QTest::addColumn<QString>("edition");

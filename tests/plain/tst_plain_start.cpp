@@ -27,17 +27,10 @@ const char *const SkinOnlyKeys[] = {"Skinn", "Colordif", "frameprop", "beeps", "
 
 } // namespace
 
-class TestPlainStart : public QObject {
+class TestPlainStart : public testing::StartTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        core::setProgramEnd([] {});
-    }
-    void init() { ScriptedDialogs::instance().reset(); }
-    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
-
     // The skinnable set in its order, less five keys, with three values of
     // its own.
     void firstRunSet()
@@ -125,26 +118,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
-        PlainDatabase db(2);
-        QVERIFY(testing::writeBytes(db.ini(), bytes));
-        if (!read)
-            ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        Plain run(db);
-        QCOMPARE(run.result.running, read);
-        const auto shown = ScriptedDialogs::instance().takeShown();
-        if (!read) {
-            QCOMPARE(run.result.exitCode, 1);
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text,
-                     QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         db.ini() + QStringLiteral(". Nothing was changed."));
-            QCOMPARE(fileBytes(db.ini()), bytes);
-            return;
-        }
-        QVERIFY(shown.isEmpty());
-        QCOMPARE(run->Label[3]->text(), testing::customisedCaption());
-        QCOMPARE(run->frameGeometry().size(), QSize(692, 518));
-        QCOMPARE(fileBytes(db.ini()).count("[Settings]"), 1);
+        const PlainDatabase db(2);
+        testing::checkStartOnSettingsFile<Plain>(
+            db, bytes, read, [](const Plain &run) { QCOMPARE(run->frameGeometry().size(), QSize(692, 518)); });
     }
 
     void windowSize_data()

@@ -71,17 +71,10 @@ QStringList bitmapsUnder(const QString &folder)
 
 } // namespace
 
-class TestPlainWindow : public QObject {
+class TestPlainWindow : public testing::StartTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        core::setProgramEnd([] {});
-    }
-    void init() { ScriptedDialogs::instance().reset(); }
-    void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
-
     // The plain edition's record window with its shell: a twin (a title
     // another record holds in other letter case) reached by the search
     // panel or the list is the record saved or deleted, never the other.
@@ -104,14 +97,7 @@ private Q_SLOTS:
         const TwinRecords twins(db, false);
         Plain run(db);
         QVERIFY(run.pad);
-        if (run->Timer1.isActive()) // the edit set takes the view's layout now
-            QMetaObject::invokeMethod(&run->Timer1, "timeout");
-        QCOMPARE(run->List1->count(), 3);
-        TwinRecords::reach(run.pad.get(), reach, false);
-        if (remove)
-            twins.deleteShown(run.pad.get());
-        else
-            twins.saveShown(run.pad.get(), false);
+        twins.reachAndDeleteOrSave(run.pad.get(), reach, remove, false);
     }
 
     // The Tools menu of the plain window: help with its key in the caption,

@@ -66,9 +66,14 @@ void prepareTestEnvironment();
 } // namespace testing
 
 // QTEST_MAIN with the test environment prepared first.
-#define TAB_TEST_MAIN(TestObject)                                                                                      \
+#define TAB_TEST_MAIN(TestObject) TAB_TEST_MAIN_AFTER(TestObject, (void)0)
+
+// TAB_TEST_MAIN with a step of the test's own before everything else, while
+// the process still runs one thread only.
+#define TAB_TEST_MAIN_AFTER(TestObject, firstStep)                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
+        firstStep;                                                                                                     \
         testing::prepareTestEnvironment();                                                                             \
         QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         QApplication app(argc, argv);                                                                                  \

@@ -1,10 +1,14 @@
 #pragma once
 // Settings files as other systems and damage leave them, made from the bytes
 // of a settings file in the programs' own form (UTF-8, CR LF): one _data()
-// row each, with whether the reader finds the file's settings in it.
+// row each, with whether the reader finds the file's settings in it; and the
+// check of an edition's start on such a file.
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
+#include "platform/dialogs.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -81,6 +85,40 @@ inline void addSettingsFileRows(const QByteArray &ownForm)
     QTest::newRow("UTF-16BE with its mark") << QByteArray("\xFE\xFF") + utf16Bytes(text, false) << true;
     QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + ownForm << true;
     QTest::newRow("text without a section or a key") << QByteArray("my notes\r\nnothing of the layout\r\n") << false;
+}
+
+// The message that names a settings file that cannot be decoded.
+inline QString undecodableSettingsMessage(const QString &file)
+{
+    return QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") + file +
+           QStringLiteral(". Nothing was changed.");
+}
+
+// Starts an edition (Start: the fixture that starts it on db) on a settings
+// file of those bytes. A file that is not read (read false) is named in a
+// message, ends the start and keeps its bytes. A file that is read starts
+// with the customised caption and keeps one section; whenRead(run) then
+// checks what the edition adds.
+template <typename Start, typename Db, typename WhenRead>
+void checkStartOnSettingsFile(const Db &db, const QByteArray &bytes, bool read, WhenRead whenRead)
+{
+    QVERIFY(writeBytes(db.ini(), bytes));
+    if (!read)
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+    Start run(db);
+    QCOMPARE(run.result.running, read);
+    const auto shown = ScriptedDialogs::instance().takeShown();
+    if (!read) {
+        QCOMPARE(run.result.exitCode, 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, undecodableSettingsMessage(db.ini()));
+        QCOMPARE(fileBytes(db.ini()), bytes);
+        return;
+    }
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(run->Label[3]->text(), customisedCaption());
+    QCOMPARE(fileBytes(db.ini()).count("[Settings]"), 1);
+    whenRead(run);
 }
 
 } // namespace testing

@@ -13,7 +13,6 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <QApplication>
 #include <QDir>
@@ -130,14 +129,4 @@ private:
 
 // TAB_TEST_MAIN, in a mount namespace of the test's own where the system
 // allows one.
-#define TAB_TEST_MAIN_SMALLDISK(TestObject)                                                                            \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        testing::enterOwnMountNamespace();                                                                             \
-        testing::prepareTestEnvironment();                                                                             \
-        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                             \
-        QApplication app(argc, argv);                                                                                  \
-        TestObject tc;                                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
-    }
+#define TAB_TEST_MAIN_SMALLDISK(TestObject) TAB_TEST_MAIN_AFTER(TestObject, testing::enterOwnMountNamespace())
