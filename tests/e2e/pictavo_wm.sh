@@ -318,17 +318,24 @@ case_settings() {
   cancel_settings
   done_row
   # With another program open: Settings closing after their box "cannot be
-  # written" leave the keys with the grid.
+  # written" leave the keys with the grid. Return goes to the box once it
+  # has the keys, not only once the window manager calls it active. The keys
+  # pass from the box to Settings and on to the grid in steps the window
+  # manager and the program take in turn: the keys typed after they are done
+  # go to the grid.
   row other-settings-box
   back_by_click
   open_settings
   ini_read_only
   xdotool mousemove --window "$settings" $(((6000 + 427) / 15)) $(((3240 + 187) / 15)) click 1
   box=$(e2e_wait_output 60 "the box of Save" other_box)
+  e2e_until 30 e2e_in_front "$box" || fail "the box of Save is not in front with the keys"
   xdotool key Return
   e2e_wait_until 30 "Return answers the box" hidden "$box"
   e2e_wait_until 30 "Settings close after the box" e2e_no_window '^Settings$'
   ini_writable
+  check "the window manager handles the close" e2e_wm_sync "$other"
+  check "the program comes to rest after the close" e2e_idle "$pid"
   grid_takes_keys "Settings closed after their box"
   done_row
 
