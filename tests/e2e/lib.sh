@@ -751,3 +751,55 @@ e2e_shown_stack() {
 e2e_topmost_active() {
   [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
 }
+
+# IceWM's taskbar: each entry is a task button, an X window of its own inside
+# the taskbar's window named "TaskPane". The buttons carry no name and no
+# property that tells whose entry they are; the entry of a window taken off
+# the taskbar (skip-taskbar state) is unmapped and comes back when the state
+# goes.
+
+# e2e_icewm_task_buttons: the ids of IceWM's shown task buttons.
+e2e_icewm_task_buttons() {
+  local pane id
+  pane=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "TaskPane".*/\1/p' | head -1)
+  [ -n "$pane" ] || return 1
+  for id in $(xwininfo -children -id "$pane" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    e2e_is_shown "$id" && echo "$id"
+  done
+  return 0
+}
+
+# e2e_icewm_button_beside OTHER: prints the id of the one task button that is
+# not the entry of OTHER (a window of another program the test started),
+# once the taskbar shows two: OTHER's entry is taken off the taskbar until
+# the button left is alone, and put back until both are shown again. Status
+# 1 when that is not so.
+e2e_icewm_button_beside() {
+  local other=$1 both one
+  both=$(e2e_wait_output 60 "two task buttons" e2e_icewm_buttons 2) || return 1
+  wmctrl -i -r "$other" -b add,skip_taskbar || return 1
+  one=$(e2e_wait_output 60 "task button but the other program's" e2e_icewm_buttons 1) || return 1
+  wmctrl -i -r "$other" -b remove,skip_taskbar || return 1
+  e2e_until 60 e2e_icewm_buttons_are "$both" || return 1
+  echo "$one"
+}
+# e2e_icewm_buttons N: prints the shown task buttons when there are N.
+e2e_icewm_buttons() {
+  local shown
+  shown=$(e2e_icewm_task_buttons)
+  [ "$(echo "$shown" | grep -c .)" -eq "$1" ] && echo "$shown"
+}
+e2e_icewm_buttons_are() {
+  [ "$(e2e_icewm_task_buttons | sort)" = "$(echo "$1" | sort)" ]
+}
+
+# e2e_click_along ID N M: a left click N/M of the way along a window, half
+# way down, as a user clicks it (the pointer moved there first). Two clicks
+# at points apart are never taken for a double click, however soon the
+# second comes.
+e2e_click_along() {
+  local x y w h
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "x=" $NF } /Absolute upper-left Y/ { print "y=" $NF }
+    /Width:/ { print "w=" $NF } /Height:/ { print "h=" $NF }')"
+  xdotool mousemove $((x + w * $2 / $3)) $((y + h / 2)) click 1
+}

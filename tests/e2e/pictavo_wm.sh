@@ -6,10 +6,11 @@
 # About box, File Info and Save Image As over the grid and the viewer, the F1
 # box, a pop-up menu, the delete question), takes one action on it (a click
 # on the window under it, its own minimise, a minimise and restore from the
-# program's taskbar entry, the show-desktop button, one Alt+Tab, Alt+Tab away
-# and back, an activation of the grid, a close from the taskbar, Alt+F4 quick
-# and with Alt held, Esc, Return; with another program open, a switch to it
-# and back by a click before a window closes) and checks: the program still
+# program's taskbar entry, two clicks on that entry in IceWM's taskbar, the
+# show-desktop button, one Alt+Tab, Alt+Tab away and back, an activation of
+# the grid, a close from the taskbar, Alt+F4 quick and with Alt held, Esc,
+# Return; with another program open, a switch to it and back by a click
+# before a window closes) and checks: the program still
 # runs, the window in front is the active one and takes typed keys, no window
 # is left blocked with nothing in front, the program has one taskbar entry
 # (the main window's) and comes back whole through it, and a key acts in one
@@ -93,6 +94,8 @@ keys_reach() {
   e2e_until 30 changed_from "$win" "$E2E_OUT/.before.png"
 }
 centre() { e2e_pixel 640 500; }
+# The grid's top row of thumbnails, the selection's frame included.
+thumb_band=1280x240+0+8
 
 # ---- actions ----
 minimise_restore() {
@@ -315,17 +318,24 @@ case_settings() {
   cancel_settings
   done_row
   # With another program open: Settings closing after their box "cannot be
-  # written" leave the keys with the grid.
+  # written" leave the keys with the grid. Return goes to the box once it
+  # has the keys, not only once the window manager calls it active. The keys
+  # pass from the box to Settings and on to the grid in steps the window
+  # manager and the program take in turn: the keys typed after they are done
+  # go to the grid.
   row other-settings-box
   back_by_click
   open_settings
   ini_read_only
   xdotool mousemove --window "$settings" $(((6000 + 427) / 15)) $(((3240 + 187) / 15)) click 1
   box=$(e2e_wait_output 60 "the box of Save" other_box)
+  e2e_until 30 e2e_in_front "$box" || fail "the box of Save is not in front with the keys"
   xdotool key Return
   e2e_wait_until 30 "Return answers the box" hidden "$box"
   e2e_wait_until 30 "Settings close after the box" e2e_no_window '^Settings$'
   ini_writable
+  check "the window manager handles the close" e2e_wm_sync "$other"
+  check "the program comes to rest after the close" e2e_idle "$pid"
   grid_takes_keys "Settings closed after their box"
   done_row
 
@@ -582,6 +592,43 @@ case_grid() {
   e2e_wait_until 30 "the taskbar's Close answers File Info" e2e_no_window '^File Information$'
   front "$grid" "the grid after the taskbar's Close answered File Info"
   done_row
+
+  # The program's entry in the taskbar, the other program open: a click on it
+  # while the program is active minimises the program, every window of it
+  # with it, and leaves the other program; a second click brings it back
+  # whole: the grid shown, its thumbnails drawn, in front and taking the
+  # keys, one entry. Twice in a row. openbox draws no taskbar: the row runs
+  # under IceWM, whose task buttons are windows of their own.
+  if [ "$(e2e_wm)" = icewm ]; then
+    row taskbar-button
+    start_other
+    button=$(e2e_icewm_button_beside "$other") || {
+      fail "the program's task button is not found"
+      exit 1
+    }
+    xdotool mousemove 384 135 click 1 # the second file: Control steps back, Alt on
+    front "$grid" "the grid before a click on its entry"
+    e2e_settle "$grid" 30
+    thumbs=$(e2e_region "$grid" "$thumb_band")
+    nothing_shown() { [ -z "$(own_stack)" ] && [ -z "$(e2e_pid_window "$pid")" ]; }
+    for n in 1 2; do
+      front "$grid" "the grid before click $n on its entry"
+      e2e_click_along "$button" 1 3
+      check "click $n on the entry minimises the grid" e2e_until 30 e2e_is_iconic "$grid"
+      check "click $n on the entry leaves no window of the program shown" e2e_until 30 nothing_shown
+      check "the other program stays shown after click $n" shown "$other"
+      one_entry || fail "the program minimised by click $n has not one taskbar entry"
+      e2e_shot "$CELL-minimised-$n"
+      e2e_click_along "$button" 2 3
+      e2e_until 30 e2e_in_front "$grid" || fail "the grid is not in front with the keys after a restore by click $n"
+      check "the grid is not minimised after a restore by click $n" eval '! e2e_is_iconic "$grid"'
+      check "the grid's thumbnails are drawn after a restore by click $n" \
+        e2e_until 30 e2e_region_is "$grid" "$thumb_band" "$thumbs"
+      e2e_shot "$CELL-restored-$n"
+      grid_takes_keys "a restore by click $n on the entry"
+    done
+    done_row
+  fi
 }
 
 case_about() {
