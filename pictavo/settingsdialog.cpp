@@ -251,12 +251,17 @@ void SettingsDialog::btn0_Click()
     add(keys::sautor, flag(Check[7]));
     // A settings file that cannot be written (a full disk) keeps what it
     // held, and so does the save point made from it.
-    const NestedWait wait(this);
-    if (!common::writeSettings(state().IniPath, values))
-        plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), plat::vbExclamation,
-                     QString(""), this);
-    else if (!writeSavePoint(state().IniPath))
-        plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), plat::vbExclamation, QString(""), this);
+    // The dialog closes once its box has gone, so that the keys are handed
+    // back by the program, not left to the window manager's choice.
+    {
+        const NestedWait wait(this);
+        if (!common::writeSettings(state().IniPath, values))
+            plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), plat::vbExclamation,
+                         QString(""), this);
+        else if (!writeSavePoint(state().IniPath))
+            plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), plat::vbExclamation, QString(""),
+                         this);
+    }
     finish();
 }
 
