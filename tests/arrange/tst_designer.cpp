@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, testing::undecodableSettingsMessage(d.db.ini()));
         QCOMPARE(readAll(d.db.ini()), bytes);
         QVERIFY(!mockupWindowLoaded());
-        QVERIFY(!d.started());
+        QVERIFY(d.notStarted());
     }
 
     // A missing layout key is reported; the designer ends without writing
