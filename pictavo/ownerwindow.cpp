@@ -202,6 +202,12 @@ void OwnerWindow::windowMinimised(QWidget *window)
 {
     if (!window || !window->isMinimized() || programMinimised() || !m_form1)
         return;
+    // Asked of the window manager as it is now, not as the program last heard:
+    // it may have taken the main window down with the window already, or the
+    // user may have restored the program since.
+    if (plat::ui::wmState(window) != plat::ui::WmState::Iconic ||
+        plat::ui::wmState(m_form1) == plat::ui::WmState::Iconic)
+        return;
     // The program goes as a whole: its entry brings every window back.
     ViewerWindow *viewer = m_form1->viewer();
     std::uint8_t mode = 0;
@@ -234,7 +240,7 @@ void OwnerWindow::resizeHandler()
                                          [](const QPointer<QWidget> &w) { return w && keepsModality(w); });
         if (QWidget *w = m_viewerHidden.data()) {
             if (waiting)
-                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+                plat::ui::minimiseWithProgram(w);
             else
                 w->hide();
         }
@@ -242,7 +248,7 @@ void OwnerWindow::resizeHandler()
             if (!w)
                 continue;
             if (keepsModality(w))
-                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+                plat::ui::minimiseWithProgram(w);
             else
                 w->hide();
         }

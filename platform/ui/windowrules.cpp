@@ -104,6 +104,13 @@ void handFocusTo(QWidget *window)
     x11Flush();
 }
 
+void minimiseWithProgram(QWidget *window)
+{
+    if (!window || window->isMinimized() || wmState(window) == WmState::Iconic)
+        return;
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
 void bringInFront(QWidget *waiting)
 {
     if (!waiting)

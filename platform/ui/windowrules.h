@@ -37,6 +37,13 @@ void markOffTaskbar(QWidget *window);
 // to another program. Does nothing while no window of the program is active.
 void handFocusTo(QWidget *window);
 
+// Minimises a window that goes with the program's main window, unless the
+// window manager has it minimised already: one that takes a window and the
+// windows it owns down at once (openbox) has, and a request of the program's
+// own that reached it after the user had restored the program would take the
+// program down again.
+void minimiseWithProgram(QWidget *window);
+
 // Brings a window that waits for an answer back in front of the windows it
 // blocks: the windows it belongs to restored where minimised, the window
 // itself restored, raised and active.

@@ -78,7 +78,12 @@ front() {
     fail "the program ended"
     exit 1
   fi
-  e2e_until 30 in_front "$1" || fail "$2 is not in front and active"
+  # What follows acts on that window: a click meant for it would reach the
+  # desktop (openbox's root menu, holding the keys for the next test).
+  if ! e2e_until 30 in_front "$1"; then
+    fail "$2 is not in front and active"
+    exit 1
+  fi
   one_entry || fail "the program has not one taskbar entry: $(e2e_taskbar_windows "$pid" | tr '\n' ' ')"
 }
 changed_from() {
