@@ -3,6 +3,7 @@
 #include "main/records/recordfiles.h"
 #include "platform/safepath.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +21,6 @@ QByteArray entry(const QByteArray &bytes)
     out.append(char(bytes.size() & 0xFF));
     out.append(char((bytes.size() >> 8) & 0xFF));
     return out + bytes;
-}
-
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
 }
 
 Extras savedRecord()
@@ -116,7 +110,7 @@ private Q_SLOTS:
         // A record whose title changed only in case keeps its old folder and files.
         const rec::RecordPaths p(m_dir.filePath(QStringLiteral("casedb")));
         QVERIFY(QDir().mkpath(p.recordsRoot() + QLatin1String("/abc")));
-        writeRaw(p.recordsRoot() + QLatin1String("/abc/abc.txt"), "body");
+        QVERIFY(testing::writeBytes(p.recordsRoot() + QLatin1String("/abc/abc.txt"), "body"));
         QCOMPARE(p.recordFolder(QStringLiteral("ABC")), p.recordsRoot() + QLatin1String("/abc"));
         QCOMPARE(p.bodyFile(QStringLiteral("ABC")), p.recordsRoot() + QLatin1String("/abc/abc.txt"));
         // Files not there yet are named after the title as given, in the existing folder.
@@ -129,7 +123,7 @@ private Q_SLOTS:
         const Extras empty;
         QCOMPARE(rec::serializeExtras(empty), QByteArray(180, '\0'));
         const QString path = m_dir.filePath(QStringLiteral("empty_db.txt"));
-        writeRaw(path, rec::serializeExtras(empty));
+        QVERIFY(testing::writeBytes(path, rec::serializeExtras(empty)));
         Extras back;
         back[3] = QStringLiteral("stale");
         QCOMPARE(rec::readExtras(path, back), ExtrasStatus::Ok);
@@ -144,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(bytes.left(12), entry(QStringLiteral("field 0 é").toUtf8()));
         QVERIFY(bytes.size() > 180);
         const QString path = m_dir.filePath(QStringLiteral("saved_db.txt"));
-        writeRaw(path, bytes);
+        QVERIFY(testing::writeBytes(path, bytes));
         Extras back;
         QCOMPARE(rec::readExtras(path, back), ExtrasStatus::Ok);
         QCOMPARE(back, saved);
@@ -158,7 +152,8 @@ private Q_SLOTS:
         Extras shorter;
         shorter[0] = QStringLiteral("x");
         shorter[89] = QStringLiteral("2024.03.10 08.00 00");
-        writeRaw(path, rec::serializeExtras(shorter) + rec::serializeExtras(savedRecord()).mid(200));
+        QVERIFY(
+            testing::writeBytes(path, rec::serializeExtras(shorter) + rec::serializeExtras(savedRecord()).mid(200)));
         Extras back;
         QCOMPARE(rec::readExtras(path, back), ExtrasStatus::Ok);
         QCOMPARE(back, shorter);
@@ -198,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, keptEntries);
         const QString path = m_dir.filePath(QStringLiteral("damaged_db.txt"));
-        writeRaw(path, bytes);
+        QVERIFY(testing::writeBytes(path, bytes));
         Extras back;
         back.fill(QStringLiteral("stale"));
         QCOMPARE(rec::readExtras(path, back), ExtrasStatus::Damaged);

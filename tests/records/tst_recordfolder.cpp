@@ -4,6 +4,7 @@
 
 #include "main/records/recordfolder.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +14,6 @@
 using rec::CopyPhotoResult;
 
 namespace {
-
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 } // namespace
 
@@ -48,7 +35,7 @@ private Q_SLOTS:
     {
         m_pics = m_dir.filePath(QStringLiteral("pictures"));
         QDir().mkpath(m_pics);
-        writeRaw(m_pics + QLatin1String("/holiday.jpg"), "JPEGDATA");
+        QVERIFY(testing::writeBytes(m_pics + QLatin1String("/holiday.jpg"), "JPEGDATA"));
     }
 
     void init() { testing::ScriptedDialogs::instance().reset(); }
@@ -77,11 +64,12 @@ private Q_SLOTS:
     {
         const auto p = database(QStringLiteral("copy"));
         QVERIFY(rec::makeRecordFolder(p, QStringLiteral("Old map")));
-        writeRaw(p.pictureFile(QStringLiteral("Old map"), QStringLiteral(".jpg")), "OLD"); // replaced
+        QVERIFY(
+            testing::writeBytes(p.pictureFile(QStringLiteral("Old map"), QStringLiteral(".jpg")), "OLD")); // replaced
         QCOMPARE(rec::copyPhoto(p, QStringLiteral("Old map"), m_pics, QStringLiteral("holiday.jpg"),
                                 QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
                  CopyPhotoResult::Copied);
-        QCOMPARE(readAll(p.recordsRoot() + QLatin1String("/Old map/Old map.jpg")), QByteArray("JPEGDATA"));
+        QCOMPARE(testing::fileBytes(p.recordsRoot() + QLatin1String("/Old map/Old map.jpg")), QByteArray("JPEGDATA"));
         QCOMPARE(QDir(p.recordsRoot() + QLatin1String("/Old map")).entryList(QDir::Files),
                  QStringList({"Old map.jpg"}));
         QVERIFY(testing::ScriptedDialogs::instance().shown().isEmpty());
@@ -110,7 +98,8 @@ private Q_SLOTS:
         const auto p = database(QStringLiteral("clash"));
         QVERIFY(rec::makeRecordFolder(p, QStringLiteral("T")));
         const QString folder = p.recordFolder(QStringLiteral("T"));
-        writeRaw(folder + QLatin1String("/HOLIDAY.JPG"), "KEEP"); // names match without regard to case
+        QVERIFY(
+            testing::writeBytes(folder + QLatin1String("/HOLIDAY.JPG"), "KEEP")); // names match without regard to case
         QString named;
         QCOMPARE(rec::copyPhoto(p, QStringLiteral("T"), m_pics, QStringLiteral("holiday.jpg"),
                                 QStringLiteral("holiday.jpg"), QStringLiteral(".jpg"), &named),
@@ -118,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(named, folder + QLatin1String("/holiday.jpg"));
         QVERIFY(d.takeShown().isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"HOLIDAY.JPG"}));
-        QCOMPARE(readAll(folder + QLatin1String("/HOLIDAY.JPG")), QByteArray("KEEP"));
+        QCOMPARE(testing::fileBytes(folder + QLatin1String("/HOLIDAY.JPG")), QByteArray("KEEP"));
     }
 
     void unusableNamesAreRefusedSilently_data()
@@ -161,7 +150,7 @@ private Q_SLOTS:
         const auto p = database(QStringLiteral("links"));
         const QString outside = m_dir.filePath(QStringLiteral("outside"));
         QVERIFY(QDir().mkpath(outside));
-        writeRaw(outside + QLatin1String("/T.jpg"), "OUTSIDE");
+        QVERIFY(testing::writeBytes(outside + QLatin1String("/T.jpg"), "OUTSIDE"));
 
         // A link in the record folder's place is no record folder.
         QVERIFY(QFile::link(outside, p.recordsRoot() + QLatin1String("/Linked")));
@@ -179,8 +168,8 @@ private Q_SLOTS:
                                 QStringLiteral("holiday.jpg"), QStringLiteral(".jpg")),
                  CopyPhotoResult::Copied);
         QVERIFY(!QFileInfo(dest).isSymLink());
-        QCOMPARE(readAll(dest), QByteArray("JPEGDATA"));
-        QCOMPARE(readAll(outside + QLatin1String("/T.jpg")), QByteArray("OUTSIDE"));
+        QCOMPARE(testing::fileBytes(dest), QByteArray("JPEGDATA"));
+        QCOMPARE(testing::fileBytes(outside + QLatin1String("/T.jpg")), QByteArray("OUTSIDE"));
     }
 };
 

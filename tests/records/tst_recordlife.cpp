@@ -12,6 +12,7 @@
 #include "tests/records/storefixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,20 +32,6 @@ Q_DECLARE_METATYPE(rec::ChangeStep)
 
 namespace {
 
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 // Everything below a folder, links not followed: relative path -> what it is.
 QMap<QString, QByteArray> snapshot(const QString &root)
 {
@@ -60,7 +47,7 @@ QMap<QString, QByteArray> snapshot(const QString &root)
         else if (fi.isDir())
             out.insert(rel, "folder");
         else
-            out.insert(rel, readAll(path));
+            out.insert(rel, testing::fileBytes(path));
     }
     return out;
 }
@@ -106,7 +93,8 @@ class TestRecordLife : public QObject {
     rec::Row makeRecord(const QString &title)
     {
         const QString source = m_dir->filePath(QStringLiteral("holiday.jpg"));
-        writeRaw(source, "JPEGDATA");
+        if (!testing::writeBytes(source, "JPEGDATA"))
+            qFatal("the picture could not be written");
         rec::NewRecord r = draft(title);
         r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
                                     QStringLiteral(".jpg"), "BMDATA"};
@@ -114,7 +102,8 @@ class TestRecordLife : public QObject {
         if (!o.done || !o.notices.isEmpty())
             qFatal("the record could not be made");
         QDir().mkpath(paths().historyRoot() + QLatin1Char('/') + title);
-        writeRaw(paths().historyRoot() + QLatin1Char('/') + title + QLatin1String("/snap.txt"), "SNAP");
+        if (!testing::writeBytes(paths().historyRoot() + QLatin1Char('/') + title + QLatin1String("/snap.txt"), "SNAP"))
+            qFatal("the snapshot could not be written");
         return *store().find(title);
     }
 
@@ -213,8 +202,8 @@ private Q_SLOTS:
         if (clash) {
             // A folder without a row is used as it is.
             QVERIFY(QDir().mkpath(paths().recordFolder(title)));
-            writeRaw(paths().recordFolder(title) + QLatin1String("/pic.gif"), "THERE");
-            writeRaw(m_dir->path() + QLatin1String("/pic.gif"), "GIFDATA");
+            QVERIFY(testing::writeBytes(paths().recordFolder(title) + QLatin1String("/pic.gif"), "THERE"));
+            QVERIFY(testing::writeBytes(m_dir->path() + QLatin1String("/pic.gif"), "GIFDATA"));
         }
         rec::NewRecord r = draft(title);
         r.picture =
@@ -237,7 +226,7 @@ private Q_SLOTS:
 
     void createRefusesALinkedFolder()
     {
-        writeRaw(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE"));
         QVERIFY(QFile::link(m_outside, paths().recordsRoot() + QLatin1String("/Linked")));
         const auto before = snapshot(m_outside);
         const rec::Outcome o = rec::createRecord(store(), paths(), draft(QStringLiteral("Linked")));
@@ -252,7 +241,7 @@ private Q_SLOTS:
         const rec::Row row = makeRecord(QStringLiteral("T"));
         const QString body = paths().bodyFile(row.name);
         const QString extras = paths().extrasFile(row.name);
-        writeRaw(m_outside + QLatin1String("/secret"), "SECRET");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/secret"), "SECRET"));
         for (const QString &file : {body, extras}) {
             QVERIFY(QFile::remove(file));
             QVERIFY(QFile::link(m_outside + QLatin1String("/secret"), file));
@@ -260,10 +249,10 @@ private Q_SLOTS:
         }
         QVERIFY(rec::writeBodyText(paths(), row.name, QStringLiteral("new")));
         QVERIFY(rec::writeRecordExtras(paths(), row.name, rec::Extras{}));
-        QCOMPARE(readAll(m_outside + QLatin1String("/secret")), QByteArray("SECRET"));
+        QCOMPARE(testing::fileBytes(m_outside + QLatin1String("/secret")), QByteArray("SECRET"));
         QCOMPARE(rec::recordFilePlace(paths(), row.name, body), Place::Sound);
         QCOMPARE(rec::recordFilePlace(paths(), row.name, extras), Place::Sound);
-        QCOMPARE(readAll(body), QByteArray("new\r\n"));
+        QCOMPARE(testing::fileBytes(body), QByteArray("new\r\n"));
 
         // A folder in a file's place is neither read nor written.
         QVERIFY(QFile::remove(body));
@@ -312,7 +301,7 @@ private Q_SLOTS:
         const QString t = newTitle;
         QCOMPARE(state().keys(), (QStringList{t, t + "/" + t + ".jpg", t + "/" + t + ".txt", t + "/" + t + "_db.txt",
                                               t + "/t_" + t + ".jpg"}));
-        QCOMPARE(readAll(paths().bodyFile(t)), QByteArray("edited body\r\n"));
+        QCOMPARE(testing::fileBytes(paths().bodyFile(t)), QByteArray("edited body\r\n"));
         rec::Extras e;
         QCOMPARE(rec::readExtras(paths().extrasFile(t), e), rec::ExtrasStatus::Ok);
         QCOMPARE(e[rec::ExtraTextFirst], QStringLiteral("edited extra"));
@@ -341,7 +330,7 @@ private Q_SLOTS:
         QFETCH(int, bodySize);
         QFETCH(bool, newPicture);
         const rec::Row old = makeRecord(QStringLiteral("Old"));
-        writeRaw(m_dir->filePath(QStringLiteral("other.png")), "PNGDATA");
+        QVERIFY(testing::writeBytes(m_dir->filePath(QStringLiteral("other.png")), "PNGDATA"));
         const auto files = state(), images = history();
         rec::Row row = old;
         row.name = newTitle;
@@ -390,7 +379,7 @@ private Q_SLOTS:
         QFETCH(int, resizedSize);
         QFETCH(QString, told);
         const QByteArray picture(pictureSize, 'j'), resized(resizedSize, 'r');
-        writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), picture);
+        QVERIFY(testing::writeBytes(m_dir->filePath(QStringLiteral("holiday.jpg")), picture));
         rec::NewRecord r = draft(QStringLiteral("Gone"));
         r.body = QString(bodySize, QLatin1Char('b'));
         r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
@@ -435,7 +424,7 @@ private Q_SLOTS:
         const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
         for (const QString &path : {folder + "T_db.txt.aB3dE9", folder + "T_db.txt.fresh1", journalLeftover,
                                     folder + "T.txt.Qw3rT6", folder + "t_T.jpg.Zx9Yw8", folder + "T.jpg.Zx9Yw8"}) {
-            writeRaw(path, "PART");
+            QVERIFY(testing::writeBytes(path, "PART"));
             if (!path.endsWith(QLatin1String("fresh1"))) {
                 QFile f(path);
                 QVERIFY(f.open(QIODevice::ReadWrite));
@@ -466,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(folder + QLatin1String("T_db.txt"), folder + QLatin1String("t_DB.txt")));
         const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
         for (const char *name : {"t.txt.aB3dE9", "t_DB.txt.aB3dE9"}) {
-            writeRaw(folder + QLatin1String(name), "PART");
+            QVERIFY(testing::writeBytes(folder + QLatin1String(name), "PART"));
             QFile f(folder + QLatin1String(name));
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
@@ -649,7 +638,7 @@ private Q_SLOTS:
         QFETCH(bool, stops);
         QFETCH(ChangeStep, step);
         const rec::Row old = makeRecord(QStringLiteral("Old"));
-        writeRaw(m_outside + QLatin1String("/chosen") + ext, "NEWPIC");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/chosen") + ext, "NEWPIC"));
         const rec::NewPicture chosen{m_outside, QStringLiteral("chosen") + ext, QStringLiteral("chosen") + ext, ext,
                                      "NEWRES"};
         rec::Row row = old;
@@ -691,8 +680,9 @@ private Q_SLOTS:
         // resized copy: a stop between the two leaves the new picture with
         // the old copy.
         const bool newMain = newPicture || (sameExt && stops && step == ChangeStep::ResizedInPlace);
-        QCOMPARE(readAll(paths().pictureFile(title, now.foto)), newMain ? QByteArray("NEWPIC") : "JPEGDATA");
-        QCOMPARE(readAll(paths().resizedPictureFile(title, now.foto)), newPicture ? QByteArray("NEWRES") : "BMDATA");
+        QCOMPARE(testing::fileBytes(paths().pictureFile(title, now.foto)), newMain ? QByteArray("NEWPIC") : "JPEGDATA");
+        QCOMPARE(testing::fileBytes(paths().resizedPictureFile(title, now.foto)),
+                 newPicture ? QByteArray("NEWRES") : "BMDATA");
         const QStringList files = state().keys();
         QVERIFY2(files.filter(QChar(0x7F)).isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
         if (!stops) {
@@ -703,7 +693,7 @@ private Q_SLOTS:
         }
 
         // Whole again: the picture can be replaced once more.
-        writeRaw(m_outside + QLatin1String("/again.bmp"), "AGAIN");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/again.bmp"), "AGAIN"));
         rec::Row again = now;
         again.name = QStringLiteral("Third");
         const rec::Outcome o = rec::changeRecordPicture(
@@ -712,7 +702,7 @@ private Q_SLOTS:
         QVERIFY(o.done);
         QVERIFY(o.notices.isEmpty());
         QCOMPARE(store().find(again.name)->foto, QStringLiteral(".bmp"));
-        QCOMPARE(readAll(paths().pictureFile(again.name, QStringLiteral(".bmp"))), QByteArray("AGAIN"));
+        QCOMPARE(testing::fileBytes(paths().pictureFile(again.name, QStringLiteral(".bmp"))), QByteArray("AGAIN"));
         QVERIFY(!QFileInfo::exists(paths().pictureFile(again.name, now.foto)));
     }
 
@@ -720,7 +710,7 @@ private Q_SLOTS:
     {
         const rec::Row old = makeRecord(QStringLiteral("Old"));
         const auto files = state();
-        writeRaw(paths().changeJournal(), "record title change 1\n1\n../../x\nOld\n\n");
+        QVERIFY(testing::writeBytes(paths().changeJournal(), "record title change 1\n1\n../../x\nOld\n\n"));
         QVERIFY(rec::finishInterruptedChange(store(), paths()));
         QVERIFY(!QFileInfo::exists(paths().changeJournal()));
         QCOMPARE(state(), files);
@@ -755,7 +745,7 @@ private Q_SLOTS:
         const qint64 id = idOf.isEmpty() ? 999 : store().find(idOf)->id;
         const QByteArray journal = "record title change 1\n" + QByteArray::number(id) + '\n' + oldTitle.toUtf8() +
                                    '\n' + newTitle.toUtf8() + "\n.jpg\n";
-        writeRaw(paths().changeJournal(), journal);
+        QVERIFY(testing::writeBytes(paths().changeJournal(), journal));
         const auto files = state(), images = history();
 
         m_store = rec::RecordStore::open(paths().storeFile());
@@ -764,7 +754,7 @@ private Q_SLOTS:
         QCOMPARE(history(), images);
         QCOMPARE(store().titles(), (QStringList{"Alpha", "Beta"}));
         QVERIFY(!QFileInfo::exists(paths().changeJournal()));
-        QCOMPARE(readAll(paths().changeJournal() + QLatin1String(".unmatched")), journal);
+        QCOMPARE(testing::fileBytes(paths().changeJournal() + QLatin1String(".unmatched")), journal);
         // Nothing blocks the next change of title.
         rec::Row row = *store().find(QStringLiteral("Alpha"));
         const rec::Row before = row;
@@ -775,7 +765,7 @@ private Q_SLOTS:
     void aChangeIntoALinkedFolderIsRefused()
     {
         makeRecord(QStringLiteral("Real"));
-        writeRaw(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/Linked.txt"), "OUTSIDE"));
         QVERIFY(QFile::link(m_outside, paths().recordsRoot() + QLatin1String("/Linked")));
         rec::Row linked;
         linked.name = QStringLiteral("Linked");
@@ -873,7 +863,7 @@ private Q_SLOTS:
         bool stopped = false;
         try {
             if (creating) {
-                writeRaw(m_dir->filePath(QStringLiteral("holiday.jpg")), "JPEGDATA");
+                QVERIFY(testing::writeBytes(m_dir->filePath(QStringLiteral("holiday.jpg")), "JPEGDATA"));
                 rec::NewRecord r = draft(title);
                 r.picture = rec::NewPicture{m_dir->path(), QStringLiteral("holiday.jpg"), QStringLiteral("holiday.jpg"),
                                             QStringLiteral(".jpg"), "BMDATA"};
@@ -929,20 +919,20 @@ private Q_SLOTS:
         const QString folder = paths().recordFolder(row.name) + QLatin1Char('/');
         const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
         for (const char *name : {"T.txt.aB3dE9", "T.txt.fresh1", "T_db.txt.aB3dE9", "T.txt.aB3dE", "T.txt.a-3dE9"}) {
-            writeRaw(folder + QLatin1String(name), "PART");
+            QVERIFY(testing::writeBytes(folder + QLatin1String(name), "PART"));
             if (QByteArray(name) != "T.txt.fresh1") {
                 QFile f(folder + QLatin1String(name));
                 QVERIFY(f.open(QIODevice::ReadWrite));
                 QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
             }
         }
-        writeRaw(m_outside + QLatin1String("/target"), "OUTSIDE");
+        QVERIFY(testing::writeBytes(m_outside + QLatin1String("/target"), "OUTSIDE"));
         QVERIFY(QFile::link(m_outside + QLatin1String("/target"), folder + QLatin1String("T.txt.LnK123")));
         QVERIFY(rec::writeBodyText(paths(), row.name, QStringLiteral("new")));
         const QStringList left = state().keys().filter(QLatin1String("txt."));
         QCOMPARE(left, (QStringList{"T/T.txt.LnK123", "T/T.txt.a-3dE9", "T/T.txt.aB3dE", "T/T.txt.fresh1",
                                     "T/T_db.txt.aB3dE9"}));
-        QCOMPARE(readAll(m_outside + QLatin1String("/target")), QByteArray("OUTSIDE"));
+        QCOMPARE(testing::fileBytes(m_outside + QLatin1String("/target")), QByteArray("OUTSIDE"));
     }
 
     // Links in the record folder's or the image folder's place are removed
@@ -957,7 +947,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, linkedRecordFolder);
         for (const char *name : {"T.jpg", "t_T.jpg", "T.txt", "T_db.txt", "snap.txt"})
-            writeRaw(m_outside + QLatin1Char('/') + QLatin1String(name), "OUTSIDE");
+            QVERIFY(testing::writeBytes(m_outside + QLatin1Char('/') + QLatin1String(name), "OUTSIDE"));
         rec::Row row;
         row.name = QStringLiteral("T");
         row.foto = QStringLiteral(".jpg");

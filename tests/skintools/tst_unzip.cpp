@@ -5,6 +5,7 @@
 #include "platform/zip/unzip.h"
 #include "tests/skintools/zipmaker.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,6 @@ using namespace testing;
 namespace uz = plat::zip;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList entriesOf(const QString &folder)
 {
@@ -91,8 +86,8 @@ private slots:
         const QStringList got = entriesOf(m_out);
         QCOMPARE(got.size(), 11);
         QVERIFY(got.contains("top_left.bmp"));
-        QCOMPARE(readAll(m_out + "/skin.ini"), QByteArray("data of skin.ini"));
-        QCOMPARE(readAll(m_out + "/readme.txt"), QByteArray("hello"));
+        QCOMPARE(testing::fileBytes(m_out + "/skin.ini"), QByteArray("data of skin.ini"));
+        QCOMPARE(testing::fileBytes(m_out + "/readme.txt"), QByteArray("hello"));
         QVERIFY(m_printed.contains("  inflating: top_left.bmp"));
     }
 
@@ -138,7 +133,7 @@ private slots:
         QVERIFY(writeZip(m_zip, {file("a/x.bmp", "first"), file("b/x.bmp", "second")}));
         QCOMPARE(extract(), int(uz::Ok));
         QCOMPARE(entriesOf(m_out), QStringList{"x.bmp"});
-        QCOMPARE(readAll(m_out + "/x.bmp"), QByteArray("second"));
+        QCOMPARE(testing::fileBytes(m_out + "/x.bmp"), QByteArray("second"));
     }
 
     void existingFileKeptWithoutOverwrite()
@@ -153,8 +148,8 @@ private slots:
         uz::ExtractOptions keep;
         keep.overwrite = false;
         QCOMPARE(extract(keep), int(uz::Ok));
-        QCOMPARE(readAll(m_out + "/x.bmp"), QByteArray("old"));
-        QCOMPARE(readAll(m_out + "/y.bmp"), QByteArray("new"));
+        QCOMPARE(testing::fileBytes(m_out + "/x.bmp"), QByteArray("old"));
+        QCOMPARE(testing::fileBytes(m_out + "/y.bmp"), QByteArray("new"));
 
         // Asked: "No to all" keeps every existing file from then on.
         QVERIFY(writeZip(m_zip, {file("x.bmp", "newer"), file("y.bmp", "newer"), file("z.bmp", "newer")}));
@@ -168,8 +163,8 @@ private slots:
         };
         QCOMPARE(extract(ask, cb), int(uz::Ok));
         QCOMPARE(asked, QStringList{"x.bmp"});
-        QCOMPARE(readAll(m_out + "/y.bmp"), QByteArray("new"));
-        QCOMPARE(readAll(m_out + "/z.bmp"), QByteArray("newer"));
+        QCOMPARE(testing::fileBytes(m_out + "/y.bmp"), QByteArray("new"));
+        QCOMPARE(testing::fileBytes(m_out + "/z.bmp"), QByteArray("newer"));
     }
 
     // A link entry is not made into a link; an existing link in the folder
@@ -190,8 +185,8 @@ private slots:
         QVERIFY(writeZip(m_zip, {file("b.bmp", "B")}));
         QCOMPARE(extract(), int(uz::Ok));
         QVERIFY(!QFileInfo(m_out + "/b.bmp").isSymLink());
-        QCOMPARE(readAll(m_out + "/b.bmp"), QByteArray("B"));
-        QCOMPARE(readAll(outside), QByteArray("untouched"));
+        QCOMPARE(testing::fileBytes(m_out + "/b.bmp"), QByteArray("B"));
+        QCOMPARE(testing::fileBytes(outside), QByteArray("untouched"));
     }
 
     void targetFolderThatIsALinkIsRefused()
@@ -258,7 +253,7 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             payload += QByteArray::number(i * 7919 % 1000);
         QVERIFY(writeZip(m_zip, {file("a.bmp", payload)}));
-        QByteArray bytes = readAll(m_zip);
+        QByteArray bytes = testing::fileBytes(m_zip);
         QFile f(m_zip);
         if (damage == 0) {
             QVERIFY(f.remove());
@@ -292,7 +287,7 @@ private slots:
         };
         QCOMPARE(extract({}, cb), int(uz::Ok));
         QCOMPARE(asked, 2); // the wrong one, then the right one, kept for the next entry
-        QCOMPARE(readAll(m_out + "/two.ini"), QByteArray("2"));
+        QCOMPARE(testing::fileBytes(m_out + "/two.ini"), QByteArray("2"));
 
         // A refused password is not asked for again in the run.
         QDir(m_out).removeRecursively();
