@@ -163,6 +163,7 @@ private:
     void applyInterfaceSize();
     void showInterface(const QString &file, double shape0, double shape2);
     void applyWindowGeometry();
+    void fitToFrame();
     QFrame *markerFor(const ObjectRef &o) const;
     void press(const ObjectRef &o, int button, double x, double y);
     void moveOver(const ObjectRef &o, int buttons, double x, double y);
@@ -180,6 +181,9 @@ private:
     bool m_applying = false;
     QPoint m_appliedPos;   // the place last given to the window, in pixels
     QSize m_appliedClient; // the inner size last given to it
+    // The size was given before the window manager had framed the window:
+    // its frame is taken off once it is known.
+    bool m_sizeAwaitsFrame = false;
     QHash<QObject *, ObjectRef> m_objects;
 };
 

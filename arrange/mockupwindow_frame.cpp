@@ -44,6 +44,20 @@ void MockupWindow::applyWindowGeometry()
     move(m_appliedPos);
     resize(m_appliedClient);
     m_applying = false;
+    m_sizeAwaitsFrame = fw == 0 && fh == 0;
+}
+
+// The window manager frames a window some time after it is shown (on a busy
+// machine, after the window was given its size): the size given is the outer
+// one, so the inner size is given again without the frame, unless the user
+// has sized the window meanwhile.
+void MockupWindow::fitToFrame()
+{
+    if (!m_sizeAwaitsFrame || m_applying || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_sizeAwaitsFrame = false;
+    if (size() == m_appliedClient)
+        applyWindowGeometry();
 }
 
 void MockupWindow::takeWindowGeometry()
@@ -135,8 +149,10 @@ bool MockupWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         formActivate();
-    if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
         takeWindowGeometry();
+        fitToFrame();
+    }
     if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F1)
         common::LaunchHelp();
     return QWidget::event(e);
