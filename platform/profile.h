@@ -77,7 +77,8 @@ public:
     // False, and the document unchanged, when the file cannot hold the value
     // so that it reads back: a line break or a zero character in any part, a
     // section name with "]" or blanks around it, a key that is empty, has
-    // blanks around it, holds "=" or starts with "[" or ";"; and for a
+    // blanks around it, holds "=" or starts with "[", ";" or a byte-order
+    // mark (U+FEFF); and for a
     // document that cannot be decoded.
     bool setValue(const QString &section, const QString &key, const QString &value);
     // Several values of one section: the same result as setValue for each in

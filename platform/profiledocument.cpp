@@ -303,8 +303,10 @@ bool ProfileDocument::canStore(const QString &section, const QString &key, const
         return false;
     if (section.trimmed() != section || section.contains(QLatin1Char(']')))
         return false;
+    // The reader drops byte-order marks at the start of a line (utf8Text):
+    // a key that begins with one would read back as another key.
     return !key.isEmpty() && key.trimmed() == key && !key.contains(QLatin1Char('=')) &&
-           !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';'));
+           !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';')) && !key.startsWith(QChar(0xFEFF));
 }
 
 ProfileDocument::Line ProfileDocument::addedLine(Kind kind, const QString &text)

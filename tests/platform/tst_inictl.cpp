@@ -1,6 +1,7 @@
 // inictl: the settings-file layer from the shell.
 
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -60,6 +61,20 @@ private Q_SLOTS:
         const InictlRun r = inictl(args);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A key the file cannot hold so that it reads back is refused, told, and
+    // the file is left byte for byte.
+    void aKeyTheFileCannotHoldIsRefused()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("refused.ini"));
+        const QByteArray before("[S]\r\nk=old\r\n");
+        QVERIFY(testing::writeBytes(file, before));
+        const InictlRun r = inictl(
+            {QStringLiteral("set"), file, QStringLiteral("S"), QStringLiteral("\uFEFF\uFEFFk"), QStringLiteral("v")});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains("could not write"));
+        QCOMPARE(testing::fileBytes(file), before);
     }
 
     void unwritableFileIsReported()

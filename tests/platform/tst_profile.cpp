@@ -447,6 +447,17 @@ private Q_SLOTS:
         QTest::newRow("blank around the key") << "S"
                                               << "k "
                                               << "v";
+        // The reader takes marks at a line's start for those of a joined file.
+        QTest::newRow("byte-order mark before the key") << "S" << QStringLiteral("\uFEFFk") << "v";
+        QTest::newRow("two byte-order marks before the key") << "S" << QStringLiteral("\uFEFF\uFEFFk") << "v";
+        QTest::newRow("byte-order mark alone as the key") << "S" << QStringLiteral("\uFEFF") << "v";
+        QTest::newRow("zero character in the value") << "S"
+                                                     << "k" << QString("a") + QChar(0) + QString("b");
+        QTest::newRow("zero character in the section") << QString("S") + QChar(0) << "k"
+                                                       << "v";
+        QTest::newRow("line break in the section") << "S\nT"
+                                                   << "k"
+                                                   << "v";
     }
     void unstorableWritesRefused()
     {
