@@ -25,10 +25,11 @@ DesignerStart Main(const QString &folder, const QString &exeName)
     // The settings file and its save points are never read or written
     // through a link.
     if (common::reportLinkedSettingsFile(
-            {s.iniPath, folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")}))
+            {s.iniPath, folder + QLatin1String("/1.INI"), folder + QLatin1String("/2.INI")}) ||
+        common::reportUndecodableSettingsFile({s.iniPath})) {
+        r.exitCode = 1;
         return r;
-    if (common::reportUndecodableSettingsFile({s.iniPath}))
-        return r;
+    }
     if (readKey(keys::ImTop) == QLatin1String("?"))
         return r;
     s.appExe = readKey(keys::APP);
@@ -39,6 +40,7 @@ DesignerStart Main(const QString &folder, const QString &exeName)
         // otherwise come up behind it and fail once more.
         unloadMockupWindow();
         plat::msgBox(e.unexpectedMessage(), plat::vbCritical);
+        r.exitCode = 1;
         return r;
     }
     r.window = &mockupWindow();

@@ -249,10 +249,14 @@ bool reportLinkedSettingsFile(const QStringList &files)
 bool reportUndecodableSettingsFile(const QStringList &files)
 {
     for (const QString &file : files) {
-        if (const plat::ProfileDocument doc = plat::loadProfile(file); doc.isDecoded() && !doc.isForeignText())
+        const plat::ProfileDocument doc = plat::loadProfile(file);
+        if (doc.isDecoded() && !doc.isForeignText())
             continue;
-        plat::msgBox(QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") +
-                         file + QStringLiteral(". Nothing was changed."),
+        // Readable text without a section says so, not a fault of encoding.
+        const QString what = doc.isDecoded() ? QStringLiteral("holds no settings section: ")
+                                             : QStringLiteral("cannot be decoded as UTF-8 or UTF-16 text: ");
+        plat::msgBox(QStringLiteral("The settings file of this database ") + what + file +
+                         QStringLiteral(". Nothing was changed."),
                      plat::vbCritical);
         return true;
     }

@@ -33,12 +33,13 @@ QString unreadableSettingsMessage(const QStringList &keys);
 bool reportLinkedSettingsFile(const QStringList &files);
 
 // For the first of files that exists but cannot be decoded (neither UTF-8
-// nor UTF-16 text, see plat::ProfileDocument::isDecoded), or holds text in
-// which no section and no key is found (see
-// plat::ProfileDocument::isForeignText): the message "The settings file of
-// this database cannot be decoded as UTF-8 or UTF-16 text: <path>. Nothing
-// was changed." and true; false when every file can be read. Such a file is
-// never written over.
+// nor UTF-16 text, see plat::ProfileDocument::isDecoded): the message "The
+// settings file of this database cannot be decoded as UTF-8 or UTF-16 text:
+// <path>. Nothing was changed."; for one that holds text in which no section
+// and no key is found (see plat::ProfileDocument::isForeignText): "The
+// settings file of this database holds no settings section: <path>. Nothing
+// was changed."; then true. False when every file can be read. Such a file
+// is never written over.
 bool reportUndecodableSettingsFile(const QStringList &files);
 
 // Writes one key of [Settings]; line breaks in the value become blanks. A

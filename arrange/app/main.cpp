@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     plat::ui::Program program(argc, argv, plat::ui::Program::Copies::Any);
     arrange::DesignerStart started = arrange::Main(plat::currentExecutableFolder(), plat::currentExecutableName());
     if (!started.window)
-        return 0;
+        return started.exitCode;
     return program.runUntil(started.window, &arrange::MockupWindow::unloaded, [] {
         if (arrange::mockupWindowLoaded())
             arrange::mockupWindow().close();

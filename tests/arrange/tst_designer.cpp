@@ -70,19 +70,21 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
+        QFETCH(QString, message);
         DesignerDb d;
         QVERIFY(testing::writeBytes(d.db.ini(), bytes));
         if (!read)
             testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         DesignerStart r = Main(d.res);
         QCOMPARE(bool(r.window), read);
+        QCOMPARE(r.exitCode, read ? 0 : 1);
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         if (read) {
             QVERIFY(shown.isEmpty());
             return;
         }
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, testing::undecodableSettingsMessage(d.db.ini()));
+        QCOMPARE(shown[0].text, message.arg(d.db.ini()));
         QCOMPARE(readAll(d.db.ini()), bytes);
         QVERIFY(!mockupWindowLoaded());
         QVERIFY(d.notStarted());
@@ -97,6 +99,7 @@ private Q_SLOTS:
         testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         DesignerStart r = Main(d.res);
         QVERIFY(!r.window);
+        QCOMPARE(r.exitCode, 1);
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 13 : Type mismatch"));

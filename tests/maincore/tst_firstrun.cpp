@@ -94,7 +94,8 @@ private Q_SLOTS:
     // What the reader finds in settings files as other systems and damage
     // leave them. A stray zero byte never makes a file UTF-16; a file in
     // which nothing is found is never given the first-run set and is named
-    // as one that cannot be decoded; every file keeps its bytes.
+    // in a message that says what is wrong with it; every file keeps its
+    // bytes.
     void settingsFilesThroughTheReader_data()
     {
         testing::addSettingsFileRows(testing::customisedSettings(common::firstRunDefaults()));
@@ -103,6 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString f = dir.filePath(QStringLiteral("Morvane.INI"));
         QFile out(f);
@@ -123,7 +125,7 @@ private Q_SLOTS:
         const auto shown = testing::ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), read ? 0 : 1);
         if (!read)
-            QCOMPARE(shown[0].text, testing::undecodableSettingsMessage(f));
+            QCOMPARE(shown[0].text, message.arg(f));
         QCOMPARE(this->read(f), bytes);
     }
 };

@@ -146,10 +146,11 @@ private Q_SLOTS:
         QByteArray bytes = prefix + testing::utf16Bytes(QString::fromUtf8(testing::fileBytes(db.ini())), littleEndian);
         if (!decodes)
             bytes.chop(1);
-        testing::checkStartOnSettingsFile<Running>(db, bytes, decodes, [&db](const Running &) {
-            QVERIFY(testing::fileBytes(db.ini()).startsWith("[Settings]\r\n"));
-            QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
-        });
+        testing::checkStartOnSettingsFile<Running>(
+            db, bytes, decodes, testing::UndecodableSettings, [&db](const Running &) {
+                QVERIFY(testing::fileBytes(db.ini()).startsWith("[Settings]\r\n"));
+                QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+            });
     }
 
     // Settings files as other systems and damage leave them: a stray zero
@@ -165,9 +166,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
+        QFETCH(QString, message);
         const Database db(2);
-        testing::checkStartOnSettingsFile<Running>(
-            db, bytes, read, [&db](const Running &) { QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824); });
+        testing::checkStartOnSettingsFile<Running>(db, bytes, read, message, [&db](const Running &) {
+            QCOMPARE(plat::loadProfile(db.ini()).entries().size(), 824);
+        });
     }
 
     // A settings file that becomes a link while the program runs is not

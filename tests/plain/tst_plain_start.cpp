@@ -118,9 +118,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, read);
+        QFETCH(QString, message);
         const PlainDatabase db(2);
         testing::checkStartOnSettingsFile<Plain>(
-            db, bytes, read, [](const Plain &run) { QCOMPARE(run->frameGeometry().size(), QSize(692, 518)); });
+            db, bytes, read, message, [](const Plain &run) { QCOMPARE(run->frameGeometry().size(), QSize(692, 518)); });
     }
 
     void windowSize_data()

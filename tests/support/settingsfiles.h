@@ -47,15 +47,25 @@ inline QByteArray customisedSettings(const common::KeyValues &set)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The columns "bytes" (the file) and "read" (true when the reader finds the
+// The messages that name a settings file the programs do not read (%1: the
+// file): one that cannot be decoded, and readable text without a section.
+inline const QString UndecodableSettings =
+    QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: %1. Nothing was "
+                   "changed.");
+inline const QString NoSettingsSection =
+    QStringLiteral("The settings file of this database holds no settings section: %1. Nothing was changed.");
+
+// The columns "bytes" (the file), "read" (true when the reader finds the
 // settings of ownForm in it; false for a file that no program may write its
-// first-run set over) and a row for each file: a stray zero byte at an even
-// and at an odd offset, in files of even and of odd length; UTF-16 with and
-// without its mark; UTF-8 with a mark; text without any section or key.
+// first-run set over) and "message" (for a file not read, the message that
+// names it, %1 the file) and a row for each file: a stray zero byte at an
+// even and at an odd offset, in files of even and of odd length; UTF-16 with
+// and without its mark; UTF-8 with a mark; text without any section or key.
 inline void addSettingsFileRows(const QByteArray &ownForm)
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("message");
     for (const bool evenLength : {true, false}) {
         QByteArray text = ownForm;
         if ((text.size() % 2 == 0) != evenLength)
@@ -75,32 +85,28 @@ inline void addSettingsFileRows(const QByteArray &ownForm)
             at = evenOffset ? at - 1 : at + 1;
             damaged[at] = '\0';
             QTest::addRow("a zero byte at %s offset %lld, %s", evenOffset ? "even" : "odd", qlonglong(at), length)
-                << damaged << false;
+                << damaged << false << UndecodableSettings;
         }
     }
     const QString text = QString::fromUtf8(ownForm);
-    QTest::newRow("UTF-16LE without a mark") << utf16Bytes(text, true) << true;
-    QTest::newRow("UTF-16BE without a mark") << utf16Bytes(text, false) << true;
-    QTest::newRow("UTF-16LE with its mark") << QByteArray("\xFF\xFE") + utf16Bytes(text, true) << true;
-    QTest::newRow("UTF-16BE with its mark") << QByteArray("\xFE\xFF") + utf16Bytes(text, false) << true;
-    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + ownForm << true;
-    QTest::newRow("text without a section or a key") << QByteArray("my notes\r\nnothing of the layout\r\n") << false;
-}
-
-// The message that names a settings file that cannot be decoded.
-inline QString undecodableSettingsMessage(const QString &file)
-{
-    return QStringLiteral("The settings file of this database cannot be decoded as UTF-8 or UTF-16 text: ") + file +
-           QStringLiteral(". Nothing was changed.");
+    QTest::newRow("UTF-16LE without a mark") << utf16Bytes(text, true) << true << QString();
+    QTest::newRow("UTF-16BE without a mark") << utf16Bytes(text, false) << true << QString();
+    QTest::newRow("UTF-16LE with its mark") << QByteArray("\xFF\xFE") + utf16Bytes(text, true) << true << QString();
+    QTest::newRow("UTF-16BE with its mark") << QByteArray("\xFE\xFF") + utf16Bytes(text, false) << true << QString();
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF") + ownForm << true << QString();
+    QTest::newRow("text without a section or a key")
+        << QByteArray("my notes\r\nnothing of the layout\r\n") << false << NoSettingsSection;
+    QTest::newRow("one comment line") << QByteArray("; my notes\r\n") << false << NoSettingsSection;
 }
 
 // Starts an edition (Start: the fixture that starts it on db) on a settings
-// file of those bytes. A file that is not read (read false) is named in a
-// message, ends the start and keeps its bytes. A file that is read starts
+// file of those bytes. A file that is not read (read false) is named in the
+// message (%1 the file), ends the start with exit code 1 and keeps its bytes. A file that is read starts
 // with the customised caption and keeps one section; whenRead(run) then
 // checks what the edition adds.
 template <typename Start, typename Db, typename WhenRead>
-void checkStartOnSettingsFile(const Db &db, const QByteArray &bytes, bool read, WhenRead whenRead)
+void checkStartOnSettingsFile(const Db &db, const QByteArray &bytes, bool read, const QString &message,
+                              WhenRead whenRead)
 {
     QVERIFY(writeBytes(db.ini(), bytes));
     if (!read)
@@ -111,7 +117,7 @@ void checkStartOnSettingsFile(const Db &db, const QByteArray &bytes, bool read, 
     if (!read) {
         QCOMPARE(run.result.exitCode, 1);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, undecodableSettingsMessage(db.ini()));
+        QCOMPARE(shown[0].text, message.arg(db.ini()));
         QCOMPARE(fileBytes(db.ini()), bytes);
         return;
     }
