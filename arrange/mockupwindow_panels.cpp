@@ -81,7 +81,8 @@ void MockupWindow::connectPanels()
             return;
         poClear();
         Check[size_t(i)]->setValue(Checked->value() == 1 ? 1 : 0);
-        common::writeSetting(s.iniPath, keys::indexed(keys::CChecked, i), QString::number(Check[size_t(i)]->value()));
+        common::writeSettingsOrTell(s.iniPath,
+                                    {{keys::indexed(keys::CChecked, i), QString::number(Check[size_t(i)]->value())}});
     });
     connect(Checked2, &common::CheckBox::click, this, [this, &s] {
         const int i = selectedOf(PanelKind::Option, 48);
@@ -90,14 +91,16 @@ void MockupWindow::connectPanels()
         poClear();
         if (Checked2->value() != 1) {
             rbtn[size_t(i)]->setValue(false);
-            common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, i), QStringLiteral("False"));
+            common::writeSettingsOrTell(s.iniPath, {{keys::indexed(keys::RChecked, i), QStringLiteral("False")}});
             return;
         }
-        common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, i), QStringLiteral("True"));
+        // The option and the others of its group in one write.
+        common::KeyValues group{{keys::indexed(keys::RChecked, i), QStringLiteral("True")}};
         rbtn[size_t(i)]->setValue(true);
         for (int j = 6 * (i / 6); j <= 6 * (i / 6) + 5; ++j)
             if (j != i)
-                common::writeSetting(s.iniPath, keys::indexed(keys::RChecked, j), QStringLiteral("False"));
+                group.append({keys::indexed(keys::RChecked, j), QStringLiteral("False")});
+        common::writeSettingsOrTell(s.iniPath, group);
     });
     // Size bars: each acts on the object of its own panel only.
     for (int b = 0; b < 11; ++b) {

@@ -186,7 +186,7 @@ void ToolWindow::cancel()
         kv.append({keys::indexed(keys::CChecked, i), s.checkValues[size_t(i)]});
     for (int i = 0; i < 48; ++i)
         kv.append({keys::indexed(keys::RChecked, i), s.optionValues[size_t(i)]});
-    common::writeSettings(s.iniPath, kv);
+    common::writeSettingsOrTell(s.iniPath, kv);
     QApplication::restoreOverrideCursor();
     mockupWindow().close();
 }

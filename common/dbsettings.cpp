@@ -1,6 +1,7 @@
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 
@@ -271,6 +272,19 @@ void writeSetting(const QString &iniPath, const QString &key, const QString &val
 bool writeSettings(const QString &iniPath, const KeyValues &values, int *error)
 {
     return plat::writeProfileStrings(iniPath, keys::Section, values, error);
+}
+
+bool writeSettingsOrTell(const QString &iniPath, const KeyValues &values, QWidget *parent)
+{
+    KeyValues oneLine;
+    oneLine.reserve(values.size());
+    for (const auto &[key, value] : values)
+        oneLine.append({key, iniValueOnOneLine(value)});
+    int error = 0;
+    if (writeSettings(iniPath, oneLine, &error))
+        return true;
+    plat::msgBox(plat::writeErrorMessage(iniPath, error), plat::vbCritical, plat::applicationTitle(), parent);
+    return false;
 }
 
 bool isPlainEdition(const QString &iniPath)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace common {
 
 using KeyValues = QList<QPair<QString, QString>>;
@@ -43,8 +45,19 @@ bool reportLinkedSettingsFile(const QStringList &files);
 bool reportUndecodableSettingsFile(const QStringList &files);
 
 // Writes one key of [Settings]; line breaks in the value become blanks. A
-// file that cannot be written is left as it was; nothing is reported.
+// file that cannot be written is left as it was; nothing is reported. For a
+// program's own bookkeeping; what a user's action sets goes through
+// writeSettingsOrTell.
 void writeSetting(const QString &iniPath, const QString &key, const QString &value);
+
+// Writes what a user's action sets: the keys of [Settings] in the order
+// given, in one replacement of the file, line breaks in the values made
+// blanks. A file that cannot take them (a full disk, no right to write) is
+// left as it was and the failure is told with the file and its cause, as
+// every failed write of the programs is ("Unexpected error. Err 61 : Disk
+// full: <path>", critical icon, over parent when given); the result is then
+// false.
+bool writeSettingsOrTell(const QString &iniPath, const KeyValues &values, QWidget *parent = nullptr);
 
 // Writes several keys of [Settings] in one replacement of the file, in the
 // order given. Returns false when the file could not be written; error

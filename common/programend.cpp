@@ -31,13 +31,13 @@ void resetProgramEnded()
     g_ended = false;
 }
 
-void endProgram()
+void endProgram(int exitCode)
 {
     g_ended = true;
     if (programEnd())
         programEnd()();
     else
-        plat::exitNow(0); // at once: no window's close handling runs
+        plat::exitNow(exitCode); // at once: no window's close handling runs
 }
 
 } // namespace common

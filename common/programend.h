@@ -16,7 +16,7 @@ bool programEnded();
 void resetProgramEnded();
 
 // Ends the program at once, without a message (through the replacement when
-// there is one).
-void endProgram();
+// there is one), with exitCode as the process's exit code.
+void endProgram(int exitCode = 0);
 
 } // namespace common

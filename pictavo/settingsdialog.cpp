@@ -255,10 +255,7 @@ void SettingsDialog::btn0_Click()
     // back by the program, not left to the window manager's choice.
     {
         const NestedWait wait(this);
-        if (!common::writeSettings(state().IniPath, values))
-            plat::msgBox(QStringLiteral("The settings file Morvane.INI cannot be written."), plat::vbExclamation,
-                         QString(""), this);
-        else if (!writeSavePoint(state().IniPath))
+        if (common::writeSettingsOrTell(state().IniPath, values, this) && !writeSavePoint(state().IniPath))
             plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), plat::vbExclamation, QString(""),
                          this);
     }

@@ -244,7 +244,7 @@ void ThumbnailGridWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    common::writeSetting(state().IniPath, keys::Inw, Label3->text());
+    common::writeSettingsOrTell(state().IniPath, {{keys::Inw, Label3->text()}}, this);
     if (state().MarkCount != 0) {
         event->ignore();
         AskDeleteMarked(1);

@@ -146,9 +146,12 @@ void RecordWindow::closeEvent(QCloseEvent *event)
         showNormal();
     Place.top = plat::pixelsToTwips(y());
     Place.left = plat::pixelsToTwips(x());
-    SavePadPosition(Place);
-    common::writeSetting(state().settingsFile(), keys::CHB1, QString::number(FindOpts.matchCase));
-    common::writeSetting(state().settingsFile(), keys::CHB2, QString::number(FindOpts.oneClick));
+    // The place and the find options in one write: a file that cannot take
+    // them is told once.
+    common::writeSettingsOrTell(state().settingsFile(), {{keys::FTop, QString::number(Place.top)},
+                                                         {keys::FLeft, QString::number(Place.left)},
+                                                         {keys::CHB1, QString::number(FindOpts.matchCase)},
+                                                         {keys::CHB2, QString::number(FindOpts.oneClick)}});
     event->accept();
     // Every other window of the program closes with its own close handling.
     const QWidgetList others = QApplication::topLevelWidgets();

@@ -46,11 +46,13 @@ void RecordWindow::Image1_Click()
     if (PhotoExt.isEmpty())
         return;
     const QString picture = shownPaths().pictureFile(txt[0]->text(), PhotoExt);
-    common::writeSetting(state().settingsFile(), keys::PicDir1, picture);
-    common::writeSetting(state().settingsFile(), keys::Pic1, PictureOpenerMarker);
+    // The picture opener learns the picture only from the settings file: one
+    // that cannot take it is told and the opener is not started.
+    if (!common::writeSettingsOrTell(state().settingsFile(),
+                                     {{keys::PicDir1, picture}, {keys::Pic1, PictureOpenerMarker}}))
+        return;
     if (picture.isEmpty() || !plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Picopen"))) {
-        common::writeSetting(state().settingsFile(), keys::PicDir1, QString());
-        common::writeSetting(state().settingsFile(), keys::Pic1, QString());
+        common::writeSettings(state().settingsFile(), {{keys::PicDir1, QString()}, {keys::Pic1, QString()}});
     }
 }
 
@@ -65,7 +67,8 @@ void RecordWindow::Image3_Click()
 
 void RecordWindow::Image4_Click()
 {
-    common::writeSetting(state().settingsFile(), keys::dest, fFol());
+    if (!common::writeSettingsOrTell(state().settingsFile(), {{keys::dest, fFol()}}))
+        return;
     if (!plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Pictavo")))
         plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical, QString(), this);
 }

@@ -52,20 +52,16 @@ void SkinLoadFailed(const QString &reason, const QString &skinName)
                          "\r\n\r\nWhen close this message will appear a repair tool,\r\nby it can decide the problem."),
                  plat::vbCritical, QString());
     // Without an install folder there is no settings file to name the skin
-    // in and no repair program to start.
+    // in and no repair program to start. The repair program learns the skin
+    // only from that file: when it cannot take the name, the failure is told
+    // and the repair program is not started.
     if (!state().productFolder.isEmpty()) {
-        common::writeSetting(a.sharedSettingsFile(), keys::errSkinn, skinName);
-        common::writeSetting(a.sharedSettingsFile(), keys::Kmsg, QStringLiteral("d"));
+        if (!common::writeSettingsOrTell(a.sharedSettingsFile(),
+                                         {{keys::errSkinn, skinName}, {keys::Kmsg, QStringLiteral("d")}}))
+            return common::endProgram(1);
         plat::startProgram(state().productFolder + QLatin1String("/Skinmend"));
     }
     common::endProgram();
-}
-
-void SavePadPosition(const WindowPlace &place)
-{
-    const QString ini = state().settingsFile();
-    common::writeSetting(ini, keys::FTop, QString::number(place.top));
-    common::writeSetting(ini, keys::FLeft, QString::number(place.left));
 }
 
 void RecordWindow::LoadSkin()

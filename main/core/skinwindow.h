@@ -24,9 +24,6 @@ RecordWindow *ApplySkin(const QString &skinName, const WindowPlace &place);
 // program and ends the program at once.
 void SkinLoadFailed(const QString &reason, const QString &skinName);
 
-// Writes FTop and FLeft from the remembered place of the record window.
-void SavePadPosition(const WindowPlace &place);
-
 // Ending the program at once (common/programend); endProgramNow is
 // common::endProgram.
 using common::programEnded;

@@ -324,12 +324,15 @@ bool MenuWindow::startOrReport(const QString &program)
 
 void MenuWindow::mArrange_Click()
 {
-    common::writeSetting(state().settingsFile(), keys::LO, QStringLiteral("68"));
-    // The plain window hands over the place where it stands now.
+    // The plain window hands over the place where it stands now. The designer
+    // learns it only from the settings file: one that cannot take it is told
+    // and the designer is not started.
     const qint64 top = state().plain ? plat::pixelsToTwips(m_pad->y()) : m_pad->Place.top;
     const qint64 left = state().plain ? plat::pixelsToTwips(m_pad->x()) : m_pad->Place.left;
-    common::writeSetting(state().settingsFile(), keys::FTop, QString::number(top));
-    common::writeSetting(state().settingsFile(), keys::FLeft, QString::number(left));
+    if (!common::writeSettingsOrTell(state().settingsFile(), {{keys::LO, QStringLiteral("68")},
+                                                              {keys::FTop, QString::number(top)},
+                                                              {keys::FLeft, QString::number(left)}}))
+        return;
     // The record window closes only when the layout designer has started.
     if (startOrReport(state().paths.resourceFolder() + QLatin1String("/Vuduzor")))
         m_pad->close();

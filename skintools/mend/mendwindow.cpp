@@ -214,7 +214,7 @@ void MendWindow::closeEvent(QCloseEvent *event)
     Timer1->stop();
     Timer2->stop();
     if (m_repairMode == QLatin1String("c") || !m_problemMode)
-        common::writeSetting(m_sharedIniPath, keys::errSkinn, QString());
+        common::writeSettingsOrTell(m_sharedIniPath, {{keys::errSkinn, QString()}});
     event->accept();
     emit closed();
 }

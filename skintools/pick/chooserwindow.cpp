@@ -347,8 +347,10 @@ void ChooserWindow::bMin_Click()
 
 void ChooserWindow::closeEvent(QCloseEvent *event)
 {
-    if (!handedOver)
-        common::writeSetting(state().SharedIniPath, keys::Skinn, state().SkinName);
+    // The choice is kept only when the settings file takes it; a failure is
+    // told, and the file keeps the skin chosen before.
+    if (!handedOver && !common::writeSettingsOrTell(state().SharedIniPath, {{keys::Skinn, state().SkinName}}))
+        state().settingsUnwritten = true;
     event->accept();
 }
 

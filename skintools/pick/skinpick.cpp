@@ -16,12 +16,20 @@ namespace skinpick {
 
 namespace {
 
-// Starts the repair program beside the chooser and ends the chooser.
-void startRepairAndEnd()
+// Writes what the repair program is to repair, starts it beside the chooser
+// and ends the chooser. The repair program learns the skin only from the
+// settings file: when the file cannot take it, the failure is told and the
+// repair program is not started (it would find nothing to repair).
+void handOverAndEnd(const common::KeyValues &handOver)
 {
     PickerState &s = state();
     if (s.pad)
         s.pad->handedOver = true;
+    if (!common::writeSettingsOrTell(s.SharedIniPath, handOver)) {
+        s.settingsUnwritten = true;
+        common::endProgram(1);
+        return;
+    }
     const QString mend = s.programFolder + QLatin1String("/Skinmend");
     if (!plat::startProgram(mend))
         plat::msgBox(QStringLiteral("The skin repair tool could not be started: ") + mend, plat::vbCritical, QString());
@@ -94,18 +102,12 @@ bool ApplyPickerSkin()
 
 void HandOverToRepair()
 {
-    const PickerState &s = state();
-    common::writeSetting(s.SharedIniPath, keys::errSkinn, s.SkinName);
-    common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("d"));
-    startRepairAndEnd();
+    handOverAndEnd({{keys::errSkinn, state().SkinName}, {keys::Kmsg, QStringLiteral("d")}});
 }
 
 void HandOverProtectedSkin(const QString &skinToDelete)
 {
-    const PickerState &s = state();
-    common::writeSetting(s.SharedIniPath, keys::Kmsg, QStringLiteral("c"));
-    common::writeSetting(s.SharedIniPath, keys::errSkinn, skinToDelete);
-    startRepairAndEnd();
+    handOverAndEnd({{keys::Kmsg, QStringLiteral("c")}, {keys::errSkinn, skinToDelete}});
 }
 
 ChooserWindow *startPicker(const QString &programFolder)

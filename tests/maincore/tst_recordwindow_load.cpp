@@ -188,7 +188,13 @@ private Q_SLOTS:
         QVERIFY(QFile::link(userFile, db.ini()));
         set(db, "LText3", QStringLiteral("Phone"));
         QVERIFY(!common::writeSettings(db.ini(), {{QStringLiteral("FTop"), QStringLiteral("15")}}));
+        // The close cannot keep the window's place and the find options, and
+        // says so.
+        testing::ScriptedDialogs::instance().answerMessage(plat::vbOK);
         run->close();
+        const auto shown = testing::ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 75 : Path/File access error: ") + db.ini());
         QCOMPARE(testing::fileBytes(userFile), before);
         QVERIFY(QFileInfo(db.ini()).isSymLink());
     }

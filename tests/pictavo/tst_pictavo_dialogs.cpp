@@ -150,7 +150,8 @@ private slots:
         }
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("The settings file Morvane.INI cannot be written."));
+        QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + ini);
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
         QCOMPARE(bytesOf(ini), before);
         QCOMPARE(QDir(fx.resource).entryList(QDir::Files | QDir::Hidden), files);
     }
