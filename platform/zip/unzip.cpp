@@ -49,7 +49,10 @@ private:
     bool prepareFolder();
     // Reads a whole entry; false (with the run's result set) on failure.
     bool readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name, QByteArray &out);
-    EntryFile openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name);
+    enum class Read { Whole, DataFailed, Stopped };
+    Read readOpened(zip_file_t *file, const QString &name, QByteArray &out);
+    // Asks for a new password; false when none is given.
+    bool askPassword(const QString &name);
     bool writeWhole(const QString &path, const QByteArray &bytes);
     bool mayReplace(const QString &path);
 
@@ -60,6 +63,7 @@ private:
     qint64 m_total = 0;
     std::optional<QString> m_password;
     bool m_passwordRefused = false;
+    bool m_passwordReadWhole = false; // m_password has read an entry whole
     bool m_noToAll = false;
 };
 
@@ -101,66 +105,98 @@ bool Extraction::prepareFolder()
     return true;
 }
 
-EntryFile Extraction::openEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name)
+bool Extraction::askPassword(const QString &name)
 {
-    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    if (!encrypted)
-        return EntryFile(zip_fopen_index(archive, index, 0));
-    // Up to three tries per entry; a refused password is not asked for again
-    // in this run.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!m_password || attempt > 0) {
-            if (m_passwordRefused || !m_callbacks.password)
-                return nullptr;
-            m_password = m_callbacks.password(name);
-            if (!m_password || m_password->isEmpty()) {
-                m_password.reset();
-                m_passwordRefused = true;
-                return nullptr;
-            }
-        }
-        if (zip_file_t *f = zip_fopen_index_encrypted(archive, index, 0, m_password->toUtf8().constData()))
-            return EntryFile(f);
-        if (zip_error_code_zip(zip_get_error(archive)) != ZIP_ER_WRONGPASSWD)
-            return nullptr;
+    if (m_passwordRefused || !m_callbacks.password)
+        return false;
+    m_password = m_callbacks.password(name);
+    m_passwordReadWhole = false;
+    if (!m_password || m_password->isEmpty()) {
+        m_password.reset();
+        m_passwordRefused = true;
+        return false;
     }
-    return nullptr;
+    return true;
+}
+
+Extraction::Read Extraction::readOpened(zip_file_t *file, const QString &name, QByteArray &out)
+{
+    out.clear();
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0)
+            return Read::DataFailed;
+        if (n == 0)
+            return Read::Whole;
+        if (out.size() + n > m_options.maxEntryBytes || m_total + out.size() + n > m_options.maxTotalBytes) {
+            print(QStringLiteral("error:  %1 is larger than allowed; extraction stopped").arg(name));
+            worsen(TooLarge);
+            return Read::Stopped;
+        }
+        out.append(buffer, static_cast<qsizetype>(n));
+    }
 }
 
 bool Extraction::readEntry(zip_t *archive, zip_uint64_t index, const zip_stat_t &st, const QString &name,
                            QByteArray &out)
 {
-    EntryFile file = openEntry(archive, index, st, name);
-    if (!file) {
-        const int code = zip_error_code_zip(zip_get_error(archive));
-        if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD || m_passwordRefused) {
-            print(QStringLiteral("   skipping: %1  (no or wrong password)").arg(name));
-            worsen(Warning);
-        } else {
-            print(QStringLiteral("error:  cannot read %1 (%2)").arg(name, QString::fromUtf8(zip_strerror(archive))));
-            worsen(EntryError);
-        }
+    const auto damaged = [&](zip_file_t *file) {
+        print(QStringLiteral("error:  %1 is damaged (%2)").arg(name, QString::fromUtf8(zip_file_strerror(file))));
+        worsen(EntryError);
         return false;
+    };
+    const auto unreadable = [&] {
+        print(QStringLiteral("error:  cannot read %1 (%2)").arg(name, QString::fromUtf8(zip_strerror(archive))));
+        worsen(EntryError);
+        return false;
+    };
+    const auto skipped = [&] {
+        print(QStringLiteral("   skipping: %1  (no or wrong password)").arg(name));
+        worsen(Warning);
+        return false;
+    };
+
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    if (!encrypted) {
+        EntryFile file(zip_fopen_index(archive, index, 0));
+        if (!file)
+            return zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_NOPASSWD ? skipped() : unreadable();
+        const Read read = readOpened(file.get(), name, out);
+        if (read == Read::DataFailed)
+            return damaged(file.get());
+        return read == Read::Whole;
     }
-    out.clear();
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            print(QStringLiteral("error:  %1 is damaged (%2)")
-                      .arg(name, QString::fromUtf8(zip_file_strerror(file.get()))));
-            worsen(EntryError);
-            return false;
+
+    // Up to three tries per entry; a refused password is not asked for again
+    // in this run. The one check byte of a traditionally encrypted entry lets
+    // about one wrong password in 256 through to the data, which then fails:
+    // until a password has read an entry whole, failing data is taken for a
+    // wrong password as well and the password asked for again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if ((!m_password || attempt > 0) && !askPassword(name))
+            return skipped();
+        EntryFile file(zip_fopen_index_encrypted(archive, index, 0, m_password->toUtf8().constData()));
+        if (!file) {
+            if (zip_error_code_zip(zip_get_error(archive)) != ZIP_ER_WRONGPASSWD)
+                return unreadable();
+            if (attempt == 2)
+                return skipped();
+            continue;
         }
-        if (n == 0)
+        switch (readOpened(file.get(), name, out)) {
+        case Read::Whole:
+            m_passwordReadWhole = true;
             return true;
-        if (out.size() + n > m_options.maxEntryBytes || m_total + out.size() + n > m_options.maxTotalBytes) {
-            print(QStringLiteral("error:  %1 is larger than allowed; extraction stopped").arg(name));
-            worsen(TooLarge);
+        case Read::Stopped:
             return false;
+        case Read::DataFailed:
+            if (m_passwordReadWhole || attempt == 2)
+                return damaged(file.get());
+            break;
         }
-        out.append(buffer, static_cast<qsizetype>(n));
     }
+    return false;
 }
 
 bool Extraction::mayReplace(const QString &path)

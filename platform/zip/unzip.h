@@ -41,7 +41,10 @@ struct Callbacks {
     std::function<void(const QString &line)> print;
     // Asked, when promptOverwrite is set, before an existing file is replaced.
     std::function<Replace(const QString &path)> replace;
-    // Asked for the password of an encrypted entry; nothing means no password.
+    // Asked for the password of an encrypted entry; nothing means no password
+    // (and none is asked for again in the run). A wrong one is asked again,
+    // three tries per entry; the last password given is tried first on the
+    // next encrypted entry.
     std::function<std::optional<QString>(const QString &entryName)> password;
 };
 

@@ -25,6 +25,7 @@
 
 Q_DECLARE_METATYPE(skinzip::InstallStep)
 Q_DECLARE_METATYPE(std::vector<testing::ZipEntry>)
+Q_DECLARE_METATYPE(testing::PasswordOutcome)
 
 using namespace testing;
 
@@ -705,6 +706,40 @@ private slots:
         QCOMPARE(shown[0].title, QString("Skinzip"));
         QVERIFY(form->InstallAccepted());
         QVERIFY(!QFileInfo(m_skins + "/New/link").isSymLink());
+    }
+
+    // A skin zip with a password: a wrong password, whether or not it passes
+    // the zip's one-byte check, is asked again in the password box, and the
+    // right one installs the skin with no report.
+    void passwordAskedAgainAfterAWrongOne_data()
+    {
+        QTest::addColumn<PasswordOutcome>("wrong");
+        QTest::newRow("refused by the check byte") << PasswordOutcome::Refused;
+        QTest::newRow("passing the check byte") << PasswordOutcome::DataFails;
+    }
+    void passwordAskedAgainAfterAWrongOne()
+    {
+        QFETCH(PasswordOutcome, wrong);
+        std::vector<ZipEntry> entries = skinEntries();
+        for (ZipEntry &e : entries)
+            e.password = "secret";
+        prepare("New", entries);
+        const QByteArray password = wrongPassword(m_zip, 0, wrong);
+        QVERIFY(!password.isEmpty());
+        ScriptedDialogs::instance().answerInput(QString::fromLatin1(password));
+        ScriptedDialogs::instance().answerInput(QStringLiteral("secret"));
+        auto form = makeForm();
+        runToEnd(*form);
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 2);
+        for (const ShownDialog &d : shown) {
+            QCOMPARE(d.kind, QString("input"));
+            QCOMPARE(d.text, QString("Please Enter The Password!"));
+            QCOMPARE(d.title, QString("Skinzip"));
+        }
+        QVERIFY(form->InstallAccepted());
+        QCOMPARE(setting("Skinn"), QString("New"));
+        QCOMPARE(testing::fileBytes(m_skins + "/New/bottom_left.bmp"), QByteArray("data of bottom_left.bmp"));
     }
 
     // A missing zip: the report, then the program ends without touching

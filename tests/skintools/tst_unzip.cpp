@@ -24,6 +24,29 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Where the data of entry index of a zip written without a comment starts,
+// past its 12-byte encryption header; -1 when the zip is not as expected.
+qsizetype encryptedDataOffset(const QByteArray &zip, int index)
+{
+    const auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at]) | quint8(zip[at + 1]) << 8); };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    const qsizetype end = zip.size() - 22;
+    if (end < 0 || !zip.mid(end).startsWith("PK\x05\x06"))
+        return -1;
+    qsizetype central = u32(end + 16);
+    for (int i = 0; i < index; ++i) {
+        if (central + 46 > end)
+            return -1;
+        central += 46 + u16(central + 28) + u16(central + 30) + u16(central + 32);
+    }
+    if (central + 46 > end)
+        return -1;
+    const qsizetype local = u32(central + 42);
+    if (local + 30 > zip.size())
+        return -1;
+    return local + 30 + u16(local + 26) + u16(local + 28) + 12;
+}
+
 } // namespace
 
 class TstUnzip : public QObject {
@@ -276,29 +299,86 @@ private slots:
             QVERIFY2(false, qPrintable("left behind: " + name));
     }
 
+    // Encrypted entries: the password is asked for until one reads the entry
+    // whole, three tries at most, and kept for the next entry. A wrong one
+    // that passes the entry's one-byte check is asked again as any wrong one;
+    // once a password has read an entry whole, data that fails under it is
+    // damage. An entry that is not read whole leaves nothing behind.
+    void passwords_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // "" = none given
+        QTest::addColumn<int>("damaged");         // the entry whose data is spoilt, or -1
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("askedFor");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("damageReported"); // the entry told as damaged, if any
+        const QStringList all{"one.ini", "open.bmp", "two.ini"};
+        const QString failsCheck = "<fails check>";
+        const QString passesCheck = "<passes check>";
+        QTest::newRow("wrong, refused by the check byte, then right")
+            << QStringList{failsCheck, "secret"} << -1 << int(uz::Ok) << QStringList{"one.ini", "one.ini"} << all << "";
+        QTest::newRow("wrong, passing the check byte, then right")
+            << QStringList{passesCheck, "secret"} << -1 << int(uz::Ok) << QStringList{"one.ini", "one.ini"} << all
+            << "";
+        QTest::newRow("right") << QStringList{"secret"} << -1 << int(uz::Ok) << QStringList{"one.ini"} << all << "";
+        QTest::newRow("wrong, passing the check byte, then none")
+            << QStringList{passesCheck, ""} << -1 << int(uz::Warning) << QStringList{"one.ini", "one.ini"}
+            << QStringList{"open.bmp"} << "";
+        // A refused password is not asked for again in the run.
+        QTest::newRow("none") << QStringList{""} << -1 << int(uz::Warning) << QStringList{"one.ini"}
+                              << QStringList{"open.bmp"} << "";
+        QTest::newRow("first entry damaged, right password")
+            << QStringList{"secret", "secret", "secret"} << 0 << int(uz::EntryError)
+            << QStringList{"one.ini", "one.ini", "one.ini"} << QStringList{"open.bmp", "two.ini"} << "one.ini";
+        QTest::newRow("second entry damaged, right password")
+            << QStringList{"secret"} << 1 << int(uz::EntryError) << QStringList{"one.ini"}
+            << QStringList{"one.ini", "open.bmp"} << "two.ini";
+    }
     void passwords()
     {
-        QVERIFY(writeZip(m_zip, {{"one.ini", "1", 0, "secret"}, {"two.ini", "2", 0, "secret"}, file("open.bmp")}));
-        int asked = 0;
+        QFETCH(QStringList, answers);
+        QFETCH(int, damaged);
+        QFETCH(int, result);
+        QFETCH(QStringList, askedFor);
+        QFETCH(QStringList, files);
+        QFETCH(QString, damageReported);
+        QVERIFY(writeZip(m_zip, {{"one.ini", "data of one.ini", 0, "secret"},
+                                 {"two.ini", "data of two.ini", 0, "secret"},
+                                 file("open.bmp")}));
+        if (damaged >= 0) {
+            QByteArray bytes = testing::fileBytes(m_zip);
+            const qsizetype at = encryptedDataOffset(bytes, damaged);
+            QVERIFY(at > 0 && at < bytes.size());
+            bytes[at] = char(bytes[at] ^ 0x5A);
+            QVERIFY(testing::writeBytes(m_zip, bytes));
+            QVERIFY(tryPassword(m_zip, damaged, "secret") == PasswordOutcome::DataFails);
+        }
+        // The wrong passwords are found for the first entry's header.
+        for (QString &answer : answers) {
+            if (!answer.startsWith('<'))
+                continue;
+            const auto wanted = answer == "<fails check>" ? PasswordOutcome::Refused : PasswordOutcome::DataFails;
+            answer = QString::fromLatin1(wrongPassword(m_zip, 0, wanted));
+            QVERIFY(!answer.isEmpty());
+        }
+        QStringList asked;
         uz::Callbacks cb;
-        cb.password = [&](const QString &) -> std::optional<QString> {
-            ++asked;
-            return asked == 1 ? QStringLiteral("wrong") : QStringLiteral("secret");
+        cb.password = [&](const QString &entry) -> std::optional<QString> {
+            asked << entry;
+            const QString answer = answers.value(asked.size() - 1);
+            return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
         };
-        QCOMPARE(extract({}, cb), int(uz::Ok));
-        QCOMPARE(asked, 2); // the wrong one, then the right one, kept for the next entry
-        QCOMPARE(testing::fileBytes(m_out + "/two.ini"), QByteArray("2"));
-
-        // A refused password is not asked for again in the run.
-        QDir(m_out).removeRecursively();
-        asked = 0;
-        cb.password = [&](const QString &) -> std::optional<QString> {
-            ++asked;
-            return std::nullopt;
-        };
-        QCOMPARE(extract({}, cb), int(uz::Warning));
-        QCOMPARE(asked, 1);
-        QCOMPARE(entriesOf(m_out), QStringList{"open.bmp"});
+        QCOMPARE(extract({}, cb), result);
+        QCOMPARE(asked, askedFor);
+        QCOMPARE(entriesOf(m_out), files);
+        for (const QString &name : files)
+            if (name.endsWith(".ini"))
+                QCOMPARE(testing::fileBytes(m_out + "/" + name), "data of " + name.toLatin1());
+        const QStringList damageLines = m_printed.filter("damaged");
+        QCOMPARE(damageLines.size(), damageReported.isEmpty() ? 0 : 1);
+        if (!damageReported.isEmpty())
+            QVERIFY2(damageLines[0].startsWith("error:  " + damageReported + " is damaged"),
+                     qPrintable(damageLines[0]));
     }
 };
 
