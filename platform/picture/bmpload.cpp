@@ -156,7 +156,8 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
     return l.rle || l.plainRows || l.rowsInFile == l.rows;
 }
 
-PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow)
+PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
+                              bool coloursOnly)
 {
     auto destRow = [&](qint64 fileRow) { return int(l.topDown ? fileRow : l.rows - 1 - fileRow); };
     const qint64 read = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
@@ -169,6 +170,21 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
         }
     };
     PlainBitmap out;
+    if (l.bpp == 32 && coloursOnly) {
+        QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+        if (img.isNull())
+            return {};
+        for (qint64 y = 0; y < read; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
+            if (!readRow(reinterpret_cast<unsigned char *>(line)))
+                return {};
+            for (qint64 x = 0; x < l.width; ++x)
+                line[x] = qFromLittleEndian<std::uint32_t>(line + x) | 0xFF000000u;
+        }
+        blackenRest(img);
+        out.image = img;
+        return out;
+    }
     if (l.bpp == 32) {
         QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
         if (img.isNull())

@@ -51,12 +51,14 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &layout);
 // width * 4 are enough) in the order the file stores them; the rows after a
 // file's end are black. Of 32-bit pixels the alpha test of the rows read
 // decides: with alpha the image is premultiplied (alpha says which kind),
-// without it opaque. A null image when a row cannot be read.
+// without it opaque. With coloursOnly the fourth byte plays no part: the
+// colours as stored, opaque. A null image when a row cannot be read.
 struct PlainBitmap {
     QImage image; // Format_ARGB32_Premultiplied with alpha, else Format_RGB32
     AlphaKind alpha = AlphaKind::None;
 };
-PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow);
+PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
+                              bool coloursOnly = false);
 
 // The same as a picture object; record.Flags becomes 1 for a bitmap drawn
 // with its alpha.

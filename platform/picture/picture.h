@@ -118,6 +118,12 @@ private:
 Picture loadPicture(const QByteArray &data, int page = 0);
 Picture loadPictureFile(const NativePath &path, int page = 0);
 
+// A bitmap file's colours as they are stored, opaque: the fourth byte of
+// 32-bit pixels and an alpha mask play no part (pictures copied straight,
+// such as a skin's edges). Throws as loadPictureFile, 481 for a file that is
+// no bitmap.
+Picture loadBitmapColours(const NativePath &path);
+
 // The size in pixels a picture file announces, read from its header without
 // decoding it (a metafile's at its own size), and the format its bytes show;
 // empty when the header does not tell it. Throws as PictureFile does.
