@@ -90,6 +90,18 @@ namespace {
 
 constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
 
+// Any pixel of a Format_ARGB32 image that is not opaque.
+bool hasTranslucentPixel(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
 // 32-bit pixels whose bytes are blue, green, red and the fourth byte.
 bool plainMasks(const Bytes &b, std::uint32_t compression)
 {
@@ -282,12 +294,18 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
             return {};
         return ExtPictureAccess::bitmap(img, img.format() == QImage::Format_Indexed8 ? 8 : 24);
     }
-    // Paletted, 16-bit and bit fields bitmaps.
+    // Paletted, 16-bit and bit fields bitmaps. Bit fields whose header gives
+    // an alpha mask show that alpha, as every reader of the system does.
     DibOptions opt;
     opt.maxPixels = MaxPicturePixels;
+    opt.maskAlpha = true;
     QImage img = decodeDib(info, pixels, opt);
     if (img.isNull() || img.width() != l.width || img.height() != l.rows)
         return {};
+    if (l.compression == BiBitfields && hasTranslucentPixel(img)) {
+        record.Flags = 1;
+        return ExtPictureAccess::bitmap(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
+    }
     img = img.convertToFormat(QImage::Format_RGB32);
     return ExtPictureAccess::bitmap(img, 24);
 }

@@ -254,7 +254,7 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
     }
     if (fields && h.bitCount != 16 && h.bitCount != 32)
         return {};
-    if (!opt.keepAlpha && h.compression != BiAlphaBitfields)
+    if (!opt.keepAlpha && !(opt.maskAlpha && fields) && h.compression != BiAlphaBitfields)
         am = 0;
 
     QImage img(int(w), int(absH), QImage::Format_ARGB32);

@@ -12,6 +12,7 @@ struct DibOptions {
     qint64 maxPixels = 16LL * 1024 * 1024;
     bool paletteIndexes = false; // colour table holds 16-bit palette indexes (DIB_PAL_COLORS)
     bool keepAlpha = false;      // the fourth byte of 32-bit pixels is (premultiplied) alpha
+    bool maskAlpha = false;      // a bit-field bitmap's own alpha mask gives (straight) alpha
 };
 
 // Size in bytes of the header, masks and colour table that precede the bits

@@ -447,18 +447,24 @@ private slots:
         QTest::addColumn<bool>("topDown");
         QTest::addColumn<qint64>("keep");
         QTest::addColumn<bool>("alphaMask");
+        QTest::addColumn<bool>("rgbaOrder");
         const int w = 32, h = 24;
         for (const bool mask : {false, true}) {
             const char *header = mask ? "header with alpha mask" : "plain header";
             for (const auto &[name, keep] : alphaBitmapCuts(w, h, mask)) {
                 QTest::addRow("disc, %s, %s", header, qPrintable(name))
-                    << int(AlphaScene::Disc) << false << keep << mask;
+                    << int(AlphaScene::Disc) << false << keep << mask << false;
                 QTest::addRow("translucent, %s, %s", header, qPrintable(name))
-                    << int(AlphaScene::Translucent) << false << keep << mask;
+                    << int(AlphaScene::Translucent) << false << keep << mask << false;
             }
         }
         QTest::addRow("disc, rows top-down, cut by half")
-            << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false;
+            << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false << false;
+        // Masks in another order: the alpha mask gives the alpha.
+        QTest::addRow("disc, fields red-green-blue-alpha, whole")
+            << int(AlphaScene::Disc) << false << qint64(-1) << true << true;
+        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
+            << int(AlphaScene::Translucent) << false << qint64(-1) << true << true;
     }
     void cutAlphaBitmaps()
     {
@@ -466,7 +472,8 @@ private slots:
         QFETCH(bool, topDown);
         QFETCH(qint64, keep);
         QFETCH(bool, alphaMask);
-        const AlphaBitmapCase c = alphaBitmap(AlphaScene(scene), 32, 24, topDown, keep, alphaMask);
+        QFETCH(bool, rgbaOrder);
+        const AlphaBitmapCase c = alphaBitmap(AlphaScene(scene), 32, 24, topDown, keep, alphaMask, rgbaOrder);
         QVERIFY(c.rowsKept > 0);
         const QString path = write(QStringLiteral("alpha.bmp"), c.bytes);
         const plat::pic::ExtPicture ext;
