@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace plat::pic {
@@ -23,11 +24,48 @@ void AlphaWalk::feed(const void *pixels, qint64 count)
     const auto *p = static_cast<const unsigned char *>(pixels);
     if (m_done || count <= 0)
         return;
-    enum : unsigned { Colour = 1, Opaque = 2, Translucent = 16, Zero = 256 };
     if (!m_started) {
         m_prev = qFromLittleEndian<std::uint32_t>(p) ^ 1u; // the first pixel is always examined
         m_started = true;
     }
+    // Blocks whose pixels are all opaque, or all of alpha 0 while nothing
+    // opaque or translucent has been seen, change the marks as a whole: no
+    // pixel of theirs can end the test. Other blocks are walked pixel by pixel.
+    constexpr qint64 Block = 256;
+    for (qint64 at = 0; at < count && !m_done; at += Block) {
+        const qint64 n = std::min(Block, count - at);
+        const unsigned char *b = p + at * 4;
+        std::uint32_t all = 0xFFFFFFFFu, any = 0, least = 0xFFFFFFFFu;
+        for (qint64 i = 0; i < n; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, b + i * 4, 4);
+            v = qFromLittleEndian(v);
+            all &= v;
+            any |= v;
+            least = std::min(least, v);
+        }
+        const std::uint32_t last = qFromLittleEndian<std::uint32_t>(b + (n - 1) * 4);
+        if ((all >> 24) == 0xFF) {
+            if (m_marks & Colour) {
+                m_done = true;
+                return;
+            }
+            m_marks |= Opaque;
+            m_prev = last;
+        } else if ((any >> 24) == 0 && !(m_marks & (Opaque | Translucent))) {
+            if (any != 0)
+                m_marks |= Colour;
+            if (least == 0)
+                m_marks |= Zero;
+            m_prev = last;
+        } else {
+            walk(b, n);
+        }
+    }
+}
+
+void AlphaWalk::walk(const unsigned char *p, qint64 count)
+{
     std::uint32_t prev = m_prev;
     unsigned marks = m_marks;
     for (qint64 i = 0; i < count; ++i) {
@@ -66,9 +104,9 @@ AlphaKind AlphaWalk::result() const
 {
     if (m_done)
         return AlphaKind::Straight;
-    if (m_marks == (2 | 256))
+    if (m_marks == (Opaque | Zero))
         return AlphaKind::Mask;
-    if (m_marks & 16)
+    if (m_marks & Translucent)
         return AlphaKind::Premultiplied;
     return AlphaKind::None;
 }
@@ -228,7 +266,7 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
             img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             break;
         case AlphaKind::None:
-            for (int y = 0; y < img.height(); ++y) {
+            for (int y = 0; y < img.height() && !walk.allOpaque(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x)
                     line[x] |= 0xFF000000u;
@@ -254,6 +292,35 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
     blackenRest(img);
     out.image = img;
     return out;
+}
+
+std::function<bool(unsigned char *)> blockRowReader(QIODevice &source, const BitmapLayout &l)
+{
+    struct Blocks {
+        std::vector<char> buffer;
+        qint64 held = 0, at = 0, rowsLeft = 0;
+    };
+    auto blocks = std::make_shared<Blocks>();
+    blocks->rowsLeft = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
+    const qint64 rowBytes = l.rowBytes;
+    const qint64 blockRows = std::max<qint64>(1, (4LL << 20) / std::max<qint64>(1, rowBytes));
+    return [&source, blocks, rowBytes, blockRows](unsigned char *row) {
+        Blocks &b = *blocks;
+        if (b.at >= b.held) {
+            const qint64 rows = std::min(blockRows, b.rowsLeft);
+            if (rows <= 0)
+                return false;
+            b.buffer.resize(size_t(rows * rowBytes));
+            if (source.read(b.buffer.data(), rows * rowBytes) != rows * rowBytes)
+                return false;
+            b.rowsLeft -= rows;
+            b.held = rows * rowBytes;
+            b.at = 0;
+        }
+        std::memcpy(row, b.buffer.data() + b.at, size_t(rowBytes));
+        b.at += rowBytes;
+        return true;
+    };
 }
 
 StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,

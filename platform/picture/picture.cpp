@@ -259,9 +259,7 @@ bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QIma
         return false;
     if (!source.seek(l.pixelsAt))
         throw RuntimeError(ErrPathFileAccess);
-    const detail::PlainBitmap decoded = detail::decodePlainBitmap(
-        l, [&](unsigned char *row) { return source.read(reinterpret_cast<char *>(row), l.rowBytes) == l.rowBytes; },
-        coloursOnly);
+    const detail::PlainBitmap decoded = detail::decodePlainBitmap(l, detail::blockRowReader(source, l), coloursOnly);
     if (decoded.image.isNull())
         invalidPicture();
     img = decoded.image;
