@@ -550,13 +550,32 @@ private slots:
         cut.truncate(bitmapDataStart(cut) + 19 * 2 + 2 + 19 * 2);
         QTest::newRow("4 bits, cut short")
             << cut << picture(testPalette(16), [](int, int y) { return y >= 19; }) << true;
-        // A table of 256 colours without black shows pixels left out only
-        // in whole colours; without pixels left out it stays indexes.
+        // A table of 256 colours without black: pixels left out take an
+        // entry that no run gives, made black; only when the runs give every
+        // colour are they shown in whole colours.
         QList<QRgb> noBlack = testPalette(256);
         const QByteArray wholeNoBlack = recoloured(file(8, 1), &noBlack, false);
         QTest::newRow("8 bits, no black in the table") << wholeNoBlack << picture(noBlack, all) << true;
         QTest::newRow("8 bits, no black in the table, ended after a row")
-            << recoloured(early, &noBlack, false) << picture(noBlack, bottomRow) << false;
+            << recoloured(early, &noBlack, false) << picture(noBlack, bottomRow) << true;
+        BmpLayout wide;
+        wide.width = 256;
+        wide.height = 2;
+        wide.bpp = 8;
+        wide.compression = 1;
+        QByteArray everyColour = bmpFile(wide, [](int, int) { return 0u; });
+        everyColour.truncate(bitmapDataStart(everyColour));
+        everyColour += QByteArray("\0\xFF", 2); // the bottom row: indexes 0 to 254, then 255, then the end
+        for (int i = 0; i < 255; ++i)
+            everyColour += char(i);
+        everyColour += QByteArray("\0\1\xFF\0\1", 5);
+        everyColour = recoloured(everyColour, &noBlack, false);
+        QImage everyPicture(256, 2, QImage::Format_RGB32);
+        everyPicture.fill(Qt::black);
+        for (int x = 0; x < 256; ++x)
+            everyPicture.setPixel(x, 1, noBlack[x]);
+        QTest::newRow("8 bits, no black in the table, every colour given, ended after a row")
+            << everyColour << everyPicture << false;
     }
     void runLengthStaysIndexed()
     {
