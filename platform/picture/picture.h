@@ -112,6 +112,11 @@ private:
     qint64 m_size = 0;
 };
 
+// image scaled smoothly to exactly size. A large colour-index picture is
+// reduced a band of rows at a time: reduced whole, it would be held once more
+// in 32-bit colour.
+QImage scaledSmoothly(const QImage &image, const QSize &size);
+
 // Throw plat::RuntimeError: 53 "File not found", 75 "Path/File access error",
 // 481 "Invalid picture" (not a picture, or damaged), 7 (above the limits),
 // 5 (a page that the file does not have).

@@ -599,6 +599,46 @@ private slots:
         QCOMPARE(fromBytes.render(expected.size()).convertToFormat(QImage::Format_RGB32), expected);
     }
 
+    // A large run-length picture drawn into a box is reduced a band of rows
+    // at a time: every band lands in its place.
+    void largeRunLengthDrawnIntoABox()
+    {
+        const int side = 4096;
+        BmpLayout l;
+        l.width = side;
+        l.height = side;
+        l.bpp = 8;
+        l.compression = 1;
+        QByteArray file = bmpFile(l, [](int, int) { return 0u; });
+        file.truncate(bitmapDataStart(file));
+        // The bottom quarter in colour 5, the quarter above it in colour 9,
+        // the upper half left out.
+        for (int y = 0; y < side / 2; ++y) {
+            for (int x = 0; x < side; x += 256) {
+                file += char(std::min(255, side - x));
+                file += char(y < side / 4 ? 5 : 9);
+                if (side - x > 255) {
+                    file += char(1);
+                    file += char(y < side / 4 ? 5 : 9);
+                }
+            }
+            file += QByteArray("\0\0", 2);
+        }
+        file += QByteArray("\0\1", 2);
+        const Picture pic = plat::pic::loadPicture(file);
+        QCOMPARE(pic.image.format(), QImage::Format_Indexed8);
+        const QImage box = pic.render(QSize(64, 48), Qt::white);
+        const QList<QRgb> table = testPalette(256);
+        for (int x : {0, 31, 63}) {
+            QCOMPARE(box.pixel(x, 0), qRgb(0, 0, 0));
+            QCOMPARE(box.pixel(x, 22), qRgb(0, 0, 0));
+            QCOMPARE(box.pixel(x, 26), table[9] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 34), table[9] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 38), table[5] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 47), table[5] | 0xFF000000u);
+        }
+    }
+
     void gdiPlusDrawsOnBackColour()
     {
         const QColor back(0x12, 0x34, 0x56);
