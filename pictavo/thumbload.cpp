@@ -31,33 +31,6 @@ QImage drawn(const plat::pic::Picture &pic)
     return pic.image;
 }
 
-// Colour-index pictures from this size on are reduced a band of rows at a
-// time: reduced whole, they would be held once more in 32-bit colour.
-constexpr qint64 BandedFromPixels = 16LL * 1024 * 1024;
-
-// The reduction of a large colour-index picture, band by band; each band
-// gives whole rows of the result.
-QImage reducedInBands(const QImage &image, const QSize &size)
-{
-    QImage out(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (out.isNull())
-        return {};
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const qint64 rows = image.height(), outRows = size.height();
-    const int outRowsPerBand = int(std::max<qint64>(1, 512 * outRows / rows));
-    for (int o0 = 0; o0 < outRows; o0 += outRowsPerBand) {
-        const int o1 = int(std::min<qint64>(outRows, o0 + outRowsPerBand));
-        const int s0 = int(o0 * rows / outRows), s1 = int(std::max<qint64>(s0 + 1, o1 * rows / outRows));
-        p.drawImage(0, o0,
-                    image.copy(0, s0, image.width(), s1 - s0)
-                        .scaled(size.width(), o1 - o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    p.end();
-    return out;
-}
-
 // The picture over the background colour, reduced to the fitted size.
 ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit)
 {
@@ -65,11 +38,7 @@ ThumbPicture finish(const QImage &image, const QColor &back, const ThumbFit &fit
     t.ownTwips = QSize(plat::pixelsToTwips(image.width()), plat::pixelsToTwips(image.height()));
     QSize size = fit ? fit(image.size()) : image.size();
     size = size.expandedTo(QSize(1, 1));
-    const bool banded = image.format() == QImage::Format_Indexed8 && size.height() < image.height() &&
-                        qint64(image.width()) * image.height() >= BandedFromPixels;
-    QImage shown = size == image.size() ? image
-                   : banded             ? reducedInBands(image, size)
-                                        : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage shown = size == image.size() ? image : plat::pic::scaledSmoothly(image, size);
     if (shown.hasAlphaChannel()) {
         QImage flat(shown.size(), QImage::Format_RGB32);
         QColor opaque = back;

@@ -14,9 +14,18 @@
 // of the same mix without text and clipped groups. An ImageMagick built without a metafile reader (Debian's) gives no
 // outside reference.
 //
+// --rle: a run-length bitmap of about 1 KB declaring 8192 x 8192 pixels
+// (a table of 16 colours, and of 256 without black) loaded and drawn into an
+// 800 x 600 box, beside QImageReader; each in a process of its own, with its
+// peak memory.
+//
+// --plain-rows: only 24- and 32-bit BMP files of plain rows, whole and cut
+// short, through every loader beside QImageReader.
+//
 // --quick: 1 and 4 megapixels only, fewer runs. --keep DIR: the files and the
 // drawn metafiles are written to DIR and kept.
 
+#include "bench/support/peakmemory.h"
 #include "platform/errors.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/picture.h"
@@ -40,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -994,6 +1004,184 @@ void extBench(const QString &dir, bool quick)
     }
 }
 
+// A bottom-up 32-bit bitmap file with a 40-byte header of img's pixels as
+// they are held (the fourth byte as given).
+QByteArray bmp32(const QImage &img)
+{
+    const int w = img.width(), h = img.height();
+    const std::uint32_t size = std::uint32_t(54 + qint64(w) * h * 4);
+    QByteArray file;
+    file.reserve(qsizetype(size));
+    auto put = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            file.append(char((v >> (8 * i)) & 0xff));
+    };
+    file.append("BM");
+    put(size, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(std::uint32_t(w), 4);
+    put(std::uint32_t(h), 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4);
+    put(size - 54, 4);
+    put(0, 16);
+    for (int y = h - 1; y >= 0; --y)
+        file.append(reinterpret_cast<const char *>(img.constScanLine(y)), w * 4);
+    return file;
+}
+
+// Plain-row bitmaps (24 bits, and 32 bits with the fourth byte 255, 0 or
+// straight alpha), whole and cut short by half their rows: loadPictureFile,
+// the picture object and LoadPictureGdiPlus into a box, beside QImageReader
+// on the same file.
+void plainRowsBench(const QString &dir, bool quick)
+{
+    out << "\nPlain-row BMP files, ms (median / minimum of alternating rounds)\n"
+        << "  file = loadPictureFile, ext = ExtPicture::LoadPicture(path), box = LoadPictureGdiPlus into 800x600,\n"
+        << "  Qt = QImageReader(path).read()\n";
+    out << QString::asprintf("%-6s %-14s %-5s %3s | %15s %15s %15s %15s | %6s %6s\n", "size", "pixels", "file", "N",
+                             "file", "ext", "box", "Qt", "file/Qt", "ext/Qt");
+    struct S {
+        const char *name;
+        int w, h;
+    };
+    const S s = quick ? S{"4 MP", 2304, 1728} : S{"12 MP", 4000, 3000};
+    const ExtPicture ext;
+    const QColor back(0xF0, 0xF0, 0xE0);
+    for (int kind = 0; kind < 4; ++kind) {
+        const char *names[] = {"24 bits", "32 alpha 255", "32 alpha 0", "32 straight"};
+        QImage img = noisy(s.w, s.h, kind == 3);
+        QByteArray whole;
+        const QString path = dir + QStringLiteral("/plain.bmp");
+        if (kind == 0) {
+            writeRaster(path, img, "bmp");
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            whole = f.readAll();
+        } else {
+            if (kind == 2)
+                for (int y = 0; y < img.height(); ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                    for (int x = 0; x < img.width(); ++x)
+                        line[x] &= 0x00FFFFFFu;
+                }
+            whole = bmp32(img);
+        }
+        for (const bool cut : {false, true}) {
+            const qint64 rowBytes = kind == 0 ? ((qint64(s.w) * 24 + 31) / 32) * 4 : qint64(s.w) * 4;
+            const QByteArray bytes = cut ? whole.left(whole.size() - rowBytes * (s.h / 2) - 1) : whole;
+            writeBytes(path, bytes);
+            const int runs = quick ? 3 : 9;
+            const auto r = medianAndMinInTurn(
+                runs, {[&] { g_sink = g_sink + loadPictureFile(path).image.width(); },
+                       [&] {
+                           const StdPicture pic = ext.LoadPicture(path);
+                           g_sink = g_sink + (pic ? pic->pixelSize().width() : -1);
+                       },
+                       [&] {
+                           g_sink =
+                               g_sink + LoadPictureGdiPlus(QVariant(path), false, QSize(800, 600), back).pixel(1, 1);
+                       },
+                       [&] {
+                           QImageReader reader(path);
+                           QImage o;
+                           reader.read(&o);
+                           g_sink = g_sink + o.width();
+                       }});
+            out << QString::asprintf(
+                "%-6s %-14s %-5s %3d | %7.1f / %5.1f %7.1f / %5.1f %7.1f / %5.1f %7.1f / %5.1f | %6.2f %6.2f\n", s.name,
+                names[kind], cut ? "cut" : "whole", runs, r[0].first, r[0].second, r[1].first, r[1].second, r[2].first,
+                r[2].second, r[3].first, r[3].second, r[0].first / r[3].first, r[1].first / r[3].first);
+            out.flush();
+        }
+        QFile::remove(path);
+    }
+}
+
+// A run-length bitmap of about 1 KB declaring side x side pixels: a few runs
+// on the first rows, then the end of the bitmap; its table has 16 colours
+// (the rest black), or 256 without black.
+QByteArray declaredRunLength(int side, bool fullTable)
+{
+    QByteArray bits;
+    for (int y = 0; y < 100; ++y) {
+        for (int k = 0; k < 4; ++k) {
+            bits.append(char(200));
+            bits.append(char((y + k) & 15));
+        }
+        bits.append('\0');
+        bits.append('\0');
+    }
+    bits.append('\0');
+    bits.append('\1');
+    const int colours = fullTable ? 256 : 16;
+    QByteArray head(54 + 4 * colours, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            head[at + k] = char((v >> (8 * k)) & 0xff);
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(2, std::uint32_t(head.size() + bits.size()));
+    put32(10, std::uint32_t(head.size()));
+    put32(14, 40);
+    put32(18, std::uint32_t(side));
+    put32(22, std::uint32_t(side));
+    put32(26, 1 | (8 << 16));
+    put32(30, 1);
+    put32(34, std::uint32_t(bits.size()));
+    put32(46, std::uint32_t(colours));
+    for (int i = 0; i < colours; ++i)
+        put32(54 + i * 4, std::uint32_t(qRgb(i * 16 + 1, 255 - i, (i * 40) | 1)) & 0xFFFFFF);
+    return head + bits;
+}
+
+// One reader of one file, in a process of its own: time and peak memory.
+int runLengthChild(const QString &mode, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QSize size;
+    const QSize box(800, 600);
+    if (mode == QLatin1String("load")) {
+        size = loadPictureFile(path).image.size();
+    } else if (mode == QLatin1String("box")) {
+        size = loadPictureFile(path).render(box).size();
+    } else if (mode == QLatin1String("qt") || mode == QLatin1String("qtbox")) {
+        QImageReader::setAllocationLimit(1024); // MB: not refused for its declared size
+        QImage img = QImageReader(path).read();
+        if (mode == QLatin1String("qtbox"))
+            img = img.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        size = img.size();
+    }
+    const qint64 ms = t.elapsed();
+    std::printf("  %-6s %5dx%-5d %7lld ms  peak %5ld MB\n", qPrintable(mode), size.width(), size.height(), ms,
+                bench::peakKb() / 1024);
+    return 0;
+}
+
+void runLengthBench(const QString &dir, const QString &program)
+{
+    const int side = 8192;
+    for (const bool full : {false, true}) {
+        const QString path = dir + QStringLiteral("/declared.bmp");
+        const QByteArray file = declaredRunLength(side, full);
+        writeBytes(path, file);
+        std::printf("run-length bitmap of %lld bytes declaring %dx%d, table %s\n", qint64(file.size()), side, side,
+                    full ? "of 256 colours without black" : "of 16 colours");
+        std::fflush(stdout);
+        for (const char *mode : {"idle", "load", "qt", "box", "qtbox"}) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(program, {QStringLiteral("--rle-child"), QString::fromLatin1(mode), path});
+            p.waitForFinished(-1);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1007,7 +1195,7 @@ int main(int argc, char *argv[])
     const int keepAt = int(args.indexOf(QStringLiteral("--keep")));
     if (keepAt > 0) {
         if (keepAt + 1 >= args.size()) {
-            QTextStream(stderr) << "usage: bench_picture [--quick] [--bmp-only] [--keep DIR]\n";
+            QTextStream(stderr) << "usage: bench_picture [--quick] [--bmp-only | --plain-rows | --rle] [--keep DIR]\n";
             return 2;
         }
         keepDir = args[keepAt + 1];
@@ -1020,6 +1208,17 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const int childAt = int(args.indexOf(QStringLiteral("--rle-child")));
+    if (childAt > 0 && childAt + 2 < args.size())
+        return runLengthChild(args[childAt + 1], args[childAt + 2]);
+    if (args.contains(QStringLiteral("--rle"))) {
+        runLengthBench(dir, app.applicationFilePath());
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--plain-rows"))) {
+        plainRowsBench(dir, quick);
+        return 0;
+    }
     if (args.contains(QStringLiteral("--bmp-only"))) {
         extBench(dir, quick);
         return 0;

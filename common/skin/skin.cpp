@@ -70,9 +70,10 @@ Edges loadEdgeBitmaps(const QString &folderPath, const std::array<QString, EdgeC
             throw plat::RuntimeError(1, QStringLiteral("Image file ") + path + QStringLiteral(" not found!"));
         QImage image;
         try {
-            // A bitmap cut short is damaged: its frame would show black
-            // where its rows are missing.
-            const plat::pic::Picture pic = plat::pic::loadPictureFile(found);
+            // Copied straight: the colours as stored, whatever alpha the file
+            // holds. A bitmap cut short is damaged: its frame would show
+            // black where its rows are missing.
+            const plat::pic::Picture pic = plat::pic::loadBitmapColours(found);
             if (pic.format == plat::pic::PictureFormat::Bmp && !pic.cutShort)
                 image = pic.image;
         } catch (const plat::RuntimeError &) {
@@ -80,7 +81,6 @@ Edges loadEdgeBitmaps(const QString &folderPath, const std::array<QString, EdgeC
         }
         if (image.isNull() || image.width() <= 0 || image.height() <= 0)
             throw plat::RuntimeError(1, QStringLiteral("Could not load image file: ") + path);
-        // A straight copy: whatever alpha the file has plays no part.
         edges.bitmaps[size_t(i)] = image.convertToFormat(QImage::Format_RGB32);
     }
     return edges;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace plat::pic {
@@ -23,11 +24,48 @@ void AlphaWalk::feed(const void *pixels, qint64 count)
     const auto *p = static_cast<const unsigned char *>(pixels);
     if (m_done || count <= 0)
         return;
-    enum : unsigned { Colour = 1, Opaque = 2, Translucent = 16, Zero = 256 };
     if (!m_started) {
         m_prev = qFromLittleEndian<std::uint32_t>(p) ^ 1u; // the first pixel is always examined
         m_started = true;
     }
+    // Blocks whose pixels are all opaque, or all of alpha 0 while nothing
+    // opaque or translucent has been seen, change the marks as a whole: no
+    // pixel of theirs can end the test. Other blocks are walked pixel by pixel.
+    constexpr qint64 Block = 256;
+    for (qint64 at = 0; at < count && !m_done; at += Block) {
+        const qint64 n = std::min(Block, count - at);
+        const unsigned char *b = p + at * 4;
+        std::uint32_t all = 0xFFFFFFFFu, any = 0, least = 0xFFFFFFFFu;
+        for (qint64 i = 0; i < n; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, b + i * 4, 4);
+            v = qFromLittleEndian(v);
+            all &= v;
+            any |= v;
+            least = std::min(least, v);
+        }
+        const std::uint32_t last = qFromLittleEndian<std::uint32_t>(b + (n - 1) * 4);
+        if ((all >> 24) == 0xFF) {
+            if (m_marks & Colour) {
+                m_done = true;
+                return;
+            }
+            m_marks |= Opaque;
+            m_prev = last;
+        } else if ((any >> 24) == 0 && !(m_marks & (Opaque | Translucent))) {
+            if (any != 0)
+                m_marks |= Colour;
+            if (least == 0)
+                m_marks |= Zero;
+            m_prev = last;
+        } else {
+            walk(b, n);
+        }
+    }
+}
+
+void AlphaWalk::walk(const unsigned char *p, qint64 count)
+{
     std::uint32_t prev = m_prev;
     unsigned marks = m_marks;
     for (qint64 i = 0; i < count; ++i) {
@@ -66,9 +104,9 @@ AlphaKind AlphaWalk::result() const
 {
     if (m_done)
         return AlphaKind::Straight;
-    if (m_marks == (2 | 256))
+    if (m_marks == (Opaque | Zero))
         return AlphaKind::Mask;
-    if (m_marks & 16)
+    if (m_marks & Translucent)
         return AlphaKind::Premultiplied;
     return AlphaKind::None;
 }
@@ -89,6 +127,18 @@ namespace detail {
 namespace {
 
 constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3;
+
+// Any pixel of a Format_ARGB32 image that is not opaque.
+bool hasTranslucentPixel(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
+}
 
 // 32-bit pixels whose bytes are blue, green, red and the fourth byte.
 bool plainMasks(const Bytes &b, std::uint32_t compression)
@@ -156,7 +206,8 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
     return l.rle || l.plainRows || l.rowsInFile == l.rows;
 }
 
-PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow)
+PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
+                              bool coloursOnly)
 {
     auto destRow = [&](qint64 fileRow) { return int(l.topDown ? fileRow : l.rows - 1 - fileRow); };
     const qint64 read = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
@@ -169,6 +220,21 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
         }
     };
     PlainBitmap out;
+    if (l.bpp == 32 && coloursOnly) {
+        QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+        if (img.isNull())
+            return {};
+        for (qint64 y = 0; y < read; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(destRow(y)));
+            if (!readRow(reinterpret_cast<unsigned char *>(line)))
+                return {};
+            for (qint64 x = 0; x < l.width; ++x)
+                line[x] = qFromLittleEndian<std::uint32_t>(line + x) | 0xFF000000u;
+        }
+        blackenRest(img);
+        out.image = img;
+        return out;
+    }
     if (l.bpp == 32) {
         QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
         if (img.isNull())
@@ -200,7 +266,7 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
             img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
             break;
         case AlphaKind::None:
-            for (int y = 0; y < img.height(); ++y) {
+            for (int y = 0; y < img.height() && !walk.allOpaque(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
                 for (int x = 0; x < img.width(); ++x)
                     line[x] |= 0xFF000000u;
@@ -226,6 +292,35 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
     blackenRest(img);
     out.image = img;
     return out;
+}
+
+std::function<bool(unsigned char *)> blockRowReader(QIODevice &source, const BitmapLayout &l)
+{
+    struct Blocks {
+        std::vector<char> buffer;
+        qint64 held = 0, at = 0, rowsLeft = 0;
+    };
+    auto blocks = std::make_shared<Blocks>();
+    blocks->rowsLeft = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
+    const qint64 rowBytes = l.rowBytes;
+    const qint64 blockRows = std::max<qint64>(1, (4LL << 20) / std::max<qint64>(1, rowBytes));
+    return [&source, blocks, rowBytes, blockRows](unsigned char *row) {
+        Blocks &b = *blocks;
+        if (b.at >= b.held) {
+            const qint64 rows = std::min(blockRows, b.rowsLeft);
+            if (rows <= 0)
+                return false;
+            b.buffer.resize(size_t(rows * rowBytes));
+            if (source.read(b.buffer.data(), rows * rowBytes) != rows * rowBytes)
+                return false;
+            b.rowsLeft -= rows;
+            b.held = rows * rowBytes;
+            b.at = 0;
+        }
+        std::memcpy(row, b.buffer.data() + b.at, size_t(rowBytes));
+        b.at += rowBytes;
+        return true;
+    };
 }
 
 StdPicture decodePlainRows(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
@@ -266,12 +361,18 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
             return {};
         return ExtPictureAccess::bitmap(img, img.format() == QImage::Format_Indexed8 ? 8 : 24);
     }
-    // Paletted, 16-bit and bit fields bitmaps.
+    // Paletted, 16-bit and bit fields bitmaps. Bit fields whose header gives
+    // an alpha mask show that alpha, as every reader of the system does.
     DibOptions opt;
     opt.maxPixels = MaxPicturePixels;
+    opt.maskAlpha = true;
     QImage img = decodeDib(info, pixels, opt);
     if (img.isNull() || img.width() != l.width || img.height() != l.rows)
         return {};
+    if (l.compression == BiBitfields && hasTranslucentPixel(img)) {
+        record.Flags = 1;
+        return ExtPictureAccess::bitmap(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);
+    }
     img = img.convertToFormat(QImage::Format_RGB32);
     return ExtPictureAccess::bitmap(img, 24);
 }

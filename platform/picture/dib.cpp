@@ -254,7 +254,7 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
     }
     if (fields && h.bitCount != 16 && h.bitCount != 32)
         return {};
-    if (!opt.keepAlpha && h.compression != BiAlphaBitfields)
+    if (!opt.keepAlpha && !(opt.maskAlpha && fields) && h.compression != BiAlphaBitfields)
         am = 0;
 
     QImage img(int(w), int(absH), QImage::Format_ARGB32);
@@ -339,6 +339,23 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
     for (int i = 0; i < 256 && black < 0; ++i)
         if (palette[size_t(i)] == qRgb(0, 0, 0))
             black = i;
+    if (black < 0) {
+        // No black in the table: an index that no run gives becomes black,
+        // when some pixels are left out.
+        std::array<bool, 256> used{};
+        qint64 count = 0;
+        decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64, qint64, std::uint8_t v) {
+            used[v] = true;
+            ++count;
+        });
+        if (count < w * rows) {
+            for (int i = 0; i < 256 && black < 0; ++i)
+                if (!used[size_t(i)]) {
+                    palette[size_t(i)] = qRgb(0, 0, 0);
+                    black = i;
+                }
+        }
+    }
     std::array<std::uint8_t, 256> stored{};
     for (int i = 0; i < 256; ++i)
         stored[size_t(i)] = std::uint8_t(i);
@@ -367,8 +384,8 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
     if (complete)
         *complete = whole;
     if (black < 0 && given < w * rows) {
-        // Pixels left out, and 256 colours without black: only whole colours
-        // can show them black.
+        // Pixels left out, and every one of 256 colours given without black:
+        // only whole colours can show them black.
         img = QImage();
         DibOptions opt;
         opt.maxPixels = maxPixels;

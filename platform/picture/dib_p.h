@@ -12,6 +12,7 @@ struct DibOptions {
     qint64 maxPixels = 16LL * 1024 * 1024;
     bool paletteIndexes = false; // colour table holds 16-bit palette indexes (DIB_PAL_COLORS)
     bool keepAlpha = false;      // the fourth byte of 32-bit pixels is (premultiplied) alpha
+    bool maskAlpha = false;      // a bit-field bitmap's own alpha mask gives (straight) alpha
 };
 
 // Size in bytes of the header, masks and colour table that precede the bits
@@ -29,8 +30,10 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
 // indexes, a byte a pixel, with a colour table of 256 entries (those the file
 // does not give are black; index 0 and the first black one may trade
 // places); the pixels the runs leave out are black, and the memory they take
-// is not touched. Only pixels left out with a table of 256 colours without
-// black give 32-bit opaque pixels instead. Null for any other header or a
+// is not touched. With a table of 256 colours without black, an entry that no
+// run gives is made black for them; only when the runs give every one of 256
+// colours do pixels left out give 32-bit opaque pixels instead. Null for any
+// other header or a
 // bitmap above maxPixels; complete as for decodeDib.
 QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, bool *complete = nullptr);
 

@@ -695,12 +695,7 @@ StdPicture ExtPicture::LoadPicture(const NativePath &path, int IconSize, int Ico
             normalise(IconSize, IconColorDepth, DesiredIconCx, DesiredIconCy, KeepOriginalFormat, RequiredFormat);
         auto record = std::make_shared<Record>();
         try {
-            StdPicture pic = detail::decodePlainRows(
-                layout,
-                [&](unsigned char *row) {
-                    return f.read(reinterpret_cast<char *>(row), layout.rowBytes) == layout.rowBytes;
-                },
-                *record);
+            StdPicture pic = detail::decodePlainRows(layout, detail::blockRowReader(f, layout), *record);
             if (pic)
                 return finishLoad({}, pic, record, n.required, n.keepForIcon, n.o);
         } catch (const std::exception &) {

@@ -3,6 +3,8 @@
 
 #include "platform/picture/extpicture.h"
 
+#include <QIODevice>
+
 #include <functional>
 
 namespace plat::pic {
@@ -24,8 +26,13 @@ class AlphaWalk {
 public:
     void feed(const void *pixels, qint64 count);
     AlphaKind result() const;
+    // Every pixel fed was opaque (the fourth byte 255).
+    bool allOpaque() const { return m_marks == Opaque; }
 
 private:
+    enum : unsigned { Colour = 1, Opaque = 2, Translucent = 16, Zero = 256 };
+    void walk(const unsigned char *pixels, qint64 count);
+
     unsigned m_marks = 0;
     std::uint32_t m_prev = 0;
     bool m_started = false;
@@ -51,12 +58,18 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &layout);
 // width * 4 are enough) in the order the file stores them; the rows after a
 // file's end are black. Of 32-bit pixels the alpha test of the rows read
 // decides: with alpha the image is premultiplied (alpha says which kind),
-// without it opaque. A null image when a row cannot be read.
+// without it opaque. With coloursOnly the fourth byte plays no part: the
+// colours as stored, opaque. A null image when a row cannot be read.
 struct PlainBitmap {
     QImage image; // Format_ARGB32_Premultiplied with alpha, else Format_RGB32
     AlphaKind alpha = AlphaKind::None;
 };
-PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow);
+PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
+                              bool coloursOnly = false);
+
+// A readRow for decodePlainBitmap from source, placed at the first row: the
+// rows are read in large blocks (a few reads, whatever the row size).
+std::function<bool(unsigned char *)> blockRowReader(QIODevice &source, const BitmapLayout &layout);
 
 // The same as a picture object; record.Flags becomes 1 for a bitmap drawn
 // with its alpha.

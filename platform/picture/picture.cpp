@@ -247,8 +247,9 @@ QImage runLengthBitmap(const QByteArray &data, const BitmapRows &rows, bool *com
 // it, so that every reader gives the same pixels and the same alpha: the
 // rows the file holds, black after its end. False when that reader does not
 // take the file (the platform's reader then does). source: the file from its
-// start; head: at least its first bytes.
-bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QImage &img)
+// start; head: at least its first bytes. coloursOnly: the colours as stored,
+// whatever the fourth byte holds.
+bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QImage &img, bool coloursOnly)
 {
     const qint64 infoSize = Bytes(head).u32(14);
     if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
@@ -258,13 +259,27 @@ bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QIma
         return false;
     if (!source.seek(l.pixelsAt))
         throw RuntimeError(ErrPathFileAccess);
-    const detail::PlainBitmap decoded = detail::decodePlainBitmap(
-        l, [&](unsigned char *row) { return source.read(reinterpret_cast<char *>(row), l.rowBytes) == l.rowBytes; });
+    const detail::PlainBitmap decoded = detail::decodePlainBitmap(l, detail::blockRowReader(source, l), coloursOnly);
     if (decoded.image.isNull())
         invalidPicture();
     img = decoded.image;
     pic.cutShort = l.rowsInFile < l.rows;
     return true;
+}
+
+// The colours of a picture the platform's reader gave with alpha (a bit-field
+// bitmap's alpha mask), opaque: the colours as stored, not as drawn.
+QImage opaqueColours(QImage img)
+{
+    if (img.format() != QImage::Format_ARGB32)
+        return img.convertToFormat(QImage::Format_RGB32); // the reader gives straight alpha; never here
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    img.reinterpretAsFormat(QImage::Format_RGB32);
+    return img;
 }
 
 // The rows of a bitmap file that ends early: the platform's reader stops at
@@ -294,8 +309,10 @@ bool blackenRowsNotRead(QImage &img, const BitmapRows &rows, qint64 end)
 
 // data: the whole file, or (when device streams it) at least its first bytes
 // for the header checks; icons, cursors and run-length bitmaps always come
-// whole.
-Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr)
+// whole. coloursOnly (bitmaps): the colours as stored, opaque, whatever alpha
+// the file holds.
+Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODevice *device = nullptr,
+                   bool coloursOnly = false)
 {
     setReaderLimit();
     Picture pic = onePicture(format);
@@ -333,7 +350,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QImage img;
     if (format == PictureFormat::Bmp) {
         const BitmapRows rows = bitmapRows(Bytes(data));
-        if (plainBitmap32(data, device ? *device : buf, pic, img)) {
+        if (plainBitmap32(data, device ? *device : buf, pic, img, coloursOnly)) {
             // read as every reader reads it
         } else if (rows.runLength) {
             bool complete = true;
@@ -345,6 +362,8 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
             // How far the reader got: never past the end of the data.
             const QIODevice *source = device ? device : &buf;
             pic.cutShort = blackenRowsNotRead(img, rows, std::min(source->size(), source->pos()));
+            if (coloursOnly && img.hasAlphaChannel())
+                img = opaqueColours(img);
         }
     } else if (!r.read(&img) || img.isNull()) {
         invalidPicture();
@@ -494,6 +513,44 @@ PictureFormat sniffFormat(QByteArrayView data)
     return PictureFormat::Unknown;
 }
 
+namespace {
+
+// Colour-index pictures from this size on are reduced a band of rows at a
+// time: reduced whole, they would be held once more in 32-bit colour.
+constexpr qint64 BandedFromPixels = 16LL * 1024 * 1024;
+
+// The reduction of a large colour-index picture, band by band; each band
+// gives whole rows of the result.
+QImage reducedInBands(const QImage &image, const QSize &size)
+{
+    QImage out(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const qint64 rows = image.height(), outRows = size.height();
+    const int outRowsPerBand = int(std::max<qint64>(1, 512 * outRows / rows));
+    for (int o0 = 0; o0 < outRows; o0 += outRowsPerBand) {
+        const int o1 = int(std::min<qint64>(outRows, o0 + outRowsPerBand));
+        const int s0 = int(o0 * rows / outRows), s1 = int(std::max<qint64>(s0 + 1, o1 * rows / outRows));
+        p.drawImage(0, o0,
+                    image.copy(0, s0, image.width(), s1 - s0)
+                        .scaled(size.width(), o1 - o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    p.end();
+    return out;
+}
+
+} // namespace
+
+QImage scaledSmoothly(const QImage &image, const QSize &size)
+{
+    const bool banded = image.format() == QImage::Format_Indexed8 && size.height() < image.height() &&
+                        qint64(image.width()) * image.height() >= BandedFromPixels;
+    return banded ? reducedInBands(image, size) : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage Picture::render(const QSize &size, const QColor &back) const
 {
     if (size.width() <= 0 || size.height() <= 0)
@@ -510,8 +567,7 @@ QImage Picture::render(const QSize &size, const QColor &back) const
         else
             playEmf(p, QRectF(QPointF(0, 0), QSizeF(size)), metafile);
     } else if (!image.isNull()) {
-        const QImage scaled =
-            image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = image.size() == size ? image : scaledSmoothly(image, size);
         p.drawImage(QPoint(0, 0), scaled);
     }
     p.end();
@@ -562,6 +618,22 @@ Picture loadPictureFile(const NativePath &path, int page)
     default:
         return loadPicture(f.readWhole(), page);
     }
+}
+
+Picture loadBitmapColours(const NativePath &path)
+{
+    PictureFile f(path);
+    const qint64 size = f.size();
+    if (size > MaxPictureFileBytes)
+        fileTooLarge(size);
+    const QByteArray head = f.read(1024);
+    if (sniffFormat(head) != PictureFormat::Bmp)
+        invalidPicture();
+    if (isRunLengthBitmap(head)) // colour indexes: no alpha
+        return loadPicture(f.readWhole());
+    if (!f.seek(0))
+        throw RuntimeError(ErrPathFileAccess);
+    return loadRaster(head, PictureFormat::Bmp, 0, &f, true);
 }
 
 QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)

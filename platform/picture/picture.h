@@ -112,11 +112,22 @@ private:
     qint64 m_size = 0;
 };
 
+// image scaled smoothly to exactly size. A large colour-index picture is
+// reduced a band of rows at a time: reduced whole, it would be held once more
+// in 32-bit colour.
+QImage scaledSmoothly(const QImage &image, const QSize &size);
+
 // Throw plat::RuntimeError: 53 "File not found", 75 "Path/File access error",
 // 481 "Invalid picture" (not a picture, or damaged), 7 (above the limits),
 // 5 (a page that the file does not have).
 Picture loadPicture(const QByteArray &data, int page = 0);
 Picture loadPictureFile(const NativePath &path, int page = 0);
+
+// A bitmap file's colours as they are stored, opaque: the fourth byte of
+// 32-bit pixels and an alpha mask play no part (pictures copied straight,
+// such as a skin's edges). Throws as loadPictureFile, 481 for a file that is
+// no bitmap.
+Picture loadBitmapColours(const NativePath &path);
 
 // The size in pixels a picture file announces, read from its header without
 // decoding it (a metafile's at its own size), and the format its bytes show;

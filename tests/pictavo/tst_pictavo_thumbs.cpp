@@ -256,23 +256,30 @@ private slots:
         QTest::addColumn<int>("scene");
         QTest::addColumn<qint64>("keep");
         QTest::addColumn<bool>("alphaMask");
+        QTest::addColumn<bool>("rgbaOrder");
         for (const bool mask : {false, true}) {
             const char *header = mask ? "header with alpha mask" : "plain header";
             for (const auto &[name, keep] : testing::alphaBitmapCuts(32, 24, mask)) {
                 QTest::addRow("disc, %s, %s", header, qPrintable(name))
-                    << int(testing::AlphaScene::Disc) << keep << mask;
+                    << int(testing::AlphaScene::Disc) << keep << mask << false;
                 QTest::addRow("translucent, %s, %s", header, qPrintable(name))
-                    << int(testing::AlphaScene::Translucent) << keep << mask;
+                    << int(testing::AlphaScene::Translucent) << keep << mask << false;
             }
         }
+        // Masks in another order: the alpha mask gives the alpha.
+        QTest::addRow("disc, fields red-green-blue-alpha, whole")
+            << int(testing::AlphaScene::Disc) << qint64(-1) << true << true;
+        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
+            << int(testing::AlphaScene::Translucent) << qint64(-1) << true << true;
     }
     void cutAlphaBitmapsOnTheGridColour()
     {
         QFETCH(int, scene);
         QFETCH(qint64, keep);
         QFETCH(bool, alphaMask);
+        QFETCH(bool, rgbaOrder);
         const testing::AlphaBitmapCase c =
-            testing::alphaBitmap(testing::AlphaScene(scene), 32, 24, false, keep, alphaMask);
+            testing::alphaBitmap(testing::AlphaScene(scene), 32, 24, false, keep, alphaMask, rgbaOrder);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("alpha.bmp"));
         QFile out(path);

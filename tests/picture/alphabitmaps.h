@@ -43,8 +43,11 @@ inline qint64 alphaBitmapStart(bool alphaMask)
 }
 
 // A w x h bitmap (rows bottom-up, or top-down) cut to `keep` bytes (-1:
-// whole); with alphaMask its header names the fourth byte alpha.
-inline AlphaBitmapCase alphaBitmap(AlphaScene scene, int w, int h, bool topDown, qint64 keep, bool alphaMask = false)
+// whole); with alphaMask its header names the fourth byte alpha, with
+// rgbaOrder too it names masks of red, green, blue and alpha from the high
+// byte down (the same picture, stored in that order).
+inline AlphaBitmapCase alphaBitmap(AlphaScene scene, int w, int h, bool topDown, qint64 keep, bool alphaMask = false,
+                                   bool rgbaOrder = false)
 {
     BmpLayout l;
     l.width = w;
@@ -54,8 +57,13 @@ inline AlphaBitmapCase alphaBitmap(AlphaScene scene, int w, int h, bool topDown,
         l.headerSize = 124;
         l.compression = 3;
         l.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+        if (rgbaOrder)
+            l.masks = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF};
     }
-    const QByteArray whole = bmpFile(l, [&](int x, int y) { return alphaScenePixel(scene, x, y, w, h); });
+    const QByteArray whole = bmpFile(l, [&](int x, int y) {
+        const std::uint32_t v = alphaScenePixel(scene, x, y, w, h);
+        return alphaMask && rgbaOrder ? (v << 8) | (v >> 24) : v;
+    });
     AlphaBitmapCase c;
     c.bytes = keep < 0 ? whole : whole.left(keep);
     const qint64 start = alphaBitmapStart(alphaMask);

@@ -69,6 +69,27 @@ private slots:
         QTest::newRow("equal neighbours skipped")
             << L{0x80404040, 0x80404040, 0x80404040, 0} << 2 << AlphaKind::Premultiplied;
         QTest::newRow("two rows") << L{0xFF000000, 0xFF000000, 0, 0x20FF2020} << 2 << AlphaKind::Straight;
+        // Large pictures: the pixel that decides lies far from the start.
+        const auto run = [](int n, std::uint32_t first) {
+            L l;
+            for (int i = 0; i < n; ++i)
+                l.append(first + std::uint32_t(i % 7));
+            return l;
+        };
+        QTest::newRow("many opaque, then colourless alpha, then opaque")
+            << run(1000, 0xFF102030) + run(300, 0x00102030) + run(700, 0xFF405060) << 100 << AlphaKind::Straight;
+        QTest::newRow("many colourless alpha, then opaque")
+            << run(1000, 0x00102030) + run(1000, 0xFF102030) << 100 << AlphaKind::Straight;
+        QTest::newRow("many opaque, then colourless alpha")
+            << run(1000, 0xFF102030) + run(1000, 0x00102030) << 100 << AlphaKind::Straight;
+        QTest::newRow("many colourless alpha and zeros")
+            << run(1000, 0x00102030) + L(1000, 0u) + run(1000, 0x00405060) << 100 << AlphaKind::None;
+        QTest::newRow("many opaque, then zeros") << run(1000, 0xFF102030) + L(1000, 0u) << 100 << AlphaKind::Mask;
+        QTest::newRow("many zeros, then opaque") << L(1000, 0u) + run(1000, 0xFF102030) << 100 << AlphaKind::Mask;
+        QTest::newRow("many translucent, then colourless alpha")
+            << run(1000, 0x80404040) + run(1000, 0x00102030) << 100 << AlphaKind::Straight;
+        QTest::newRow("many opaque, then one translucent")
+            << run(1999, 0xFF102030) + L{0x80404040} << 100 << AlphaKind::Premultiplied;
     }
     void classifyAlpha()
     {

@@ -447,18 +447,24 @@ private slots:
         QTest::addColumn<bool>("topDown");
         QTest::addColumn<qint64>("keep");
         QTest::addColumn<bool>("alphaMask");
+        QTest::addColumn<bool>("rgbaOrder");
         const int w = 32, h = 24;
         for (const bool mask : {false, true}) {
             const char *header = mask ? "header with alpha mask" : "plain header";
             for (const auto &[name, keep] : alphaBitmapCuts(w, h, mask)) {
                 QTest::addRow("disc, %s, %s", header, qPrintable(name))
-                    << int(AlphaScene::Disc) << false << keep << mask;
+                    << int(AlphaScene::Disc) << false << keep << mask << false;
                 QTest::addRow("translucent, %s, %s", header, qPrintable(name))
-                    << int(AlphaScene::Translucent) << false << keep << mask;
+                    << int(AlphaScene::Translucent) << false << keep << mask << false;
             }
         }
         QTest::addRow("disc, rows top-down, cut by half")
-            << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false;
+            << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false << false;
+        // Masks in another order: the alpha mask gives the alpha.
+        QTest::addRow("disc, fields red-green-blue-alpha, whole")
+            << int(AlphaScene::Disc) << false << qint64(-1) << true << true;
+        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
+            << int(AlphaScene::Translucent) << false << qint64(-1) << true << true;
     }
     void cutAlphaBitmaps()
     {
@@ -466,7 +472,8 @@ private slots:
         QFETCH(bool, topDown);
         QFETCH(qint64, keep);
         QFETCH(bool, alphaMask);
-        const AlphaBitmapCase c = alphaBitmap(AlphaScene(scene), 32, 24, topDown, keep, alphaMask);
+        QFETCH(bool, rgbaOrder);
+        const AlphaBitmapCase c = alphaBitmap(AlphaScene(scene), 32, 24, topDown, keep, alphaMask, rgbaOrder);
         QVERIFY(c.rowsKept > 0);
         const QString path = write(QStringLiteral("alpha.bmp"), c.bytes);
         const plat::pic::ExtPicture ext;
@@ -543,13 +550,32 @@ private slots:
         cut.truncate(bitmapDataStart(cut) + 19 * 2 + 2 + 19 * 2);
         QTest::newRow("4 bits, cut short")
             << cut << picture(testPalette(16), [](int, int y) { return y >= 19; }) << true;
-        // A table of 256 colours without black shows pixels left out only
-        // in whole colours; without pixels left out it stays indexes.
+        // A table of 256 colours without black: pixels left out take an
+        // entry that no run gives, made black; only when the runs give every
+        // colour are they shown in whole colours.
         QList<QRgb> noBlack = testPalette(256);
         const QByteArray wholeNoBlack = recoloured(file(8, 1), &noBlack, false);
         QTest::newRow("8 bits, no black in the table") << wholeNoBlack << picture(noBlack, all) << true;
         QTest::newRow("8 bits, no black in the table, ended after a row")
-            << recoloured(early, &noBlack, false) << picture(noBlack, bottomRow) << false;
+            << recoloured(early, &noBlack, false) << picture(noBlack, bottomRow) << true;
+        BmpLayout wide;
+        wide.width = 256;
+        wide.height = 2;
+        wide.bpp = 8;
+        wide.compression = 1;
+        QByteArray everyColour = bmpFile(wide, [](int, int) { return 0u; });
+        everyColour.truncate(bitmapDataStart(everyColour));
+        everyColour += QByteArray("\0\xFF", 2); // the bottom row: indexes 0 to 254, then 255, then the end
+        for (int i = 0; i < 255; ++i)
+            everyColour += char(i);
+        everyColour += QByteArray("\0\1\xFF\0\1", 5);
+        everyColour = recoloured(everyColour, &noBlack, false);
+        QImage everyPicture(256, 2, QImage::Format_RGB32);
+        everyPicture.fill(Qt::black);
+        for (int x = 0; x < 256; ++x)
+            everyPicture.setPixel(x, 1, noBlack[x]);
+        QTest::newRow("8 bits, no black in the table, every colour given, ended after a row")
+            << everyColour << everyPicture << false;
     }
     void runLengthStaysIndexed()
     {
@@ -571,6 +597,46 @@ private slots:
         QCOMPARE(object->bitsPerPixel(), indexed ? 8 : 24);
         QCOMPARE(object->render().convertToFormat(QImage::Format_RGB32), expected);
         QCOMPARE(fromBytes.render(expected.size()).convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // A large run-length picture drawn into a box is reduced a band of rows
+    // at a time: every band lands in its place.
+    void largeRunLengthDrawnIntoABox()
+    {
+        const int side = 4096;
+        BmpLayout l;
+        l.width = side;
+        l.height = side;
+        l.bpp = 8;
+        l.compression = 1;
+        QByteArray file = bmpFile(l, [](int, int) { return 0u; });
+        file.truncate(bitmapDataStart(file));
+        // The bottom quarter in colour 5, the quarter above it in colour 9,
+        // the upper half left out.
+        for (int y = 0; y < side / 2; ++y) {
+            for (int x = 0; x < side; x += 256) {
+                file += char(std::min(255, side - x));
+                file += char(y < side / 4 ? 5 : 9);
+                if (side - x > 255) {
+                    file += char(1);
+                    file += char(y < side / 4 ? 5 : 9);
+                }
+            }
+            file += QByteArray("\0\0", 2);
+        }
+        file += QByteArray("\0\1", 2);
+        const Picture pic = plat::pic::loadPicture(file);
+        QCOMPARE(pic.image.format(), QImage::Format_Indexed8);
+        const QImage box = pic.render(QSize(64, 48), Qt::white);
+        const QList<QRgb> table = testPalette(256);
+        for (int x : {0, 31, 63}) {
+            QCOMPARE(box.pixel(x, 0), qRgb(0, 0, 0));
+            QCOMPARE(box.pixel(x, 22), qRgb(0, 0, 0));
+            QCOMPARE(box.pixel(x, 26), table[9] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 34), table[9] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 38), table[5] | 0xFF000000u);
+            QCOMPARE(box.pixel(x, 47), table[5] | 0xFF000000u);
+        }
     }
 
     void gdiPlusDrawsOnBackColour()

@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
+
+#include <map>
 
 using namespace skin;
 
@@ -62,6 +65,76 @@ struct SkinFolder {
     }
 };
 
+// How an edge bitmap's file stores its pixels.
+struct EdgeFileForm {
+    int bpp = 24;           // 8 (a colour table), 24 or 32
+    int keyAlpha = 255;     // 32 bits: the fourth byte of the magenta pixels
+    int otherAlpha = 255;   // ... and of every other pixel
+    int headerSize = 40;    // 124: bit fields with an alpha mask
+    bool rgbaOrder = false; // bit fields: red, green, blue, alpha from the high byte down
+};
+
+// A bottom-up bitmap file of img (opaque colours, at most 256 of them for 8 bits).
+QByteArray edgeFile(const QImage &img, const EdgeFileForm &form)
+{
+    const int w = img.width(), h = img.height(), bpp = form.bpp;
+    const qint64 rowBytes = ((qint64(w) * bpp + 31) / 32) * 4;
+    QList<QRgb> table;
+    std::map<QRgb, int> index;
+    if (bpp == 8) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (index.try_emplace(img.pixel(x, y), int(table.size())).second)
+                    table.append(img.pixel(x, y));
+        table.resize(256, qRgb(0, 0, 0));
+    }
+    const bool fields = bpp == 32 && form.headerSize > 40;
+    const qint64 headerEnd = 14 + form.headerSize + 4 * table.size();
+    QByteArray out(headerEnd + rowBytes * h, '\0');
+    auto *d = reinterpret_cast<uchar *>(out.data());
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian(std::uint32_t(out.size()), d + 2);
+    qToLittleEndian(std::uint32_t(headerEnd), d + 10);
+    qToLittleEndian(std::uint32_t(form.headerSize), d + 14);
+    qToLittleEndian(std::int32_t(w), d + 18);
+    qToLittleEndian(std::int32_t(h), d + 22);
+    qToLittleEndian(std::uint16_t(1), d + 26);
+    qToLittleEndian(std::uint16_t(bpp), d + 28);
+    qToLittleEndian(std::uint32_t(fields ? 3 : 0), d + 30);
+    qToLittleEndian(std::uint32_t(rowBytes * h), d + 34);
+    if (fields) {
+        const std::array<std::uint32_t, 4> masks =
+            form.rgbaOrder ? std::array<std::uint32_t, 4>{0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu}
+                           : std::array<std::uint32_t, 4>{0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian(masks[size_t(i)], d + 54 + 4 * i);
+    }
+    for (int i = 0; i < table.size(); ++i)
+        qToLittleEndian(std::uint32_t(table[i] & 0xFFFFFFu), d + 14 + form.headerSize + 4 * i);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = d + headerEnd + (h - 1 - y) * rowBytes;
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (bpp == 8) {
+                row[x] = uchar(index[c]);
+            } else if (bpp == 24) {
+                row[3 * x] = uchar(qBlue(c));
+                row[3 * x + 1] = uchar(qGreen(c));
+                row[3 * x + 2] = uchar(qRed(c));
+            } else {
+                const std::uint32_t a = (c & 0xFFFFFFu) == TransparentRgb ? form.keyAlpha : form.otherAlpha;
+                const std::uint32_t v = form.rgbaOrder
+                                            ? (std::uint32_t(qRed(c)) << 24 | std::uint32_t(qGreen(c)) << 16 |
+                                               std::uint32_t(qBlue(c)) << 8 | a)
+                                            : ((c & 0xFFFFFFu) | a << 24);
+                qToLittleEndian(v, row + 4 * x);
+            }
+        }
+    }
+    return out;
+}
+
 QString failure(const std::function<void()> &f)
 {
     try {
@@ -73,6 +146,8 @@ QString failure(const std::function<void()> &f)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(EdgeFileForm)
 
 class TestSkin : public QObject {
     Q_OBJECT
@@ -252,6 +327,68 @@ private Q_SLOTS:
         if (allMagenta)
             f.write(QStringLiteral("hsegment_bottom.bmp"), solid(10, 15, Magenta));
         QCOMPARE(failure([&] { f.load(); }), reason.contains(QLatin1String("%1")) ? reason.arg(f.folder) : reason);
+    }
+
+    // Edge bitmaps are copied straight: however the file stores them, the
+    // same colours and the same region (magenta cut out), whatever alpha it
+    // holds in the fourth byte.
+    void edgeFilesReadAsColoursOnly_data()
+    {
+        QTest::addColumn<EdgeFileForm>("form");
+        QTest::newRow("8 bits, a colour table") << EdgeFileForm{8};
+        QTest::newRow("24 bits") << EdgeFileForm{24};
+        QTest::newRow("32 bits, key alpha 0, others 255") << EdgeFileForm{32, 0, 255};
+        QTest::newRow("32 bits, key alpha 128, others 255") << EdgeFileForm{32, 128, 255};
+        QTest::newRow("32 bits, alpha 255") << EdgeFileForm{32, 255, 255};
+        QTest::newRow("32 bits, alpha 128 everywhere") << EdgeFileForm{32, 128, 128};
+        QTest::newRow("32 bits, alpha 0 everywhere") << EdgeFileForm{32, 0, 0};
+        QTest::newRow("32-bit fields with an alpha mask, key alpha 0") << EdgeFileForm{32, 0, 255, 124};
+        QTest::newRow("32-bit fields with an alpha mask, alpha 128 everywhere") << EdgeFileForm{32, 128, 128, 124};
+        QTest::newRow("32-bit fields red-green-blue-alpha, key alpha 0") << EdgeFileForm{32, 0, 255, 124, true};
+        QTest::newRow("32-bit fields red-green-blue-alpha, alpha 128 everywhere")
+            << EdgeFileForm{32, 128, 128, 124, true};
+    }
+    void edgeFilesReadAsColoursOnly()
+    {
+        QFETCH(EdgeFileForm, form);
+        SkinFolder f;
+        const auto names = edgeFileNames();
+        std::array<QImage, EdgeCount> drawn;
+        for (int i = 0; i < EdgeCount; ++i) {
+            // Colours with odd levels (a round trip through alpha shows in
+            // them), and magenta at the outer corners and down one column.
+            QImage img(f.sizes[size_t(i)], QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    img.setPixel(
+                        x, y, qRgb(3 + 37 * ((x + 2 * y) % 7), 11 + 41 * ((x + i) % 5), 201 - 13 * i - 51 * (y % 3)));
+            for (int k = 0; k < 3; ++k) {
+                img.setPixel(k, 0, Magenta);
+                img.setPixel(img.width() - 1 - k, 0, Magenta);
+                img.setPixel(0, k, Magenta);
+                img.setPixel(img.width() - 1, img.height() - 1 - k, Magenta);
+            }
+            for (int y = 0; y < img.height(); ++y)
+                img.setPixel(img.width() / 2, y, Magenta);
+            QFile out(f.folder + names[size_t(i)]);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray bytes = edgeFile(img, form);
+            QCOMPARE(out.write(bytes), bytes.size());
+            out.close();
+            drawn[size_t(i)] = img;
+        }
+        const Edges e = f.load();
+        for (int i = 0; i < EdgeCount; ++i) {
+            QCOMPARE(e.bitmaps[size_t(i)].format(), QImage::Format_RGB32);
+            QCOMPARE(e.bitmaps[size_t(i)], drawn[size_t(i)]);
+            QCOMPARE(e.regions[size_t(i)], regionFromBitmap(drawn[size_t(i)]));
+        }
+        const Tiles t{3, 2};
+        const Geometry g = geometry(e, t);
+        const QRegion window = windowRegion(e, t, g.client);
+        QVERIFY(!window.contains(QPoint(0, 0)));
+        QVERIFY(!window.contains(QPoint(g.window.width() - 1, 0)));
+        QVERIFY(window.contains(QPoint(3, 3)));
     }
 
     void edgeNamesFoundWithoutRegardToCase()
