@@ -13,16 +13,22 @@ QString databaseProgramName(const QString &appName)
     return QFileInfo(appName).fileName();
 }
 
+QString ownProgram(const QString &appName, const QString &resourceFolder)
+{
+    const QString program = databaseProgramName(appName);
+    if (program.isEmpty())
+        return QString();
+    return QFileInfo(QDir(resourceFolder).absolutePath()).absolutePath() + QLatin1Char('/') + program;
+}
+
 void closeRunningPrograms(const QString &appName, const QString &resourceFolder, int timeoutMs)
 {
     if (appName.isEmpty())
         return;
     const QDir resource(resourceFolder);
     common::CloseProgramAt(resource.filePath(QStringLiteral("Vuduzor")), timeoutMs);
-    const QString program = databaseProgramName(appName);
-    if (!program.isEmpty())
-        common::CloseProgramAt(QFileInfo(resource.absolutePath()).absolutePath() + QLatin1Char('/') + program,
-                               timeoutMs);
+    if (const QString program = ownProgram(appName, resourceFolder); !program.isEmpty())
+        common::CloseProgramAt(program, timeoutMs);
 }
 
 } // namespace restore

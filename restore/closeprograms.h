@@ -10,6 +10,12 @@ namespace restore {
 // the file name. Empty when APP names none.
 QString databaseProgramName(const QString &appName);
 
+// The database's own program: the program APP names, in the folder above
+// resourceFolder. A copied database's APP still names the original's
+// program until its own has run once; the copy's is the one meant. Empty
+// when APP names none.
+QString ownProgram(const QString &appName, const QString &resourceFolder);
+
 // Closes the programs of the database whose resource folder is
 // resourceFolder: the designer Vuduzor of that folder and the database's
 // program in the folder above it (SIGTERM, then SIGKILL after timeoutMs).

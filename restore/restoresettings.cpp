@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/safepath.h"
 #include "platform/usersettings.h"
+#include "restore/closeprograms.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -138,22 +139,20 @@ QString readAppName(const QString &folder)
     return program.isEmpty() ? QStringLiteral("?") : program;
 }
 
-bool isPlainDatabase(const QString &folder, const QString &appName)
+std::optional<bool> databaseEdition(const QString &folder, const QString &appName)
 {
     // The settings file tells the edition by its ver; where it does not
     // (empty, cut short, damaged), the newest save point that does, else the
     // database's program when it is a copy of one of the install's editions.
     if (const auto edition = editionOf(readableValue(settingsFile(folder), common::keys::ver)))
-        return *edition;
+        return edition;
     for (const QString &point : savePoints(folder))
         if (const auto edition = editionOf(readableValue(point, common::keys::ver)))
-            return *edition;
-    if (!appName.isEmpty() && appName != QLatin1String("?") && !plat::isSymLink(appName))
-        if (const auto edition = programEdition(appName))
-            return *edition;
-    if (const auto edition = programEdition(findProgram(folder)))
-        return *edition;
-    return false;
+            return edition;
+    if (const QString own = ownProgram(appName, folder); !own.isEmpty() && !plat::isSymLink(own))
+        if (const auto edition = programEdition(own))
+            return edition;
+    return programEdition(findProgram(folder));
 }
 
 bool refuseLinkedSettings(const QString &folder)
@@ -181,7 +180,20 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName, in
     }
     if (mode != RestoreFactory)
         return true;
-    if (appName.isEmpty()) {
+    // Without the database's program, or without knowing its edition for
+    // certain, no set is written: a set of the other edition would leave its
+    // program a window that cannot be used (the plain one keeps its size in
+    // twips and has no skin). The program writes its own set at its next
+    // start.
+    const std::optional<bool> edition = appName.isEmpty() ? std::nullopt : databaseEdition(folder, appName);
+    if (!edition) {
+        // A settings file that is a link is left as it is, as a write
+        // would leave it.
+        if (!appName.isEmpty() && QFileInfo(ini).isSymLink()) {
+            if (error)
+                *error = ELOOP;
+            return false;
+        }
         if ((QFileInfo(ini).isSymLink() || QFileInfo::exists(ini)) && !plat::removeFile(ini, folder)) {
             if (error)
                 *error = EACCES;
@@ -190,12 +202,8 @@ bool restoreSettings(const QString &folder, int mode, const QString &appName, in
         return true;
     }
     const QString section = common::keys::Section;
-    // The factory set of the database's own edition: the plain edition keeps
-    // its window size in twips and has no skin, so the skinnable set would
-    // leave it a window of a few pixels.
-    const bool plainEdition = isPlainDatabase(folder, appName);
     plat::ProfileDocument doc;
-    const common::KeyValues defaults = plainEdition ? common::plainFirstRunDefaults() : common::firstRunDefaults();
+    const common::KeyValues defaults = *edition ? common::plainFirstRunDefaults() : common::firstRunDefaults();
     for (const auto &kv : defaults)
         doc.setValue(section, kv.first, kv.second);
     // "?" means the key was missing: the main program writes its own APP at

@@ -151,8 +151,10 @@ void RestoreWindow::timer1Tick()
             m_timer1->start();
         }
     }
+    // The program of this database, the one just closed, opens again (not
+    // the one of a database this one was copied from).
     if (m_step == 80)
-        OpenOrPlayFile(m_appName == QLatin1String("?") ? QString() : m_appName, m_folder);
+        OpenOrPlayFile(ownProgram(m_appName, m_folder), m_folder);
     m_step += 10;
     if (m_progress->maximum() < m_step) {
         m_timer1->stop();

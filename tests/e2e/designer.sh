@@ -63,7 +63,10 @@ IFS=', ' read -r _ frame_right frame_top _ <<<"$(xprop -id "$lists" _NET_FRAME_E
 close_x=$((lists_x + ${lists_size%x*} + frame_right - 11)) close_y=$((lists_y - frame_top + 10))
 import -window root -crop 60x30+$((close_x - 50))+$((close_y - 15)) "$E2E_OUT/lists-close-button.png"
 xdotool mousemove "$close_x" "$close_y" click 1
-e2e_idle "$designer_pid"
+# The window manager has handled the click (and sent its close message),
+# then the designer has handled that message.
+e2e_wm_sync "$lists"
+e2e_handled "$designer_pid"
 e2e_settle "$mockup"
 import -window root "$E2E_OUT/after-close-click.png"
 lists_viewable() { xwininfo -id "$lists" | grep -q 'Map State: IsViewable'; }

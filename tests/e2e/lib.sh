@@ -404,11 +404,11 @@ e2e_tap_leaves_window() {
   before=$(e2e_window_pos "$1")
   pid=$(e2e_window_pid "$1")
   xdotool mousemove --window "$1" "$2" "$3" click 1
-  e2e_idle "$pid" || return 1
+  e2e_handled "$pid" || return 1
   xdotool mousemove_relative -- 90 70
-  e2e_idle "$pid" || return 1
+  e2e_handled "$pid" || return 1
   xdotool mousemove_relative -- 60 -40
-  e2e_idle "$pid" || return 1
+  e2e_handled "$pid" || return 1
   after=$(e2e_window_pos "$1")
   [ "$before" = "$after" ] && return 0
   xdotool click 1
@@ -439,38 +439,29 @@ e2e_pid_window() {
   xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true
 }
 
-# e2e_cpu_time PID: the CPU time the process has used so far, in clock ticks
-# (all its threads).
-e2e_cpu_time() {
-  # The name in the second field may hold spaces: the fields after it count.
-  sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $12 + $13 }'
-}
-
-# e2e_idle PID [TIMEOUT]: waits until the process has handled what it was
-# sent (clicks, keys, pointer moves) and waits for more: none of its threads
-# runs and it uses at most one clock tick of CPU time between looks, over
-# three looks a fifth of a second apart. (A blinking marker costs a program
-# that tick now and then; a program at work on a busy machine uses more.)
-# Before a check that something did NOT happen (a window stays where it is,
-# nothing is written), so that the check sees the program's answer.
-e2e_idle() {
-  local pid=$1 timeout=${2:-90} end same=0 last now
-  end=$((SECONDS + timeout))
-  last=$(e2e_cpu_time "$pid")
-  [ -n "$last" ] || return 0 # ended: nothing left to handle
-  while [ "$SECONDS" -lt "$end" ]; do
-    sleep 0.2
-    now=$(e2e_cpu_time "$pid")
-    [ -n "$now" ] || return 0
-    if [ "$now" -le $((last + 1)) ] && ! grep -qs '^State:[[:space:]]*R' /proc/"$pid"/task/*/status; then
-      same=$((same + 1))
-      [ "$same" -ge 3 ] && return 0
-    else
-      same=0
-    fi
-    last=$now
-  done
-  echo "e2e: process $pid did not come to rest after ${timeout}s" >&2
+# e2e_handled PID [TIMEOUT]: waits until the program has handled what it was
+# sent before (clicks, keys, pointer moves, the window manager's messages)
+# and what its windows posted to themselves on the way: it answers two pings
+# in a row on one of its windows (see tests/e2e/handled.cpp). Before a check
+# that something did NOT happen (a window stays where it is, nothing is
+# written), so that the check sees the program's answer. A program that has
+# ended has nothing left to handle.
+e2e_handled() {
+  local pid=$1 timeout=${2:-90} windows rc=0
+  e2e_running "$pid" || return 0
+  windows=$(xdotool search --pid "$pid" 2>/dev/null || true)
+  if [ -z "$windows" ]; then
+    echo "e2e: process $pid has no window to answer" >&2
+    return 1
+  fi
+  # shellcheck disable=SC2086 # one argument per window
+  "${BUILD:?}/tests/e2e/e2e_handled" $((timeout * 1000)) $windows || rc=$?
+  case $rc in
+    0) return 0 ;;
+    1) e2e_running "$pid" || return 0
+      echo "e2e: process $pid did not answer within ${timeout}s" >&2 ;;
+    *) echo "e2e: no window of process $pid takes pings" >&2 ;;
+  esac
   return 1
 }
 

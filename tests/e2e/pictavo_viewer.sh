@@ -65,7 +65,7 @@ e2e_wait_until 120 "the grid is built" fourth_cell_drawn
 # cell. The window takes clicks once its build has ended and the program has
 # handled all that came with it: one click then.
 panel_gone() { [ "$(pixel 150 400)" = "808080" ]; }
-e2e_assert "the browser comes to rest after its build" e2e_idle "$pictavo"
+e2e_assert "the browser has handled what came with its build" e2e_handled "$pictavo"
 xdotool mousemove 96 487 click 1
 e2e_wait_until 90 "the side panel slides in" panel_gone
 settled grid

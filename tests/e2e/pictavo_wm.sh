@@ -340,7 +340,7 @@ case_settings() {
   e2e_wait_until 30 "Settings close after the box" e2e_no_window '^Settings$'
   ini_writable
   check "the window manager handles the close" e2e_wm_sync "$other"
-  check "the program comes to rest after the close" e2e_idle "$pid"
+  check "the program has handled the close" e2e_handled "$pid"
   grid_takes_keys "Settings closed after their box"
   done_row
 

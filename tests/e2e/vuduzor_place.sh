@@ -34,11 +34,15 @@ moved() { [ "$(e2e_window_pos "$mock")" != "$placed" ]; }
 sized() { [ "$(e2e_window_size "$mock")" = 620x520 ]; }
 e2e_wait_until 60 "the mock-up goes where the window manager puts it" moved
 e2e_wait_until 60 "the mock-up takes the size the window manager gives it" sized
-e2e_idle "$designer_pid"
+# The designer has handled the move and the size it was given.
+e2e_handled "$designer_pid"
 before=$(geometry "$mock")
-# A click on the tool window's empty area activates it.
+# A click on the tool window's empty area activates it: the window manager
+# has handled the click, then the designer what came of it.
 xdotool mousemove --window "$tools" 200 300 click 1
-e2e_idle "$designer_pid"
+e2e_wm_sync "$tools"
+e2e_handled "$designer_pid"
+e2e_settle "$mock"
 after=$(geometry "$mock")
 e2e_assert "the mock-up stays where it was put ($before / $after)" [ "$before" = "$after" ]
 import -window root "$E2E_OUT/vuduzor-moved.png" || true
@@ -66,7 +70,8 @@ e2e_start_designer "$db"
 designer_pid=$E2E_PID mock=$E2E_MOCK
 # The window manager places it, then it takes its place and size.
 e2e_settle "$mock"
-e2e_idle "$designer_pid"
+left_place() { [ "$(geometry "$mock")" = "$after" ]; }
+e2e_until 60 left_place || true
 again=$(geometry "$mock")
 e2e_assert "the mock-up reopens where it was left ($after / $again)" [ "$after" = "$again" ]
 import -window root "$E2E_OUT/vuduzor-again.png" || true

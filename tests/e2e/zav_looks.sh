@@ -24,9 +24,9 @@ e2e_start "$db/Looks"
 main_pid=$E2E_PID
 win=$(e2e_wait_window '^db: Looks$' 60)
 # The edit set takes the view's layout 500 ms after the load: the window is
-# drawn and the program at rest by then.
+# drawn and stays so, and the program has handled what came with its start.
 e2e_settle "$win"
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 
 # The program's own icon, 32 x 32, on its window.
 e2e_assert "window icon set ($(xprop -id "$win" _NET_WM_ICON | head -c 60))" \
@@ -62,13 +62,13 @@ click_changes() {
 # Own-folder button: the bar stands at 960 twips (middle side panel), the
 # button at 5520 in it: 432 px, 16 px square.
 e2e_move "$win" 300 60
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 crop bar-resting 400 0 80 25
 for dx in 6 7 8 9 10; do
   e2e_move "$win" $((432 + dx)) 8
 done
 e2e_wait_until 60 "the hover picture shows under the pointer" crop_differs bar-hover 400 0 80 25 bar-resting
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 e2e_assert "the hover picture stays under the pointer" crop_differs bar-hover 400 0 80 25 bar-resting
 xdotool click 1
 e2e_wait_until 60 "the own folder is handed to the file browser" [ -s "$E2E_HOME/opened.log" ]
@@ -78,7 +78,7 @@ folder=${opened#file://}
 folder=$(printf '%b' "${folder//%/\\x}") # the URL's escapes
 e2e_assert "image folder made ($folder)" [ -d "$folder" ]
 e2e_move "$win" 300 60
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 crop bar-left 400 0 80 25
 
 # The search panel's X after a hover over the own-folder button: the hover
@@ -99,7 +99,7 @@ e2e_click "$win" 445 7 # X
 e2e_wait_until 60 "the X closes the search panel" crop_is search-text-closed 72 0 136 22 bar-resting-text
 e2e_settle "$win"
 crop search-closed 64 0 416 25
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 e2e_assert "the click on the X was not the own-folder button's" \
   [ "$(wc -l <"$E2E_HOME/opened.log")" = "$opened_before" ]
 e2e_move "$win" 300 60
@@ -124,13 +124,13 @@ e2e_screenshot "$fw" find-window
 for round in 1 2 3; do
   click_changes 120 20 "round $round: Cancel closes the edit panel"
   click_changes 336 8 "round $round: Add opens the edit panel"
-  e2e_idle "$main_pid"
+  e2e_handled "$main_pid"
   e2e_assert "round $round: find window kept its place ($(place "$fw") vs $first)" [ "$(place "$fw")" = "$first" ]
   e2e_assert "round $round: fTop3,fLeft3 kept ($(keys) vs $start_keys)" [ "$(keys)" = "$start_keys" ]
 done
 xdotool windowactivate --sync "$fw" key alt+F4
 e2e_wait_gone "$fw" "Alt+F4 closes the find window"
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 e2e_assert "fTop3,fLeft3 kept after closing the find window ($(keys) vs $start_keys)" [ "$(keys)" = "$start_keys" ]
 e2e_click "$win" 418 29
 fw=$(e2e_wait_window '^Find$' 60)

@@ -49,7 +49,7 @@ after_drag=$(pos)
 # A press lower down on the frame does not move it.
 e2e_skin_border "$INSTALL"
 xdotool mousemove --window "$win" 5 300 mousedown 1 mousemove --window "$win" 60 360 mouseup 1
-e2e_idle "$main_pid"
+e2e_handled "$main_pid"
 e2e_settle "$win"
 e2e_assert "a press on the side of the frame does not move the window" [ "$(pos)" = "$after_drag" ]
 # Dragged close to the top-left corner of the screen, it snaps to it.

@@ -122,7 +122,8 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::newRow("skinnable") << QByteArray("zkv1s") << false << "693";
         QTest::newRow("plain") << QByteArray("zkv1s_") << true << "10380";
-        QTest::newRow("no edition") << QByteArray() << false << "693";
+        // Nothing tells the edition (no program, no install): no set.
+        QTest::newRow("no edition") << QByteArray() << false << "";
     }
     void factoryDefaults()
     {
@@ -134,6 +135,10 @@ private slots:
                                     "FWidth=9000\r\nOwn=1\r\nAPP=/p/db/db\r\n"));
         QCOMPARE(readAppName(m_res), QStringLiteral("/p/db/db"));
         QVERIFY(restoreSettings(m_res, RestoreFactory, readAppName(m_res)));
+        if (width.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(ini));
+            return;
+        }
         const QList<plat::ProfileDocument::Entry> entries = plat::loadProfile(ini).entries();
         const common::KeyValues defaults = plainSet ? common::plainFirstRunDefaults() : common::firstRunDefaults();
         QCOMPARE(entries.size(), defaults.size() + 1);
@@ -166,7 +171,7 @@ private slots:
         QTest::addColumn<QString>("program"); // the program in the database folder, "" for none
         QTest::addColumn<QString>("copyOf");  // the install's edition it is a copy of
         QTest::addColumn<bool>("plainSet");
-        QTest::addColumn<QString>("app"); // APP afterwards, "" for none
+        QTest::addColumn<QString>("app"); // APP afterwards, "" for none, "-" for no settings file
         const QByteArray plainPoint = "[Settings]\r\nver=zkv1s_\r\nAPP=/elsewhere/Recipes/Recipes\r\n";
         const QByteArray skinnablePoint = "[Settings]\r\nver=zkv1s\r\nAPP=/elsewhere/db/db\r\n";
         const QByteArray damaged = QByteArray("[Settings]\r\nver=zkv1s\r\n") + '\0';
@@ -182,8 +187,12 @@ private slots:
                                                       << "ZAV" << false << "db";
         QTest::newRow("a program of another name, named by a save point") << plainPoint << QByteArray() << "Recipes"
                                                                           << "" << true << "Recipes";
+        // A program that is not a copy of the install's (made by an earlier
+        // build of it) tells nothing: no set, the program writes its own.
+        QTest::newRow("its program tells nothing") << QByteArray() << QByteArray() << "db"
+                                                   << "" << false << "-";
         QTest::newRow("nothing tells") << QByteArray() << QByteArray() << ""
-                                       << "" << false << "";
+                                       << "" << false << "-";
     }
     void firstRepairsASettingsFileThatCannotBeDecoded()
     {
@@ -210,6 +219,12 @@ private slots:
         QVERIFY(!plat::loadProfile(ini).isDecoded());
 
         const QString appName = readAppName(m_res);
+        if (app == QLatin1String("-")) {
+            QCOMPARE(appName, program.isEmpty() ? QStringLiteral("?") : db + QLatin1Char('/') + program);
+            QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
+            QVERIFY(!QFileInfo::exists(ini));
+            return;
+        }
         QCOMPARE(appName, app.isEmpty() ? QStringLiteral("?") : db + QLatin1Char('/') + app);
         QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
         checkFactorySet(ini, plainSet, app.isEmpty() ? QString() : db + QLatin1Char('/') + app);
@@ -218,17 +233,25 @@ private slots:
     // First on a settings file that does not say its edition (empty, cut
     // short, without ver), also in a database folder renamed since, without
     // a save point: the database's program, a copy of the install's ZAV or
-    // Tabplain, tells the edition and becomes APP.
+    // Tabplain, tells the edition and becomes APP. Once the install has been
+    // rebuilt or moved the program is a copy of nothing there: then no set is
+    // written (one of the other edition would leave the program unusable),
+    // and the program writes its own at its next start.
     void firstFindsTheEditionTheFileDoesNotSay_data()
     {
         QTest::addColumn<QString>("edition"); // the install's program the database's is a copy of
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("program"); // its name in the database folder "db"
-        for (const char *edition : {"ZAV", "Tabplain"}) {
-            for (const char *damage : {"empty", "cut short", "without ver"})
-                QTest::addRow("%s, %s", edition, damage) << edition << damage << "db";
-            for (const char *damage : {"empty", "cut short"})
-                QTest::addRow("%s, %s, renamed folder", edition, damage) << edition << damage << "Recipes";
+        QTest::addColumn<QString>("install"); // "as copied", "rebuilt" or "moved" since
+        for (const char *install : {"as copied", "rebuilt", "moved"}) {
+            for (const char *edition : {"ZAV", "Tabplain"}) {
+                for (const char *damage : {"empty", "cut short", "without ver"})
+                    QTest::addRow("%s, %s, install %s", edition, damage, install)
+                        << edition << damage << "db" << install;
+                for (const char *damage : {"empty", "cut short"})
+                    QTest::addRow("%s, %s, renamed folder, install %s", edition, damage, install)
+                        << edition << damage << "Recipes" << install;
+            }
         }
     }
     void firstFindsTheEditionTheFileDoesNotSay()
@@ -236,11 +259,21 @@ private slots:
         QFETCH(QString, edition);
         QFETCH(QString, damage);
         QFETCH(QString, program);
-        const QString install = makeInstall();
-        QVERIFY(!install.isEmpty());
+        QFETCH(QString, install);
+        const QString installFolder = makeInstall();
+        QVERIFY(!installFolder.isEmpty());
         const QString db = m_tmp.path() + QStringLiteral("/db");
         QVERIFY(writeBytes(m_tmp.path() + QStringLiteral("/db/notes.txt"), "not a program"));
-        QVERIFY(writeBytes(db + QLatin1Char('/') + program, readFile(install + QLatin1Char('/') + edition)));
+        QVERIFY(writeBytes(db + QLatin1Char('/') + program, readFile(installFolder + QLatin1Char('/') + edition)));
+        if (install == QLatin1String("rebuilt")) {
+            // Both programs of the install are built anew, of the same sizes.
+            QVERIFY(writeBytes(installFolder + QStringLiteral("/ZAV"), "skinnable editioN"));
+            QVERIFY(writeBytes(installFolder + QStringLiteral("/Tabplain"), "plain edition...!"));
+        } else if (install == QLatin1String("moved")) {
+            // The install's folder moved on: its registered place is empty.
+            QVERIFY(QDir().rename(installFolder, m_tmp.path() + QStringLiteral("/install moved")));
+        }
+        const bool known = install == QLatin1String("as copied");
         const bool plain = edition == QLatin1String("Tabplain");
         // The file as the edition's program leaves it, then damaged.
         QByteArray bytes = "[Settings]\r\n";
@@ -256,10 +289,16 @@ private slots:
         QVERIFY(writeBytes(ini, bytes));
 
         const QString appName = readAppName(m_res);
-        QCOMPARE(appName, db + QLatin1Char('/') + program);
-        QCOMPARE(isPlainDatabase(m_res, appName), plain);
+        // A program of another name than the folder is found by its bytes
+        // only, and only where it still is a copy of the install's.
+        const bool found = known || program == QLatin1String("db");
+        QCOMPARE(appName, found ? db + QLatin1Char('/') + program : QStringLiteral("?"));
+        QCOMPARE(databaseEdition(m_res, appName), known ? std::optional<bool>(plain) : std::nullopt);
         QVERIFY(restoreSettings(m_res, RestoreFactory, appName));
-        checkFactorySet(ini, plain, appName);
+        if (known)
+            checkFactorySet(ini, plain, appName);
+        else
+            QVERIFY(!QFileInfo::exists(ini));
     }
 
     // The settings file and the save points are never read or written
@@ -423,8 +462,9 @@ private slots:
         QVERIFY(program.size() > 280);
         QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/startmark"), program));
         const QString ini = settingsFile(res);
-        QVERIFY(common::writeSettings(
-            ini, {{QStringLiteral("ImTop"), QStringLiteral("0")}, {QStringLiteral("APP"), program}}));
+        QVERIFY(common::writeSettings(ini, {{QStringLiteral("ver"), QStringLiteral("zkv1s")},
+                                            {QStringLiteral("ImTop"), QStringLiteral("0")},
+                                            {QStringLiteral("APP"), program}}));
         QVERIFY(QFile::copy(ini, res + QStringLiteral("/2.INI")));
         const QString mark = dbFolder + QStringLiteral("/started");
         QProcess running;
@@ -442,6 +482,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.running(), testing::ProgramWaitMs);
         QCOMPARE(plat::loadProfile(ini).value(QStringLiteral("Settings"), QStringLiteral("APP")), program);
         QVERIFY(!QFile::exists(res + QStringLiteral("/e.txt")));
+        QVERIFY(w.close());
+    }
+
+    // A copied database whose program has not run in its new place still
+    // names the original's program in APP: the run closes and starts again
+    // the copy's own program, and the original's is left alone.
+    void aCopiedDatabaseReopensItsOwnProgram_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Last") << int(RestoreLast);
+        QTest::newRow("First") << int(RestoreFactory);
+    }
+    void aCopiedDatabaseReopensItsOwnProgram()
+    {
+        QFETCH(int, button);
+        const QString marker = QCoreApplication::applicationDirPath() + QStringLiteral("/startmark");
+        const QString original = m_tmp.path() + QStringLiteral("/Recipes");
+        const QString copy = m_tmp.path() + QStringLiteral("/Recipes copy");
+        for (const QString &db : {original, copy}) {
+            QVERIFY(QDir().mkpath(db + QStringLiteral("/resource")));
+            QVERIFY(QFile::copy(marker, db + QStringLiteral("/Recipes")));
+        }
+        const QString res = copy + QStringLiteral("/resource");
+        const QString ini = settingsFile(res);
+        QVERIFY(common::writeSettings(ini, {{QStringLiteral("ver"), QStringLiteral("zkv1s_")},
+                                            {QStringLiteral("ImTop"), QStringLiteral("0")},
+                                            {QStringLiteral("APP"), original + QStringLiteral("/Recipes")}}));
+        QVERIFY(QFile::copy(ini, res + QStringLiteral("/2.INI")));
+        QProcess running;
+        running.start(copy + QStringLiteral("/Recipes"), {QStringLiteral("60")});
+        QVERIFY(running.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(copy + QStringLiteral("/started")), QByteArray("started\n"),
+                                  testing::ProgramWaitMs);
+
+        RestoreWindow w(res, readAppName(res));
+        w.show();
+        QTest::mouseClick(w.button(button), Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE_WITH_TIMEOUT(running.state(), QProcess::NotRunning, testing::ProgramWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(copy + QStringLiteral("/started")), QByteArray("started\nstarted\n"),
+                                  testing::ProgramWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.running(), testing::ProgramWaitMs);
+        QVERIFY(!QFileInfo::exists(original + QStringLiteral("/started")));
+        QVERIFY(!QFile::exists(res + QStringLiteral("/e.txt")));
+        QCOMPARE(common::isPlainEdition(ini), true);
         QVERIFY(w.close());
     }
 
