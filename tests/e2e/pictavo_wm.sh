@@ -37,8 +37,9 @@ shown() { e2e_is_shown "$1"; }
 hidden() { ! shown "$1"; }
 # The program's shown windows, bottom of the stack first.
 own_stack() { e2e_shown_stack "$pid"; }
-viewer_window() { e2e_sized_window "$pid" '1280x*' "$grid"; }
-no_viewer() { ! viewer_window >/dev/null; }
+# The viewer shows inside the main window, which then covers the screen.
+viewer_shown() { e2e_pictavo_viewer "$grid"; }
+no_viewer() { ! viewer_shown; }
 titled() { e2e_find_window "$1"; }
 edit_window() { e2e_sized_window "$pid" "284x$1"; }
 about_window() { e2e_sized_window "$pid" 374x294; }
@@ -172,10 +173,16 @@ picture_menu() {
   click_menu 389 135 3 "the picture's menu"
   xdotool key "$@"
 }
+# viewer_front WHAT: the main window in front and active, the viewer (or
+# its GIF window) shown in it.
+viewer_front() {
+  front "$grid" "$1"
+  check "the viewer shows: $1" viewer_shown
+}
 open_viewer() {
   xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
-  viewer=$(e2e_wait_output 60 "viewer window" viewer_window)
-  front "$viewer" "the viewer when it opens"
+  e2e_wait_until 60 "the viewer opens" viewer_shown
+  viewer_front "the viewer when it opens"
 }
 close_viewer() {
   xdotool key Escape
@@ -362,9 +369,9 @@ case_viewer() {
   row viewer-alt-tab
   open_viewer 384
   xdotool key alt+Tab
-  front "$viewer" "the viewer after one Alt+Tab"
+  viewer_front "the viewer after one Alt+Tab"
   e2e_restore "$grid"
-  front "$viewer" "the viewer after the grid was activated"
+  viewer_front "the viewer after the grid was activated"
   close_viewer
   check "Esc closed only the viewer" e2e_running "$pid"
   done_row
@@ -376,10 +383,10 @@ case_viewer() {
   e2e_minimise "$grid"
   check "the grid's minimise minimises the program" e2e_until 30 e2e_is_iconic "$grid"
   e2e_restore "$grid"
-  front "$viewer" "the viewer after the grid was minimised and the program restored"
+  viewer_front "the viewer after the grid was minimised and the program restored"
   check "the grid is back under the viewer" shown "$grid"
   show_desktop
-  front "$viewer" "the viewer after show-desktop and a restore"
+  viewer_front "the viewer after show-desktop and a restore"
   before=$(centre)
   xdotool key Right
   changed() { [ "$(centre)" != "$1" ]; }
@@ -395,22 +402,22 @@ case_viewer() {
   xdotool key F1
   wait_box '^Fast key:$'
   answer_box '^Fast key:$' Escape
-  front "$viewer" "the viewer after Esc on its help box"
-  check "the viewer stays after Esc on its help box" shown "$viewer"
+  viewer_front "the viewer after Esc on its help box"
+  check "the viewer stays after Esc on its help box" viewer_shown
   before=$(centre)
   xdotool key F1
   wait_box '^Fast key:$'
   slow_alt_f4
   e2e_wait_until 30 "a slow Alt+F4 answers the help box" e2e_no_window '^Fast key:$'
-  front "$viewer" "the viewer after a slow Alt+F4 on its help box"
+  viewer_front "the viewer after a slow Alt+F4 on its help box"
   check "a slow Alt+F4 on the box does not step the viewer" [ "$(centre)" = "$before" ]
   xdotool key F1
   wait_box '^Fast key:$'
   own_minimise_restore "$box"
   front "$box" "the help box after its own minimise and a restore"
-  check "the viewer is back under its help box" shown "$viewer"
+  check "the viewer is back under its help box" viewer_shown
   answer_box '^Fast key:$' Return
-  front "$viewer" "the viewer after Return on its help box"
+  viewer_front "the viewer after Return on its help box"
   close_viewer
   done_row
 
@@ -423,16 +430,16 @@ case_viewer() {
   wait_box '^File Information$'
   own_minimise_restore "$box"
   front "$box" "File Info after its own minimise and a restore"
-  check "the viewer is back under File Info" shown "$viewer"
+  check "the viewer is back under File Info" viewer_shown
   answer_box '^File Information$' Return
-  front "$viewer" "the viewer after File Info"
+  viewer_front "the viewer after File Info"
   viewer_menu Down Return
   wait_box '^Save Image As$'
   minimise_restore
   front "$box" "Save Image As after a restore"
   answer_box '^Save Image As$' Escape
-  front "$viewer" "the viewer after Esc on Save Image As"
-  check "Esc on Save Image As leaves the viewer" shown "$viewer"
+  viewer_front "the viewer after Esc on Save Image As"
+  check "Esc on Save Image As leaves the viewer" viewer_shown
   close_viewer
   done_row
 
@@ -442,7 +449,7 @@ case_viewer() {
   click_menu 640 512 3 "the viewer's menu"
   xdotool key Escape
   e2e_wait_until 30 "Esc closes the menu" no_menu
-  front "$viewer" "the viewer after Esc on its menu"
+  viewer_front "the viewer after Esc on its menu"
   close_viewer
   done_row
   # With another program open: each way of closing the viewer leaves the
@@ -463,9 +470,9 @@ case_gif() {
   row gif-alt-tab
   open_viewer 638
   alt_tab_away_back
-  front "$viewer" "the GIF window after Alt+Tab away and back"
+  viewer_front "the GIF window after Alt+Tab away and back"
   minimise_restore
-  front "$viewer" "the GIF window after a restore"
+  viewer_front "the GIF window after a restore"
   close_viewer
   check "Esc closed only the GIF window's viewer" e2e_running "$pid"
   done_row
