@@ -10,14 +10,18 @@
 # show-desktop button, one Alt+Tab, Alt+Tab away and back, an activation of
 # the grid, a close from the taskbar, Alt+F4 quick and with Alt held, Esc,
 # Return; with another program open, a switch to it and back by a click
-# before a window closes) and checks: the program still
+# before a window closes, one Alt+Tab from the viewer and the GIF window and
+# one back, a close of the viewer made from the other program, two clicks on
+# the program's entry over the viewer) and checks: the program still
 # runs, the window in front is the active one and takes typed keys, no window
 # is left blocked with nothing in front, the program has one taskbar entry
-# (the main window's) and comes back whole through it, and a key acts in one
-# window only. A screenshot of the screen after each row.
+# (the main window's, with the program's icon) and comes back whole through
+# it, and a key acts in one window only. The viewer and the GIF window show
+# inside the main window, which covers the whole screen while they show. A
+# screenshot of the screen after each row.
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
-# at the end (settings, viewer, gif, add, grid, about): each is a test of its
+# at the end (settings, viewer, gif, add, grid, about, away): each is a test of its
 # own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
@@ -658,8 +662,120 @@ case_about() {
   done
 }
 
+# ---- the viewer and the GIF window with another program open ----
+# The viewer shows inside the main window, which covers the whole screen, the
+# taskbar included: its corners and edges show the grid's grey.
+covers_screen() {
+  local xy
+  for xy in 2,2 640,2 2,1021 640,1021 1277,1021 1277,512; do
+    [ "$(e2e_pixel "${xy%,*}" "${xy#*,}")" = 808080 ] || return 1
+  done
+}
+# zoom_reaches: Down reaches the viewer or the GIF window (the picture grows
+# over the grey left of it), Up takes it back.
+grey_left() { [ "$(e2e_pixel 230 512)" = 808080 ]; }
+not_grey_left() { ! grey_left; }
+zoom_reaches() {
+  e2e_until 30 grey_left || return 1
+  xdotool key Down
+  e2e_until 30 not_grey_left || return 1
+  xdotool key Up
+  e2e_until 30 grey_left
+}
+other_active() {
+  e2e_restore "$other"
+  e2e_until 30 active_is "$other" || fail "the other program does not become active"
+}
+has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
+
+case_away() {
+  check "the main window carries the program's icon" has_icon
+  start_other
+  e2e_restore "$grid"
+  front "$grid" "the grid before the viewer"
+  local at what how n button
+  for at in 384 638; do
+    what=viewer
+    [ "$at" = 638 ] && what=gif
+    # The viewer covers the whole screen, the taskbar included.
+    row "away-$what-covers"
+    open_viewer "$at"
+    check "the $what covers the whole screen" e2e_until 30 covers_screen
+    e2e_shot "$CELL-open"
+    close_viewer
+    done_row
+
+    # One Alt+Tab reaches the other program, one more comes back with the
+    # viewer in front, taking the keys.
+    row "away-$what-alt-tab"
+    open_viewer "$at"
+    xdotool key alt+Tab
+    check "one Alt+Tab from the $what reaches the other program" e2e_until 30 active_is "$other"
+    xdotool key alt+Tab
+    viewer_front "the $what after one Alt+Tab more"
+    check "the keys reach the $what after Alt+Tab back" zoom_reaches
+    close_viewer
+    done_row
+
+    # From the other program, a double click on the viewer (a click on the
+    # GIF window's picture) closes it and the grid has the keys.
+    row "away-$what-close-from-other"
+    open_viewer "$at"
+    other_active
+    if [ "$what" = viewer ]; then
+      xdotool mousemove 640 512 click --repeat 2 --delay 80 1
+    else
+      xdotool mousemove 640 512 click 1
+    fi
+    e2e_wait_until 30 "the $what closes from the other program" no_viewer
+    grid_takes_keys "the $what closed from the other program"
+    done_row
+
+    # The program's entry in IceWM's taskbar with the viewer in front: a click
+    # minimises the program, a second brings it back with the viewer (the
+    # GIF window) in front and taking the keys.
+    if [ "$(e2e_wm)" = icewm ]; then
+      row "away-$what-entry"
+      button=$(e2e_icewm_button_beside "$other") || {
+        fail "the program's task button is not found"
+        exit 1
+      }
+      open_viewer "$at"
+      for n in 1 2; do
+        e2e_click_along "$button" 1 3
+        check "click $n on the entry minimises the program with the $what" e2e_until 30 e2e_is_iconic "$grid"
+        check "the other program stays shown after click $n" shown "$other"
+        e2e_click_along "$button" 2 3
+        e2e_until 30 e2e_in_front "$grid" || fail "the $what is not in front with the keys after a restore by click $n"
+        viewer_front "the $what after a restore by click $n on the entry"
+        check "the keys reach the $what after a restore by click $n" zoom_reaches
+      done
+      close_viewer
+      done_row
+    fi
+  done
+
+  # The viewer open before a visit to the other program, back by a click on
+  # the viewer, then closed: the grid has the keys.
+  for how in alt-f4 double-click esc; do
+    row "away-viewer-back-by-click-$how"
+    open_viewer 384
+    other_active
+    xdotool mousemove 100 100 click 1
+    viewer_front "the viewer after a click on it from the other program"
+    if [ "$how" = esc ]; then
+      xdotool key Escape
+      e2e_wait_until 30 "Esc closes the viewer" no_viewer
+    else
+      close_viewer_by "$how"
+    fi
+    grid_takes_keys "the viewer closed by $how after a visit to the other program"
+    done_row
+  done
+}
+
 case "$CASE" in
-settings | viewer | gif | add | grid | about) "case_$CASE" ;;
+settings | viewer | gif | add | grid | about | away) "case_$CASE" ;;
 *)
   echo "e2e: unknown case '$CASE'" >&2
   exit 2
