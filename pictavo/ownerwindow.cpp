@@ -1,5 +1,6 @@
 #include "pictavo/ownerwindow.h"
 
+#include "common/art/builtinart.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -24,7 +25,11 @@ OwnerWindow *Main(const QString &ownFolder)
     state().IniPath = QDir(ownFolder).filePath(QStringLiteral("Morvane.INI"));
     state().ProductFolder =
         plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    // The program's icon, which the main window carries into its taskbar
+    // entry, the window switcher and the window list.
+    art::useProgramIcon(QStringLiteral("Pictavo"));
     auto *owner = new OwnerWindow;
+    owner->setWindowIcon(QApplication::windowIcon());
     owner->setAttribute(Qt::WA_DeleteOnClose, false);
     owner->load();
     return owner;

@@ -343,6 +343,7 @@ private slots:
         testing::BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
         QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
+        QVERIFY(!f->windowIcon().isNull()); // the program's own icon
         f->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
         const QRect before = f->geometry();
