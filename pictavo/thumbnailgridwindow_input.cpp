@@ -177,7 +177,8 @@ void ThumbnailGridWindow::Image1_Click(int k)
     if (k < 1 || k > File2->count())
         return;
     CurrentCell = k;
-    File2->setFocus();
+    // The release of the double click that opened the viewer comes after it.
+    focusGridControl(File2);
     File2->setCurrentRow(k - 1);
     MarkSelectedCell();
 }
