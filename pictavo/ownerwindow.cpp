@@ -74,8 +74,11 @@ bool OwnerWindow::programMinimised() const
 void OwnerWindow::minimise(std::uint8_t viewerMode)
 {
     state().ViewerMode = viewerMode;
+    // The full-screen state goes with the minimise (the restore puts it back
+    // while the viewer shows): a window manager may take its being asked for
+    // again with the minimise as a wish to show the window (openbox).
     if (m_form1)
-        m_form1->setWindowState(m_form1->windowState() | Qt::WindowMinimized);
+        m_form1->setWindowState((m_form1->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMinimized);
 }
 
 namespace {
@@ -267,6 +270,7 @@ void OwnerWindow::resizeHandler()
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
     }
+    m_form1->keepScreenCovered();
     m_restoring = false;
     // In front: a window that waits for an answer, else the window shown last
     // (the About box over the grid).

@@ -118,6 +118,9 @@ public:
     // The viewer closes: the window as it was before, the keys back to the
     // grid's control that had them.
     void viewerClosing(ViewerWindow *viewer);
+    // While the viewer shows, the window covers the whole screen again (after
+    // a restore).
+    void keepScreenCovered();
 
     // Tests: waits (at most ms) until the next cell's thumbnail is decoded;
     // true when it is, or when no build runs.

@@ -439,6 +439,12 @@ void ThumbnailGridWindow::coverScreenForViewer()
     setWindowState((windowState() & Qt::WindowMinimized) | Qt::WindowFullScreen);
 }
 
+void ThumbnailGridWindow::keepScreenCovered()
+{
+    if (m_coversScreen && viewerShown() && !(windowState() & Qt::WindowFullScreen))
+        setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
 void ThumbnailGridWindow::viewerClosing(ViewerWindow *viewer)
 {
     if ((m_viewer && viewer != m_viewer) || !m_coversScreen)

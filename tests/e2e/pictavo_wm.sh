@@ -686,6 +686,25 @@ other_active() {
   e2e_restore "$other"
   e2e_until 30 active_is "$other" || fail "the other program does not become active"
 }
+# entry_click N M: a click on the program's task button, N/M of the way along
+# it, as a user reaches it over a full-screen window: IceWM shows its taskbar
+# over that window once the pointer touches the screen's bottom edge.
+button_centre() {
+  xwininfo -id "$button" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
+}
+button_drawn() {
+  local xy
+  xy=$(button_centre)
+  [ "$(e2e_pixel ${xy% *} ${xy#* })" != 808080 ]
+}
+entry_click() {
+  local xy
+  xy=$(button_centre)
+  xdotool mousemove "${xy% *}" "$(($(e2e_screen_size | cut -dx -f2) - 1))"
+  e2e_until 30 button_drawn || fail "the taskbar does not show when the pointer touches the bottom edge"
+  e2e_click_along "$button" "$1" "$2"
+}
 has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
 
 case_away() {
@@ -742,10 +761,10 @@ case_away() {
       }
       open_viewer "$at"
       for n in 1 2; do
-        e2e_click_along "$button" 1 3
+        entry_click 1 3
         check "click $n on the entry minimises the program with the $what" e2e_until 30 e2e_is_iconic "$grid"
         check "the other program stays shown after click $n" shown "$other"
-        e2e_click_along "$button" 2 3
+        entry_click 2 3
         e2e_until 30 e2e_in_front "$grid" || fail "the $what is not in front with the keys after a restore by click $n"
         viewer_front "the $what after a restore by click $n on the entry"
         check "the keys reach the $what after a restore by click $n" zoom_reaches
