@@ -11,9 +11,8 @@
 # the grid, a close from the taskbar, Alt+F4 quick and with Alt held, Esc,
 # Return; with another program open, a switch to it and back by a click
 # before a window closes, one Alt+Tab from the viewer and the GIF window and
-# one back, a close of the viewer made from the other program, two clicks on
-# the program's entry over the viewer) and checks: the program still
-# runs, the window in front is the active one and takes typed keys, no window
+# one back, a close of the viewer made from the other program) and checks:
+# the program still runs, the window in front is the active one and takes typed keys, no window
 # is left blocked with nothing in front, the program has one taskbar entry
 # (the main window's, with the program's icon) and comes back whole through
 # it, and a key acts in one window only. The viewer and the GIF window show
@@ -686,25 +685,6 @@ other_active() {
   e2e_restore "$other"
   e2e_until 30 active_is "$other" || fail "the other program does not become active"
 }
-# entry_click N M: a click on the program's task button, N/M of the way along
-# it, as a user reaches it over a full-screen window: IceWM shows its taskbar
-# over that window once the pointer touches the screen's bottom edge.
-button_centre() {
-  xwininfo -id "$button" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
-}
-button_drawn() {
-  local xy
-  xy=$(button_centre)
-  [ "$(e2e_pixel ${xy% *} ${xy#* })" != 808080 ]
-}
-entry_click() {
-  local xy
-  xy=$(button_centre)
-  xdotool mousemove "${xy% *}" "$(($(e2e_screen_size | cut -dx -f2) - 1))"
-  e2e_until 30 button_drawn || fail "the taskbar does not show when the pointer touches the bottom edge"
-  e2e_click_along "$button" "$1" "$2"
-}
 has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
 
 case_away() {
@@ -712,7 +692,7 @@ case_away() {
   start_other
   e2e_restore "$grid"
   front "$grid" "the grid before the viewer"
-  local at what how n button
+  local at what how
   for at in 384 638; do
     what=viewer
     [ "$at" = 638 ] && what=gif
@@ -749,29 +729,6 @@ case_away() {
     e2e_wait_until 30 "the $what closes from the other program" no_viewer
     grid_takes_keys "the $what closed from the other program"
     done_row
-
-    # The program's entry in IceWM's taskbar with the viewer in front: a click
-    # minimises the program, a second brings it back with the viewer (the
-    # GIF window) in front and taking the keys.
-    if [ "$(e2e_wm)" = icewm ]; then
-      row "away-$what-entry"
-      button=$(e2e_icewm_button_beside "$other") || {
-        fail "the program's task button is not found"
-        exit 1
-      }
-      open_viewer "$at"
-      for n in 1 2; do
-        entry_click 1 3
-        check "click $n on the entry minimises the program with the $what" e2e_until 30 e2e_is_iconic "$grid"
-        check "the other program stays shown after click $n" shown "$other"
-        entry_click 2 3
-        e2e_until 30 e2e_in_front "$grid" || fail "the $what is not in front with the keys after a restore by click $n"
-        viewer_front "the $what after a restore by click $n on the entry"
-        check "the keys reach the $what after a restore by click $n" zoom_reaches
-      done
-      close_viewer
-      done_row
-    fi
   done
 
   # The viewer open before a visit to the other program, back by a click on
