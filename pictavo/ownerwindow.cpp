@@ -1,5 +1,6 @@
 #include "pictavo/ownerwindow.h"
 
+#include "common/art/builtinart.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -24,7 +25,11 @@ OwnerWindow *Main(const QString &ownFolder)
     state().IniPath = QDir(ownFolder).filePath(QStringLiteral("Morvane.INI"));
     state().ProductFolder =
         plat::getSetting(QStringLiteral("VeltrikInfo"), QStringLiteral("ZKV1s"), QStringLiteral("App"));
+    // The program's icon, which the main window carries into its taskbar
+    // entry, the window switcher and the window list.
+    art::useProgramIcon(QStringLiteral("Pictavo"));
     auto *owner = new OwnerWindow;
+    owner->setWindowIcon(QApplication::windowIcon());
     owner->setAttribute(Qt::WA_DeleteOnClose, false);
     owner->load();
     return owner;
@@ -69,16 +74,19 @@ bool OwnerWindow::programMinimised() const
 void OwnerWindow::minimise(std::uint8_t viewerMode)
 {
     state().ViewerMode = viewerMode;
+    // The full-screen state goes with the minimise (the restore puts it back
+    // while the viewer shows): a window manager may take its being asked for
+    // again with the minimise as a wish to show the window (openbox).
     if (m_form1)
-        m_form1->setWindowState(m_form1->windowState() | Qt::WindowMinimized);
+        m_form1->setWindowState((m_form1->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMinimized);
 }
 
 namespace {
 
 // The windows the program shows over the main window and that a minimise takes
-// away with it: the viewer, the settings and link name dialogs, the About box
-// and the boxes waiting for an answer, each owned by the main window or by a
-// window it owns; also those the window manager minimised already.
+// away with it: the settings and link name dialogs, the About box and the
+// boxes waiting for an answer, each owned by the main window or by a window
+// it owns; also those the window manager minimised already.
 QList<QWidget *> windowsOver(QWidget *main)
 {
     QList<QWidget *> found;
@@ -127,10 +135,6 @@ QWidget *OwnerWindow::windowInFront() const
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != this && shownNormal(modal))
         return modal;
-    if (!m_form1)
-        return nullptr;
-    if (ViewerWindow *viewer = m_form1->viewer(); shownNormal(viewer))
-        return viewer;
     return m_form1;
 }
 
@@ -163,10 +167,11 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         break;
     case QEvent::Close:
         // The window manager's close of the main window (its taskbar entry,
-        // Alt+F4) is the program's unload.
+        // Alt+F4) is the program's unload; while the viewer shows, it is the
+        // viewer's close.
         if (w == m_form1 && e->spontaneous()) {
             e->ignore();
-            QTimer::singleShot(0, this, [this] { close(); });
+            QTimer::singleShot(0, this, &OwnerWindow::windowManagerClose);
             return true;
         }
         break;
@@ -183,9 +188,8 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         }
         break;
     case QEvent::WindowActivate:
-        // The main window under the viewer hands the keys to the viewer, and
-        // a window blocked by a modal window to that window.
-        if (w == m_form1 || (QApplication::activeModalWidget() && w != QApplication::activeModalWidget()))
+        // A window blocked by a modal window hands the keys to that window.
+        if (QApplication::activeModalWidget() && w != QApplication::activeModalWidget())
             QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(w)] {
                 // Nothing to hand on when the window is the one in front.
                 if (w && windowInFront() != w)
@@ -196,6 +200,14 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
         break;
     }
     return false;
+}
+
+void OwnerWindow::windowManagerClose()
+{
+    if (!QApplication::activeModalWidget() && m_form1 && m_form1->viewerShown())
+        m_form1->viewer()->close();
+    else
+        close();
 }
 
 void OwnerWindow::windowMinimised(QWidget *window)
@@ -211,7 +223,7 @@ void OwnerWindow::windowMinimised(QWidget *window)
     // The program goes as a whole: its entry brings every window back.
     ViewerWindow *viewer = m_form1->viewer();
     std::uint8_t mode = 0;
-    if (viewer && viewer->isVisible())
+    if (m_form1->viewerShown())
         mode = viewer->gifWindow() && viewer->gifWindow()->isVisible() ? 3 : 2;
     minimise(mode);
 }
@@ -222,28 +234,11 @@ void OwnerWindow::resizeHandler()
         return;
     if (programMinimised()) {
         // The program goes as a whole, whichever way the main window was
-        // minimised: every window shown over it. A second minimise finds
-        // them hidden already and keeps what the first one hid: only the
-        // restore forgets it.
-        ViewerWindow *viewer = m_form1->viewer();
-        for (QWidget *w : windowsOver(m_form1)) {
-            if (w == viewer)
-                m_viewerHidden = viewer;
-            else
-                m_hiddenWindows.append(w);
-        }
-        // While a window waits for an answer, the viewer is minimised with
-        // the main window, not hidden: window managers that will not minimise a
-        // dialog on its own (IceWM) take it away with the window it stands
-        // over, and bring it back with it.
-        const bool waiting = std::any_of(m_hiddenWindows.cbegin(), m_hiddenWindows.cend(),
-                                         [](const QPointer<QWidget> &w) { return w && keepsModality(w); });
-        if (QWidget *w = m_viewerHidden.data()) {
-            if (waiting)
-                plat::ui::minimiseWithProgram(w);
-            else
-                w->hide();
-        }
+        // minimised (the viewer inside it with it): every window shown over
+        // it. A second minimise finds them hidden already and keeps what the
+        // first one hid: only the restore forgets it.
+        for (QWidget *w : windowsOver(m_form1))
+            m_hiddenWindows.append(w);
         for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows)) {
             if (!w)
                 continue;
@@ -254,17 +249,13 @@ void OwnerWindow::resizeHandler()
         }
         return;
     }
-    // Back in the order they stood: the grid, the viewer over it, then the
-    // dialogs and the About box, each after the window it stands over, a
-    // modal window after the windows it blocks. Whichever way a window was
-    // minimised, it comes back. The window on top takes the keys: a dialog
-    // that waits for an answer before any other.
+    // Back in the order they stood: the main window (with the viewer inside
+    // it), then the dialogs and the About box, each after the window it
+    // stands over, a modal window after the windows it blocks. Whichever way
+    // a window was minimised, it comes back. The window on top takes the
+    // keys: a dialog that waits for an answer before any other.
     m_restoring = true;
     QList<QWidget *> back{m_form1};
-    ViewerWindow *viewer = m_viewerHidden.data();
-    m_viewerHidden = nullptr;
-    if (viewer)
-        back.append(viewer);
     for (const QPointer<QWidget> &w : std::as_const(m_hiddenWindows))
         if (w && !back.contains(w.data()))
             back.append(w.data());
@@ -279,14 +270,16 @@ void OwnerWindow::resizeHandler()
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
     }
+    m_form1->keepScreenCovered();
     m_restoring = false;
     // In front: a window that waits for an answer, else the window shown last
-    // (the viewer, the About box over the grid).
+    // (the About box over the grid).
     QWidget *front = QApplication::activeModalWidget() ? windowInFront() : back.last();
     front->raise();
     front->activateWindow();
-    if (!viewer)
+    if (!m_form1->viewerShown())
         return;
+    ViewerWindow *viewer = m_form1->viewer();
     // The viewer takes the focus back once it is on the screen: the GIF
     // window when it plays (a minimise command says so; from the taskbar its
     // being shown does), else the viewer itself.

@@ -13,7 +13,6 @@
 namespace pictavo {
 
 class ThumbnailGridWindow;
-class ViewerWindow;
 
 // A window of the program with this property set refuses a minimise of its
 // own; the owner does not take it for a minimise of the program.
@@ -33,8 +32,13 @@ public:
     // True while the program is minimised.
     bool programMinimised() const;
 
+    // The window manager's close of the main window (Alt+F4, the taskbar
+    // entry's Close): the viewer's close while it shows, else the program's
+    // unload.
+    void windowManagerClose();
+
     // The window that takes the keys: a modal window that waits for an
-    // answer, else the viewer while it is shown, else the main window.
+    // answer, else the main window (the viewer inside it while it shows).
     QWidget *windowInFront() const;
 
 protected:
@@ -51,7 +55,6 @@ private:
     ThumbnailGridWindow *m_form1 = nullptr;
     bool m_restoring = false;
     // Hidden with the grid by a minimise, shown again by the restore.
-    QPointer<ViewerWindow> m_viewerHidden;
     QList<QPointer<QWidget>> m_hiddenWindows;
 };
 

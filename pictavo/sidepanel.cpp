@@ -153,6 +153,7 @@ void ThumbnailGridWindow::layoutPanel()
     common::ui::placeInTwips(Label1, 360, 7680, 285, 195);
     common::ui::placeInTwips(Label3, m_panelWidth - 255, 7680, 240, 240);
     Frame2->raise();
+    keepViewerOnTop();
 }
 
 void ThumbnailGridWindow::togglePanelWidth()
@@ -174,8 +175,9 @@ void ThumbnailGridWindow::Timer3_Timer()
         StripLabel->setGeometry(0, 0, plat::twipsToPixels(150), Frame1->height());
         StripLabel->show();
         StripLabel->raise();
+        keepViewerOnTop();
         if (VScroll1->isVisible())
-            VScroll1->setFocus();
+            focusGridControl(VScroll1);
         return;
     }
     m_panelLeft -= SlideStep;

@@ -210,7 +210,7 @@ void ThumbnailGridWindow::Timer5_Timer()
 {
     Timer5->stop();
     if (isEnabled())
-        btnmenu->setFocus();
+        focusGridControl(btnmenu);
 }
 
 void ThumbnailGridWindow::Timer6_Timer()
@@ -572,9 +572,9 @@ void ThumbnailGridWindow::pFoldername()
     Image3->hide();
     if (VScroll1->isVisible()) {
         VScroll1->setValue(VScroll1->maximum());
-        VScroll1->setFocus();
+        focusGridControl(VScroll1);
     } else {
-        File2->setFocus();
+        focusGridControl(File2);
     }
     ShowFolderName();
 }

@@ -108,9 +108,19 @@ public:
 
     QColor frameColour() const { return m_frameColour; }
 
-    // The full-screen viewer of the current file (created on first use).
+    // The full-screen viewer of the current file, shown over the grid inside
+    // this window, which covers the whole screen while it shows.
     void openViewer();
     ViewerWindow *viewer() const;
+    bool viewerShown() const;
+    // True for the viewer and the widgets inside it.
+    bool inViewer(const QWidget *w) const;
+    // The viewer closes: the window as it was before, the keys back to the
+    // grid's control that had them.
+    void viewerClosing(ViewerWindow *viewer);
+    // While the viewer shows, the window covers the whole screen again (after
+    // a restore).
+    void keepScreenCovered();
 
     // Tests: waits (at most ms) until the next cell's thumbnail is decoded;
     // true when it is, or when no build runs.
@@ -244,10 +254,20 @@ private:
     void tellUndeleted();
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);
+    void coverScreenForViewer();
+    // Gives a control of the grid the keys, or, while the viewer shows,
+    // once the viewer has closed.
+    void focusGridControl(QWidget *control);
+    // The viewer stays over the grid's controls that raise themselves.
+    void keepViewerOnTop();
 
     std::vector<Cell> m_cells;           // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
     QPointer<ViewerWindow> m_viewer;
+    bool m_coversScreen = false;
+    Qt::WindowStates m_stateBeforeViewer;
+    QRect m_geometryBeforeViewer;
+    QPointer<QWidget> m_focusBeforeViewer;
     QString m_folder;
     QSize m_screen;
     QColor m_frameColour;

@@ -6,7 +6,6 @@
 #include "pictavo/screencapture.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
-#include "pictavo/viewerwindow.h"
 #include "platform/process.h"
 #include "platform/units.h"
 
@@ -41,16 +40,10 @@ void ThumbnailGridWindow::disableUnder(QWidget *dialog)
 void ThumbnailGridWindow::enableAfterDialog()
 {
     setEnabled(true);
-    // The keys go back while the dialog still holds them, before it closes:
-    // to the viewer when it is shown, else to the grid.
+    // The keys go back while the dialog still holds them, before it closes.
     if (QWidget *dialog = QApplication::activeWindow();
-        dialog && dialog != this &&
-        (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog)) {
-        ViewerWindow *shown = viewer();
-        if (dialog != shown)
-            plat::ui::handFocusTo(shown && shown->isVisible() && !shown->isMinimized() ? static_cast<QWidget *>(shown)
-                                                                                       : this);
-    }
+        dialog && dialog != this && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog))
+        plat::ui::handFocusTo(this);
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
             QApplication::activeWindow() != this) {
@@ -184,7 +177,8 @@ void ThumbnailGridWindow::Image1_Click(int k)
     if (k < 1 || k > File2->count())
         return;
     CurrentCell = k;
-    File2->setFocus();
+    // The release of the double click that opened the viewer comes after it.
+    focusGridControl(File2);
     File2->setCurrentRow(k - 1);
     MarkSelectedCell();
 }
@@ -231,8 +225,9 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     // A release acts only when its key went down in this window too, so the
     // Esc that closed a message box does not close the program, nor the Alt
     // of a slow Alt+F4 step the selection.
+    // The viewer over the grid takes its keys itself.
     if (((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
-         static_cast<QWidget *>(watched)->window() == this) ||
+         static_cast<QWidget *>(watched)->window() == this && !inViewer(static_cast<QWidget *>(watched))) ||
         (watched == this && (type == QEvent::WindowDeactivate || type == QEvent::Hide))) {
         m_keys.filter(event, [this](int key) {
             if (isEnabled())

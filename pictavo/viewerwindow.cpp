@@ -5,7 +5,6 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
-#include "pictavo/blockedfocus.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/imagefile.h"
 #include "pictavo/nestedwait.h"
@@ -53,8 +52,7 @@ bool settingOn(const QString &key)
 } // namespace
 
 ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
-    : QWidget(main, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_main(main), m_screen(screenTwips()),
-      m_zoom(screenTwips().width(), screenTwips().height())
+    : QWidget(main), m_main(main), m_screen(screenTwips()), m_zoom(screenTwips().width(), screenTwips().height())
 {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -111,7 +109,6 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     connect(Timer3, &QTimer::timeout, this, &ViewerWindow::Timer3_Timer);
 
     buildMenu();
-    keepFocusWithModalWindows(this);
 }
 
 ViewerWindow::~ViewerWindow()
@@ -366,7 +363,27 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
     if (postponeCloseWhileWaiting(this, event))
         return;
     unload();
+    if (m_main)
+        m_main->viewerClosing(this);
     event->accept();
+}
+
+bool ViewerWindow::focusNextPrevChild(bool next)
+{
+    // Tab moves among the viewer's own controls: the grid under it takes
+    // no keys while the viewer shows.
+    QWidget *from = QApplication::focusWidget();
+    if (!isVisible() || !from || !isAncestorOf(from))
+        return QWidget::focusNextPrevChild(next);
+    for (QWidget *w = from;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return true;
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
 }
 
 // ---- opening from the main window ----
@@ -377,6 +394,7 @@ void ThumbnailGridWindow::openViewer()
         return; // no current file: nothing to show
     if (m_viewer)
         m_viewer->close();
+    coverScreenForViewer();
     m_viewer = new ViewerWindow(this);
     // The viewer's menu saves, describes and minimises as the main window does.
     ViewerWindow *v = m_viewer;
@@ -391,8 +409,75 @@ void ThumbnailGridWindow::openViewer()
     connect(v, &ViewerWindow::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
     m_viewer->load();
     m_viewer->show();
-    m_viewer->activateWindow();
+    m_viewer->raise();
     m_viewer->VScroll2->setFocus();
+}
+
+bool ThumbnailGridWindow::viewerShown() const
+{
+    return m_viewer && m_viewer->isVisible();
+}
+
+bool ThumbnailGridWindow::inViewer(const QWidget *w) const
+{
+    for (const QWidget *p = w; p && p != this; p = p->parentWidget())
+        if (qobject_cast<const ViewerWindow *>(p))
+            return true;
+    return false;
+}
+
+void ThumbnailGridWindow::coverScreenForViewer()
+{
+    if (m_coversScreen)
+        return;
+    m_coversScreen = true;
+    QWidget *fw = focusWidget();
+    m_focusBeforeViewer = fw && !inViewer(fw) ? fw : nullptr;
+    m_stateBeforeViewer = windowState() & ~Qt::WindowMinimized;
+    m_geometryBeforeViewer = geometry();
+    // Over the taskbar and every panel, as the viewer covers the screen.
+    setWindowState((windowState() & Qt::WindowMinimized) | Qt::WindowFullScreen);
+}
+
+void ThumbnailGridWindow::keepScreenCovered()
+{
+    if (m_coversScreen && viewerShown() && !(windowState() & Qt::WindowFullScreen))
+        setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void ThumbnailGridWindow::viewerClosing(ViewerWindow *viewer)
+{
+    if ((m_viewer && viewer != m_viewer) || !m_coversScreen)
+        return; // a viewer that another has replaced already
+    m_coversScreen = false;
+    // The keys go back to the grid's control that had them, before the
+    // viewer goes.
+    if (QWidget *fw = focusWidget(); fw && inViewer(fw)) {
+        QWidget *back = m_focusBeforeViewer.data();
+        if (back && back->isVisible() && back->isEnabled())
+            back->setFocus(Qt::OtherFocusReason);
+        else
+            fw->clearFocus();
+    }
+    m_focusBeforeViewer = nullptr;
+    setWindowState((windowState() & Qt::WindowMinimized) | m_stateBeforeViewer);
+    if (!(m_stateBeforeViewer & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setGeometry(m_geometryBeforeViewer);
+}
+
+void ThumbnailGridWindow::focusGridControl(QWidget *control)
+{
+    // Under the viewer a control takes the keys when the viewer has gone.
+    if (viewerShown())
+        m_focusBeforeViewer = control;
+    else
+        control->setFocus();
+}
+
+void ThumbnailGridWindow::keepViewerOnTop()
+{
+    if (m_viewer)
+        m_viewer->raise();
 }
 
 QString fastKeyText()

@@ -1,7 +1,9 @@
 #pragma once
 // The full-screen viewer: one picture of the current folder alone on the
 // screen, on the grid's colour, fitted, zoomed, dragged, stepped through by
-// keys or a slide show; GIF files are handed to the GIF window on top.
+// keys or a slide show; GIF files are handed to the GIF window on top. It is
+// shown inside the main window, over the grid, while the main window covers
+// the whole screen: to the window manager the program stays one window.
 
 #include "pictavo/viewerdecode.h"
 #include "pictavo/viewerfigures.h"
@@ -97,6 +99,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class ViewerCanvas;

@@ -272,7 +272,7 @@ bool ViewerWindow::eventFilter(QObject *watched, QEvent *event)
             return false;
         mnuSaveimg2->hide();
         QTimer::singleShot(0, this, [this, at] {
-            if (isVisible() && !isMinimized())
+            if (isVisible() && !window()->isMinimized())
                 popupMenu(at);
         });
         return true;

@@ -128,6 +128,13 @@ e2e_pictavo_main() {
   return 1
 }
 
+# e2e_pictavo_viewer WIN: Pictavo's full-screen viewer shows inside its main
+# window WIN: the window is shown and covers the whole screen (full-screen
+# state), which it does only while the viewer shows.
+e2e_pictavo_viewer() {
+  e2e_is_shown "$1" && e2e_net_state "$1" | grep -q _NET_WM_STATE_FULLSCREEN
+}
+
 # e2e_pictavo_third_cell: the grid's third picture (the GIF) covers the grid's grey.
 e2e_pictavo_third_cell() {
   local p

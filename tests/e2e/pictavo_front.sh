@@ -43,8 +43,9 @@ expect_front() {
   fi
 }
 hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
-# A new visible full-screen window of the program other than the grid.
-viewer_window() { e2e_sized_window "$pid" 1280x1024 "$grid"; }
+# The viewer shows inside the main window, which then covers the screen.
+viewer_window() { e2e_pictavo_viewer "$grid" && echo "$grid"; }
+viewer_hidden() { ! e2e_pictavo_viewer "$grid"; }
 # box NAME: waits for the box (a window with that title), shows it, answers
 # it with the key given, and waits until it has gone.
 answer_box() {
@@ -72,7 +73,7 @@ xdotool key F1
 box=$(e2e_wait_window '^Fast key:$' 60)
 e2e_wait_until 30 "the help box is active" in_front "$box"
 e2e_minimise "$grid"
-e2e_wait_until 30 "a minimise from the taskbar hides the viewer" hidden "$viewer"
+e2e_wait_until 30 "a minimise from the taskbar hides the viewer" hidden "$grid"
 e2e_wait_until 30 "a minimise from the taskbar takes the help box away" hidden "$box"
 e2e_restore "$grid"
 expect_front "$box" "the help box is in front after a restore from the taskbar"
@@ -114,7 +115,6 @@ e2e_wait_until 30 "Save Image As closes" e2e_no_window '^Save Image As$'
 expect_front "$viewer" "the viewer is in front after Save Image As"
 
 viewer_menu Down Down Down Return
-viewer_hidden() { ! xwininfo -id "$viewer" 2>/dev/null | grep -q 'IsViewable'; }
 e2e_wait_until 30 "Minimize hides the viewer" viewer_hidden
 shot 05-minimised
 e2e_wait_until 30 "Minimize minimises the main window" e2e_is_iconic "$grid"

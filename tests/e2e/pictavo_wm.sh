@@ -10,14 +10,17 @@
 # show-desktop button, one Alt+Tab, Alt+Tab away and back, an activation of
 # the grid, a close from the taskbar, Alt+F4 quick and with Alt held, Esc,
 # Return; with another program open, a switch to it and back by a click
-# before a window closes) and checks: the program still
-# runs, the window in front is the active one and takes typed keys, no window
+# before a window closes, one Alt+Tab from the viewer and the GIF window and
+# one back, a close of the viewer made from the other program) and checks:
+# the program still runs, the window in front is the active one and takes typed keys, no window
 # is left blocked with nothing in front, the program has one taskbar entry
-# (the main window's) and comes back whole through it, and a key acts in one
-# window only. A screenshot of the screen after each row.
+# (the main window's, with the program's icon) and comes back whole through
+# it, and a key acts in one window only. The viewer and the GIF window show
+# inside the main window, which covers the whole screen while they show. A
+# screenshot of the screen after each row.
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
-# at the end (settings, viewer, gif, add, grid, about): each is a test of its
+# at the end (settings, viewer, gif, add, grid, about, away): each is a test of its
 # own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
@@ -37,8 +40,9 @@ shown() { e2e_is_shown "$1"; }
 hidden() { ! shown "$1"; }
 # The program's shown windows, bottom of the stack first.
 own_stack() { e2e_shown_stack "$pid"; }
-viewer_window() { e2e_sized_window "$pid" '1280x*' "$grid"; }
-no_viewer() { ! viewer_window >/dev/null; }
+# The viewer shows inside the main window, which then covers the screen.
+viewer_shown() { e2e_pictavo_viewer "$grid"; }
+no_viewer() { ! viewer_shown; }
 titled() { e2e_find_window "$1"; }
 edit_window() { e2e_sized_window "$pid" "284x$1"; }
 about_window() { e2e_sized_window "$pid" 374x294; }
@@ -172,10 +176,16 @@ picture_menu() {
   click_menu 389 135 3 "the picture's menu"
   xdotool key "$@"
 }
+# viewer_front WHAT: the main window in front and active, the viewer (or
+# its GIF window) shown in it.
+viewer_front() {
+  front "$grid" "$1"
+  check "the viewer shows: $1" viewer_shown
+}
 open_viewer() {
   xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
-  viewer=$(e2e_wait_output 60 "viewer window" viewer_window)
-  front "$viewer" "the viewer when it opens"
+  e2e_wait_until 60 "the viewer opens" viewer_shown
+  viewer_front "the viewer when it opens"
 }
 close_viewer() {
   xdotool key Escape
@@ -362,9 +372,9 @@ case_viewer() {
   row viewer-alt-tab
   open_viewer 384
   xdotool key alt+Tab
-  front "$viewer" "the viewer after one Alt+Tab"
+  viewer_front "the viewer after one Alt+Tab"
   e2e_restore "$grid"
-  front "$viewer" "the viewer after the grid was activated"
+  viewer_front "the viewer after the grid was activated"
   close_viewer
   check "Esc closed only the viewer" e2e_running "$pid"
   done_row
@@ -376,10 +386,10 @@ case_viewer() {
   e2e_minimise "$grid"
   check "the grid's minimise minimises the program" e2e_until 30 e2e_is_iconic "$grid"
   e2e_restore "$grid"
-  front "$viewer" "the viewer after the grid was minimised and the program restored"
+  viewer_front "the viewer after the grid was minimised and the program restored"
   check "the grid is back under the viewer" shown "$grid"
   show_desktop
-  front "$viewer" "the viewer after show-desktop and a restore"
+  viewer_front "the viewer after show-desktop and a restore"
   before=$(centre)
   xdotool key Right
   changed() { [ "$(centre)" != "$1" ]; }
@@ -395,22 +405,22 @@ case_viewer() {
   xdotool key F1
   wait_box '^Fast key:$'
   answer_box '^Fast key:$' Escape
-  front "$viewer" "the viewer after Esc on its help box"
-  check "the viewer stays after Esc on its help box" shown "$viewer"
+  viewer_front "the viewer after Esc on its help box"
+  check "the viewer stays after Esc on its help box" viewer_shown
   before=$(centre)
   xdotool key F1
   wait_box '^Fast key:$'
   slow_alt_f4
   e2e_wait_until 30 "a slow Alt+F4 answers the help box" e2e_no_window '^Fast key:$'
-  front "$viewer" "the viewer after a slow Alt+F4 on its help box"
+  viewer_front "the viewer after a slow Alt+F4 on its help box"
   check "a slow Alt+F4 on the box does not step the viewer" [ "$(centre)" = "$before" ]
   xdotool key F1
   wait_box '^Fast key:$'
   own_minimise_restore "$box"
   front "$box" "the help box after its own minimise and a restore"
-  check "the viewer is back under its help box" shown "$viewer"
+  check "the viewer is back under its help box" viewer_shown
   answer_box '^Fast key:$' Return
-  front "$viewer" "the viewer after Return on its help box"
+  viewer_front "the viewer after Return on its help box"
   close_viewer
   done_row
 
@@ -423,16 +433,16 @@ case_viewer() {
   wait_box '^File Information$'
   own_minimise_restore "$box"
   front "$box" "File Info after its own minimise and a restore"
-  check "the viewer is back under File Info" shown "$viewer"
+  check "the viewer is back under File Info" viewer_shown
   answer_box '^File Information$' Return
-  front "$viewer" "the viewer after File Info"
+  viewer_front "the viewer after File Info"
   viewer_menu Down Return
   wait_box '^Save Image As$'
   minimise_restore
   front "$box" "Save Image As after a restore"
   answer_box '^Save Image As$' Escape
-  front "$viewer" "the viewer after Esc on Save Image As"
-  check "Esc on Save Image As leaves the viewer" shown "$viewer"
+  viewer_front "the viewer after Esc on Save Image As"
+  check "Esc on Save Image As leaves the viewer" viewer_shown
   close_viewer
   done_row
 
@@ -442,7 +452,7 @@ case_viewer() {
   click_menu 640 512 3 "the viewer's menu"
   xdotool key Escape
   e2e_wait_until 30 "Esc closes the menu" no_menu
-  front "$viewer" "the viewer after Esc on its menu"
+  viewer_front "the viewer after Esc on its menu"
   close_viewer
   done_row
   # With another program open: each way of closing the viewer leaves the
@@ -463,9 +473,9 @@ case_gif() {
   row gif-alt-tab
   open_viewer 638
   alt_tab_away_back
-  front "$viewer" "the GIF window after Alt+Tab away and back"
+  viewer_front "the GIF window after Alt+Tab away and back"
   minimise_restore
-  front "$viewer" "the GIF window after a restore"
+  viewer_front "the GIF window after a restore"
   close_viewer
   check "Esc closed only the GIF window's viewer" e2e_running "$pid"
   done_row
@@ -651,8 +661,97 @@ case_about() {
   done
 }
 
+# ---- the viewer and the GIF window with another program open ----
+# The viewer shows inside the main window, which covers the whole screen, the
+# taskbar included: its corners and edges show the grid's grey.
+covers_screen() {
+  local xy
+  for xy in 2,2 640,2 2,1021 640,1021 1277,1021 1277,512; do
+    [ "$(e2e_pixel "${xy%,*}" "${xy#*,}")" = 808080 ] || return 1
+  done
+}
+# zoom_reaches: Down reaches the viewer or the GIF window (the picture grows
+# over the grey left of it), Up takes it back.
+grey_left() { [ "$(e2e_pixel 230 512)" = 808080 ]; }
+not_grey_left() { ! grey_left; }
+zoom_reaches() {
+  e2e_until 30 grey_left || return 1
+  xdotool key Down
+  e2e_until 30 not_grey_left || return 1
+  xdotool key Up
+  e2e_until 30 grey_left
+}
+other_active() {
+  e2e_restore "$other"
+  e2e_until 30 active_is "$other" || fail "the other program does not become active"
+}
+has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
+
+case_away() {
+  check "the main window carries the program's icon" has_icon
+  start_other
+  e2e_restore "$grid"
+  front "$grid" "the grid before the viewer"
+  local at what how
+  for at in 384 638; do
+    what=viewer
+    [ "$at" = 638 ] && what=gif
+    # The viewer covers the whole screen, the taskbar included.
+    row "away-$what-covers"
+    open_viewer "$at"
+    check "the $what covers the whole screen" e2e_until 30 covers_screen
+    e2e_shot "$CELL-open"
+    close_viewer
+    done_row
+
+    # One Alt+Tab reaches the other program, one more comes back with the
+    # viewer in front, taking the keys.
+    row "away-$what-alt-tab"
+    open_viewer "$at"
+    xdotool key alt+Tab
+    check "one Alt+Tab from the $what reaches the other program" e2e_until 30 active_is "$other"
+    xdotool key alt+Tab
+    viewer_front "the $what after one Alt+Tab more"
+    check "the keys reach the $what after Alt+Tab back" zoom_reaches
+    close_viewer
+    done_row
+
+    # From the other program, a double click on the viewer (a click on the
+    # GIF window's picture) closes it and the grid has the keys.
+    row "away-$what-close-from-other"
+    open_viewer "$at"
+    other_active
+    if [ "$what" = viewer ]; then
+      xdotool mousemove 640 512 click --repeat 2 --delay 80 1
+    else
+      xdotool mousemove 640 512 click 1
+    fi
+    e2e_wait_until 30 "the $what closes from the other program" no_viewer
+    grid_takes_keys "the $what closed from the other program"
+    done_row
+  done
+
+  # The viewer open before a visit to the other program, back by a click on
+  # the viewer, then closed: the grid has the keys.
+  for how in alt-f4 double-click esc; do
+    row "away-viewer-back-by-click-$how"
+    open_viewer 384
+    other_active
+    xdotool mousemove 100 100 click 1
+    viewer_front "the viewer after a click on it from the other program"
+    if [ "$how" = esc ]; then
+      xdotool key Escape
+      e2e_wait_until 30 "Esc closes the viewer" no_viewer
+    else
+      close_viewer_by "$how"
+    fi
+    grid_takes_keys "the viewer closed by $how after a visit to the other program"
+    done_row
+  done
+}
+
 case "$CASE" in
-settings | viewer | gif | add | grid | about) "case_$CASE" ;;
+settings | viewer | gif | add | grid | about | away) "case_$CASE" ;;
 *)
   echo "e2e: unknown case '$CASE'" >&2
   exit 2

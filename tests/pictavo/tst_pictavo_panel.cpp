@@ -540,7 +540,7 @@ private slots:
         QVERIFY(over && over->isVisible());
         f->setWindowState(Qt::WindowMinimized);
         QVERIFY(f->isMinimized());
-        QVERIFY(!over->isVisible() || over->isMinimized());
+        QVERIFY(!over->isVisible() || over->window()->isMinimized());
         f->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
         f->setWindowState(Qt::WindowNoState);
         QVERIFY(f->isVisible());
@@ -572,7 +572,7 @@ private slots:
         box->open();                // as a message box over the viewer
         f->setWindowState(Qt::WindowMinimized);
         QVERIFY(!f->isVisible() || f->isMinimized());
-        QVERIFY(!v->isVisible() || v->isMinimized());
+        QCOMPARE(v->window(), static_cast<QWidget *>(f)); // it goes with the main window
         QVERIFY(box->isVisible());
         QVERIFY(box->isMinimized());
         f->setWindowState(Qt::WindowNoState);

@@ -217,13 +217,21 @@ private slots:
     void opensFromTheGridAndShowsItsOwnPicture()
     {
         Viewer t(3, {{"beeps", "1"}, {"sautor", "0"}, {"gformc", "255"}}, QSize(1500, 600));
-        // A double-click on cell 2 opens the viewer on its file.
+        // A double-click on cell 2 opens the viewer on its file; the viewer
+        // has the keys, also after the release of the double click.
+        t.f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(t.f));
         QTest::mouseDClick(t.f->cell(2).hit, Qt::LeftButton);
         pictavo::ViewerWindow *v = t.f->viewer();
         QVERIFY(v);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->VScroll2));
         QCOMPARE(t.row(), 1);
         QCOMPARE(v->objectName(), QStringLiteral("Form2"));
-        QVERIFY(v->windowFlags() & Qt::FramelessWindowHint);
+        // Shown over the grid inside the main window, which covers the
+        // whole screen while it shows.
+        QVERIFY(!v->isWindow());
+        QCOMPARE(v->window(), static_cast<QWidget *>(t.f));
+        QVERIFY(t.f->windowState() & Qt::WindowFullScreen);
         QCOMPARE(v->geometry(), QRect(0, 0, 1024, 768));
         QCOMPARE(v->palette().color(QPalette::Window), QColor(255, 0, 0));
         QVERIFY(v->renderPending());
@@ -256,16 +264,19 @@ private slots:
         // A right click while the menu is open, on the viewer outside it,
         // opens the menu again where it was clicked (the press that closes
         // the menu is not lost).
-        for (const QPoint at : {QPoint(20, 20), QPoint(600, 600)}) {
-            QTest::mousePress(v->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-            QTest::mouseRelease(v->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        for (const QPoint at : {QPoint(20, 20), QPoint(600, 100)}) {
+            QTest::mousePress(v->window()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(v->window()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
         }
         QTRY_VERIFY(v->mnuSaveimg2->isVisible());
-        QTRY_COMPARE(v->mnuSaveimg2->pos(), v->mapToGlobal(QPoint(600, 600)));
+        QTRY_COMPARE(v->mnuSaveimg2->pos(), v->mapToGlobal(QPoint(600, 100)));
         v->mnuSaveimg2->hide();
-        // A double-click on the picture closes the viewer.
+        // A double-click on the picture closes the viewer; the main window
+        // is as it was.
         QTest::mouseDClick(v->Image1, Qt::LeftButton);
         QTRY_VERIFY(!t.f->viewer());
+        QVERIFY(!(t.f->windowState() & Qt::WindowFullScreen));
+        QCOMPARE(t.f->geometry(), QRect(0, 0, 1024, 768));
         // On the grid too, a second right click in a row opens the menu.
         QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), t.f->cell(2).hit->mapToGlobal(QPointF(5, 5)),
                           Qt::RightButton, Qt::RightButton, Qt::NoModifier);
@@ -449,15 +460,18 @@ private slots:
         QVERIFY(!v->Timer3->isActive());
         t.f->MinimiseProgram(std::uint8_t(mode));
         QVERIFY(t.f->windowState() & Qt::WindowMinimized);
-        QVERIFY(!v->isVisible());
+        QCOMPARE(v->window(), static_cast<QWidget *>(t.f)); // it goes with the main window
 
-        t.f->setWindowState(Qt::WindowNoState);
-        QVERIFY(t.f->isVisible());
+        // Restored as the window manager restores it: still over the screen.
+        t.f->setWindowState(t.f->windowState() & ~Qt::WindowMinimized);
+        QVERIFY(t.f->isVisible() && !t.f->isMinimized());
+        QVERIFY(t.f->windowState() & Qt::WindowFullScreen);
         QVERIFY(v->isVisible());
         QCOMPARE(v->Timer3->isActive(), mode == 2);
         QCOMPARE(v->gifWindow()->Timer1->isActive(), mode == 3);
-        // The window in front takes the keys again, not the main window.
-        QTRY_COMPARE(QGuiApplication::focusWindow(), v->windowHandle());
+        // The viewer takes the keys again, not the grid under it.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(t.f));
+        QTRY_VERIFY(v->isAncestorOf(QApplication::focusWidget()));
 
         // Closing the program from its taskbar entry unloads the viewer first.
         QPointer<pictavo::ViewerWindow> viewer = v;

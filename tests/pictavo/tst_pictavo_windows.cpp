@@ -299,10 +299,12 @@ private slots:
         pictavo::ThumbnailGridWindow *f = browser.f;
         QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(f));
         pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
-        QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(v));
-        // The grid under the viewer activated: the viewer takes the keys.
+        // The viewer is inside the main window: the main window activated,
+        // the viewer takes the keys.
+        QCOMPARE(owner->windowInFront(), static_cast<QWidget *>(f));
         f->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(v));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        QTRY_VERIFY(v->isAncestorOf(QApplication::focusWidget()));
         v->close();
         QTRY_VERIFY(!f->viewer());
 
@@ -325,6 +327,59 @@ private slots:
         QVERIFY(handled());
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
         about->close();
+    }
+
+    // The viewer is shown inside the main window, which covers the screen
+    // while it shows: the viewer takes the keys (Tab stays among its own
+    // controls, Esc closes it alone), the window manager's close (Alt+F4, the
+    // taskbar's Close) closes the viewer first, and when it has gone the main
+    // window is as it was and the grid's control that had the keys has them.
+    void theViewerIsShownInsideTheMainWindow()
+    {
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.addPicture(QStringLiteral("b.png"));
+        fx.addPicture(QStringLiteral("c.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
+        QVERIFY(!f->windowIcon().isNull()); // the program's own icon
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        const QRect before = f->geometry();
+        QVERIFY(!(f->windowState() & Qt::WindowFullScreen));
+
+        for (const QString &how : {QStringLiteral("Esc"), QStringLiteral("window manager")}) {
+            f->File2->setFocus();
+            pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, 1);
+            QVERIFY(v && v->isVisible() && !v->isWindow());
+            QVERIFY(f->windowState() & Qt::WindowFullScreen);
+            QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->VScroll2));
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QVERIFY(v->isAncestorOf(QApplication::focusWidget()));
+            }
+            if (how == QLatin1String("Esc")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else {
+                browser.owner->windowManagerClose();
+            }
+            QTRY_VERIFY(!f->viewer());
+            QVERIFY(handled());
+            QCOMPARE(ended.count(), 0);
+            QVERIFY(f->isVisible());
+            QVERIFY(!(f->windowState() & Qt::WindowFullScreen));
+            QCOMPARE(f->geometry(), before);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->File2));
+            // The grid takes the keys again: Control steps its selection back.
+            const int row = f->File2->currentRow();
+            QTest::keyClick(f->File2, Qt::Key_Control);
+            QTRY_COMPARE(f->File2->currentRow(), row - 1);
+        }
+        // Without the viewer, the window manager's close is the program's.
+        browser.owner->windowManagerClose();
+        QTRY_COMPARE(ended.count(), 1);
     }
 
     // Closed from the taskbar while a box waits, the program does not end:
