@@ -24,6 +24,8 @@ Program::Program(int &argc, char **argv, Copies copies) : m_app(use96Dpi(argc), 
         installCaptionFitting(m_app);
         // The taskbar's Close of a window a box blocks is that box's cancel.
         passCloseToWaitingWindows();
+        // The keys offered to a window a box blocks go to the box.
+        passFocusToWaitingWindows();
     }
 }
 

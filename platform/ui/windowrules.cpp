@@ -223,6 +223,46 @@ void passCloseToWaitingWindows()
     CloseToWaiting::instance().addEvery();
 }
 
+namespace {
+
+class FocusToWaiting final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        WId id = 0;
+        std::uint32_t time = 0;
+        if (type != "xcb_generic_event_t" || !x11IsFocusOffer(message, &id, &time))
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
+                continue;
+            QWidget *modal = waitingWindowOver(w);
+            // Only to a window on the screen: the keys cannot go to one the
+            // window manager holds minimised.
+            if (modal && modal->isVisible() && !modal->isMinimized() && modal->internalWinId() &&
+                wmState(modal) == WmState::Normal) {
+                x11GiveFocus(modal->internalWinId(), time);
+                x11Flush();
+            }
+            break;
+        }
+        // Qt asks the window manager to activate the modal window as well.
+        return false;
+    }
+};
+
+} // namespace
+
+void passFocusToWaitingWindows()
+{
+    static FocusToWaiting *one = [] {
+        auto *f = new FocusToWaiting;
+        qApp->installNativeEventFilter(f);
+        return f;
+    }();
+    Q_UNUSED(one);
+}
+
 bool KeyReleaseGate::take(QEvent *event, int *released)
 {
     *released = 0;

@@ -58,6 +58,12 @@ void passCloseToWaitingWindow(QWidget *window);
 // of a window that a modal window blocks goes to that modal window; a window
 // nothing blocks gets its close as usual.
 void passCloseToWaitingWindows();
+// The keys the window manager offers a window that a modal window blocks go
+// to that modal window, on the spot: a window manager may refuse the
+// program's later request to activate it (its activation policy, or a
+// modal window kept on top, which it does not count among the blocked
+// window's own) and leave the keys with another program.
+void passFocusToWaitingWindows();
 // The modal window that blocks a window, the one its close goes to; none
 // where nothing blocks it (a window modal window blocks only the windows it
 // stands over; no window blocks itself or the windows it owns).
