@@ -414,7 +414,7 @@ inner_cell() {
 # CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
 # run. TAB_E2E_ACTIONS chooses some actions by hand. A case inner_NAME tries
 # the file dialog of case NAME with its own box.
-actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return taskbar-close}
+actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape taskbar-close return}
 inner_actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under taskbar-close}
 for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture}; do
   case $case_name in
