@@ -2,6 +2,7 @@
 
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
+#include "platform/ui/windowrules.h"
 
 namespace plat::ui {
 
@@ -21,6 +22,10 @@ Program::Program(int &argc, char **argv, Copies copies) : m_app(use96Dpi(argc), 
     if (m_started) {
         installWidgetDialogs();
         installCaptionFitting(m_app);
+        // The taskbar's Close of a window a box blocks is that box's cancel.
+        passCloseToWaitingWindows();
+        // The keys offered to a window a box blocks go to the box.
+        passFocusToWaitingWindows();
     }
 }
 

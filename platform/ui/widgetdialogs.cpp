@@ -86,10 +86,24 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_open.isEmpty() || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
         if (!w->isWindow())
+            return false;
+        // A box that a dialog shows itself and waits on (the file dialog's
+        // "not found" or its question before a file is replaced) waits like
+        // the dialogs of this seam, from its showing to its hiding.
+        if (event->type() == QEvent::Show && !event->spontaneous() && modalDialog(w) && !isWaiting(w)) {
+            keepOffTaskbar(w);
+            m_open.append(w);
+            m_ownBoxes.append(w);
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && m_ownBoxes.contains(w)) {
+            m_ownBoxes.removeAll(w);
+            m_ownBoxes.removeAll(nullptr);
+            pop(w);
+        }
+        if (m_open.isEmpty())
             return false;
         const bool waiting = isWaiting(w);
         switch (event->type()) {
@@ -123,9 +137,13 @@ private:
         return std::any_of(m_open.begin(), m_open.end(), [w](const QPointer<QWidget> &d) { return d == w; });
     }
 
+    // A modal dialog shown that is not waiting yet: one Qt shows of its own
+    // (the dialogs of this seam wait before they are shown).
+    static bool modalDialog(const QWidget *w) { return qobject_cast<const QDialog *>(w) && w->isModal(); }
+
     // A window of the program that the innermost waiting dialog blocks:
-    // not a waiting dialog, nor a window it owns (the list of a combo box,
-    // a box of the file dialog's own), nor a pop-up.
+    // not that dialog, nor a window it owns (the list of a combo box), nor a
+    // pop-up. A waiting dialog under it is blocked as well.
     bool blocked(QWindow *window) const
     {
         if (!window || m_open.isEmpty() || !m_open.last())
@@ -133,9 +151,8 @@ private:
         if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return false;
         for (QWindow *w = window; w; w = w->transientParent())
-            for (const QPointer<QWidget> &d : m_open)
-                if (d && d->windowHandle() == w)
-                    return false;
+            if (m_open.last()->windowHandle() == w)
+                return false;
         return true;
     }
 
@@ -176,6 +193,8 @@ private:
 
     // Held as widgets: a dialog that is being deleted is no dialog any more.
     QList<QPointer<QWidget>> m_open;
+    // Of those, the boxes Qt showed of its own.
+    QList<QPointer<QWidget>> m_ownBoxes;
 };
 
 // A dialog made for one question: it waits in front of the windows it blocks

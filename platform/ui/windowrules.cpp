@@ -127,6 +127,36 @@ void bringInFront(QWidget *waiting)
 
 namespace {
 
+// The window that owns a window, none for a main window.
+const QWidget *ownerOf(const QWidget *window)
+{
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+} // namespace
+
+QWidget *waitingWindowOver(const QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!window || !modal)
+        return nullptr;
+    window = window->window();
+    for (const QWidget *w = window; w; w = ownerOf(w))
+        if (w == modal)
+            return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    // A window modal window blocks the windows it stands over and every
+    // window they own.
+    for (const QWidget *w = window; w; w = ownerOf(w))
+        for (const QWidget *under = ownerOf(modal); under; under = ownerOf(under))
+            if (under == w)
+                return modal;
+    return nullptr;
+}
+
+namespace {
+
 // The windows whose close requests go to the modal window that blocks them.
 class CloseToWaiting final : public QAbstractNativeEventFilter {
 public:
@@ -140,6 +170,7 @@ public:
         return *one;
     }
     void add(QWidget *window) { m_windows.append(window); }
+    void addEvery() { m_every = true; }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -147,25 +178,36 @@ public:
         if (type != "xcb_generic_event_t" || !x11IsCloseRequest(message, &id))
             return false;
         m_windows.removeAll(nullptr);
+        QWidget *modal = nullptr;
         for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
-            if (!w->testAttribute(Qt::WA_WState_Created) || w->winId() != id)
+            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
                 continue;
-            QWidget *modal = QApplication::activeModalWidget();
+            // A window named for it: any modal window takes its close.
+            modal = QApplication::activeModalWidget();
             if (!modal || modal == w)
                 return false;
-            bringInFront(modal);
-            const QPointer<QWidget> target = modal;
-            QTimer::singleShot(0, qApp, [target] {
-                if (target)
-                    target->close();
-            });
-            return true;
+            break;
         }
-        return false;
+        if (!modal && m_every)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id) {
+                    modal = waitingWindowOver(w);
+                    break;
+                }
+        if (!modal)
+            return false;
+        bringInFront(modal);
+        const QPointer<QWidget> target = modal;
+        QTimer::singleShot(0, qApp, [target] {
+            if (target)
+                target->close();
+        });
+        return true;
     }
 
 private:
     QList<QPointer<QWidget>> m_windows;
+    bool m_every = false;
 };
 
 } // namespace
@@ -174,6 +216,51 @@ void passCloseToWaitingWindow(QWidget *window)
 {
     if (window)
         CloseToWaiting::instance().add(window);
+}
+
+void passCloseToWaitingWindows()
+{
+    CloseToWaiting::instance().addEvery();
+}
+
+namespace {
+
+class FocusToWaiting final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        WId id = 0;
+        std::uint32_t time = 0;
+        if (type != "xcb_generic_event_t" || !x11IsFocusOffer(message, &id, &time))
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
+                continue;
+            QWidget *modal = waitingWindowOver(w);
+            // Only to a window on the screen: the keys cannot go to one the
+            // window manager holds minimised.
+            if (modal && modal->isVisible() && !modal->isMinimized() && modal->internalWinId() &&
+                wmState(modal) == WmState::Normal) {
+                x11GiveFocus(modal->internalWinId(), time);
+                x11Flush();
+            }
+            break;
+        }
+        // Qt asks the window manager to activate the modal window as well.
+        return false;
+    }
+};
+
+} // namespace
+
+void passFocusToWaitingWindows()
+{
+    static FocusToWaiting *one = [] {
+        auto *f = new FocusToWaiting;
+        qApp->installNativeEventFilter(f);
+        return f;
+    }();
+    Q_UNUSED(one);
 }
 
 bool KeyReleaseGate::take(QEvent *event, int *released)

@@ -54,6 +54,20 @@ void bringInFront(QWidget *waiting);
 // in front and is asked to close (a box takes it as its cancel answer; a
 // window that refuses its close stays). Qt drops such a request otherwise.
 void passCloseToWaitingWindow(QWidget *window);
+// The same for every window of the program: a close the window manager asks
+// of a window that a modal window blocks goes to that modal window; a window
+// nothing blocks gets its close as usual.
+void passCloseToWaitingWindows();
+// The keys the window manager offers a window that a modal window blocks go
+// to that modal window, on the spot: a window manager may refuse the
+// program's later request to activate it (its activation policy, or a
+// modal window kept on top, which it does not count among the blocked
+// window's own) and leave the keys with another program.
+void passFocusToWaitingWindows();
+// The modal window that blocks a window, the one its close goes to; none
+// where nothing blocks it (a window modal window blocks only the windows it
+// stands over; no window blocks itself or the windows it owns).
+QWidget *waitingWindowOver(const QWidget *window);
 
 // A window acts on a key when it is released, and only when the key went
 // down in the same window: the Esc that dismissed a box over it, or the Alt

@@ -168,13 +168,14 @@ void x11StartAsNormal(WId window)
 #endif
 }
 
-void x11GiveFocus(WId window)
+void x11GiveFocus(WId window, std::uint32_t time)
 {
 #ifdef TAB_X11_WINDOW
     if (xcb_connection_t *c = connection())
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), XCB_CURRENT_TIME);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), time ? time : XCB_CURRENT_TIME);
 #else
     Q_UNUSED(window);
+    Q_UNUSED(time);
 #endif
 }
 
@@ -205,6 +206,31 @@ bool x11IsCloseRequest(const void *nativeEvent, WId *window)
 #else
     Q_UNUSED(nativeEvent);
     Q_UNUSED(window);
+    return false;
+#endif
+}
+
+bool x11IsFocusOffer(const void *nativeEvent, WId *window, std::uint32_t *time)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto *message = static_cast<const xcb_client_message_event_t *>(nativeEvent);
+    static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    static const xcb_atom_t takeFocus = atom(c, "WM_TAKE_FOCUS");
+    if (message->format != 32 || message->type != protocols || message->data.data32[0] != takeFocus)
+        return false;
+    *window = WId(message->window);
+    *time = message->data.data32[1];
+    return true;
+#else
+    Q_UNUSED(nativeEvent);
+    Q_UNUSED(window);
+    Q_UNUSED(time);
     return false;
 #endif
 }

@@ -36,8 +36,9 @@ void x11RequestNetWmStates(WId window, const char *first, const char *second);
 // The window's WM_HINTS, where it has them, say it starts as a normal window.
 void x11StartAsNormal(WId window);
 
-// Moves the keys to the window, as a program holding the focus may.
-void x11GiveFocus(WId window);
+// Moves the keys to the window, as a program holding the focus may (time 0:
+// now), or as the window manager offered them at that time.
+void x11GiveFocus(WId window, std::uint32_t time = 0);
 
 // Sends what waits in the connection to the X server.
 void x11Flush();
@@ -47,5 +48,10 @@ void x11Flush();
 // WM_DELETE_WINDOW protocol: a close button, Alt+F4, a taskbar's Close); sets
 // the window it is for.
 bool x11IsCloseRequest(const void *nativeEvent, WId *window);
+
+// True when the native event is the window manager's offer of the keys to a
+// window that takes them itself (the WM_TAKE_FOCUS protocol); sets the window
+// and the time of the offer.
+bool x11IsFocusOffer(const void *nativeEvent, WId *window, std::uint32_t *time);
 
 } // namespace plat::ui

@@ -3,10 +3,12 @@
 # program a box or dialog it shows, and each action a user takes while it
 # waits (its own minimise, a minimise and restore of the program from its
 # taskbar entry, a click on the window under it, one Alt+Tab, Alt+Tab away to
-# another program and back, Alt+F4, Esc, Return). In every cell the program
-# still runs and has one taskbar entry, no window is blocked with nothing in
-# front of it, the box comes back in front, active, and takes typed keys (Esc
-# closes it), and then the window it belonged to is active again.
+# another program and back, Alt+F4, Esc, Return, the Close of the program's
+# taskbar entry; for a file dialog also the box it shows of its own for a
+# name that names nothing). In every cell the program still runs and has one
+# taskbar entry, no window is blocked with nothing in front of it, the box
+# comes back in front, active, and takes typed keys (Esc closes it), and then
+# the window it belonged to is active again.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -277,11 +279,13 @@ cell() {
       e2e_check "$what: the other program comes in front" e2e_focus "$other"
       xdotool key alt+Tab
       ;;
-    alt-f4 | escape | return)
+    alt-f4 | escape | return | taskbar-close)
       case $action in
         alt-f4) xdotool key alt+F4 ;;
         escape) xdotool key Escape ;;
         return) xdotool key Return ;;
+        # The Close of the program's entry: the box's cancel.
+        taskbar-close) e2e_wm_close "$entry" ;;
       esac
       if [ "$action" != return ] || [ "$RETURN_CLOSES" = yes ]; then
         if ! e2e_until 30 box_gone; then
@@ -313,12 +317,117 @@ cell() {
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
 }
 
-# CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
-# run. TAB_E2E_ACTIONS chooses some actions by hand.
-actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape return}
-for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question}; do
-  for action in $actions; do
-    cell "$case_name" "$action"
+# ---- the boxes a file dialog shows of its own ----
+# A name typed in the file dialog that names nothing: the dialog's own box
+# ("File not found", "Directory not found") waits over it like every box.
+# The dialog is opened by the case's opener (BOX is then the dialog).
+
+# The box the file dialog shows of its own, once it is shown.
+inner_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
+    [ "$id" != "$BOX" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
+      [ "$(($(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))" = "$BOX" ] && echo "$id" && return 0
   done
+  return 1
+}
+inner_gone() {
+  ! e2e_is_shown "$INNER" && ! e2e_is_iconic "$INNER"
+}
+# Nothing is blocked with nothing in front: the box is shown, or every
+# window of the program is out of sight.
+inner_not_alone() {
+  local id
+  e2e_is_shown "$INNER" && return 0
+  for id in $(e2e_client_windows "$PROG_PID"); do
+    e2e_is_shown "$id" && return 1
+  done
+  return 0
+}
+
+# inner_cell CASE ACTION: the file dialog of CASE, a missing name typed, and
+# ACTION taken while the dialog's box waits: its own minimise (no entry of
+# its own offers one: a pager's request), the program minimised from its
+# entry and restored, a click on the dialog under it, the Close of the
+# program's entry. Then the box is in front, takes the keys (Esc answers it),
+# the dialog takes them after it, and Esc closes the dialog.
+inner_cell() {
+  local name=$1 action=$2 what="$1/$2 (the file dialog's own box) under $(e2e_wm)" entry
+  UNDER_WINDOW=''
+  "open_$name"
+  if ! BOX=$(e2e_wait_output 90 "file dialog of $name" box_window); then
+    import -window root "$E2E_OUT/failed-inner-$name-$action-open.png" || true
+    exit 1
+  fi
+  e2e_check "$what: the file dialog is in front" e2e_until 60 e2e_in_front "$BOX"
+  entry=$(e2e_taskbar_windows "$PROG_PID" | grep -vx "$BOX" | head -1 || true)
+  [ -n "$entry" ] || entry=$OWNER
+  xdotool type --delay 20 "no-such-name"
+  xdotool key Return
+  if ! INNER=$(e2e_wait_output 60 "the file dialog's own box" inner_window); then
+    import -window root "$E2E_OUT/failed-inner-$name-$action-box.png" || true
+    exit 1
+  fi
+  e2e_check "$what: the box is in front before the action" e2e_until 60 e2e_in_front "$INNER"
+  e2e_check "$what: the box has no taskbar entry of its own" e2e_one_entry "$PROG_PID"
+  e2e_check "$what: the box is modal to the window manager" e2e_net_state_has "$INNER" _NET_WM_STATE_MODAL
+  case $action in
+    own-minimise)
+      e2e_minimise "$INNER"
+      e2e_check "$what: the window manager handles the minimise" e2e_wm_sync "$other"
+      e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 inner_not_alone
+      e2e_restore "$entry"
+      ;;
+    program-minimise)
+      e2e_minimise "$entry"
+      e2e_check "$what: the program is minimised" e2e_until 30 e2e_is_iconic "$entry"
+      e2e_check "$what: no window is blocked with nothing in front" e2e_until 30 inner_not_alone
+      e2e_restore "$entry"
+      ;;
+    click-under)
+      xdotool mousemove --window "$BOX" 20 20 click 1
+      ;;
+    taskbar-close)
+      e2e_wm_close "$entry"
+      e2e_check "$what: the taskbar's Close answers the box" e2e_until 30 inner_gone
+      ;;
+  esac
+  if [ "$action" != taskbar-close ]; then
+    if ! e2e_until 60 e2e_in_front "$INNER"; then
+      echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $INNER)" >&2
+      E2E_FAILED=1
+      import -window root "$E2E_OUT/failed-inner-$name-$action.png" || true
+      e2e_focus "$INNER" || true
+    fi
+    e2e_check "$what: the program has one taskbar entry" e2e_one_entry "$PROG_PID"
+    e2e_screenshot root "inner-$name-$action"
+    xdotool key Escape
+    e2e_check "$what: Escape answers the box" e2e_until 30 inner_gone
+  fi
+  e2e_check "$what: the file dialog takes the keys after its box" e2e_until 30 e2e_in_front "$BOX"
+  e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
+  xdotool key Escape
+  e2e_check "$what: Escape closes the file dialog" e2e_until 30 box_gone
+  e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
+}
+
+# CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
+# run. TAB_E2E_ACTIONS chooses some actions by hand. A case inner_NAME tries
+# the file dialog of case NAME with its own box.
+actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape taskbar-close return}
+inner_actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under taskbar-close}
+for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture}; do
+  case $case_name in
+    inner_*)
+      for action in $inner_actions; do
+        inner_cell "${case_name#inner_}" "$action"
+      done
+      ;;
+    *)
+      for action in $actions; do
+        cell "$case_name" "$action"
+      done
+      ;;
+  esac
 done
 e2e_done e2e_boxes_wm

@@ -20,8 +20,8 @@
 # screenshot of the screen after each row.
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
-# at the end (settings, viewer, gif, add, grid, about, away): each is a test of its
-# own.
+# at the end (settings, viewer, gif, add, grid, about, away, waiting): each is
+# a test of its own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
@@ -750,8 +750,64 @@ case_away() {
   done
 }
 
+# bring_back HOW: the program, left for the other program while a dialog
+# waits, brought back by a click on its taskbar entry (IceWM's task button;
+# openbox has no taskbar, there an activation as a pager asks it), a click on
+# the grid beside the dialog, or a pick in the window list.
+bring_back() {
+  case $1 in
+  entry)
+    if [ "$(e2e_wm)" = icewm ]; then
+      local button
+      button=$(e2e_icewm_button_beside "$other") || {
+        fail "the program's task button is not found"
+        exit 1
+      }
+      e2e_restore "$other"
+      e2e_until 30 active_is "$other" || fail "the other program does not become active"
+      e2e_click_along "$button" 1 3
+    else
+      e2e_restore "$other"
+      e2e_until 30 active_is "$other" || fail "the other program does not become active"
+      e2e_restore "$grid"
+    fi
+    ;;
+  click) away_click_back 1000 300 ;;
+  window-list)
+    e2e_restore "$other"
+    e2e_until 30 active_is "$other" || fail "the other program does not become active"
+    e2e_restore "$grid"
+    ;;
+  esac
+}
+
+case_waiting() {
+  # With another program open: Settings or the link name dialog waiting, the
+  # program left for the other program and brought back (its entry, a click
+  # on the grid, the window list): the dialog is in front and takes the keys.
+  start_other
+  for how in entry click window-list; do
+    row "settings-back-by-$how"
+    open_settings
+    bring_back "$how"
+    front "$settings" "Settings after the program was brought back by $how"
+    check "Tab reaches Settings after the program was brought back by $how" keys_reach "$settings" Tab
+    cancel_settings
+    done_row
+
+    row "add-back-by-$how"
+    open_add
+    xdotool key ctrl+a BackSpace
+    bring_back "$how"
+    front "$edit" "the link name dialog after the program was brought back by $how"
+    check "letters reach the link name dialog after the program was brought back by $how" keys_reach "$edit" q
+    cancel_add
+    done_row
+  done
+}
+
 case "$CASE" in
-settings | viewer | gif | add | grid | about | away) "case_$CASE" ;;
+settings | viewer | gif | add | grid | about | away | waiting) "case_$CASE" ;;
 *)
   echo "e2e: unknown case '$CASE'" >&2
   exit 2

@@ -4,12 +4,14 @@
 // captions fitting installed, as in every program, it shows its text in the
 // program's font and grows to it. The real file dialog shows each filter's
 // description once and lists its files. A box that waits is never left
-// minimised behind the window it blocks, and a dialog whose owner goes while
-// it waits is not deleted twice.
+// minimised behind the window it blocks, the file dialog's own boxes
+// included, and a dialog whose owner goes while it waits is not deleted
+// twice.
 
 #include "platform/dialogs.h"
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
+#include "platform/ui/windowrules.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QAbstractItemModel>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPointer>
@@ -356,6 +359,107 @@ private Q_SLOTS:
             QVERIFY2(faults.isEmpty(),
                      qPrintable(QStringLiteral("box %1: ").arg(i) + faults.join(QLatin1String(", "))));
         }
+    }
+
+    // A box the file dialog shows of its own (a name typed that is no file)
+    // waits as every box does: no taskbar entry of its own, owned by the
+    // dialog it blocks, back at once when minimised on its own, back in
+    // front with its program, and the dialog under it is blocked.
+    void fileDialogsOwnBoxWaits_data()
+    {
+        QTest::addColumn<bool>("withProgram");
+        QTest::newRow("the box minimised on its own") << false;
+        QTest::newRow("minimised with the program, the owner restored") << true;
+    }
+    void fileDialogsOwnBoxWaits()
+    {
+        QFETCH(bool, withProgram);
+        QTemporaryDir dir;
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("owner"));
+        owner.resize(300, 200);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QStringList faults;
+        bool answered = false;
+        QPointer<QFileDialog> dialog;
+        QPointer<QMessageBox> box;
+        int step = 0;
+        QTimer drive;
+        const QDeadlineTimer deadline(60000);
+        auto fail = [&](const QString &why) {
+            faults << why;
+            drive.stop();
+            if (box)
+                box->done(QMessageBox::Ok);
+            if (dialog)
+                dialog->reject();
+        };
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (deadline.hasExpired())
+                return fail(QStringLiteral("step %1 did not end").arg(step));
+            switch (step) {
+            case 0: // the file dialog is shown: a missing name is typed
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                        dialog = d;
+                if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+                    return;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("missing.jpg"));
+                else
+                    return fail(QStringLiteral("the file dialog has no name to type"));
+                step = 1;
+                // Out of the drive's tick: the box waits in the accept.
+                QTimer::singleShot(0, dialog,
+                                   [&dialog] { QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection); });
+                return;
+            case 1: // the dialog's own box is shown
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w);
+                        b && b->isVisible() && b->windowHandle() && b->windowHandle()->isExposed())
+                        box = b;
+                if (!box)
+                    return;
+                if (!plat::ui::keptOffTaskbar(box))
+                    return fail(QStringLiteral("the box has a taskbar entry of its own"));
+                if (box->windowHandle()->transientParent() != dialog->windowHandle())
+                    return fail(QStringLiteral("the box is not owned by the dialog it blocks"));
+                if (withProgram) {
+                    owner.setWindowState(Qt::WindowMinimized);
+                    dialog->setWindowState(Qt::WindowMinimized);
+                }
+                box->setWindowState(Qt::WindowMinimized);
+                step = withProgram ? 2 : 3;
+                return;
+            case 2: // with its program the box stays minimised, then the owner comes back
+                if (!box)
+                    return fail(QStringLiteral("the box went"));
+                if (!box->isMinimized())
+                    return fail(QStringLiteral("the box came back while its program was minimised"));
+                owner.setWindowState(Qt::WindowNoState);
+                step = 3;
+                return;
+            case 3: // back in front of the dialog, and active
+                if (!box)
+                    return fail(QStringLiteral("the box went"));
+                if (box->isMinimized() || dialog->isMinimized() || QApplication::activeWindow() != box)
+                    return;
+                drive.stop();
+                answered = true;
+                box->done(QMessageBox::Ok);
+                dialog->reject();
+                return;
+            }
+        });
+        drive.start(10);
+        plat::FileRequest request;
+        request.mode = plat::FileRequest::Open;
+        request.initialPath = dir.path();
+        request.parent = &owner;
+        QCOMPARE(plat::dialogs().file(request), std::nullopt);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+        QVERIFY(answered);
     }
 
     void fileDialogListsTheFilterFiles_data()

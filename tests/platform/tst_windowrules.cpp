@@ -3,7 +3,8 @@
 // before the window lost the keys (another window or program activated, the
 // window hidden) is forgotten, as its release goes elsewhere. A window kept
 // off the taskbar stays so marked; a window's state without a window manager
-// to ask is the program's own view of it.
+// to ask is the program's own view of it; the close of a window a modal
+// window blocks goes to that modal window.
 
 #include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMap>
 #include <QTest>
 #include <QWidget>
 
@@ -134,6 +136,91 @@ private slots:
         w.show();
         w.hide();
         QVERIFY(plat::ui::keptOffTaskbar(&w));
+    }
+
+    // The window a close goes to while a modal window waits: the modal
+    // window, for each window it blocks. Windows: "main" with "dialog" over
+    // it (modal as the row says), "box" over the dialog, "tool" owned by
+    // main, "other" a second main window; the row says how the dialog is
+    // modal, names the modal window
+    // shown last, the window asked about and the answer ("" none).
+    void aCloseGoesToTheModalWindowThatBlocksIt_data()
+    {
+        QTest::addColumn<QString>("dialogModality");
+        QTest::addColumn<QString>("modal");
+        QTest::addColumn<QString>("closed");
+        QTest::addColumn<QString>("goesTo");
+        QTest::newRow("nothing waits") << "none"
+                                       << ""
+                                       << "main"
+                                       << "";
+        QTest::newRow("window modal: the window under it") << "window"
+                                                           << "dialog"
+                                                           << "main"
+                                                           << "dialog";
+        QTest::newRow("window modal: the dialog itself") << "window"
+                                                         << "dialog"
+                                                         << "dialog"
+                                                         << "";
+        QTest::newRow("window modal: another main window") << "window"
+                                                           << "dialog"
+                                                           << "other"
+                                                           << "";
+        QTest::newRow("window modal: a window the window under it owns") << "window"
+                                                                         << "dialog"
+                                                                         << "tool"
+                                                                         << "dialog";
+        QTest::newRow("application modal: the window under it") << "application"
+                                                                << "dialog"
+                                                                << "main"
+                                                                << "dialog";
+        QTest::newRow("application modal: another main window") << "application"
+                                                                << "dialog"
+                                                                << "other"
+                                                                << "dialog";
+        QTest::newRow("application modal: a window beside it") << "application"
+                                                               << "dialog"
+                                                               << "tool"
+                                                               << "dialog";
+        QTest::newRow("a box over a window modal dialog: the dialog") << "window"
+                                                                      << "box"
+                                                                      << "dialog"
+                                                                      << "box";
+        QTest::newRow("a box over a window modal dialog: the main window") << "window"
+                                                                           << "box"
+                                                                           << "main"
+                                                                           << "box";
+        QTest::newRow("a box over a window modal dialog: the box") << "window"
+                                                                   << "box"
+                                                                   << "box"
+                                                                   << "";
+    }
+
+    void aCloseGoesToTheModalWindowThatBlocksIt()
+    {
+        QFETCH(QString, dialogModality);
+        QFETCH(QString, modal);
+        QFETCH(QString, closed);
+        QFETCH(QString, goesTo);
+        QWidget main;
+        QWidget other;
+        QWidget tool(&main, Qt::Tool);
+        QWidget dialog(&main, Qt::Dialog);
+        QWidget box(&dialog, Qt::Dialog);
+        const QMap<QString, QWidget *> named{
+            {"main", &main}, {"other", &other}, {"tool", &tool}, {"dialog", &dialog}, {"box", &box}};
+        for (QWidget *w : {&main, &other, &tool})
+            w->show();
+        if (dialogModality != QLatin1String("none")) {
+            dialog.setWindowModality(dialogModality == QLatin1String("window") ? Qt::WindowModal
+                                                                               : Qt::ApplicationModal);
+            dialog.show();
+        }
+        if (modal == QLatin1String("box")) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+        }
+        QCOMPARE(plat::ui::waitingWindowOver(named.value(closed)), named.value(goesTo));
     }
 
     // Without a window manager to ask, a window's state is the program's
