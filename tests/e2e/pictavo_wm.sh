@@ -11,7 +11,8 @@
 # the grid, a close from the taskbar, Alt+F4 quick and with Alt held, Esc,
 # Return; with another program open, a switch to it and back by a click
 # before a window closes, one Alt+Tab from the viewer and the GIF window and
-# one back, a close of the viewer made from the other program) and checks:
+# one back, a close of the viewer made from the other program, a click on
+# the program's entry over the viewer, its Minimize and a click back) and checks:
 # the program still runs, the window in front is the active one and takes typed keys, no window
 # is left blocked with nothing in front, the program has one taskbar entry
 # (the main window's, with the program's icon) and comes back whole through
@@ -686,13 +687,38 @@ other_active() {
   e2e_until 30 active_is "$other" || fail "the other program does not become active"
 }
 has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
+# IceWM shows its taskbar over a full-screen window once the pointer enters
+# the screen's bottom edge, and gives the taskbar the focus while it shows.
+button_centre() {
+  xwininfo -id "$button" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
+}
+button_drawn() {
+  local xy
+  xy=$(button_centre)
+  [ "$(e2e_pixel ${xy% *} ${xy#* })" != 808080 ]
+}
+taskbar_over_viewer() {
+  local xy
+  xy=$(button_centre)
+  xdotool mousemove "${xy% *}" 960
+  xdotool mousemove "${xy% *}" "$(($(e2e_screen_size | cut -dx -f2) - 1))"
+  e2e_until 30 button_drawn || fail "the taskbar does not show when the pointer touches the bottom edge"
+}
+icewm_menu_shown() {
+  local id
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "IceMenu".*/\1/p'); do
+    e2e_is_shown "$id" && return 0
+  done
+  return 1
+}
 
 case_away() {
   check "the main window carries the program's icon" has_icon
   start_other
   e2e_restore "$grid"
   front "$grid" "the grid before the viewer"
-  local at what how
+  local at what how button
   for at in 384 638; do
     what=viewer
     [ "$at" = 638 ] && what=gif
@@ -729,6 +755,40 @@ case_away() {
     e2e_wait_until 30 "the $what closes from the other program" no_viewer
     grid_takes_keys "the $what closed from the other program"
     done_row
+
+    # The program's entry in IceWM's taskbar with the viewer in front. The
+    # taskbar holds the focus while it shows over the viewer, so a click on
+    # the entry activates the program, as for any full-screen window: the
+    # viewer covers the screen again and keeps the keys. The entry's menu
+    # minimises the program; a click on the entry brings it back with the
+    # viewer (the GIF window) in front, taking the keys.
+    if [ "$(e2e_wm)" = icewm ]; then
+      row "away-$what-entry"
+      button=$(e2e_icewm_button_beside "$other") || {
+        fail "the program's task button is not found"
+        exit 1
+      }
+      open_viewer "$at"
+      taskbar_over_viewer
+      e2e_click_along "$button" 1 3
+      viewer_front "the $what after a click on the entry over it"
+      check "the $what covers the screen again after a click on the entry" e2e_until 30 covers_screen
+      check "the keys reach the $what after a click on the entry" zoom_reaches
+      taskbar_over_viewer
+      xdotool mousemove $(button_centre) click 3
+      e2e_wait_until 30 "the entry's menu opens" icewm_menu_shown
+      xdotool key n
+      check "Minimize in the entry's menu minimises the program with the $what" e2e_until 30 e2e_is_iconic "$grid"
+      check "the other program stays shown" shown "$other"
+      one_entry || fail "the minimised program has not one taskbar entry"
+      e2e_click_along "$button" 2 3
+      e2e_until 30 e2e_in_front "$grid" || fail "the $what is not in front with the keys after a restore by the entry"
+      viewer_front "the $what after a restore by a click on the entry"
+      check "the $what covers the screen after a restore by the entry" e2e_until 30 covers_screen
+      check "the keys reach the $what after a restore by the entry" zoom_reaches
+      close_viewer
+      done_row
+    fi
   done
 
   # The viewer open before a visit to the other program, back by a click on
