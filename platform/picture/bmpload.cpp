@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 namespace plat::pic {
@@ -206,6 +207,22 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
     return l.rle || l.plainRows || l.rowsInFile == l.rows;
 }
 
+QImage freshImage(qint64 width, qint64 height, QImage::Format format)
+{
+    QImage img(int(width), int(height), format);
+    constexpr qint64 LargeFrom = 8LL << 20;
+    constexpr std::uintptr_t Page = 2 << 20; // a large page
+    if (img.isNull() || img.sizeInBytes() < LargeFrom)
+        return img;
+    // The whole large pages within the pixels; only advice, whatever comes of it.
+    const auto at = reinterpret_cast<std::uintptr_t>(img.bits());
+    const std::uintptr_t from = (at + Page - 1) & ~(Page - 1);
+    const std::uintptr_t to = (at + std::uintptr_t(img.sizeInBytes())) & ~(Page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    return img;
+}
+
 PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(unsigned char *)> &readRow,
                               bool coloursOnly)
 {
@@ -221,7 +238,7 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
     };
     PlainBitmap out;
     if (l.bpp == 32 && coloursOnly) {
-        QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+        QImage img = freshImage(l.width, l.rows, QImage::Format_RGB32);
         if (img.isNull())
             return {};
         for (qint64 y = 0; y < read; ++y) {
@@ -236,7 +253,7 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
         return out;
     }
     if (l.bpp == 32) {
-        QImage img(int(l.width), int(l.rows), QImage::Format_ARGB32);
+        QImage img = freshImage(l.width, l.rows, QImage::Format_ARGB32);
         if (img.isNull())
             return {};
         AlphaWalk walk; // the rows read, in the order they are stored
@@ -277,7 +294,7 @@ PlainBitmap decodePlainBitmap(const BitmapLayout &l, const std::function<bool(un
         out.image = img;
         return out;
     }
-    QImage img(int(l.width), int(l.rows), QImage::Format_RGB32);
+    QImage img = freshImage(l.width, l.rows, QImage::Format_RGB32);
     if (img.isNull())
         return {};
     std::vector<unsigned char> row(size_t(l.rowBytes));
@@ -303,7 +320,7 @@ std::function<bool(unsigned char *)> blockRowReader(QIODevice &source, const Bit
     auto blocks = std::make_shared<Blocks>();
     blocks->rowsLeft = std::clamp<qint64>(l.rowsInFile, 0, l.rows);
     const qint64 rowBytes = l.rowBytes;
-    const qint64 blockRows = std::max<qint64>(1, (4LL << 20) / std::max<qint64>(1, rowBytes));
+    const qint64 blockRows = std::max<qint64>(1, (256LL << 10) / std::max<qint64>(1, rowBytes));
     return [&source, blocks, rowBytes, blockRows](unsigned char *row) {
         Blocks &b = *blocks;
         if (b.at >= b.held) {

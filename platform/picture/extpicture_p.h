@@ -67,6 +67,11 @@ struct PlainBitmap {
 PlainBitmap decodePlainBitmap(const BitmapLayout &layout, const std::function<bool(unsigned char *)> &readRow,
                               bool coloursOnly = false);
 
+// An image of width x height pixels, not yet filled. A large one asks the
+// system for large memory pages: the first touch of each small page costs
+// more than the pixels written into it.
+QImage freshImage(qint64 width, qint64 height, QImage::Format format);
+
 // A readRow for decodePlainBitmap from source, placed at the first row: the
 // rows are read in large blocks (a few reads, whatever the row size).
 std::function<bool(unsigned char *)> blockRowReader(QIODevice &source, const BitmapLayout &layout);

@@ -243,19 +243,25 @@ QImage runLengthBitmap(const QByteArray &data, const BitmapRows &rows, bool *com
     return img;
 }
 
-// A 32-bit bitmap of plain rows, read as the extended picture object reads
-// it, so that every reader gives the same pixels and the same alpha: the
-// rows the file holds, black after its end. False when that reader does not
-// take the file (the platform's reader then does). source: the file from its
-// start; head: at least its first bytes. coloursOnly: the colours as stored,
-// whatever the fourth byte holds.
-bool plainBitmap32(const QByteArray &head, QIODevice &source, Picture &pic, QImage &img, bool coloursOnly)
+// A bitmap of plain rows, read as the extended picture object reads it, so
+// that every reader gives the same pixels and the same alpha: the rows the
+// file holds, black after its end. 32-bit files always; 24-bit ones when cut
+// short and their rows start where the platform's reader starts them (that
+// reader takes whole ones as well). False when the file is not read here (the
+// platform's reader then reads it). source: the file from its start; head: at
+// least its first bytes; dataStart: where the platform's reader takes the
+// rows to start. coloursOnly: the colours as stored, whatever the fourth byte
+// holds.
+bool plainBitmap(const QByteArray &head, qint64 dataStart, QIODevice &source, Picture &pic, QImage &img,
+                 bool coloursOnly)
 {
     const qint64 infoSize = Bytes(head).u32(14);
     if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return false; // read as the old 12-byte header by the platform's reader
     detail::BitmapLayout l;
-    if (!detail::bitmapLayout(head, source.size(), l) || !l.plainRows || l.bpp != 32)
+    if (!detail::bitmapLayout(head, source.size(), l) || !l.plainRows)
+        return false;
+    if (l.bpp != 32 && (l.rowsInFile >= l.rows || l.pixelsAt != dataStart))
         return false;
     if (!source.seek(l.pixelsAt))
         throw RuntimeError(ErrPathFileAccess);
@@ -295,9 +301,12 @@ bool blackenRowsNotRead(QImage &img, const BitmapRows &rows, qint64 end)
         // Stored bottom-up, the file's first rows are the picture's last.
         const qint64 first = rows.height < 0 ? read : 0;
         const qint64 last = rows.height < 0 ? h : h - read;
-        for (qint64 y = first; y < last; ++y) // no byte left unwritten, whatever the format
-            std::memset(img.scanLine(int(y)), 0, size_t(img.bytesPerLine()));
-        img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const QImage::Format to = img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        if (img.format() != to) {
+            for (qint64 y = first; y < last; ++y) // no byte left unwritten, whatever the format
+                std::memset(img.scanLine(int(y)), 0, size_t(img.bytesPerLine()));
+            img = img.convertToFormat(to);
+        }
         for (qint64 y = first; y < last; ++y) {
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(int(y)));
             std::fill(line, line + img.width(), qRgb(0, 0, 0));
@@ -350,7 +359,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QImage img;
     if (format == PictureFormat::Bmp) {
         const BitmapRows rows = bitmapRows(Bytes(data));
-        if (plainBitmap32(data, device ? *device : buf, pic, img, coloursOnly)) {
+        if (plainBitmap(data, rows.dataStart, device ? *device : buf, pic, img, coloursOnly)) {
             // read as every reader reads it
         } else if (rows.runLength) {
             bool complete = true;
