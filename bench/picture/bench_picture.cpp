@@ -15,7 +15,8 @@
 // outside reference.
 //
 // --rle: a run-length bitmap of about 1 KB declaring 8192 x 8192 pixels
-// (a table of 16 colours, and of 256 without black), and one of 4000 x 3000
+// (a table of 16 colours, of 256 without black, and of 256 without black
+// whose runs give every colour), and one of 4000 x 3000
 // pixels of short runs all over, loaded and drawn into an 800 x 600 box
 // (after loading, and by LoadPictureGdiPlus), beside QImageReader; each in a
 // process of its own, with its peak memory.
@@ -1104,10 +1105,20 @@ void plainRowsBench(const QString &dir, bool quick)
 
 // A run-length bitmap of about 1 KB declaring side x side pixels: a few runs
 // on the first rows, then the end of the bitmap; its table has 16 colours
-// (the rest black), or 256 without black.
-QByteArray declaredRunLength(int side, bool fullTable)
+// (the rest black), or 256 without black. everyColour: a first row that
+// gives every colour of the table, which leaves no colour for the pixels
+// left out.
+QByteArray declaredRunLength(int side, bool fullTable, bool everyColour = false)
 {
     QByteArray bits;
+    if (everyColour) {
+        for (int i = 0; i < 256; ++i) {
+            bits.append(char(1));
+            bits.append(char(i));
+        }
+        bits.append('\0');
+        bits.append('\0');
+    }
     for (int y = 0; y < 100; ++y) {
         for (int k = 0; k < 4; ++k) {
             bits.append(char(200));
@@ -1220,15 +1231,17 @@ int runLengthChild(const QString &mode, const QString &path)
 void runLengthBench(const QString &dir, const QString &program)
 {
     const int side = 8192;
-    for (const int kind : {0, 1, 2}) {
+    for (const int kind : {0, 1, 2, 3}) {
         const QString path = dir + QStringLiteral("/declared.bmp");
-        const QByteArray file = kind == 2 ? noisyRunLength(4000, 3000) : declaredRunLength(side, kind == 1);
+        const QByteArray file = kind == 3 ? noisyRunLength(4000, 3000) : declaredRunLength(side, kind >= 1, kind == 2);
         writeBytes(path, file);
-        if (kind == 2)
+        if (kind == 3)
             std::printf("run-length bitmap of %lld bytes, 4000x3000 of short runs all over\n", qint64(file.size()));
         else
             std::printf("run-length bitmap of %lld bytes declaring %dx%d, table %s\n", qint64(file.size()), side, side,
-                        kind == 1 ? "of 256 colours without black" : "of 16 colours");
+                        kind == 2   ? "of 256 colours without black, every one given"
+                        : kind == 1 ? "of 256 colours without black"
+                                    : "of 16 colours");
         std::fflush(stdout);
         for (const char *mode : {"idle", "load", "qt", "box", "gdibox", "qtbox"}) {
             QProcess p;

@@ -434,36 +434,51 @@ bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixe
         if (bandStarts[k] <= bandStarts[k - 1] || bandStarts[k] >= rows)
             return false;
     const RunLengthColours c = runLengthColours(h, info, bits);
-    if (c.black < 0 && c.given >= 0 && c.given < w * rows)
-        return false; // pixels left out and no colour left for them: only whole colours show them
+    // Pixels left out and no colour left for them: only whole colours show
+    // them black.
+    const bool colours = c.black < 0 && c.given >= 0 && c.given < w * rows;
     const QList<QRgb> table(c.palette.begin(), c.palette.end());
     auto bandEnd = [&](size_t k) { return k + 1 < bandStarts.size() ? bandStarts[k + 1] : rows; };
     qint64 tallest = 0;
     for (size_t k = 0; k < bandStarts.size(); ++k)
         tallest = std::max(tallest, bandEnd(k) - bandStarts[k]);
-    // One buffer for every band, zeroed (index 0: pixels left out) before a
-    // band once a run has written into it.
-    const qint64 perLine = (w + 3) & ~qint64(3);
+    // One buffer for every band, cleared (index 0, or black: pixels left out)
+    // before a band once a run has written into it.
+    const qint64 perLine = colours ? w * 4 : (w + 3) & ~qint64(3);
     std::unique_ptr<uchar, decltype(&std::free)> buffer(static_cast<uchar *>(std::calloc(size_t(perLine * tallest), 1)),
                                                         &std::free);
     if (!buffer)
         return false;
     uchar *const base = buffer.get();
+    auto clear = [&] {
+        if (colours)
+            std::fill_n(reinterpret_cast<QRgb *>(base), size_t(w * tallest), qRgb(0, 0, 0));
+        else
+            std::memset(base, 0, size_t(perLine * tallest));
+    };
+    if (colours)
+        clear();
     size_t current = bandStarts.size() - 1; // the file stores the bottom row first
     bool written = false;
     auto hand = [&](size_t k) {
-        QImage view(base, int(w), int(bandEnd(k) - bandStarts[k]), qsizetype(perLine), QImage::Format_Indexed8);
-        view.setColorTable(table);
+        QImage view(base, int(w), int(bandEnd(k) - bandStarts[k]), qsizetype(perLine),
+                    colours ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+        if (!colours)
+            view.setColorTable(table);
         band(k, view, !written);
         if (written)
-            std::memset(base, 0, size_t(perLine * tallest));
+            clear();
         written = false;
     };
     decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
         const qint64 row = rows - 1 - y;
         while (row < bandStarts[current])
             hand(current--);
-        base[(row - bandStarts[current]) * perLine + x] = c.stored[v];
+        uchar *const line = base + (row - bandStarts[current]) * perLine;
+        if (colours)
+            reinterpret_cast<QRgb *>(line)[x] = c.palette[v];
+        else
+            line[x] = c.stored[v];
         written = true;
     });
     for (;;) {

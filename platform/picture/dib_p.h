@@ -45,9 +45,11 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
 // bands (from the top, ascending, the first 0), each band reaching to the
 // next one's start or the picture's end. band(k, rows, empty) is called once
 // for every band, from the last to the first (the order in which the file
-// stores them), with that band's rows as colour indexes (valid for the call
-// only) and whether no run gave any of its pixels. False, with no band given,
-// when decodeRunLength would give a null picture or whole colours.
+// stores them), with that band's rows (valid for the call only) and whether
+// no run gave any of its pixels. The rows are colour indexes with
+// decodeRunLength's table, or 32-bit colours where decodeRunLength gives
+// whole colours. False, with no band given, when decodeRunLength would give
+// a null picture.
 bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,
                             const std::vector<qint64> &bandStarts,
                             const std::function<void(size_t, const QImage &, bool)> &band);
