@@ -414,8 +414,17 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
         img = QImage();
         DibOptions opt;
         opt.maxPixels = maxPixels;
-        const QImage colours = decodeDib(info, bits, opt);
-        return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
+        QImage colours = decodeDib(info, bits, opt);
+        if (colours.isNull() || colours.format() != QImage::Format_ARGB32)
+            return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
+        // Opaque in place, the pixels left out black: not held twice.
+        for (int y = 0; y < colours.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(colours.scanLine(y));
+            for (int x = 0; x < colours.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        colours.reinterpretAsFormat(QImage::Format_RGB32);
+        return colours;
     }
     return img;
 }
