@@ -15,9 +15,11 @@
 // outside reference.
 //
 // --rle: a run-length bitmap of about 1 KB declaring 8192 x 8192 pixels
-// (a table of 16 colours, and of 256 without black) loaded and drawn into an
-// 800 x 600 box, beside QImageReader; each in a process of its own, with its
-// peak memory.
+// (a table of 16 colours, of 256 without black, and of 256 without black
+// whose runs give every colour), and one of 4000 x 3000
+// pixels of short runs all over, loaded and drawn into an 800 x 600 box
+// (after loading, and by LoadPictureGdiPlus), beside QImageReader; each in a
+// process of its own, with its peak memory.
 //
 // --plain-rows: only 24- and 32-bit BMP files of plain rows, whole and cut
 // short, through every loader beside QImageReader.
@@ -1103,10 +1105,20 @@ void plainRowsBench(const QString &dir, bool quick)
 
 // A run-length bitmap of about 1 KB declaring side x side pixels: a few runs
 // on the first rows, then the end of the bitmap; its table has 16 colours
-// (the rest black), or 256 without black.
-QByteArray declaredRunLength(int side, bool fullTable)
+// (the rest black), or 256 without black. everyColour: a first row that
+// gives every colour of the table, which leaves no colour for the pixels
+// left out.
+QByteArray declaredRunLength(int side, bool fullTable, bool everyColour = false)
 {
     QByteArray bits;
+    if (everyColour) {
+        for (int i = 0; i < 256; ++i) {
+            bits.append(char(1));
+            bits.append(char(i));
+        }
+        bits.append('\0');
+        bits.append('\0');
+    }
     for (int y = 0; y < 100; ++y) {
         for (int k = 0; k < 4; ++k) {
             bits.append(char(200));
@@ -1139,6 +1151,57 @@ QByteArray declaredRunLength(int side, bool fullTable)
     return head + bits;
 }
 
+// A run-length bitmap of width x height pixels of short runs and absolute
+// runs all over (noise-like content: data of several MB), a table of 256
+// colours.
+QByteArray noisyRunLength(int width, int height)
+{
+    QRandomGenerator rng(7);
+    QByteArray bits;
+    bits.reserve(qsizetype(width) * height);
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            const int n = std::min(width - x, 1 + int(rng.bounded(12)));
+            if (n >= 3 && rng.bounded(3) == 0) { // absolute run, padded to a word
+                bits.append('\0');
+                bits.append(char(n));
+                for (int i = 0; i < n; ++i)
+                    bits.append(char((x + i + y) & 255));
+                if (n & 1)
+                    bits.append('\0');
+            } else {
+                bits.append(char(n));
+                bits.append(char(rng.bounded(256)));
+            }
+            x += n;
+        }
+        bits.append('\0');
+        bits.append('\0');
+    }
+    bits.append('\0');
+    bits.append('\1');
+    QByteArray head(54 + 4 * 256, '\0');
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            head[at + k] = char((v >> (8 * k)) & 0xff);
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(2, std::uint32_t(head.size() + bits.size()));
+    put32(10, std::uint32_t(head.size()));
+    put32(14, 40);
+    put32(18, std::uint32_t(width));
+    put32(22, std::uint32_t(height));
+    put32(26, 1 | (8 << 16));
+    put32(30, 1);
+    put32(34, std::uint32_t(bits.size()));
+    put32(46, 256);
+    for (int i = 0; i < 256; ++i)
+        put32(54 + i * 4, std::uint32_t(qRgb(i, (i * 7) & 255, 255 - i)) & 0xFFFFFF);
+    return head + bits;
+}
+
 // One reader of one file, in a process of its own: time and peak memory.
 int runLengthChild(const QString &mode, const QString &path)
 {
@@ -1150,6 +1213,8 @@ int runLengthChild(const QString &mode, const QString &path)
         size = loadPictureFile(path).image.size();
     } else if (mode == QLatin1String("box")) {
         size = loadPictureFile(path).render(box).size();
+    } else if (mode == QLatin1String("gdibox")) {
+        size = LoadPictureGdiPlus(QVariant(path), false, box, Qt::white).size();
     } else if (mode == QLatin1String("qt") || mode == QLatin1String("qtbox")) {
         QImageReader::setAllocationLimit(1024); // MB: not refused for its declared size
         QImage img = QImageReader(path).read();
@@ -1166,14 +1231,19 @@ int runLengthChild(const QString &mode, const QString &path)
 void runLengthBench(const QString &dir, const QString &program)
 {
     const int side = 8192;
-    for (const bool full : {false, true}) {
+    for (const int kind : {0, 1, 2, 3}) {
         const QString path = dir + QStringLiteral("/declared.bmp");
-        const QByteArray file = declaredRunLength(side, full);
+        const QByteArray file = kind == 3 ? noisyRunLength(4000, 3000) : declaredRunLength(side, kind >= 1, kind == 2);
         writeBytes(path, file);
-        std::printf("run-length bitmap of %lld bytes declaring %dx%d, table %s\n", qint64(file.size()), side, side,
-                    full ? "of 256 colours without black" : "of 16 colours");
+        if (kind == 3)
+            std::printf("run-length bitmap of %lld bytes, 4000x3000 of short runs all over\n", qint64(file.size()));
+        else
+            std::printf("run-length bitmap of %lld bytes declaring %dx%d, table %s\n", qint64(file.size()), side, side,
+                        kind == 2   ? "of 256 colours without black, every one given"
+                        : kind == 1 ? "of 256 colours without black"
+                                    : "of 16 colours");
         std::fflush(stdout);
-        for (const char *mode : {"idle", "load", "qt", "box", "qtbox"}) {
+        for (const char *mode : {"idle", "load", "qt", "box", "gdibox", "qtbox"}) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedChannels);
             p.start(program, {QStringLiteral("--rle-child"), QString::fromLatin1(mode), path});

@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace plat::pic::detail {
 
@@ -204,6 +206,56 @@ bool runLengthHeader(const DibHeader &h)
            h.height > 0;
 }
 
+// A run-length bitmap's colour table and how its indexes are stored. The
+// pixels the runs leave out are black: they keep index 0, which the table
+// swaps with an index whose colour is black. black: that index, or -1 when
+// the table holds no black and every index is given by some run; given: how
+// many pixels the runs give, counted only when the table holds no black
+// (else -1).
+struct RunLengthColours {
+    std::array<QRgb, 256> palette{};
+    std::array<std::uint8_t, 256> stored{};
+    int black = -1;
+    qint64 given = -1;
+};
+
+RunLengthColours runLengthColours(const DibHeader &h, const Bytes &info, const Bytes &bits)
+{
+    RunLengthColours c;
+    const qint64 w = h.width, rows = h.height;
+    std::array<QRgb, 256> &palette = c.palette;
+    int &black = c.black;
+    palette = colourTable(h, info, false);
+    for (int i = 0; i < 256 && black < 0; ++i)
+        if (palette[size_t(i)] == qRgb(0, 0, 0))
+            black = i;
+    if (black < 0) {
+        // No black in the table: an index that no run gives becomes black,
+        // when some pixels are left out.
+        std::array<bool, 256> used{};
+        qint64 count = 0;
+        decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64, qint64, std::uint8_t v) {
+            used[v] = true;
+            ++count;
+        });
+        c.given = count;
+        if (count < w * rows) {
+            for (int i = 0; i < 256 && black < 0; ++i)
+                if (!used[size_t(i)]) {
+                    palette[size_t(i)] = qRgb(0, 0, 0);
+                    black = i;
+                }
+        }
+    }
+    for (int i = 0; i < 256; ++i)
+        c.stored[size_t(i)] = std::uint8_t(i);
+    if (black > 0) {
+        std::swap(palette[0], palette[size_t(black)]);
+        std::swap(c.stored[0], c.stored[size_t(black)]);
+    }
+    return c;
+}
+
 } // namespace
 
 qint64 dibInfoSize(const Bytes &info, bool paletteIndexes)
@@ -332,37 +384,10 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
     const qint64 w = h.width, rows = h.height;
     if (w > 65535 || rows > 65535 || w * rows > maxPixels)
         return {};
-    std::array<QRgb, 256> palette = colourTable(h, info, false);
-    // The pixels the runs leave out are black: they keep index 0, which the
-    // table swaps with an index whose colour is black.
-    int black = -1;
-    for (int i = 0; i < 256 && black < 0; ++i)
-        if (palette[size_t(i)] == qRgb(0, 0, 0))
-            black = i;
-    if (black < 0) {
-        // No black in the table: an index that no run gives becomes black,
-        // when some pixels are left out.
-        std::array<bool, 256> used{};
-        qint64 count = 0;
-        decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64, qint64, std::uint8_t v) {
-            used[v] = true;
-            ++count;
-        });
-        if (count < w * rows) {
-            for (int i = 0; i < 256 && black < 0; ++i)
-                if (!used[size_t(i)]) {
-                    palette[size_t(i)] = qRgb(0, 0, 0);
-                    black = i;
-                }
-        }
-    }
-    std::array<std::uint8_t, 256> stored{};
-    for (int i = 0; i < 256; ++i)
-        stored[size_t(i)] = std::uint8_t(i);
-    if (black > 0) {
-        std::swap(palette[0], palette[size_t(black)]);
-        std::swap(stored[0], stored[size_t(black)]);
-    }
+    const RunLengthColours c = runLengthColours(h, info, bits);
+    const std::array<QRgb, 256> &palette = c.palette;
+    const std::array<std::uint8_t, 256> &stored = c.stored;
+    const int black = c.black;
     // Zeroed memory that is not written before it is needed: the pages that
     // no run reaches cost nothing.
     const qint64 perLine = (w + 3) & ~qint64(3);
@@ -389,10 +414,89 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
         img = QImage();
         DibOptions opt;
         opt.maxPixels = maxPixels;
-        const QImage colours = decodeDib(info, bits, opt);
-        return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
+        QImage colours = decodeDib(info, bits, opt);
+        if (colours.isNull() || colours.format() != QImage::Format_ARGB32)
+            return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
+        // Opaque in place, the pixels left out black: not held twice.
+        for (int y = 0; y < colours.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(colours.scanLine(y));
+            for (int x = 0; x < colours.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        colours.reinterpretAsFormat(QImage::Format_RGB32);
+        return colours;
     }
     return img;
+}
+
+bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,
+                            const std::vector<qint64> &bandStarts,
+                            const std::function<void(size_t, const QImage &, bool)> &band)
+{
+    DibHeader h;
+    if (!readHeader(info, h) || !runLengthHeader(h))
+        return false;
+    const qint64 w = h.width, rows = h.height;
+    if (w > 65535 || rows > 65535 || w * rows > maxPixels || bandStarts.empty() || bandStarts.front() != 0)
+        return false;
+    for (size_t k = 1; k < bandStarts.size(); ++k)
+        if (bandStarts[k] <= bandStarts[k - 1] || bandStarts[k] >= rows)
+            return false;
+    const RunLengthColours c = runLengthColours(h, info, bits);
+    // Pixels left out and no colour left for them: only whole colours show
+    // them black.
+    const bool colours = c.black < 0 && c.given >= 0 && c.given < w * rows;
+    const QList<QRgb> table(c.palette.begin(), c.palette.end());
+    auto bandEnd = [&](size_t k) { return k + 1 < bandStarts.size() ? bandStarts[k + 1] : rows; };
+    qint64 tallest = 0;
+    for (size_t k = 0; k < bandStarts.size(); ++k)
+        tallest = std::max(tallest, bandEnd(k) - bandStarts[k]);
+    // One buffer for every band, cleared (index 0, or black: pixels left out)
+    // before a band once a run has written into it.
+    const qint64 perLine = colours ? w * 4 : (w + 3) & ~qint64(3);
+    std::unique_ptr<uchar, decltype(&std::free)> buffer(static_cast<uchar *>(std::calloc(size_t(perLine * tallest), 1)),
+                                                        &std::free);
+    if (!buffer)
+        return false;
+    uchar *const base = buffer.get();
+    auto clear = [&] {
+        if (colours)
+            std::fill_n(reinterpret_cast<QRgb *>(base), size_t(w * tallest), qRgb(0, 0, 0));
+        else
+            std::memset(base, 0, size_t(perLine * tallest));
+    };
+    if (colours)
+        clear();
+    size_t current = bandStarts.size() - 1; // the file stores the bottom row first
+    bool written = false;
+    auto hand = [&](size_t k) {
+        QImage view(base, int(w), int(bandEnd(k) - bandStarts[k]), qsizetype(perLine),
+                    colours ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+        if (!colours)
+            view.setColorTable(table);
+        band(k, view, !written);
+        if (written)
+            clear();
+        written = false;
+    };
+    decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+        const qint64 row = rows - 1 - y;
+        while (row < bandStarts[current])
+            hand(current--);
+        uchar *const line = base + (row - bandStarts[current]) * perLine;
+        if (colours)
+            reinterpret_cast<QRgb *>(line)[x] = c.palette[v];
+        else
+            line[x] = c.stored[v];
+        written = true;
+    });
+    for (;;) {
+        hand(current);
+        if (current == 0)
+            break;
+        --current;
+    }
+    return true;
 }
 
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt)

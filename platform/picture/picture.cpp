@@ -18,9 +18,11 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat::pic {
 
@@ -528,6 +530,24 @@ namespace {
 // time: reduced whole, they would be held once more in 32-bit colour.
 constexpr qint64 BandedFromPixels = 16LL * 1024 * 1024;
 
+// The bands in which a picture of rows rows is reduced to outRows rows:
+// output rows [o0, o1) from source rows [s0, s1).
+struct ReductionBand {
+    int o0, o1, s0, s1;
+};
+
+std::vector<ReductionBand> reductionBands(qint64 rows, qint64 outRows)
+{
+    std::vector<ReductionBand> bands;
+    const int outRowsPerBand = int(std::max<qint64>(1, 512 * outRows / rows));
+    for (int o0 = 0; o0 < outRows; o0 += outRowsPerBand) {
+        const int o1 = int(std::min<qint64>(outRows, o0 + outRowsPerBand));
+        const int s0 = int(o0 * rows / outRows), s1 = int(std::max<qint64>(s0 + 1, o1 * rows / outRows));
+        bands.push_back({o0, o1, s0, s1});
+    }
+    return bands;
+}
+
 // The reduction of a large colour-index picture, band by band; each band
 // gives whole rows of the result.
 QImage reducedInBands(const QImage &image, const QSize &size)
@@ -538,17 +558,97 @@ QImage reducedInBands(const QImage &image, const QSize &size)
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    const qint64 rows = image.height(), outRows = size.height();
-    const int outRowsPerBand = int(std::max<qint64>(1, 512 * outRows / rows));
-    for (int o0 = 0; o0 < outRows; o0 += outRowsPerBand) {
-        const int o1 = int(std::min<qint64>(outRows, o0 + outRowsPerBand));
-        const int s0 = int(o0 * rows / outRows), s1 = int(std::max<qint64>(s0 + 1, o1 * rows / outRows));
-        p.drawImage(0, o0,
-                    image.copy(0, s0, image.width(), s1 - s0)
-                        .scaled(size.width(), o1 - o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
+    for (const ReductionBand &b : reductionBands(image.height(), size.height()))
+        p.drawImage(0, b.o0,
+                    image.copy(0, b.s0, image.width(), b.s1 - b.s0)
+                        .scaled(size.width(), b.o1 - b.o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     p.end();
     return out;
+}
+
+// A run-length bitmap (data: the whole file) drawn at size over back as
+// loadPicture(data).render(size, back) draws it, without holding the
+// picture: when the whole picture would be reduced in bands, its runs are
+// decoded a band at a time and each band is reduced into its rows, pixel for
+// pixel as the whole picture is. (One that needs whole colours, reduced whole
+// after loading, is reduced here in the same bands.) False, out untouched,
+// for anything else (drawn the usual way, which also gives the errors).
+bool runLengthInBands(const QByteArray &data, const QSize &size, const QColor &back, QImage &out)
+{
+    if (data.size() > MaxPictureFileBytes || sniffFormat(data) != PictureFormat::Bmp || size.width() <= 0 ||
+        size.height() <= 0 || size.width() > MaxPictureSide || size.height() > MaxPictureSide ||
+        qint64(size.width()) * size.height() > MaxPicturePixels)
+        return false;
+    const Bytes b(data);
+    const BitmapRows rows = bitmapRows(b);
+    // As loadRaster and runLengthBitmap check the file before decoding it.
+    if (!rows.runLength || b.u16(26) != 1 || b.u32(46) > 256 || rows.tableEnd >= b.size())
+        return false;
+    try {
+        setReaderLimit();
+        const QSize own = headerSize(data, PictureFormat::Bmp);
+        if (own.isValid())
+            checkSize(own);
+        QByteArray copy = data; // shared, not copied
+        QBuffer buf(&copy);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader r(&buf, "bmp");
+        r.setDecideFormatFromContent(false);
+        const QSize announced = r.size();
+        if (announced.isValid())
+            checkSize(announced);
+    } catch (const RuntimeError &) {
+        return false;
+    }
+    const qint64 width = std::abs(rows.width), height = rows.height;
+    if (height <= 0 || size.height() >= height || width * height < BandedFromPixels)
+        return false; // reduced whole, or not at all
+    const std::vector<ReductionBand> bands = reductionBands(height, size.height());
+    std::vector<qint64> starts;
+    for (const ReductionBand &band : bands) {
+        if (band.s0 != (starts.empty() ? 0 : bands[starts.size() - 1].s1))
+            return false; // bands that overlap or leave rows out
+        starts.push_back(band.s0);
+    }
+    if (bands.back().s1 != height)
+        return false;
+    QImage reduced(size, QImage::Format_RGB32);
+    if (reduced.isNull())
+        return false;
+    reduced.fill(Qt::transparent);
+    QPainter p(&reduced);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Bands that no run reaches are all one colour: reduced once for each
+    // height they come in.
+    std::map<std::pair<int, int>, QImage> emptyReduced;
+    const bool drawn = detail::decodeRunLengthInBands(
+        b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart), MaxPicturePixels, starts,
+        [&](size_t k, const QImage &band, bool empty) {
+            const ReductionBand &at = bands[k];
+            const std::pair<int, int> key(band.height(), at.o1 - at.o0);
+            const auto known = empty ? emptyReduced.find(key) : emptyReduced.end();
+            if (known != emptyReduced.end()) {
+                p.drawImage(0, at.o0, known->second);
+                return;
+            }
+            const QImage reducedBand =
+                band.scaled(size.width(), at.o1 - at.o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (empty)
+                emptyReduced.emplace(key, reducedBand);
+            p.drawImage(0, at.o0, reducedBand);
+        });
+    p.end();
+    if (!drawn)
+        return false;
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    if (shown.isNull())
+        return false;
+    shown.fill(back);
+    QPainter onBack(&shown);
+    onBack.drawImage(QPoint(0, 0), reduced);
+    onBack.end();
+    out = shown;
+    return true;
 }
 
 } // namespace
@@ -694,31 +794,57 @@ Picture loadPlatformPictureFile(const NativePath &path)
     return loadPlatformPicture(PictureFile(path).readWhole());
 }
 
+namespace {
+
+// A run-length bitmap's file, read whole (as loadPictureFile reads it); empty
+// for any other file.
+QByteArray runLengthFile(const NativePath &path)
+{
+    PictureFile f(path);
+    if (f.size() > MaxPictureFileBytes)
+        fileTooLarge(f.size());
+    const QByteArray head = f.read(1024);
+    if (sniffFormat(head) != PictureFormat::Bmp || !isRunLengthBitmap(head))
+        return {};
+    return f.readWhole();
+}
+
+} // namespace
+
 QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour)
 {
+    QColor back = backColour;
+    back.setAlpha(255);
+    // A run-length bitmap drawn into a box is decoded band by band when it
+    // can be: a small file may declare a large picture.
+    QImage out;
     Picture pic;
     const int type = picFile.typeId();
     if (type == QMetaType::QString || picFile.metaType() == QMetaType::fromType<NativePath>()) {
         const NativePath path =
             type == QMetaType::QString ? NativePath(picFile.toString()) : picFile.value<NativePath>();
         try {
-            pic = loadPictureFile(path);
+            const QByteArray runLength = ownSize ? QByteArray() : runLengthFile(path);
+            if (runLength.isEmpty())
+                pic = loadPictureFile(path);
+            else if (!runLengthInBands(runLength, boxPixels, back, out))
+                pic = loadPicture(runLength);
         } catch (const RuntimeError &) {
             throw RuntimeError(999, QStringLiteral("Error loading picture ") + path.shown());
         }
     } else if (type == QMetaType::QByteArray) {
         try {
-            pic = loadPicture(picFile.toByteArray());
+            const QByteArray data = picFile.toByteArray();
+            if (ownSize || !runLengthInBands(data, boxPixels, back, out))
+                pic = loadPicture(data);
         } catch (const RuntimeError &) {
             throw RuntimeError(999, QStringLiteral("Error loading picture"));
         }
     } else {
         throw RuntimeError(998, QStringLiteral("Passed invalid parameter as PicFile"));
     }
-    const QSize size = ownSize ? pic.pixelSize : boxPixels;
-    QColor back = backColour;
-    back.setAlpha(255);
-    QImage out = pic.render(size, back);
+    if (out.isNull())
+        out = pic.render(ownSize ? pic.pixelSize : boxPixels, back);
     return out.convertToFormat(QImage::Format_RGB32);
 }
 

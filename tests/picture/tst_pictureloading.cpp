@@ -639,6 +639,164 @@ private slots:
         }
     }
 
+    // A large run-length picture drawn into a smaller box by
+    // LoadPictureGdiPlus is decoded a band of rows at a time, never whole:
+    // the box shows the same pixels as the whole picture reduced, whatever
+    // the runs leave out (rows ended early, deltas over rows and whole bands,
+    // the end of the bitmap, data cut short) and whatever the colour table.
+    void runLengthDrawnIntoABoxInBands_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("exact");
+        // 4096 x 4096: large enough to be reduced in bands.
+        const int side = 4096;
+        enum End { Whole, EndsAfterRows, CutShort };
+        // Rows from the bottom up: full rows of runs, rows ended early, an
+        // absolute run, deltas within the picture and over whole bands,
+        // blank rows. colours: how many indexes the runs give.
+        const auto file = [side](int bpp, int colours, End end, bool blackEntry) {
+            BmpLayout l;
+            l.width = side;
+            l.height = side;
+            l.bpp = bpp;
+            l.compression = bpp == 8 ? 1 : 2;
+            QByteArray f = bmpFile(l, [](int, int) { return 0u; });
+            f.truncate(bitmapDataStart(f));
+            if (blackEntry) // entry 255 black
+                for (int k = 0; k < 3; ++k)
+                    f[54 + 255 * 4 + k] = '\0';
+            const auto colour = [&](int a, int b) {
+                const int i = a % colours, j = b % colours;
+                return char(bpp == 8 ? i : (i << 4) | j);
+            };
+            const auto run = [&](int n, int a, int b) {
+                f += char(n);
+                f += colour(a, b);
+            };
+            const auto rowEnd = [&] { f += QByteArray("\0\0", 2); };
+            int y = 0;
+            bool jumped = false;
+            while (y < side) {
+                if (end == EndsAfterRows && y >= 700)
+                    break;
+                if (y >= 1000 && !jumped) { // over several bands at once
+                    for (int k = 0; k < 6; ++k)
+                        f += QByteArray("\0\2\0\xFF", 4);
+                    y += 6 * 255;
+                    jumped = true;
+                    continue;
+                }
+                switch (y % 11) {
+                case 6: // three runs, the rest of the row left out
+                    for (int k = 0; k < 3; ++k)
+                        run(100, y + k, y * 3 + k);
+                    rowEnd();
+                    ++y;
+                    break;
+                case 7: { // an absolute run of 9 pixels after an encoded one
+                    run(40, y, y + 1);
+                    f += QByteArray("\0\x09", 2);
+                    const int bytes = bpp == 8 ? 9 : 5;
+                    for (int k = 0; k < bytes; ++k)
+                        f += colour(y + k, y + 2 * k);
+                    if (bytes % 2)
+                        f += '\0';
+                    rowEnd();
+                    ++y;
+                    break;
+                }
+                case 8: // a delta 5 pixels on and 2 rows up, within the picture
+                    run(50, y, y + 5);
+                    f += QByteArray("\0\2\5\2", 4);
+                    run(20, y + 7, y);
+                    rowEnd();
+                    y += 3;
+                    break;
+                case 9: // blank
+                    rowEnd();
+                    ++y;
+                    break;
+                default: // runs across the whole row
+                    for (int x = 0, k = 0; x < side; ++k) {
+                        const int n = std::min(255 - y % 7, side - x);
+                        run(n, y * 7 + k * 13, y + k);
+                        x += n;
+                    }
+                    rowEnd();
+                    ++y;
+                    break;
+                }
+            }
+            if (end == CutShort)
+                f.truncate(bitmapDataStart(f) + (f.size() - bitmapDataStart(f)) / 2 + 1);
+            else
+                f += QByteArray("\0\1", 2);
+            return f;
+        };
+        const QSize box(61, 47), tallBox(97, 600);
+        // Every colour of a table without black given and pixels left out:
+        // whole colours, which the whole picture reduces at once; the bands
+        // meet within rounding.
+        QTest::newRow("8 bits, no black in the table, every colour given")
+            << file(8, 256, Whole, false) << box << false;
+        QTest::newRow("8 bits, black in the table, a taller box") << file(8, 256, Whole, true) << tallBox << true;
+        QTest::newRow("8 bits, black in the table") << file(8, 256, Whole, true) << box << true;
+        QTest::newRow("8 bits, no black in the table, a colour not given") << file(8, 200, Whole, false) << box << true;
+        QTest::newRow("8 bits, ended after 700 rows") << file(8, 256, EndsAfterRows, true) << box << true;
+        QTest::newRow("8 bits, no black in the table, a colour not given, ended after 700 rows")
+            << file(8, 255, EndsAfterRows, false) << box << true;
+        QTest::newRow("8 bits, cut short") << file(8, 256, CutShort, true) << box << true;
+        QTest::newRow("4 bits") << file(4, 16, Whole, false) << box << true;
+        QTest::newRow("4 bits, cut short") << file(4, 16, CutShort, false) << tallBox << true;
+        QTest::newRow("4 bits, ended after 700 rows") << file(4, 16, EndsAfterRows, false) << box << true;
+        // The same with three rows of runs, the rest left out.
+        BmpLayout l;
+        l.width = side;
+        l.height = side;
+        l.bpp = 8;
+        l.compression = 1;
+        QByteArray everyColour = bmpFile(l, [](int, int) { return 0u; });
+        everyColour.truncate(bitmapDataStart(everyColour));
+        for (int y = 0; y < 3; ++y) {
+            for (int i = 0; i < 256; ++i)
+                everyColour += QByteArray(1, char(16)) + char((i + y * 40) & 255);
+            everyColour += QByteArray("\0\0", 2);
+        }
+        everyColour += QByteArray("\0\1", 2);
+        QTest::newRow("8 bits, no black in the table, every colour given, ended after 3 rows")
+            << everyColour << QSize(64, 48) << false;
+    }
+    void runLengthDrawnIntoABoxInBands()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, box);
+        QFETCH(bool, exact);
+        const QColor back(0x12, 0x34, 0x56);
+        const Picture whole = plat::pic::loadPicture(bytes);
+        const QImage expected = whole.render(box, back).convertToFormat(QImage::Format_RGB32);
+        const QString path = write(QStringLiteral("bands.bmp"), bytes);
+        for (const QImage &drawn : {plat::pic::LoadPictureGdiPlus(bytes, false, box, back),
+                                    plat::pic::LoadPictureGdiPlus(path, false, box, back)}) {
+            if (exact) {
+                QCOMPARE(drawn, expected);
+                continue;
+            }
+            QCOMPARE(drawn.size(), expected.size());
+            QCOMPARE(drawn.format(), expected.format());
+            int most = 0; // the largest difference in any channel
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                    most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b))});
+                }
+            // A band starts on a whole row: of the 85 or so rows a row of the
+            // box averages, at most one moves to the next box row.
+            QVERIFY2(most <= 255 / 85 + 1, qPrintable(QString::number(most)));
+        }
+    }
+
     void gdiPlusDrawsOnBackColour()
     {
         const QColor back(0x12, 0x34, 0x56);
