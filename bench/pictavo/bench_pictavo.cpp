@@ -25,6 +25,7 @@
 
 #include "bench/support/fixedanswerdialogs.h"
 #include "bench/support/peakmemory.h"
+#include "bench/support/timing.h"
 #include "common/inifunctions.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/ownerwindow.h"
@@ -234,11 +235,7 @@ int reference(const QString &dir)
     return 0;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
-}
+using bench::median;
 
 // The grid's full time beside the reference's, in alternating rounds.
 int gridBesideReference(int n, int rounds)

@@ -28,6 +28,7 @@
 // drawn metafiles are written to DIR and kept.
 
 #include "bench/support/peakmemory.h"
+#include "bench/support/timing.h"
 #include "platform/errors.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/picture.h"
@@ -64,28 +65,9 @@ namespace {
 QTextStream out(stdout);
 volatile qint64 g_sink = 0; // keeps the measured work from being optimised away
 
-double bestMs(int runs, const std::function<void()> &work)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-// The best time of each way over `runs` rounds, each round running every way
-// once.
-QList<double> bestInTurn(int runs, const QList<std::function<void()>> &ways)
-{
-    QList<double> best(ways.size(), std::numeric_limits<double>::infinity());
-    for (int i = 0; i < runs; ++i)
-        for (qsizetype k = 0; k < ways.size(); ++k)
-            best[k] = std::min(best[k], bestMs(1, ways[k]));
-    return best;
-}
+using bench::bestInTurn;
+using bench::bestMs;
+using bench::medianAndMinInTurn;
 
 // A photo-like picture: smooth colour gradients, light noise and a few hard
 // edged shapes and words, so that no format compresses it trivially.
@@ -844,21 +826,6 @@ void metafileBench(const QString &dir, bool quick, bool keep)
                              "(ImageMagick takes %.0f times as long)\n",
                              runs, ours, double(played) / ours, imNet / ours);
     out << "  ImageMagick has an EMF reader only on Windows: no reference for EMF\n";
-}
-
-// Median and minimum of each way over `runs` alternating rounds.
-QList<QPair<double, double>> medianAndMinInTurn(int runs, const QList<std::function<void()>> &ways)
-{
-    QList<QList<double>> times(ways.size());
-    for (int i = 0; i < runs; ++i)
-        for (qsizetype k = 0; k < ways.size(); ++k)
-            times[k].append(bestMs(1, ways[k]));
-    QList<QPair<double, double>> result;
-    for (QList<double> &t : times) {
-        std::sort(t.begin(), t.end());
-        result.append({t[t.size() / 2], t.front()});
-    }
-    return result;
 }
 
 QImage noisy(int w, int h, bool alpha)

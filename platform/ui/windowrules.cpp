@@ -175,7 +175,7 @@ public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         WId id = 0;
-        if (type != "xcb_generic_event_t" || !x11IsCloseRequest(message, &id))
+        if (type != "xcb_generic_event_t" || !x11IsProtocolMessage(message, "WM_DELETE_WINDOW", &id))
             return false;
         m_windows.removeAll(nullptr);
         QWidget *modal = nullptr;
@@ -231,7 +231,7 @@ public:
     {
         WId id = 0;
         std::uint32_t time = 0;
-        if (type != "xcb_generic_event_t" || !x11IsFocusOffer(message, &id, &time))
+        if (type != "xcb_generic_event_t" || !x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id, &time))
             return false;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <xcb/xcb.h>
 #define TAB_X11_WINDOW 1
 #endif
@@ -187,7 +190,7 @@ void x11Flush()
 #endif
 }
 
-bool x11IsCloseRequest(const void *nativeEvent, WId *window)
+bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *window, std::uint32_t *time)
 {
 #ifdef TAB_X11_WINDOW
     xcb_connection_t *c = connection();
@@ -198,37 +201,22 @@ bool x11IsCloseRequest(const void *nativeEvent, WId *window)
         return false;
     const auto *message = static_cast<const xcb_client_message_event_t *>(nativeEvent);
     static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
-    static const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
-    if (message->format != 32 || message->type != protocols || message->data.data32[0] != deleteWindow)
+    if (message->format != 32 || message->type != protocols)
+        return false;
+    // Each protocol's atom is asked of the server once.
+    static std::map<std::string, xcb_atom_t, std::less<>> known;
+    auto it = known.find(std::string_view(protocol));
+    if (it == known.end())
+        it = known.emplace(protocol, atom(c, protocol)).first;
+    if (message->data.data32[0] != it->second)
         return false;
     *window = WId(message->window);
+    if (time)
+        *time = message->data.data32[1];
     return true;
 #else
     Q_UNUSED(nativeEvent);
-    Q_UNUSED(window);
-    return false;
-#endif
-}
-
-bool x11IsFocusOffer(const void *nativeEvent, WId *window, std::uint32_t *time)
-{
-#ifdef TAB_X11_WINDOW
-    xcb_connection_t *c = connection();
-    if (!c || !nativeEvent)
-        return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-        return false;
-    const auto *message = static_cast<const xcb_client_message_event_t *>(nativeEvent);
-    static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
-    static const xcb_atom_t takeFocus = atom(c, "WM_TAKE_FOCUS");
-    if (message->format != 32 || message->type != protocols || message->data.data32[0] != takeFocus)
-        return false;
-    *window = WId(message->window);
-    *time = message->data.data32[1];
-    return true;
-#else
-    Q_UNUSED(nativeEvent);
+    Q_UNUSED(protocol);
     Q_UNUSED(window);
     Q_UNUSED(time);
     return false;

@@ -44,14 +44,11 @@ void x11GiveFocus(WId window, std::uint32_t time = 0);
 void x11Flush();
 
 // True when the native event (as a native event filter receives it from the
-// xcb platform) is the window manager's request to close a window (the
-// WM_DELETE_WINDOW protocol: a close button, Alt+F4, a taskbar's Close); sets
-// the window it is for.
-bool x11IsCloseRequest(const void *nativeEvent, WId *window);
-
-// True when the native event is the window manager's offer of the keys to a
-// window that takes them itself (the WM_TAKE_FOCUS protocol); sets the window
-// and the time of the offer.
-bool x11IsFocusOffer(const void *nativeEvent, WId *window, std::uint32_t *time);
+// xcb platform) is the window manager's message of the given WM_PROTOCOLS
+// protocol: "WM_DELETE_WINDOW", its request to close a window (a close button,
+// Alt+F4, a taskbar's Close), or "WM_TAKE_FOCUS", its offer of the keys to a
+// window that takes them itself. Sets the window it is for and, when asked,
+// the time of the message.
+bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *window, std::uint32_t *time = nullptr);
 
 } // namespace plat::ui

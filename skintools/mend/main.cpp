@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
 
     mend::MendWindow *form = mend::startSkinmend(plat::currentExecutableFolder());
     const int rc = program.runUntil(form, &mend::MendWindow::closed, [form] { form->close(); });
+    const bool settingsUnwritten = form->SettingsUnwritten();
     delete form;
-    return rc;
+    return settingsUnwritten ? 1 : rc;
 }

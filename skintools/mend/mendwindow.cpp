@@ -213,8 +213,9 @@ void MendWindow::closeEvent(QCloseEvent *event)
 {
     Timer1->stop();
     Timer2->stop();
-    if (m_repairMode == QLatin1String("c") || !m_problemMode)
-        common::writeSettingsOrTell(m_sharedIniPath, {{keys::errSkinn, QString()}});
+    if ((m_repairMode == QLatin1String("c") || !m_problemMode) &&
+        !common::writeSettingsOrTell(m_sharedIniPath, {{keys::errSkinn, QString()}}))
+        m_settingsUnwritten = true;
     event->accept();
     emit closed();
 }

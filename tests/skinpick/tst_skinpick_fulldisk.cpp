@@ -123,7 +123,8 @@ private Q_SLOTS:
     }
 
     // The repair program clears errSkinn when it closes on a skin deleted by
-    // hand: on a full disk it tells that errSkinn still names the skin.
+    // hand: on a full disk it tells that errSkinn still names the skin, and
+    // the program ends with exit code 1.
     void theRepairProgramsCloseOnAFullDisk()
     {
         ChooserInstall install;
@@ -141,6 +142,7 @@ private Q_SLOTS:
             if (!room)
                 ScriptedDialogs::instance().answerMessage(plat::vbOK);
             form->close();
+            QCOMPARE(form->SettingsUnwritten(), !room); // the program ends with 1
             const auto shown = ScriptedDialogs::instance().takeShown();
             QCOMPARE(shown.size(), room ? 0 : 1);
             if (!room) {
