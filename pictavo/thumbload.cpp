@@ -106,6 +106,23 @@ std::optional<ThumbPicture> reducedBitmap(const plat::pic::NativePath &path, con
     }
 }
 
+// A PNG of 8-bit colours reduced while its rows are read, over back.
+std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const QColor &back, const ThumbFit &fit)
+{
+    try {
+        plat::pic::PictureFile f(path);
+        QSize own;
+        const QImage img = plat::pic::reducedPng(f, fit, back, &own);
+        if (img.isNull())
+            return std::nullopt;
+        ThumbPicture t = finish(img, back, {});
+        t.ownTwips = QSize(plat::pixelsToTwips(own.width()), plat::pixelsToTwips(own.height()));
+        return t;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
@@ -113,6 +130,9 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
 {
     switch (loader) {
     case ThumbLoader::GdiPlus:
+        if (fit)
+            if (auto quick = reducedPng(path, back, fit))
+                return quick;
         try {
             const QImage img = plat::pic::LoadPictureGdiPlus(QVariant::fromValue(path), true, QSize(), back);
             if (img.isNull())
@@ -163,6 +183,11 @@ qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit)
         if (format == plat::pic::PictureFormat::Bmp && fit && loaderFor(path.shown()) == ThumbLoader::MultiFormat) {
             plat::pic::PictureFile f(path);
             if (const auto reduction = plat::pic::bitmapReduction(f, fit))
+                return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
+        }
+        if (format == plat::pic::PictureFormat::Png && fit && loaderFor(path.shown()) == ThumbLoader::GdiPlus) {
+            plat::pic::PictureFile f(path);
+            if (const auto reduction = plat::pic::pngReduction(f, fit))
                 return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
         }
         return qint64(held.width()) * held.height();

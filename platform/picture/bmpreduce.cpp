@@ -2,6 +2,7 @@
 
 #include "platform/picture/bmpreduce.h"
 
+#include "platform/picture/areareduce_p.h"
 #include "platform/picture/extpicture_p.h"
 #include "platform/picture/picture.h"
 
@@ -40,10 +41,8 @@ std::optional<Plan> planFor(QIODevice &source, const ReduceFit &fit)
     if (size.width() >= own.width() || size.height() >= own.height())
         return std::nullopt; // not reduced: read whole
     p.bandRows = std::clamp<qint64>(BandBytes / l.rowBytes, 1, l.rows);
-    const qint64 outPixels = qint64(size.width()) * size.height();
-    // The band, the result, its sums (three 8-byte ones a pixel), a row's
-    // sums and the column spans.
-    const qint64 heldBytes = p.bandRows * l.rowBytes + outPixels * (4 + 3 * 8) + qint64(size.width()) * (3 * 4 + 24);
+    // The band, the result and its sums.
+    const qint64 heldBytes = p.bandRows * l.rowBytes + detail::AreaReducer::heldBytes(size.width(), size.height());
     p.reduction = {own, size, (heldBytes + 3) / 4};
     return p;
 }
@@ -64,27 +63,7 @@ QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own)
     if (!p || !source.seek(p->layout.pixelsAt))
         return {};
     const detail::BitmapLayout &l = p->layout;
-    const qint64 sw = l.width, sh = l.rows;
-    const qint64 dw = p->reduction.size.width(), dh = p->reduction.size.height();
-
-    // Source pixel i covers [i * dw, (i + 1) * dw) and output column x covers
-    // [x * sw, (x + 1) * sw): the weight of a pixel in a column is their
-    // overlap, dw for the pixels wholly inside. Every column covers at least
-    // two pixels (sw > dw). Rows the same way with sh and dh.
-    struct Span {
-        qint64 first, last;
-        std::uint32_t wFirst, wLast;
-    };
-    std::vector<Span> spans(static_cast<size_t>(dw));
-    for (qint64 x = 0; x < dw; ++x) {
-        Span &s = spans[size_t(x)];
-        s.first = x * sw / dw;
-        s.last = std::min(sw - 1, ((x + 1) * sw - 1) / dw);
-        s.wFirst = std::uint32_t((s.first + 1) * dw - x * sw);
-        s.wLast = std::uint32_t((x + 1) * sw - s.last * dw);
-    }
-    std::vector<std::uint32_t> rowSums(size_t(dw * 3));      // at most 255 * sw
-    std::vector<std::uint64_t> sums(size_t(dw * dh * 3), 0); // at most 255 * sw * sh
+    detail::AreaReducer reducer(l.width, l.rows, p->reduction.size.width(), p->reduction.size.height());
     std::vector<unsigned char> band;
     try {
         band.resize(size_t(p->bandRows * l.rowBytes));
@@ -98,54 +77,86 @@ QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own)
         if (source.read(reinterpret_cast<char *>(band.data()), n * l.rowBytes) != n * l.rowBytes)
             return {};
         for (qint64 i = 0; i < n; ++i) {
-            const unsigned char *row = band.data() + i * l.rowBytes;
-            for (qint64 x = 0; x < dw; ++x) {
-                const Span &s = spans[size_t(x)];
-                const unsigned char *q = row + s.first * 3;
-                std::uint32_t b = 0, g = 0, r = 0;
-                for (qint64 k = s.first + 1; k < s.last; ++k) {
-                    q += 3;
-                    b += q[0];
-                    g += q[1];
-                    r += q[2];
-                }
-                const unsigned char *a = row + s.first * 3, *z = row + s.last * 3;
-                std::uint32_t *h = rowSums.data() + x * 3;
-                h[0] = a[0] * s.wFirst + b * std::uint32_t(dw) + z[0] * s.wLast;
-                h[1] = a[1] * s.wFirst + g * std::uint32_t(dw) + z[1] * s.wLast;
-                h[2] = a[2] * s.wFirst + r * std::uint32_t(dw) + z[2] * s.wLast;
-            }
             const qint64 f = f0 + i;
-            const qint64 d = l.topDown ? f : sh - 1 - f; // the row as shown
-            const qint64 y0 = d * dh / sh, y1 = std::min(dh - 1, ((d + 1) * dh - 1) / sh);
-            auto add = [&](qint64 y, std::uint64_t weight) {
-                std::uint64_t *v = sums.data() + y * dw * 3;
-                for (qint64 k = 0; k < dw * 3; ++k)
-                    v[k] += weight * rowSums[size_t(k)];
-            };
-            if (y0 == y1) {
-                add(y0, std::uint64_t(dh));
-            } else {
-                add(y0, std::uint64_t((y0 + 1) * sh - d * dh));
-                add(y1, std::uint64_t((d + 1) * dh - y1 * sh));
-            }
+            reducer.addRow(l.topDown ? f : l.rows - 1 - f, band.data() + i * l.rowBytes, false);
         }
     }
-    QImage out(int(dw), int(dh), QImage::Format_RGB32);
+    QImage out = reducer.result();
     if (out.isNull())
         return {};
-    const std::uint64_t area = std::uint64_t(sw) * std::uint64_t(sh);
-    for (qint64 y = 0; y < dh; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(int(y)));
-        const std::uint64_t *v = sums.data() + y * dw * 3;
-        for (qint64 x = 0; x < dw; ++x, v += 3) {
-            const auto c = [&](int k) { return std::uint32_t((v[k] + area / 2) / area); };
-            line[x] = 0xFF000000u | (c(2) << 16) | (c(1) << 8) | c(0);
-        }
-    }
     if (own)
         *own = p->reduction.own;
     return out;
 }
+
+namespace detail {
+
+AreaReducer::AreaReducer(qint64 sw, qint64 sh, qint64 dw, qint64 dh)
+    : m_sw(sw), m_sh(sh), m_dw(dw), m_dh(dh), m_spans(static_cast<size_t>(dw)), m_rowSums(size_t(dw * 3)),
+      m_sums(size_t(dw * dh * 3), 0)
+{
+    for (qint64 x = 0; x < dw; ++x) {
+        Span &s = m_spans[size_t(x)];
+        s.first = x * sw / dw;
+        s.last = std::min(sw - 1, ((x + 1) * sw - 1) / dw);
+        s.wFirst = std::uint32_t((s.first + 1) * dw - x * sw);
+        s.wLast = std::uint32_t((x + 1) * sw - s.last * dw);
+    }
+}
+
+void AreaReducer::addRow(qint64 y, const unsigned char *row, bool rgb)
+{
+    if (y < 0 || y >= m_sh)
+        return;
+    const int bi = rgb ? 2 : 0, ri = rgb ? 0 : 2;
+    const std::uint32_t dw = std::uint32_t(m_dw);
+    for (qint64 x = 0; x < m_dw; ++x) {
+        const Span &s = m_spans[size_t(x)];
+        const unsigned char *q = row + s.first * 3;
+        std::uint32_t b = 0, g = 0, r = 0;
+        for (qint64 k = s.first + 1; k < s.last; ++k) {
+            q += 3;
+            b += q[bi];
+            g += q[1];
+            r += q[ri];
+        }
+        const unsigned char *a = row + s.first * 3, *z = row + s.last * 3;
+        std::uint32_t *h = m_rowSums.data() + x * 3;
+        h[0] = a[bi] * s.wFirst + b * dw + z[bi] * s.wLast;
+        h[1] = a[1] * s.wFirst + g * dw + z[1] * s.wLast;
+        h[2] = a[ri] * s.wFirst + r * dw + z[ri] * s.wLast;
+    }
+    const qint64 y0 = y * m_dh / m_sh, y1 = std::min(m_dh - 1, ((y + 1) * m_dh - 1) / m_sh);
+    auto add = [&](qint64 to, std::uint64_t weight) {
+        std::uint64_t *v = m_sums.data() + to * m_dw * 3;
+        for (qint64 k = 0; k < m_dw * 3; ++k)
+            v[k] += weight * m_rowSums[size_t(k)];
+    };
+    if (y0 == y1) {
+        add(y0, std::uint64_t(m_dh));
+    } else {
+        add(y0, std::uint64_t((y0 + 1) * m_sh - y * m_dh));
+        add(y1, std::uint64_t((y + 1) * m_dh - y1 * m_sh));
+    }
+}
+
+QImage AreaReducer::result() const
+{
+    QImage out(int(m_dw), int(m_dh), QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    const std::uint64_t area = std::uint64_t(m_sw) * std::uint64_t(m_sh);
+    for (qint64 y = 0; y < m_dh; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(int(y)));
+        const std::uint64_t *v = m_sums.data() + y * m_dw * 3;
+        for (qint64 x = 0; x < m_dw; ++x, v += 3) {
+            const auto c = [&](int k) { return std::uint32_t((v[k] + area / 2) / area); };
+            line[x] = 0xFF000000u | (c(2) << 16) | (c(1) << 8) | c(0);
+        }
+    }
+    return out;
+}
+
+} // namespace detail
 
 } // namespace plat::pic

@@ -1,10 +1,12 @@
 #pragma once
-// A large bitmap file of 24-bit rows reduced while its rows are read: a band
-// of rows at a time is read and averaged into the smaller picture, so that
-// only the band and the result are held, never the picture at its own size.
+// A large bitmap file of 24-bit rows, or a PNG file of 8-bit colours, reduced
+// while its rows are read: a band of rows at a time is read and averaged into
+// the smaller picture, so that only the band and the result are held, never
+// the picture at its own size.
 
 #include <functional>
 #include <optional>
+#include <QColor>
 #include <QImage>
 #include <QIODevice>
 #include <QSize>
@@ -30,5 +32,14 @@ std::optional<BitmapReduction> bitmapReduction(QIODevice &source, const ReduceFi
 // file cut short black, as the picture at its own size shows them. A null
 // image when bitmapReduction gives nothing or a row cannot be read.
 QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own = nullptr);
+
+// The same for a PNG file of 8-bit colours (with alpha or without), rows not
+// interlaced and no transparent colour: nothing for any other PNG file.
+std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit);
+
+// That PNG file reduced for fit, drawn over back (Format_RGB32), as the
+// picture at its own size drawn over back and reduced shows it. A null image
+// when pngReduction gives nothing or the file is damaged.
+QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own = nullptr);
 
 } // namespace plat::pic

@@ -3,7 +3,7 @@
 // at a time, transparent pictures on the grid's colour, thumbnails that are not
 // greyed while the window is disabled, large photos decoded only at the size
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
-// short, bitmaps reduced while their rows are read, and the budget of pixels
+// short, bitmaps and PNGs reduced while their rows are read, and the budget of pixels
 // in decoding at once.
 
 #include "pictavo/thumbbuild.h"
@@ -15,6 +15,8 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -420,6 +422,103 @@ private slots:
                      qPrintable(QString::number(charged)));
             QVERIFY(charged < ownPixels / 3);
         } else if (bpp == 32 || fit.width() >= own.width() || fit.height() >= own.height()) {
+            QCOMPARE(charged, ownPixels);
+        }
+    }
+
+    // A PNG of 8-bit colours is reduced while its rows are read as well: the
+    // same thumbnail as the whole picture drawn over the grid's colour and
+    // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit,
+    // damaged) are read whole and charged whole.
+    void pngsReducedWhileRead_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<qint64>("cutBytes"); // taken off the file's end
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<bool>("chargedLess");
+        QTest::addColumn<bool>("profile"); // a colour profile and gamma of its own
+        const QSize photo(3000, 2000), odd(997, 613);
+        QTest::newRow("large colours") << photo << int(QImage::Format_RGB32) << qint64(0) << QSize(297, 198) << true
+                                       << false;
+        QTest::newRow("large, alpha") << photo << int(QImage::Format_ARGB32) << qint64(0) << QSize(297, 198) << true
+                                      << false;
+        QTest::newRow("odd colours") << odd << int(QImage::Format_RGB32) << qint64(0) << QSize(101, 67) << false
+                                     << false;
+        QTest::newRow("odd, alpha") << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false
+                                    << false;
+        QTest::newRow("odd to nearly its own size")
+            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(996, 612) << false << false;
+        QTest::newRow("one side kept") << QSize(300, 2000) << int(QImage::Format_RGB32) << qint64(0) << QSize(300, 100)
+                                       << false << false;
+        QTest::newRow("grey, read whole")
+            << photo << int(QImage::Format_Grayscale8) << qint64(0) << QSize(297, 198) << false << false;
+        QTest::newRow("16 bits, read whole")
+            << odd << int(QImage::Format_RGBA64) << qint64(0) << QSize(101, 67) << false << false;
+        QTest::newRow("colour profile, alpha")
+            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false << true;
+        QTest::newRow("cut short") << odd << int(QImage::Format_RGB32) << qint64(5000) << QSize(101, 67) << false
+                                   << false;
+        QTest::newRow("cut in the last chunk")
+            << odd << int(QImage::Format_RGB32) << qint64(6) << QSize(101, 67) << false << false;
+    }
+    void pngsReducedWhileRead()
+    {
+        QFETCH(QSize, own);
+        QFETCH(int, format);
+        QFETCH(qint64, cutBytes);
+        QFETCH(QSize, fit);
+        QFETCH(bool, chargedLess);
+        QFETCH(bool, profile);
+        QImage img(own, QImage::Format_ARGB32);
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const std::uint32_t v = busyPixel(x, y);
+                const int a = (x / 7 + y / 11) % 3 == 0 ? 255 : (x * 5 + y) & 0xff; // opaque, translucent, clear
+                img.setPixel(x, y, (std::uint32_t(a) << 24) | (v & 0xFFFFFF));
+            }
+        img = img.convertToFormat(QImage::Format(format));
+        if (profile)
+            img.setColorSpace(QColorSpace(QColorSpace::Primaries::ProPhotoRgb, 1.8f));
+        QByteArray file;
+        QBuffer buf(&file);
+        QVERIFY(buf.open(QIODevice::WriteOnly) && img.save(&buf, "PNG"));
+        buf.close();
+        QVERIFY(!profile || file.contains("iCCP") || file.contains("gAMA"));
+        file.chop(cutBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.png"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const QColor back(200, 40, 90);
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back);
+        const auto t = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back, fitTo);
+        QCOMPARE(bool(t), bool(whole));
+        if (!whole)
+            return; // damaged: no picture either way
+        QCOMPARE(whole->image.size(), own);
+        const QImage expected = plat::pic::scaledSmoothly(whole->image, fit).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(t->image.size(), fit);
+        QCOMPARE(t->image.format(), QImage::Format_RGB32);
+        QCOMPARE(t->ownTwips, own * 15);
+        const int near = fit.width() + 1 < own.width() ? 2 : 6;
+        for (int y = 0; y < fit.height(); ++y)
+            for (int x = 0; x < fit.width(); ++x) {
+                const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                             qAbs(qBlue(a) - qBlue(b)) <= near,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        const qint64 ownPixels = qint64(own.width()) * own.height();
+        if (chargedLess) {
+            // Rows of the picture and the thumbnail with its sums.
+            QVERIFY2(charged >= qint64(fit.width()) * fit.height() && charged <= 4 * 3000 + 8 * 297 * 198,
+                     qPrintable(QString::number(charged)));
+        } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_RGBA64 ||
+                   fit.width() >= own.width()) {
             QCOMPARE(charged, ownPixels);
         }
     }
