@@ -1,6 +1,7 @@
 #include "pictavo/thumbload.h"
 
 #include "platform/errors.h"
+#include "platform/picture/bmpreduce.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
 #include "platform/units.h"
@@ -86,6 +87,42 @@ std::optional<ThumbPicture> scaledJpeg(const plat::pic::NativePath &path, const 
     return t;
 }
 
+// A bitmap of 24-bit rows reduced while its rows are read (only a band of
+// rows and the thumbnail are held). Nothing when the file is no such bitmap
+// or cannot be read this way (the whole-picture path then decides).
+std::optional<ThumbPicture> reducedBitmap(const plat::pic::NativePath &path, const ThumbFit &fit)
+{
+    try {
+        plat::pic::PictureFile f(path);
+        QSize own;
+        const QImage img = plat::pic::reducedBitmap(f, fit, &own);
+        if (img.isNull())
+            return std::nullopt;
+        ThumbPicture t = finish(img, QColor(), {});
+        t.ownTwips = QSize(plat::pixelsToTwips(own.width()), plat::pixelsToTwips(own.height()));
+        return t;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// A PNG of 8-bit colours reduced while its rows are read, over back.
+std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const QColor &back, const ThumbFit &fit)
+{
+    try {
+        plat::pic::PictureFile f(path);
+        QSize own;
+        const QImage img = plat::pic::reducedPng(f, fit, back, &own);
+        if (img.isNull())
+            return std::nullopt;
+        ThumbPicture t = finish(img, back, {});
+        t.ownTwips = QSize(plat::pixelsToTwips(own.width()), plat::pixelsToTwips(own.height()));
+        return t;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
@@ -93,6 +130,9 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
 {
     switch (loader) {
     case ThumbLoader::GdiPlus:
+        if (fit)
+            if (auto quick = reducedPng(path, back, fit))
+                return quick;
         try {
             const QImage img = plat::pic::LoadPictureGdiPlus(QVariant::fromValue(path), true, QSize(), back);
             if (img.isNull())
@@ -102,6 +142,9 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
             return std::nullopt;
         }
     case ThumbLoader::MultiFormat:
+        if (fit)
+            if (auto quick = reducedBitmap(path, fit))
+                return quick;
         try {
             static const plat::pic::ExtPicture multiFormat; // one for the whole run
             const plat::pic::StdPicture pic = multiFormat.LoadPicture(path, -1, 0, 0, 0, false, 0);
@@ -137,6 +180,16 @@ qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit)
         QSize held = own;
         if (format == plat::pic::PictureFormat::Jpeg && fit && loaderFor(path.shown()) == ThumbLoader::Platform)
             held = held.boundedTo(fit(own).expandedTo(QSize(1, 1))); // decoded at the fitted size
+        if (format == plat::pic::PictureFormat::Bmp && fit && loaderFor(path.shown()) == ThumbLoader::MultiFormat) {
+            plat::pic::PictureFile f(path);
+            if (const auto reduction = plat::pic::bitmapReduction(f, fit))
+                return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
+        }
+        if (format == plat::pic::PictureFormat::Png && fit && loaderFor(path.shown()) == ThumbLoader::GdiPlus) {
+            plat::pic::PictureFile f(path);
+            if (const auto reduction = plat::pic::pngReduction(f, fit))
+                return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
+        }
         return qint64(held.width()) * held.height();
     } catch (const std::exception &) {
         return 0;

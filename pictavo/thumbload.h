@@ -36,12 +36,15 @@ using ThumbFit = std::function<QSize(const QSize &ownPixels)>;
 // multi-format loader a failure gives an empty picture instead. The picture
 // is opaque: the drawing loader flattens it on `back`, the others are
 // composited over it. With `fit` it is reduced to the fitted size (a JPEG is
-// then decoded at that size, never whole).
+// then decoded at that size, a bitmap of 24-bit rows or a PNG of 8-bit colours
+// reduced a band of rows at a time, never whole).
 std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
                                              const ThumbFit &fit = {});
 
 // The pixels the decoding of a file's thumbnail holds at once, from the size
-// its header announces (a JPEG reduced while it is read holds fewer); 0 when
+// its header announces (a JPEG, a bitmap of 24-bit rows or a PNG of 8-bit
+// colours reduced while it is read holds fewer: the thumbnail, and for the
+// others a band of rows); 0 when
 // the header does not tell it (the loaders then refuse the file).
 qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit);
 

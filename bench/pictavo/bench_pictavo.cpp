@@ -17,9 +17,14 @@
 //                    that reads each with QImageReader and reduces it on all
 //                    cores; time and peak memory of each, and of a process
 //                    that loads nothing
+//   pngs [N] [W] [H] N (16) PNG photos of W x H (6000 x 4000) pixels, 24 bits,
+//                    through the thumbnail loader; time and peak memory, and
+//                    of a process that loads nothing
 //   rle [SIDE]       a run-length bitmap of about 1 KB that declares SIDE x
 //                    SIDE (8192) pixels: loadPictureFile, the thumbnail loader
 //                    and QImageReader, each in a process of its own
+// BENCH_FOLDER=DIR: bitmaps and pngs make their files in DIR and keep them
+// (then "bench_pictavo --child thumbs DIR" measures the loader alone there).
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
 // BENCH_SIZE_FIRST makes the reference read each photo's size first.
 
@@ -300,11 +305,12 @@ QList<plat::pic::NativePath> filesIn(const QString &dir, const QString &pattern)
     return paths;
 }
 
-// Every bitmap of the folder through the grid's decoding workers, each
-// thumbnail taken and kept as the grid keeps it.
+// Every bitmap and PNG of the folder through the grid's decoding workers,
+// each thumbnail taken and kept as the grid keeps it.
 int bitmapThumbs(const QString &dir)
 {
-    const QList<plat::pic::NativePath> paths = filesIn(dir, QStringLiteral("*.bmp"));
+    const QList<plat::pic::NativePath> paths =
+        filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png"));
     QElapsedTimer t;
     t.start();
     int loaded = 0;
@@ -429,9 +435,61 @@ void writeBitmap(const QString &path, int side, int seed)
     }
 }
 
+// The folder the files of a measurement are made in: BENCH_FOLDER (kept), or
+// a temporary one removed with it.
+class BenchFolder {
+public:
+    BenchFolder() : m_kept(qEnvironmentVariable("BENCH_FOLDER"))
+    {
+        if (!m_kept.isEmpty())
+            QDir().mkpath(m_kept);
+    }
+    QString path() const { return m_kept.isEmpty() ? m_temp.path() : m_kept; }
+    QString filePath(const QString &name) const { return QDir(path()).filePath(name); }
+
+private:
+    QString m_kept;
+    QTemporaryDir m_temp;
+};
+
+// A photo-like PNG of w x h, 24 bits: smooth shades with some noise (so that
+// it compresses as photos do).
+void writePng(const QString &path, int w, int h, int seed)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    QRandomGenerator rng(quint32(seed + 1));
+    for (int y = 0; y < h; ++y) {
+        uchar *line = img.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int noise = int(rng.bounded(16u));
+            line[x * 3] = uchar((x * 255 / w + noise + seed * 30) & 0xff);
+            line[x * 3 + 1] = uchar((y * 255 / h + noise) & 0xff);
+            line[x * 3 + 2] = uchar(((x + y) * 127 / (w + h) + noise * 2) & 0xff);
+        }
+    }
+    if (!img.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+int pngs(int n, int w, int h)
+{
+    BenchFolder dir;
+    for (int i = 0; i < n; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photo%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        if (!QFile::exists(path))
+            writePng(path, w, h, i);
+    }
+    std::printf("%d PNGs of %dx%d, 24 bits, %d cores\n", n, w, h, QThread::idealThreadCount());
+    if (runChild(QStringLiteral("idle"), dir.path()) < 0 || runChild(QStringLiteral("thumbs"), dir.path()) < 0)
+        return 1;
+    return 0;
+}
+
 int bitmaps(int n, int side)
 {
-    QTemporaryDir dir;
+    BenchFolder dir;
     for (int i = 0; i < n; ++i)
         writeBitmap(dir.filePath(QStringLiteral("big%1.bmp").arg(i, 2, 10, QLatin1Char('0'))), side, i);
     std::printf("%d bitmaps of %dx%d, 24 bits, %d cores\n", n, side, side, QThread::idealThreadCount());
@@ -622,9 +680,15 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("bitmaps"))
         return bitmaps(args.size() > 2 ? std::max(1, args[2].toInt()) : 8,
                        args.size() > 3 ? std::max(16, args[3].toInt()) : 8192);
+    if (mode == QLatin1String("pngs"))
+        return pngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 16,
+                    args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
+                    args.size() > 4 ? std::max(16, args[4].toInt()) : 4000);
     if (mode == QLatin1String("rle"))
         return runLength(args.size() > 2 ? std::max(16, args[2].toInt()) : 8192);
-    std::fprintf(stderr, "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | rle "
-                         "[SIDE]\n");
+    std::fprintf(stderr,
+                 "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | pngs [N] [W] "
+                 "[H] | rle "
+                 "[SIDE]\n");
     return 2;
 }

@@ -3,7 +3,8 @@
 // at a time, transparent pictures on the grid's colour, thumbnails that are not
 // greyed while the window is disabled, large photos decoded only at the size
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
-// short, and the budget of pixels in decoding at once.
+// short, bitmaps and PNGs reduced while their rows are read, and the budget of pixels
+// in decoding at once.
 
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
@@ -14,6 +15,8 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -56,6 +59,16 @@ QByteArray halfTransparentGif(int w, int h)
             idx[y * w + x] = 1;
     g.image(0, 0, w, h, idx).trailer();
     return g.bytes();
+}
+
+// Sharp stripes, a gradient and noise: every weight of the reduction shows.
+std::uint32_t busyPixel(int x, int y)
+{
+    const std::uint32_t h = (std::uint32_t(x) * 73856093u) ^ (std::uint32_t(y) * 19349663u);
+    const std::uint32_t b = (x / 3 + y / 5) % 2 ? 240 : 15;
+    const std::uint32_t g = std::uint32_t(x * 255 / 1000 + y) & 0xff;
+    const std::uint32_t r = (h >> 7) & 0xff;
+    return (r << 16) | (g << 8) | b;
 }
 
 } // namespace
@@ -326,6 +339,188 @@ private slots:
         }
         // Only the large picture, charged the whole budget, reaches it.
         QCOMPARE(build.peakPixelsInDecoding(), budget);
+    }
+
+    // A bitmap of 24-bit rows is reduced while its rows are read: its
+    // thumbnail is the whole picture reduced (within the rounding of the
+    // smooth reduction), rows top-down or bottom-up, odd sizes, black rows
+    // after a cut file's end; its decoding is charged a band of rows and the
+    // thumbnail. Other bitmaps, and those the fit does not reduce on both
+    // sides, are read whole and charged whole.
+    void bitmapsReducedWhileRead_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<int>("bpp");
+        QTest::addColumn<qint64>("cutBytes"); // taken off the file's end
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<bool>("chargedLess");
+        const QSize photo(3000, 2000), odd(997, 613);
+        QTest::newRow("large, bottom-up") << photo << false << 24 << qint64(0) << QSize(297, 198) << true;
+        QTest::newRow("large, top-down") << photo << true << 24 << qint64(0) << QSize(297, 198) << true;
+        QTest::newRow("large, cut in a row, bottom-up")
+            << photo << false << 24 << qint64(9000 * 1234 + 17) << QSize(160, 107) << true;
+        QTest::newRow("large, cut in a row, top-down")
+            << photo << true << 24 << qint64(9000 * 1234 + 17) << QSize(160, 107) << true;
+        QTest::newRow("large, cut after the header")
+            << photo << false << 24 << qint64(9000 * 2000) << QSize(160, 107) << true;
+        QTest::newRow("odd, bottom-up") << odd << false << 24 << qint64(0) << QSize(101, 67) << false;
+        QTest::newRow("odd, top-down") << odd << true << 24 << qint64(0) << QSize(101, 67) << false;
+        QTest::newRow("odd, cut") << odd << false << 24 << qint64(2992 * 100 + 5) << QSize(101, 67) << false;
+        // (where the sizes are nearly the same, the smooth reduction's fixed
+        // point is off by a few levels from the exact average kept here)
+        QTest::newRow("odd to nearly its own size") << odd << false << 24 << qint64(0) << QSize(996, 612) << false;
+        QTest::newRow("odd to one pixel") << odd << true << 24 << qint64(0) << QSize(1, 1) << false;
+        QTest::newRow("tall and narrow") << QSize(33, 2001) << false << 24 << qint64(0) << QSize(7, 400) << false;
+        QTest::newRow("one side kept") << QSize(300, 2000) << false << 24 << qint64(0) << QSize(300, 100) << false;
+        QTest::newRow("one side enlarged") << QSize(300, 2000) << false << 24 << qint64(0) << QSize(400, 100) << false;
+        QTest::newRow("32 bits, read whole") << photo << false << 32 << qint64(0) << QSize(297, 198) << false;
+    }
+    void bitmapsReducedWhileRead()
+    {
+        QFETCH(QSize, own);
+        QFETCH(bool, topDown);
+        QFETCH(int, bpp);
+        QFETCH(qint64, cutBytes);
+        QFETCH(QSize, fit);
+        QFETCH(bool, chargedLess);
+        testing::BmpLayout layout;
+        layout.width = own.width();
+        layout.height = topDown ? -own.height() : own.height();
+        layout.bpp = bpp;
+        QByteArray file = testing::bmpFile(layout, busyPixel);
+        file.chop(cutBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bmp"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        // The whole picture, as the loader reads it at its own size, reduced.
+        const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
+        QVERIFY(whole && !whole->image.isNull());
+        QCOMPARE(whole->image.size(), own);
+        const QImage expected = plat::pic::scaledSmoothly(whole->image, fit).convertToFormat(QImage::Format_RGB32);
+        const auto t = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray, fitTo);
+        QVERIFY(t);
+        QCOMPARE(t->image.size(), fit);
+        QCOMPARE(t->image.format(), QImage::Format_RGB32);
+        QCOMPARE(t->ownTwips, own * 15);
+        for (int y = 0; y < fit.height(); ++y)
+            for (int x = 0; x < fit.width(); ++x) {
+                const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
+                const int near = fit.width() + 1 < own.width() ? 2 : 6;
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                             qAbs(qBlue(a) - qBlue(b)) <= near,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        const qint64 ownPixels = qint64(own.width()) * own.height();
+        if (chargedLess) {
+            // Four mebibytes of rows and the thumbnail with its sums.
+            QVERIFY2(charged >= qint64(fit.width()) * fit.height() && charged <= (4 << 20) / 4 + 3000 + 7 * 297 * 198,
+                     qPrintable(QString::number(charged)));
+            QVERIFY(charged < ownPixels / 3);
+        } else if (bpp == 32 || fit.width() >= own.width() || fit.height() >= own.height()) {
+            QCOMPARE(charged, ownPixels);
+        }
+    }
+
+    // A PNG of 8-bit colours is reduced while its rows are read as well: the
+    // same thumbnail as the whole picture drawn over the grid's colour and
+    // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit,
+    // damaged) are read whole and charged whole.
+    void pngsReducedWhileRead_data()
+    {
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<qint64>("cutBytes"); // taken off the file's end
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<bool>("chargedLess");
+        QTest::addColumn<bool>("profile"); // a colour profile and gamma of its own
+        const QSize photo(3000, 2000), odd(997, 613);
+        QTest::newRow("large colours") << photo << int(QImage::Format_RGB32) << qint64(0) << QSize(297, 198) << true
+                                       << false;
+        QTest::newRow("large, alpha") << photo << int(QImage::Format_ARGB32) << qint64(0) << QSize(297, 198) << true
+                                      << false;
+        QTest::newRow("odd colours") << odd << int(QImage::Format_RGB32) << qint64(0) << QSize(101, 67) << false
+                                     << false;
+        QTest::newRow("odd, alpha") << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false
+                                    << false;
+        QTest::newRow("odd to nearly its own size")
+            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(996, 612) << false << false;
+        QTest::newRow("one side kept") << QSize(300, 2000) << int(QImage::Format_RGB32) << qint64(0) << QSize(300, 100)
+                                       << false << false;
+        QTest::newRow("grey, read whole")
+            << photo << int(QImage::Format_Grayscale8) << qint64(0) << QSize(297, 198) << false << false;
+        QTest::newRow("16 bits, read whole")
+            << odd << int(QImage::Format_RGBA64) << qint64(0) << QSize(101, 67) << false << false;
+        QTest::newRow("colour profile, alpha")
+            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false << true;
+        QTest::newRow("cut short") << odd << int(QImage::Format_RGB32) << qint64(5000) << QSize(101, 67) << false
+                                   << false;
+        QTest::newRow("cut in the last chunk")
+            << odd << int(QImage::Format_RGB32) << qint64(6) << QSize(101, 67) << false << false;
+    }
+    void pngsReducedWhileRead()
+    {
+        QFETCH(QSize, own);
+        QFETCH(int, format);
+        QFETCH(qint64, cutBytes);
+        QFETCH(QSize, fit);
+        QFETCH(bool, chargedLess);
+        QFETCH(bool, profile);
+        QImage img(own, QImage::Format_ARGB32);
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const std::uint32_t v = busyPixel(x, y);
+                const int a = (x / 7 + y / 11) % 3 == 0 ? 255 : (x * 5 + y) & 0xff; // opaque, translucent, clear
+                img.setPixel(x, y, (std::uint32_t(a) << 24) | (v & 0xFFFFFF));
+            }
+        img = img.convertToFormat(QImage::Format(format));
+        if (profile)
+            img.setColorSpace(QColorSpace(QColorSpace::Primaries::ProPhotoRgb, 1.8f));
+        QByteArray file;
+        QBuffer buf(&file);
+        QVERIFY(buf.open(QIODevice::WriteOnly) && img.save(&buf, "PNG"));
+        buf.close();
+        QVERIFY(!profile || file.contains("iCCP") || file.contains("gAMA"));
+        file.chop(cutBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.png"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const QColor back(200, 40, 90);
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back);
+        const auto t = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back, fitTo);
+        QCOMPARE(bool(t), bool(whole));
+        if (!whole)
+            return; // damaged: no picture either way
+        QCOMPARE(whole->image.size(), own);
+        const QImage expected = plat::pic::scaledSmoothly(whole->image, fit).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(t->image.size(), fit);
+        QCOMPARE(t->image.format(), QImage::Format_RGB32);
+        QCOMPARE(t->ownTwips, own * 15);
+        const int near = fit.width() + 1 < own.width() ? 2 : 6;
+        for (int y = 0; y < fit.height(); ++y)
+            for (int x = 0; x < fit.width(); ++x) {
+                const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                             qAbs(qBlue(a) - qBlue(b)) <= near,
+                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+            }
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        const qint64 ownPixels = qint64(own.width()) * own.height();
+        if (chargedLess) {
+            // Rows of the picture and the thumbnail with its sums.
+            QVERIFY2(charged >= qint64(fit.width()) * fit.height() && charged <= 4 * 3000 + 8 * 297 * 198,
+                     qPrintable(QString::number(charged)));
+        } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_RGBA64 ||
+                   fit.width() >= own.width()) {
+            QCOMPARE(charged, ownPixels);
+        }
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its

@@ -1,10 +1,12 @@
-// Fuzz target: the extended picture object's bitmap file reader and the alpha test, with the options taken from the
-// data.
+// Fuzz target: the extended picture object's bitmap file reader, the alpha test and the reduction of 24-bit bitmaps
+// while they are read, with the options and the reduced size taken from the data.
 
+#include "platform/picture/bmpreduce.h"
 #include "platform/picture/extpicture.h"
 
 #include "tests/support/fuzzapp.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -29,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QByteArray saved;
         ext.SavePicture(pic, saved, options & 8, options & 16);
         pic->render(QSize(16, 16));
+    }
+    QBuffer source(&bytes);
+    if (source.open(QIODevice::ReadOnly)) {
+        const QSize reduced(1 + (options >> 5) * 9, 1 + (options & 7) * 9);
+        plat::pic::reducedBitmap(source, [&](const QSize &) { return reduced; });
     }
     return 0;
 }

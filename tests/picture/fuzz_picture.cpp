@@ -1,10 +1,14 @@
 // Fuzz target: the picture loader over every format, the format taken from the
-// bytes (whole files and files cut short), and the picture drawn.
+// bytes (whole files and files cut short), and the picture drawn; PNG files
+// also reduced while their rows are read.
 
 #include "platform/errors.h"
+#include "platform/picture/bmpreduce.h"
 #include "platform/picture/picture.h"
 
 #include "tests/support/fuzzapp.h"
+
+#include <QBuffer>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (qint64(pic.pixelSize.width()) * pic.pixelSize.height() <= 1024 * 1024)
             pic.render(QSize(16, 16), Qt::white);
     } catch (const plat::RuntimeError &) {
+    }
+    QByteArray copy = bytes;
+    QBuffer source(&copy);
+    if (source.open(QIODevice::ReadOnly)) {
+        const QSize reduced(1 + int(size % 7), 1 + int(size % 5));
+        plat::pic::reducedPng(
+            source, [&](const QSize &) { return reduced; }, Qt::white);
     }
     return 0;
 }
