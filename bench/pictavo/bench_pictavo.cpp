@@ -30,6 +30,7 @@
 
 #include "bench/support/fixedanswerdialogs.h"
 #include "bench/support/peakmemory.h"
+#include "bench/support/runlengthfile.h"
 #include "bench/support/timing.h"
 #include "common/inifunctions.h"
 #include "pictavo/gifwindow.h"
@@ -514,29 +515,15 @@ int runLength(int side)
     }
     bits.append('\0');
     bits.append('\1');
-    QByteArray head(54 + 64, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            head[at + k] = char((v >> (8 * k)) & 0xff);
-    };
-    head[0] = 'B';
-    head[1] = 'M';
-    put32(2, std::uint32_t(head.size() + bits.size()));
-    put32(10, std::uint32_t(head.size()));
-    put32(14, 40);
-    put32(18, std::uint32_t(side));
-    put32(22, std::uint32_t(side));
-    put32(26, 1 | (8 << 16));
-    put32(30, 1);
-    put32(34, std::uint32_t(bits.size()));
-    put32(46, 16);
+    QList<std::uint32_t> table;
     for (int i = 0; i < 16; ++i)
-        put32(54 + i * 4, std::uint32_t(qRgb(i * 16, 255 - i * 16, (i * 40) & 255)));
+        table.append(std::uint32_t(qRgb(i * 16, 255 - i * 16, (i * 40) & 255)));
+    const QByteArray file = bench::runLengthFile(side, side, bits, table);
     QFile f(dir.filePath(QStringLiteral("declared.bmp")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(head + bits) != head.size() + bits.size() || !f.flush())
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size() || !f.flush())
         return 1;
     f.close();
-    std::printf("run-length bitmap of %lld bytes declaring %dx%d\n", qint64(head.size() + bits.size()), side, side);
+    std::printf("run-length bitmap of %lld bytes declaring %dx%d\n", qint64(file.size()), side, side);
     for (const char *mode : {"idle", "rle-load", "rle-thumb", "rle-reference"})
         if (runChild(QString::fromLatin1(mode), dir.path()) < 0)
             return 1;

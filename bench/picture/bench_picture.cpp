@@ -28,6 +28,7 @@
 // drawn metafiles are written to DIR and kept.
 
 #include "bench/support/peakmemory.h"
+#include "bench/support/runlengthfile.h"
 #include "bench/support/timing.h"
 #include "platform/errors.h"
 #include "platform/picture/metafile.h"
@@ -1096,26 +1097,10 @@ QByteArray declaredRunLength(int side, bool fullTable, bool everyColour = false)
     }
     bits.append('\0');
     bits.append('\1');
-    const int colours = fullTable ? 256 : 16;
-    QByteArray head(54 + 4 * colours, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            head[at + k] = char((v >> (8 * k)) & 0xff);
-    };
-    head[0] = 'B';
-    head[1] = 'M';
-    put32(2, std::uint32_t(head.size() + bits.size()));
-    put32(10, std::uint32_t(head.size()));
-    put32(14, 40);
-    put32(18, std::uint32_t(side));
-    put32(22, std::uint32_t(side));
-    put32(26, 1 | (8 << 16));
-    put32(30, 1);
-    put32(34, std::uint32_t(bits.size()));
-    put32(46, std::uint32_t(colours));
-    for (int i = 0; i < colours; ++i)
-        put32(54 + i * 4, std::uint32_t(qRgb(i * 16 + 1, 255 - i, (i * 40) | 1)) & 0xFFFFFF);
-    return head + bits;
+    QList<std::uint32_t> table;
+    for (int i = 0; i < (fullTable ? 256 : 16); ++i)
+        table.append(std::uint32_t(qRgb(i * 16 + 1, 255 - i, (i * 40) | 1)) & 0xFFFFFF);
+    return bench::runLengthFile(side, side, bits, table);
 }
 
 // A run-length bitmap of width x height pixels of short runs and absolute
@@ -1148,25 +1133,10 @@ QByteArray noisyRunLength(int width, int height)
     }
     bits.append('\0');
     bits.append('\1');
-    QByteArray head(54 + 4 * 256, '\0');
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            head[at + k] = char((v >> (8 * k)) & 0xff);
-    };
-    head[0] = 'B';
-    head[1] = 'M';
-    put32(2, std::uint32_t(head.size() + bits.size()));
-    put32(10, std::uint32_t(head.size()));
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    put32(26, 1 | (8 << 16));
-    put32(30, 1);
-    put32(34, std::uint32_t(bits.size()));
-    put32(46, 256);
+    QList<std::uint32_t> table;
     for (int i = 0; i < 256; ++i)
-        put32(54 + i * 4, std::uint32_t(qRgb(i, (i * 7) & 255, 255 - i)) & 0xFFFFFF);
-    return head + bits;
+        table.append(std::uint32_t(qRgb(i, (i * 7) & 255, 255 - i)) & 0xFFFFFF);
+    return bench::runLengthFile(width, height, bits, table);
 }
 
 // One reader of one file, in a process of its own: time and peak memory.
