@@ -74,11 +74,9 @@ bool OwnerWindow::programMinimised() const
 void OwnerWindow::minimise(std::uint8_t viewerMode)
 {
     state().ViewerMode = viewerMode;
-    // The full-screen state goes with the minimise (the restore puts it back
-    // while the viewer shows): a window manager may take its being asked for
-    // again with the minimise as a wish to show the window (openbox).
-    if (m_form1)
-        m_form1->setWindowState((m_form1->windowState() & ~Qt::WindowFullScreen) | Qt::WindowMinimized);
+    // As the taskbar minimises it: the main window keeps covering the screen
+    // while the viewer shows, and comes back so.
+    plat::ui::minimise(m_form1);
 }
 
 namespace {

@@ -104,6 +104,18 @@ void handFocusTo(QWidget *window)
     x11Flush();
 }
 
+void minimise(QWidget *window)
+{
+    if (!window || window->isMinimized())
+        return;
+    if (onX11() && window->isVisible() && window->testAttribute(Qt::WA_WState_Created)) {
+        x11RequestIconic(window->winId());
+        x11Flush();
+        return;
+    }
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
 void minimiseWithProgram(QWidget *window)
 {
     if (!window || window->isMinimized() || wmState(window) == WmState::Iconic)

@@ -37,6 +37,15 @@ void markOffTaskbar(QWidget *window);
 // to another program. Does nothing while no window of the program is active.
 void handFocusTo(QWidget *window);
 
+// Minimises a window as its taskbar entry does: the window manager is asked,
+// and the window keeps its other states (full screen, maximised) through the
+// minimise and its restore. The program learns of the minimise when the
+// window manager has made it. (A minimise that also takes a state away makes
+// the window manager report the state's change first, on its own: the window
+// would seem restored for a moment, and what a restore does would undo the
+// minimise.) Off X11 the window's state is set at once.
+void minimise(QWidget *window);
+
 // Minimises a window that goes with the program's main window, unless the
 // window manager has it minimised already: one that takes a window and the
 // windows it owns down at once (openbox) has, and a request of the program's

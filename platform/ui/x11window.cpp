@@ -147,6 +147,26 @@ void x11RequestNetWmStates(WId window, const char *first, const char *second)
 #endif
 }
 
+void x11RequestIconic(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = atom(c, "WM_CHANGE_STATE");
+    e.data.data32[0] = 3; // IconicState
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 void x11StartAsNormal(WId window)
 {
 #ifdef TAB_X11_WINDOW

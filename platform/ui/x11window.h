@@ -33,6 +33,10 @@ void x11EditNetWmState(WId window, const std::vector<const char *> &add, const s
 // Asks the window manager to add two states to a window it manages already.
 void x11RequestNetWmStates(WId window, const char *first, const char *second);
 
+// Asks the window manager to minimise a window it manages, as a taskbar entry
+// does (the ICCCM WM_CHANGE_STATE request): the window's other states stay.
+void x11RequestIconic(WId window);
+
 // The window's WM_HINTS, where it has them, say it starts as a normal window.
 void x11StartAsNormal(WId window);
 

@@ -101,13 +101,24 @@ e2e_wait_until 30 "Save Image As is active" in_front "$save"
 # file type once (wait until it is drawn).
 xdotool type "$pics/"
 xdotool key Return
-# An empty name closes the name completion; one Escape then the dialog.
-clear_name() {
-  menu_open || return 0
-  xdotool key ctrl+a BackSpace
-  return 1
+e2e_settle "$save" 60
+# An empty name closes the name completion, which may open late (when the
+# folder's files are read); one Escape then closes the dialog. The name is
+# emptied after the Return in any case, and again while a completion shows.
+xdotool key ctrl+a BackSpace
+completion_closed() {
+  if menu_open; then
+    xdotool key ctrl+a BackSpace
+    return 1
+  fi
+  # Closed through two seconds of looks.
+  local end=$((SECONDS + 2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    ! menu_open || return 1
+    sleep 0.2
+  done
 }
-e2e_wait_until 30 "the name completion closes" clear_name
+e2e_wait_until 60 "the name completion closes" completion_closed
 e2e_settle "$save" 60
 shot 04-save-image-as
 xdotool key Escape

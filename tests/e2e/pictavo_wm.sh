@@ -398,6 +398,18 @@ case_viewer() {
   close_viewer
   done_row
 
+  # The viewer's own Minimize takes the program down as a whole; its entry
+  # brings it back with the viewer in front, still covering the screen.
+  row viewer-own-minimise
+  open_viewer 384
+  viewer_menu Down Down Down Return
+  check "the viewer's Minimize minimises the program" e2e_until 30 e2e_is_iconic "$grid"
+  check "the minimised program has one taskbar entry" one_entry
+  e2e_restore "$grid"
+  viewer_front "the viewer after its Minimize and a restore"
+  close_viewer
+  done_row
+
   # The F1 box over the viewer: Esc answers it and does not close the viewer;
   # a slow Alt+F4 answers it and does not step the viewer; its own minimise
   # takes the program, whose entry brings back box and viewer.
@@ -563,6 +575,16 @@ case_grid() {
   xdotool mousemove --window "$about" 316 256 click 1
   e2e_wait_until 60 "Close takes the About box away" hidden "$about"
   e2e_restore "$grid"
+  done_row
+  # The grid's own minimise button takes the program down; its entry brings
+  # the grid back in front, taking the keys.
+  row grid-own-minimise
+  width=$(e2e_window_size "$grid" | cut -dx -f1)
+  xdotool mousemove --window "$grid" $((width - 8)) 6 click 1
+  check "the grid's minimise button minimises the program" e2e_until 30 e2e_is_iconic "$grid"
+  check "the minimised program has one taskbar entry" one_entry
+  e2e_restore "$grid"
+  grid_takes_keys "its own minimise and a restore"
   done_row
   # One Alt+Tab from the program reaches the other program; one more comes
   # back to the grid.
