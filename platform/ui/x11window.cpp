@@ -52,6 +52,21 @@ std::vector<xcb_atom_t> netState(xcb_connection_t *c, xcb_window_t w, xcb_atom_t
     return atoms;
 }
 
+// Sends the window manager a request about one of its windows: a client
+// message of the type named, with its data, to the root window.
+void requestOfWindowManager(xcb_connection_t *c, WId window, const char *type, std::array<std::uint32_t, 5> data)
+{
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = atom(c, type);
+    std::copy(data.begin(), data.end(), e.data.data32);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+}
+
 } // namespace
 #endif
 
@@ -125,21 +140,9 @@ void x11EditNetWmState(WId window, const std::vector<const char *> &add, const s
 void x11RequestNetWmStates(WId window, const char *first, const char *second)
 {
 #ifdef TAB_X11_WINDOW
-    xcb_connection_t *c = connection();
-    if (!c)
-        return;
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = xcb_window_t(window);
-    e.type = atom(c, "_NET_WM_STATE");
-    e.data.data32[0] = 1; // add
-    e.data.data32[1] = atom(c, first);
-    e.data.data32[2] = atom(c, second);
-    e.data.data32[3] = 1; // from an application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&e));
+    if (xcb_connection_t *c = connection())
+        requestOfWindowManager(c, window, "_NET_WM_STATE",
+                               {1 /* add */, atom(c, first), atom(c, second), 1 /* from an application */, 0});
 #else
     Q_UNUSED(window);
     Q_UNUSED(first);
@@ -150,18 +153,8 @@ void x11RequestNetWmStates(WId window, const char *first, const char *second)
 void x11RequestIconic(WId window)
 {
 #ifdef TAB_X11_WINDOW
-    xcb_connection_t *c = connection();
-    if (!c)
-        return;
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = xcb_window_t(window);
-    e.type = atom(c, "WM_CHANGE_STATE");
-    e.data.data32[0] = 3; // IconicState
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&e));
+    if (xcb_connection_t *c = connection())
+        requestOfWindowManager(c, window, "WM_CHANGE_STATE", {3 /* IconicState */, 0, 0, 0, 0});
 #else
     Q_UNUSED(window);
 #endif
