@@ -1,5 +1,18 @@
 # Shared build settings for every target of the project.
 
+# The compiler cache, when ccache is installed: it hashes the paths below the
+# source folder as relative paths and leaves the working folder out, so that
+# a clone in another folder (CI's, a second work tree) finds what this one
+# compiled. Files whose command line holds an absolute path of their own (a
+# build folder compiled in as a define) still miss, as they must.
+option(TAB_CCACHE "Compile through ccache when it is installed" ON)
+find_program(TAB_CCACHE_PROGRAM ccache)
+if(TAB_CCACHE AND TAB_CCACHE_PROGRAM)
+  set(tab_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${TAB_CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${tab_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${tab_launcher})
+endif()
+
 add_library(tab_options INTERFACE)
 target_compile_options(tab_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(TAB_WERROR)

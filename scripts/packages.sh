@@ -17,9 +17,9 @@ ensure_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Use ccache when it is there.
+# The compiler cache is set up by the build itself (TAB_CCACHE in
+# cmake/Tabulon.cmake); a launcher an older configure left in a build folder's
+# cache is taken away so that the build's own holds.
 launcher_args() {
-  if command -v ccache >/dev/null 2>&1; then
-    echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
-  fi
+  echo "-UCMAKE_CXX_COMPILER_LAUNCHER -UCMAKE_C_COMPILER_LAUNCHER"
 }
