@@ -87,14 +87,21 @@ function(tab_template_program target)
   set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${TAB_INSTALL_TEMPLATE_PLAIN}/${A_OUTPUT}")
 endfunction()
 
-# tab_test(name SOURCES ... LIBS ... [LABELS ...] [GUI]): one QtTest executable,
-# registered with CTest. Every test runs with its own HOME, XDG folders and the
-# offscreen platform, so no test touches the user's files or needs a screen.
+# tab_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ONDISPLAY]): one
+# QtTest executable, registered with CTest. Every test runs with its own HOME,
+# XDG folders and the offscreen platform, so no test touches the user's files
+# or needs a screen; ONDISPLAY gives it an X display of its own instead
+# (tests/e2e/ondisplay.sh), for what only a real X server shows.
 function(tab_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "ONDISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tab_options tab_testsupport Qt6::Test ${A_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_ONDISPLAY)
+    # A test of what only a real X server shows: an Xvfb with openbox of its own.
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.sh openbox $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600) # a hang, not a slow run on a busy machine
   endif()

@@ -1,6 +1,7 @@
 # Helpers for end-to-end tests: the installed programs under a real X server
-# (DISPLAY set by test.sh: Xvfb with openbox, or with IceWM for the tests
-# labelled wm; TAB_E2E_WM names it), driven with xdotool.
+# (DISPLAY set by ondisplay.sh: an Xvfb of the test's own with openbox, or
+# with IceWM for the second run of the tests labelled wm; TAB_E2E_WM names
+# it), driven with xdotool.
 
 set -euo pipefail
 
@@ -19,7 +20,7 @@ e2e_setup() {
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
   if [ -z "${DISPLAY:-}" ]; then
-    echo "e2e: no DISPLAY (run through ./test.sh, which starts Xvfb)" >&2
+    echo "e2e: no DISPLAY (run through CTest, whose ondisplay.sh starts Xvfb)" >&2
     exit 1
   fi
   E2E_PIDS=()

@@ -23,10 +23,32 @@ e2e_start "$install/Skinzip"
 zip_pid=$E2E_PID
 status=$(e2e_wait_pid_window "$zip_pid")
 reported() { [ "$("$INICTL" get "$ini" Settings Skinn)" = Meadow ]; }
-e2e_wait_until 90 "Skinn names the installed skin" reported
-# The program ends 5.5 s after its result: its settled look is taken before.
-e2e_settle "$status" 5
-e2e_screenshot "$status" status
+# The program ends 5.5 s after its result, and a busy machine may leave the
+# test no time to look at it while it runs: each check stops the program and
+# lets it go on only while the result is not there yet; its look is taken
+# while it stands still. Stopped, it keeps its window on the screen.
+stopped_when() {
+  kill -STOP "$zip_pid" 2>/dev/null || return 1
+  "$@" && return 0
+  kill -CONT "$zip_pid" 2>/dev/null
+  return 1
+}
+e2e_wait_until 90 "Skinn names the installed skin" stopped_when reported
+# The status is laid out again 0.3 s after the install began: once that time
+# has passed, the program is let go until it has handled all it had (its
+# timers due, its drawing), then stopped again and looked at, twice: the
+# settled look is the same both times.
+sleep 0.5
+settled_look() {
+  kill -CONT "$zip_pid" 2>/dev/null
+  e2e_handled "$zip_pid" 30 || return 1
+  kill -STOP "$zip_pid" 2>/dev/null || return 1
+  import -window "$status" "$1"
+}
+e2e_assert "the status window is drawn after the result" settled_look "$E2E_OUT/status-first.png"
+e2e_assert "the status window is drawn once more" settled_look "$E2E_OUT/status.png"
+e2e_assert "the status window's look has settled" \
+  [ "$(compare -metric AE "$E2E_OUT/status-first.png" "$E2E_OUT/status.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]
 # What a user sees of the window is its shape: the screenshot is black
 # where the shape leaves the window out. The caption is drawn in green
 # (&H0000C000) on the window's colour: every green pixel lies inside the
@@ -42,6 +64,7 @@ inside() {
 }
 e2e_check "the whole caption ($caption) lies inside the window's shape ($visible)" inside
 import -window root "$E2E_OUT/status-on-screen.png"
+kill -CONT "$zip_pid"
 
 e2e_wait_until 120 "Skinzip ends by itself after reporting" e2e_ended "$zip_pid"
 for f in bottom_left.bmp bottom_right.bmp hsegment_bottom.bmp hsegment_top.bmp top_left.bmp top_right.bmp \
