@@ -146,14 +146,18 @@ e2e_pictavo_third_cell() {
 # Every wait polls for its condition and gives up only after a generous
 # limit: a busy machine may take many seconds to start a program, and a wait
 # ends as soon as its condition holds. No test sleeps for a fixed time to let
-# something happen.
+# something happen. The limits a script names are those of a test running
+# alone; the end-to-end tests run side by side, each on a busy machine, so
+# every limit is stretched by E2E_WAIT_SCALE (TAB_E2E_WAIT_SCALE, default 3).
+# It costs nothing when the condition holds: only a fault waits it out.
+E2E_WAIT_SCALE=${TAB_E2E_WAIT_SCALE:-3}
 
 # e2e_until TIMEOUT COMMAND...: polls until the command succeeds; status 1
 # when it has not after TIMEOUT seconds.
 e2e_until() {
   local timeout=$1 end
   shift
-  end=$((SECONDS + timeout))
+  end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   while :; do
     "$@" 2>/dev/null && return 0
     [ "$SECONDS" -ge "$end" ] && return 1
@@ -167,7 +171,7 @@ e2e_wait_until() {
   local timeout=$1 what=$2
   shift 2
   if ! e2e_until "$timeout" "$@"; then
-    echo "e2e: FAILED after ${timeout}s: $what" >&2
+    echo "e2e: FAILED after $((timeout * E2E_WAIT_SCALE))s: $what" >&2
     exit 1
   fi
 }
@@ -186,14 +190,14 @@ e2e_find_window() {
 e2e_wait_output() {
   local timeout=$1 what=$2 end out
   shift 2
-  end=$((SECONDS + timeout))
+  end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   while :; do
     out=$("$@" || true)
     if [ -n "$out" ]; then echo "$out"; return 0; fi
     [ "$SECONDS" -ge "$end" ] && break
     sleep 0.2
   done
-  echo "e2e: no $what after ${timeout}s" >&2
+  echo "e2e: no $what after $((timeout * E2E_WAIT_SCALE))s" >&2
   return 1
 }
 
@@ -239,7 +243,7 @@ e2e_window_pos() {
 # differ in less than one pixel of a hundred count as the same.
 e2e_settle() {
   local id=$1 timeout=${2:-90} end same=0 dir diff size
-  end=$((SECONDS + timeout))
+  end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   dir=$(mktemp -d)
   # (import waits for a window that has gone away: each look is bounded.)
   timeout 20 import -window "$id" "$dir/a.png" 2>/dev/null
@@ -260,7 +264,7 @@ e2e_settle() {
     mv "$dir/b.png" "$dir/a.png"
   done
   rm -rf "$dir"
-  echo "e2e: window $id did not settle after ${timeout}s" >&2
+  echo "e2e: window $id did not settle after $((timeout * E2E_WAIT_SCALE))s" >&2
   return 1
 }
 
@@ -463,11 +467,11 @@ e2e_handled() {
     return 1
   fi
   # shellcheck disable=SC2086 # one argument per window
-  "${BUILD:?}/tests/e2e/e2e_handled" $((timeout * 1000)) $windows || rc=$?
+  "${BUILD:?}/tests/e2e/e2e_handled" $((timeout * E2E_WAIT_SCALE * 1000)) $windows || rc=$?
   case $rc in
     0) return 0 ;;
     1) e2e_running "$pid" || return 0
-      echo "e2e: process $pid did not answer within ${timeout}s" >&2 ;;
+      echo "e2e: process $pid did not answer within $((timeout * E2E_WAIT_SCALE))s" >&2 ;;
     *) echo "e2e: no window of process $pid takes pings" >&2 ;;
   esac
   return 1
