@@ -14,6 +14,11 @@ int readBufferSize(const QString &key)
     return keys::holdsPath(key) ? plat::PathBufferSize : 255;
 }
 
+bool iniHolds(const QString &section, const QString &key, const QString &value)
+{
+    return value.size() < readBufferSize(key) && plat::ProfileDocument::canStore(section, key, value);
+}
+
 QString iniValueOnOneLine(const QString &value)
 {
     QString v = value;

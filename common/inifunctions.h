@@ -19,6 +19,12 @@ void WriteIni(const QString &file, const QString &section, const QString &key, c
 // system's path limit for a key that holds a path.
 int readBufferSize(const QString &key);
 
+// True when value, written to key of section, reads back through ReadIni as
+// it was given: the file holds it (plat::ProfileDocument::canStore: no line
+// break, a key the reader finds again) and ReadIni returns it whole (see
+// readBufferSize).
+bool iniHolds(const QString &section, const QString &key, const QString &value);
+
 // Line breaks made blanks, as WriteIni stores a value.
 QString iniValueOnOneLine(const QString &value);
 

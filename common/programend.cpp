@@ -1,5 +1,6 @@
 #include "common/programend.h"
 
+#include "platform/atomicfile.h"
 #include "platform/process.h"
 
 namespace common {
@@ -37,7 +38,7 @@ void endProgram(int exitCode)
     if (programEnd())
         programEnd()();
     else
-        plat::exitNow(exitCode); // at once: no window's close handling runs
+        plat::exitNow(plat::programExitCode(exitCode)); // at once: no window's close handling runs
 }
 
 } // namespace common

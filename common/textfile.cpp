@@ -35,8 +35,10 @@ QByteArray TextFileBytes(const QString &text)
 
 void SaveText(const QString &path, const QString &text, plat::LinkRule links)
 {
-    if (!plat::writeFileAtomic(path, TextFileBytes(text), nullptr, links))
+    if (!plat::writeFileAtomic(path, TextFileBytes(text), nullptr, links)) {
+        plat::noteWriteFailureTold();
         plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
+    }
 }
 
 } // namespace common

@@ -83,13 +83,14 @@ void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
     r.mode = plat::FileRequest::Save;
     r.title = QStringLiteral("Save Image As");
     r.filters = plat::fileFilters(QStringLiteral("Files (*.") + ext + QStringLiteral(") |*.") + ext);
+    r.defaultSuffix = ext;
     r.parent = parent;
+    // The name comes back with its extension, a file of that name replaced
+    // only when the dialog's question was answered Yes.
     const std::optional<QString> chosen = plat::dialogs().file(r);
     if (!chosen || chosen->isEmpty())
         return;
-    QString target = *chosen;
-    if (QFileInfo(target).suffix().isEmpty())
-        target += QLatin1Char('.') + ext;
+    const QString &target = *chosen;
     if (!isRegularFile(source)) {
         plat::msgBox(shown + QStringLiteral(" does not exist!"), plat::vbExclamation,
                      QStringLiteral("Source File Missing"), parent);

@@ -75,10 +75,13 @@ bool readFile(const QString &path, QList<Link> &links, QString *error)
 
 bool writeFile(const QString &path, const QList<Link> &links, QString *error)
 {
-    if (plat::writeFileNoLink(path, encode(links)))
+    int why = 0;
+    if (plat::writeFileNoLink(path, encode(links), &why))
         return true;
+    // The cause as every other write tells it ("Unexpected error. Err 61 :
+    // Disk full: <path>").
     if (error)
-        *error = fileError(path, QStringLiteral("The file cannot be written."));
+        *error = fileError(path, plat::writeErrorMessage(path, why));
     return false;
 }
 

@@ -39,6 +39,20 @@ DialogProvider &dialogs()
     return g_provider ? *g_provider : g_fallback;
 }
 
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    // The file dialog's own rule: only a file name without any dot.
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (suffix.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+QString replaceQuestion(const QString &fileName)
+{
+    return fileName + QStringLiteral(" already exists.\nDo you want to replace it?");
+}
+
 void setDialogProvider(DialogProvider *provider)
 {
     g_provider = provider;

@@ -56,7 +56,19 @@ struct FileRequest {
     QStringList filters;
     int filterIndex = 0;
     QWidget *parent = nullptr;
+    // Save: the extension (without its dot) a name typed without one gets
+    // (see withDefaultSuffix). The dialog checks and returns that name: when
+    // such a file exists it asks before replacing it, and comes back only
+    // with a name the user chose to replace or one that is not there yet.
+    QString defaultSuffix;
 };
+
+// The name a save dialog gives for a typed path: path with "." and suffix
+// added when its file name holds no dot (an empty suffix adds nothing).
+QString withDefaultSuffix(const QString &path, const QString &suffix);
+
+// The question a save dialog asks before it replaces fileName.
+QString replaceQuestion(const QString &fileName);
 
 // The system's filter text, descriptions and patterns separated by bars
 // ("Pictures (*.bmp)|*.bmp;*.dib|Bitmaps|*.bmp"), as FileRequest::filters:

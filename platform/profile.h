@@ -2,7 +2,9 @@
 // Profile files (the "INI" format): sections in square brackets, one
 // "key=value" line per key. Section and key names match without regard to
 // case; a missing file, section or key gives the caller's default; blanks
-// around a value are dropped on reading; a write replaces the key's line in
+// around a value and one pair of quotes enclosing it are dropped on reading
+// (a write puts a value that needs them in quotes, so that every value
+// written reads back as it was given); a write replaces the key's line in
 // place or adds the key at the end of its section (a new section goes at the
 // end of the file). Every write replaces the whole file at once (temporary
 // file, then rename) under a lock file, so readers never see half a file and
@@ -39,6 +41,9 @@ namespace plat {
 // The buffer a reader offers for a value that holds a path: the system's
 // path limit, so a path comes back whole.
 inline constexpr int PathBufferSize = PATH_MAX;
+// The longest value a file holds: what the longest read (a buffer of 32767)
+// gives back whole.
+inline constexpr int MaxValueLength = 32766;
 
 class ProfileDocument {
 public:
@@ -74,12 +79,14 @@ public:
     // The value as the profile call reads it (trimmed, one pair of enclosing
     // quotes removed), or nothing when the section or key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
-    // False, and the document unchanged, when the file cannot hold the value
-    // so that it reads back: a line break or a zero character in any part, a
-    // section name with "]" or blanks around it, a key that is empty, has
-    // blanks around it, holds "=" or starts with "[", ";" or a byte-order
-    // mark (U+FEFF); and for a
-    // document that cannot be decoded.
+    // Stores the value so that value() gives it back as it is: one with a
+    // blank at an end or enclosed in quotes is written in double quotes.
+    // False, and the document unchanged, when the file cannot hold it so: a
+    // line break or a zero character in any part, a value longer than
+    // MaxValueLength, a section name with "]" or blanks around it, a key
+    // that is empty, has blanks around it, holds "=" or starts with "[", ";"
+    // or a byte-order mark (U+FEFF); and for a document that cannot be
+    // decoded.
     bool setValue(const QString &section, const QString &key, const QString &value);
     // Several values of one section: the same result as setValue for each in
     // turn, in one pass over the document. Nothing changes when one of them

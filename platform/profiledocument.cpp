@@ -22,6 +22,17 @@ QString stripQuotes(const QString &v)
     return v;
 }
 
+// The form a value is written in so that the reader gives it back as it is:
+// the reader trims blanks and takes one pair of enclosing quotes off, so a
+// value with a blank at an end, or in quotes of its own, goes inside a pair
+// of double quotes.
+QString storedForm(const QString &v)
+{
+    if (v.trimmed() != v || stripQuotes(v) != v)
+        return QLatin1Char('"') + v + QLatin1Char('"');
+    return v;
+}
+
 // Names match without regard to case: each is compared, and looked up, by
 // its case-folded form.
 QString folded(const QString &name)
@@ -299,7 +310,7 @@ bool ProfileDocument::canStore(const QString &section, const QString &key, const
     auto oneLine = [](const QString &s) {
         return !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')) && !s.contains(QChar(u'\0'));
     };
-    if (!oneLine(section) || !oneLine(key) || !oneLine(value))
+    if (!oneLine(section) || !oneLine(key) || !oneLine(value) || value.size() > MaxValueLength)
         return false;
     if (section.trimmed() != section || section.contains(QLatin1Char(']')))
         return false;
@@ -362,7 +373,7 @@ bool ProfileDocument::setValues(const QString &section, const QList<QPair<QStrin
         const qsizetype existing = findKey(section, key);
         if (existing >= 0) {
             Line &l = m_lines[existing];
-            const QString text = keyParts(textOf(l)).first + QLatin1Char('=') + value;
+            const QString text = keyParts(textOf(l)).first + QLatin1Char('=') + storedForm(value);
             if (!l.raw && bytesOf(l) == text.toUtf8())
                 continue;
             l = addedLine(Key, text);
@@ -372,10 +383,11 @@ bool ProfileDocument::setValues(const QString &section, const QList<QPair<QStrin
         const QString name = folded(key);
         const qsizetype earlier = addedNames.indexOf(name);
         if (earlier >= 0) {
-            const QString text = keyParts(utf8Text(bytesOf(added[earlier]))).first + QLatin1Char('=') + value;
+            const QString text =
+                keyParts(utf8Text(bytesOf(added[earlier]))).first + QLatin1Char('=') + storedForm(value);
             added[earlier] = addedLine(Key, text);
         } else {
-            added.append(addedLine(Key, key + QLatin1Char('=') + value));
+            added.append(addedLine(Key, key + QLatin1Char('=') + storedForm(value)));
             addedNames.append(name);
         }
     }

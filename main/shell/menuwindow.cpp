@@ -43,12 +43,14 @@ QAction *separator(QMenu *menu, const char *name)
 }
 
 // The Save As dialog; a cancel is thrown as ErrCancel.
-QString askSaveAs(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
+QString askSaveAs(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent,
+                  const QString &defaultSuffix = QString())
 {
     plat::FileRequest request;
     request.mode = plat::FileRequest::Save;
     request.title = title;
     request.filters = plat::fileFilters(filter);
+    request.defaultSuffix = defaultSuffix;
     request.initialPath = initialPath;
     request.parent = parent;
     const std::optional<QString> chosen = plat::dialogs().file(request);
@@ -240,11 +242,10 @@ void MenuWindow::reportUnexpected(int number, const QString &description)
 void MenuWindow::mSaveas_Click()
 {
     try {
-        QString name =
-            askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"), m_cdFileName, m_pad);
+        // The dialog adds the extension before it asks about replacing a file.
+        const QString name = askSaveAs(QStringLiteral("Save File As"), QStringLiteral("Files (*.txt) |*.txt"),
+                                       m_cdFileName, m_pad, QStringLiteral("txt"));
         if (!name.isEmpty()) {
-            if (QFileInfo(name).suffix().isEmpty())
-                name += QLatin1String(".txt");
             m_cdFileName = name;
             common::SaveText(name, textFileContent(m_pad->txtMain[0]->text()));
         }

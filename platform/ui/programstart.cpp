@@ -1,5 +1,6 @@
 #include "platform/ui/programstart.h"
 
+#include "platform/atomicfile.h"
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
 #include "platform/ui/windowrules.h"
@@ -34,7 +35,8 @@ Program::~Program() = default;
 int Program::run(std::function<void()> onTerminate)
 {
     onTerminateRequest(std::move(onTerminate));
-    return QApplication::exec();
+    // A program that told a failed write ends with 1, whatever ended it.
+    return programExitCode(QApplication::exec());
 }
 
 } // namespace plat::ui

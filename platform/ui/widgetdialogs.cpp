@@ -349,6 +349,11 @@ public:
         } else {
             dialog->setFileMode(r.mode == FileRequest::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
             dialog->setAcceptMode(r.mode == FileRequest::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            // The extension goes on before the dialog checks the name, so
+            // that its question before replacing a file sees the file that
+            // will be written (the same rule as withDefaultSuffix).
+            if (r.mode == FileRequest::Save)
+                dialog->setDefaultSuffix(r.defaultSuffix);
             // The list shows each description once; its bracketed patterns
             // choose the files.
             options |= QFileDialog::HideNameFilterDetails;

@@ -2,6 +2,7 @@
 #include "skintools/pick/chooserwindow.h"
 
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
 #include "common/settingskeys.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -53,8 +54,12 @@ QStringList skinFolderNames(const QString &skinsPath)
 {
     QStringList names;
     const QStringList entries = QDir(skinsPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // A skin is chosen by storing its name as Skinn (and handed to the
+    // repair program as errSkinn): a name the settings file cannot give back
+    // as it is would name another skin, so it is not offered.
     for (const QString &e : entries)
-        if (plat::isSafeFileName(e))
+        if (plat::isSafeFileName(e) && common::iniHolds(keys::Section, keys::Skinn, e) &&
+            common::iniHolds(keys::Section, keys::errSkinn, e))
             names.append(e);
     return names;
 }

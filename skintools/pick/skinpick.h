@@ -42,7 +42,8 @@ QStringList blockingPrograms();
 ChooserWindow *startPicker(const QString &programFolder);
 
 // The names of the folders in the skins folder, in the listing's order.
-// Names that could reach outside the folder are left out.
+// Names that could reach outside the folder, and names the settings file
+// could not give back as they are (too long), are left out.
 QStringList skinFolderNames(const QString &skinsPath);
 
 // The skin name as the skins folder spells it: the exact name when there is

@@ -297,12 +297,14 @@ private slots:
         const QString source = QDir(fx.pictures).filePath(QStringLiteral("a.png"));
         const QString target = fx.root.filePath(QStringLiteral("copy.png"));
         QVERIFY(testing::writeBytes(target, "older contents"));
-        // The dialog confirmed the replacement: the file is copied over it.
+        // The dialog's question confirmed the replacement: the file is
+        // copied over it.
         ScriptedDialogs::instance().answerFile(target);
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
         pictavo::SaveImageAs(source, nullptr);
         QCOMPARE(bytesOf(target), bytesOf(source));
         auto shown = ScriptedDialogs::instance().takeShown();
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].title, QStringLiteral("Save Image As"));
         // The dialog lists the files of the picture's type.
         QCOMPARE(shown[0].filters, QStringList{QStringLiteral("Files (*.png) (*.png)")});
@@ -310,6 +312,7 @@ private slots:
         // The source itself: nothing changes.
         const QByteArray before = bytesOf(source);
         ScriptedDialogs::instance().answerFile(source);
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
         pictavo::SaveImageAs(source, nullptr);
         QCOMPARE(bytesOf(source), before);
 
@@ -324,17 +327,72 @@ private slots:
         QVERIFY(testing::writeBytes(target, "older contents"));
         const QStringList files = QDir(fx.root.path()).entryList(QDir::Files | QDir::Hidden);
         ScriptedDialogs::instance().answerFile(target);
+        ScriptedDialogs::instance().answerMessage(plat::vbYes);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         {
             const testing::FileSizeLimit limit(8);
             pictavo::SaveImageAs(source, nullptr);
         }
         shown = ScriptedDialogs::instance().takeShown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
-        QCOMPARE(shown[1].title, QStringLiteral("Save Image As"));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[2].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
+        QCOMPARE(shown[2].title, QStringLiteral("Save Image As"));
         QCOMPARE(bytesOf(target), QByteArray("older contents"));
         QCOMPARE(QDir(fx.root.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    // The name is typed with or without its extension, over a file that is
+    // there: the dialog asks about the file that will be written, Yes
+    // replaces it, No writes nothing (the dialog stays, then is cancelled).
+    // A new name typed without its extension gets it, without a question.
+    void saveImageAsAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<QString>("written");
+        QTest::newRow("without extension, Yes") << "victim" << int(plat::vbYes) << "victim.jpg";
+        QTest::newRow("without extension, No") << "victim" << int(plat::vbNo) << "";
+        QTest::newRow("with extension, Yes") << "victim.jpg" << int(plat::vbYes) << "victim.jpg";
+        QTest::newRow("with extension, No") << "victim.jpg" << int(plat::vbNo) << "";
+        QTest::newRow("new name without extension") << "fresh" << 0 << "fresh.jpg";
+        QTest::newRow("new name with a dot of its own") << "fresh.copy" << 0 << "fresh.copy";
+    }
+    void saveImageAsAsksBeforeReplacing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("shown.jpg"), QSize(40, 30), "JPEG");
+        const QString source = QDir(fx.pictures).filePath(QStringLiteral("shown.jpg"));
+        QTemporaryDir out;
+        const QString victim = QDir(out.path()).filePath(QStringLiteral("victim.jpg"));
+        const QByteArray earlier("the user's earlier picture");
+        QVERIFY(testing::writeBytes(victim, earlier));
+
+        auto &d = ScriptedDialogs::instance();
+        d.answerFile(QDir(out.path()).filePath(typed));
+        if (answer != 0)
+            d.answerMessage(answer);
+        if (answer == plat::vbNo)
+            d.answerFile(std::nullopt);
+        pictavo::SaveImageAs(source, nullptr);
+        QVERIFY(d.allAnswered());
+        const auto shown = d.takeShown();
+        QCOMPARE(shown.size(), answer == 0 ? 1 : answer == plat::vbYes ? 2 : 3);
+        if (answer != 0) {
+            QCOMPARE(shown[1].kind, QStringLiteral("message"));
+            QCOMPARE(shown[1].title, QStringLiteral("Save Image As"));
+            QCOMPARE(shown[1].text, QStringLiteral("victim.jpg already exists.\nDo you want to replace it?"));
+        }
+        QStringList files{QStringLiteral("victim.jpg")};
+        if (!written.isEmpty() && !files.contains(written))
+            files.append(written);
+        files.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        QCOMPARE(bytesOf(victim), written == QLatin1String("victim.jpg") ? bytesOf(source) : earlier);
+        if (!written.isEmpty())
+            QCOMPARE(bytesOf(QDir(out.path()).filePath(written)), bytesOf(source));
     }
 
     void smallHelpers()

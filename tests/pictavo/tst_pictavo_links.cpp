@@ -3,6 +3,7 @@
 // the sort.
 
 #include "pictavo/links.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -92,6 +93,24 @@ private slots:
         QVERIFY(!links::readFile(dir.filePath(links::FileName), list, &error));
         QVERIFY(!links::writeFile(dir.filePath(links::FileName), {{"a", "/b"}}, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A full disk: the file keeps its bytes and the error names the cause as
+    // every other write does.
+    void fullDiskIsToldWithItsCause()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(links::FileName);
+        QVERIFY(links::writeFile(path, {{"a", "/b"}}));
+        const QByteArray before = testing::fileBytes(path);
+        QString error;
+        {
+            const testing::FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            QVERIFY(!links::writeFile(path, {{"a longer name", "/and/a/longer/folder"}}, &error));
+        }
+        QCOMPARE(error, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + path);
+        QCOMPARE(testing::fileBytes(path), before);
     }
 
     // A list that is a symbolic link is neither read nor written: a

@@ -337,8 +337,9 @@ private slots:
         }
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.startsWith(QStringLiteral("The link list cannot be saved: ") + list0 +
-                                         QStringLiteral("\r\n")));
+        // The file and the cause, as every other write tells a full disk.
+        QCOMPARE(shown[0].text, QStringLiteral("The link list cannot be saved: ") + list0 +
+                                    QStringLiteral("\r\nUnexpected error. Err 61 : Disk full: ") + list0);
         QCOMPARE(shown[0].style, 48);
         QCOMPARE(fileBytes(list0), bytesBefore);
         QCOMPARE(f->linkList(), before);

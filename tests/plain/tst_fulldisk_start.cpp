@@ -9,6 +9,8 @@
 #include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
+#include "common/inifunctions.h"
+#include "platform/atomicfile.h"
 #include "platform/profile.h"
 
 #include <QDir>
@@ -63,6 +65,62 @@ private Q_SLOTS:
         const common::KeyValues set = plain ? common::plainFirstRunDefaults() : common::firstRunDefaults();
         QCOMPARE(plat::loadProfile(db.ini()).entries().size(), set.size() + 1);
         QCOMPARE(common::isPlainEdition(db.ini()), plain);
+    }
+
+    // The record window's close on a full disk: the place it keeps cannot be
+    // written, which is told with the file and its cause; the file keeps its
+    // bytes and the program ends with exit code 1. With room the same close
+    // writes the place and the program ends with 0.
+    void closeOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("edition");
+        QTest::newRow("ZAV") << "ZAV";
+        QTest::newRow("Tabplain") << "Tabplain";
+    }
+    void closeOnAFullDisk()
+    {
+        QFETCH(QString, edition);
+        if (!testing::inOwnMountNamespace())
+            QSKIP("the system allows no user namespace for a disk of the test's own");
+        const bool plain = edition == QLatin1String("Tabplain");
+        Database db(2, false, 5, edition);
+        const auto start = [&] { return plain ? std::move(Plain(db, false).pad) : std::move(Running(db).pad); };
+        QVERIFY(start()); // the first start writes the first-run set
+        const testing::SmallDisk disk(db.folder + QLatin1String("/resource"), 64 * 1024);
+        QVERIFY(disk.isMounted());
+        for (const bool room : {false, true}) {
+            if (!room)
+                QVERIFY(disk.fill());
+            else
+                QVERIFY(disk.makeRoom());
+            plat::resetWriteFailureTold();
+            const std::unique_ptr<core::RecordWindow> pad = start();
+            QVERIFY(pad);
+            QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+            QCOMPARE(plat::programExitCode(0), 0);
+            // A place of its own, so that the close has something to write.
+            const int top =
+                common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("0"))
+                    .toInt();
+            const QByteArray before = testing::fileBytes(db.ini());
+            pad->move(pad->x() + 7, pad->y() + 11);
+            if (!room)
+                ScriptedDialogs::instance().answerMessage(plat::vbOK);
+            pad->close();
+            const auto shown = ScriptedDialogs::instance().takeShown();
+            QCOMPARE(shown.size(), room ? 0 : 1);
+            if (!room) {
+                QCOMPARE(shown[0].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + db.ini());
+                QCOMPARE(shown[0].style, int(plat::vbCritical));
+                QCOMPARE(testing::fileBytes(db.ini()), before);
+            } else {
+                QVERIFY(
+                    common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("0"))
+                        .toInt() != top);
+            }
+            // What the program's event loop hands back as its exit code.
+            QCOMPARE(plat::programExitCode(0), room ? 0 : 1);
+        }
     }
 };
 

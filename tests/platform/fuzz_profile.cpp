@@ -4,9 +4,10 @@
 // file. Reading must stay inside the
 // bytes, what is written out must read back the same, and a write must change
 // only its own key: every other entry reads as before, and the written one
-// reads as the reader promises (blanks trimmed, one pair of quotes removed).
-// A write the format cannot hold (a line break in any part, a name the reader
-// would take for something else) must be refused and leave the file alone.
+// reads back exactly as it was given (blanks at its ends and quotes around it
+// included). A write the format cannot hold (a line break in any part, a name
+// the reader would take for something else, a value too long) must be
+// refused and leave the file alone.
 
 #include "platform/profile.h"
 
@@ -14,14 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString readForm(const QString &value)
-{
-    const QString v = value.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
-}
 
 bool sameEntries(const QList<plat::ProfileDocument::Entry> &a, const QList<plat::ProfileDocument::Entry> &b)
 {
@@ -61,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         return 0;
     }
-    if (reread.value(section, key) != readForm(value))
+    if (reread.value(section, key) != value)
         std::abort();
     // Every other key reads as before.
     auto others = [&](const plat::ProfileDocument &d) {

@@ -12,6 +12,8 @@ class TestInictl : public QObject {
 
     QTemporaryDir m_dir;
 
+    static QString k() { return QStringLiteral("Skinn"); }
+
     struct InictlRun {
         int status;
         QByteArray out;
@@ -32,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(inictl({QStringLiteral("get"), file, QStringLiteral("Settings"), QStringLiteral("ImTop")}).out,
                  QByteArray("?\n"));
         QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Settings"), QStringLiteral("FFONT"),
-                         QStringLiteral("a\r\nb")})
+                         QStringLiteral("a  b")})
                      .status,
                  0);
         QCOMPARE(inictl({QStringLiteral("set"), file, QStringLiteral("Skin"), QStringLiteral("BackColor"),
@@ -63,18 +65,70 @@ private Q_SLOTS:
         QCOMPARE(r.err.count('\n'), 1);
     }
 
-    // A key the file cannot hold so that it reads back is refused, told, and
-    // the file is left byte for byte.
-    void aKeyTheFileCannotHoldIsRefused()
+    // A value or key is either written so that get gives it back as it was
+    // given, or refused before the file is touched: told, exit code 1, the
+    // file byte for byte as it was.
+    void setReadsBackOrIsRefused_data()
     {
-        const QString file = m_dir.filePath(QStringLiteral("refused.ini"));
-        const QByteArray before("[S]\r\nk=old\r\n");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("stored");
+        const QString s = QStringLiteral("Settings");
+        const QString k = QStringLiteral("Skinn");
+        QTest::newRow("in quotes") << s << k << "\"Q\"" << true;
+        QTest::newRow("in single quotes") << s << k << "'Q'" << true;
+        QTest::newRow("blank first") << s << k << " Sp" << true;
+        QTest::newRow("blank last") << s << k << "Sp " << true;
+        QTest::newRow("blanks only") << s << k << "  " << true;
+        QTest::newRow("equals sign and bracket") << s << k << "a=b]" << true;
+        QTest::newRow("byte-order mark first in the value") << s << k << QStringLiteral("\uFEFFv") << true;
+        QTest::newRow("254 characters") << s << k << QString(254, QLatin1Char('x')) << true;
+        QTest::newRow("255 characters") << s << k << QString(255, QLatin1Char('x')) << false;
+        QTest::newRow("300 characters") << s << k << QString(300, QLatin1Char('x')) << false;
+        QTest::newRow("300 characters of a path") << s << "APP"
+                                                  << "/" + QString(299, QLatin1Char('p')) << true;
+        QTest::newRow("40,000 characters of a path") << s << "APP" << QString(40000, QLatin1Char('p')) << false;
+        QTest::newRow("40,000 characters") << s << k << QString(40000, QLatin1Char('x')) << false;
+        QTest::newRow("40,000 characters in quotes")
+            << s << k << "\"" + QString(39998, QLatin1Char('x')) + "\"" << false;
+        QTest::newRow("line feed in the value") << s << k << "a\nb" << false;
+        QTest::newRow("carriage return in the value") << s << k << "a\rb" << false;
+        QTest::newRow("one byte-order mark before the key") << s << QStringLiteral("\uFEFFk") << "v" << false;
+        QTest::newRow("two byte-order marks before the key") << s << QStringLiteral("\uFEFF\uFEFFk") << "v" << false;
+        QTest::newRow("equals sign in the key") << s << "a=b"
+                                                << "v" << false;
+        QTest::newRow("blank around the key") << s << " k"
+                                              << "v" << false;
+        QTest::newRow("line break in the key") << s << "k\n[T]"
+                                               << "v" << false;
+        QTest::newRow("bracket in the section") << "S]x" << k << "v" << false;
+        QTest::newRow("blank around the section") << "S " << k << "v" << false;
+    }
+    void setReadsBackOrIsRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, stored);
+        const QString file = m_dir.filePath(QStringLiteral("table.ini"));
+        const QByteArray before("[Settings]\r\nSkinn=Ocean\r\nAPP=/old\r\n");
         QVERIFY(testing::writeBytes(file, before));
-        const InictlRun r = inictl(
-            {QStringLiteral("set"), file, QStringLiteral("S"), QStringLiteral("\uFEFF\uFEFFk"), QStringLiteral("v")});
-        QCOMPARE(r.status, 1);
-        QVERIFY(r.err.contains("could not write"));
-        QCOMPARE(testing::fileBytes(file), before);
+        const InictlRun r = inictl({QStringLiteral("set"), file, section, key, value});
+        if (!stored) {
+            QCOMPARE(r.status, 1);
+            QVERIFY(r.err.startsWith("inictl: could not write " + file.toUtf8()));
+            QCOMPARE(testing::fileBytes(file), before);
+            return;
+        }
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(inictl({QStringLiteral("get"), file, section, key}).out, value.toUtf8() + '\n');
+        // Nothing else changed.
+        QCOMPARE(
+            inictl({QStringLiteral("get"), file, section, key == QLatin1String("APP") ? k() : QStringLiteral("APP")})
+                .out,
+            key == QLatin1String("APP") ? QByteArray("Ocean\n") : QByteArray("/old\n"));
     }
 
     void unwritableFileIsReported()

@@ -59,10 +59,10 @@ private Q_SLOTS:
                                                        << "1"
                                                        << "NoSuchKey"
                                                        << "?";
-        QTest::newRow("blanks around a value are dropped") << "Sp"
-                                                           << "  v  "
-                                                           << "Sp"
-                                                           << "v";
+        QTest::newRow("blanks around a value are kept") << "Sp"
+                                                        << "  v  "
+                                                        << "Sp"
+                                                        << "  v  ";
         QTest::newRow("backslashes stay as written") << "Path"
                                                      << "C:\\x\\y"
                                                      << "Path"
@@ -458,6 +458,53 @@ private Q_SLOTS:
         QTest::newRow("line break in the section") << "S\nT"
                                                    << "k"
                                                    << "v";
+        QTest::newRow("value longer than the file holds") << "S"
+                                                          << "k" << QString(plat::MaxValueLength + 1, QLatin1Char('x'));
+    }
+
+    // Every value the file takes reads back as it was given: one that the
+    // reader would trim or take quotes off goes into the file in quotes.
+    void valuesReadBackAsGiven_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line"); // the key's line in the file
+        QTest::newRow("plain") << "Ocean" << QByteArray("k=Ocean");
+        QTest::newRow("in double quotes") << "\"Q\"" << QByteArray("k=\"\"Q\"\"");
+        QTest::newRow("in single quotes") << "'Q'" << QByteArray("k=\"'Q'\"");
+        QTest::newRow("two quotes") << "\"\"" << QByteArray("k=\"\"\"\"");
+        QTest::newRow("one quote") << "\"" << QByteArray("k=\"");
+        QTest::newRow("quote at one end") << "\"Q" << QByteArray("k=\"Q");
+        QTest::newRow("quotes that differ") << "\"Q'" << QByteArray("k=\"Q'");
+        QTest::newRow("blank first") << " Sp" << QByteArray("k=\" Sp\"");
+        QTest::newRow("blank last") << "Sp " << QByteArray("k=\"Sp \"");
+        QTest::newRow("tab last") << "Sp\t" << QByteArray("k=\"Sp\t\"");
+        QTest::newRow("no-break space first") << QString::fromUtf8("\u00a0Sp") << QByteArray("k=\"\xc2\xa0Sp\"");
+        QTest::newRow("blanks only") << "   " << QByteArray("k=\"   \"");
+        QTest::newRow("blanks inside quotes") << "\" a \"" << QByteArray("k=\"\" a \"\"");
+        QTest::newRow("equals signs") << "a=b=" << QByteArray("k=a=b=");
+        QTest::newRow("brackets") << "[T]" << QByteArray("k=[T]");
+        QTest::newRow("closing bracket") << "]" << QByteArray("k=]");
+        QTest::newRow("semicolon") << ";c" << QByteArray("k=;c");
+        QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFv") << QByteArray("k=\xEF\xBB\xBFv");
+        QTest::newRow("empty") << "" << QByteArray("k=");
+        QTest::newRow("the longest the file holds")
+            << QString(plat::MaxValueLength, QLatin1Char('x')) << "k=" + QByteArray(plat::MaxValueLength, 'x');
+    }
+    void valuesReadBackAsGiven()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        const QString file = path(QStringLiteral("asgiven.INI"));
+        // A new key and a key already there alike.
+        for (const QByteArray &before : {QByteArray("[S]\r\nj=1\r\n"), QByteArray("[S]\r\nk=old\r\nj=1\r\n")}) {
+            write(file, before);
+            QVERIFY(plat::writeProfileString(file, QStringLiteral("S"), QStringLiteral("k"), value));
+            QCOMPARE(plat::readProfileString(file, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("?"),
+                                             plat::MaxValueLength + 1),
+                     value);
+            QVERIFY2(read(file).contains("\r\n" + line + "\r\n"), read(file).left(200).constData());
+            QCOMPARE(plat::loadProfile(file).entries().value(before.contains("old") ? 0 : 1).value, value);
+        }
     }
     void unstorableWritesRefused()
     {

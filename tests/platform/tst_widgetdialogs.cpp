@@ -14,6 +14,7 @@
 #include "platform/ui/windowrules.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -291,7 +292,7 @@ private Q_SLOTS:
         else if (kind == QLatin1String("font"))
             cancelled = !plat::dialogs().font({QFont(), QString(), owner});
         else
-            cancelled = !plat::dialogs().file({plat::FileRequest::Open, QString(), QDir::tempPath(), {}, 0, owner});
+            cancelled = !plat::dialogs().file({plat::FileRequest::Open, QString(), QDir::tempPath(), {}, 0, owner, {}});
         QVERIFY(deleted);
         QVERIFY(cancelled);
         QVERIFY(!owner);
@@ -460,6 +461,117 @@ private Q_SLOTS:
         QCOMPARE(plat::dialogs().file(request), std::nullopt);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
         QVERIFY(answered);
+    }
+
+    // The save dialog puts the default extension on a name typed without
+    // one before it checks the name: over a file that is there it asks about
+    // that file (Yes gives its name, No keeps the dialog open and nothing
+    // is chosen); a new name comes back as withDefaultSuffix makes it.
+    void saveDialogChecksTheNameWithItsExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("without extension, Yes") << "victim" << int(plat::vbYes) << "victim.jpg";
+        QTest::newRow("without extension, No") << "victim" << int(plat::vbNo) << "";
+        QTest::newRow("with extension, Yes") << "victim.jpg" << int(plat::vbYes) << "victim.jpg";
+        QTest::newRow("with extension, No") << "victim.jpg" << int(plat::vbNo) << "";
+        QTest::newRow("new name") << "fresh" << 0 << "fresh.jpg";
+        QTest::newRow("new name with a dot") << "fresh.copy" << 0 << "fresh.copy";
+    }
+    void saveDialogChecksTheNameWithItsExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("victim.jpg"));
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("earlier") == 7);
+        }
+        QStringList faults;
+        QString question;
+        QPointer<QFileDialog> dialog;
+        int step = 0;
+        QTimer drive;
+        const QDeadlineTimer deadline(60000);
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            if (deadline.hasExpired()) {
+                faults << QStringLiteral("step %1 did not end").arg(step);
+                drive.stop();
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                        b->done(QMessageBox::No);
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            switch (step) {
+            case 0: // the dialog is shown: the name is typed and accepted
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                        dialog = d;
+                if (!dialog)
+                    return;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(typed);
+                } else {
+                    faults << QStringLiteral("the file dialog has no name to type");
+                    drive.stop();
+                    dialog->reject();
+                    return;
+                }
+                step = 1;
+                // Out of the drive's tick: a question waits in the accept.
+                QTimer::singleShot(0, dialog,
+                                   [&dialog] { QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection); });
+                return;
+            case 1: // the question, when one comes
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()) {
+                        question = b->text();
+                        if (answer == 0) {
+                            faults << QStringLiteral("an unexpected question: ") + question;
+                            b->done(QMessageBox::No);
+                        } else {
+                            b->button(answer == plat::vbYes ? QMessageBox::Yes : QMessageBox::No)->click();
+                        }
+                        step = 2;
+                        return;
+                    }
+                return;
+            case 2: // after No the dialog is still open: cancelled
+                if (dialog && dialog->isVisible()) {
+                    drive.stop();
+                    dialog->reject();
+                }
+                return;
+            }
+        });
+        drive.start(10);
+        plat::FileRequest request;
+        request.mode = plat::FileRequest::Save;
+        request.initialPath = dir.path();
+        request.filters = plat::fileFilters(QStringLiteral("Files (*.jpg) |*.jpg"));
+        request.defaultSuffix = QStringLiteral("jpg");
+        const std::optional<QString> result = plat::dialogs().file(request);
+        drive.stop();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String(", "))));
+        if (answer != 0)
+            QCOMPARE(question, QStringLiteral("victim.jpg already exists.\nDo you want to replace it?"));
+        if (chosen.isEmpty()) {
+            QCOMPARE(result, std::nullopt);
+        } else {
+            QCOMPARE(result, std::optional<QString>(dir.filePath(chosen)));
+            // The scripted dialogs of the tests take the same name.
+            QCOMPARE(plat::withDefaultSuffix(dir.filePath(typed), request.defaultSuffix), *result);
+        }
+        QCOMPARE(question.isEmpty(), answer == 0);
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
     }
 
     void fileDialogListsTheFilterFiles_data()

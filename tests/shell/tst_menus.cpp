@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using testing::Database;
 using testing::fileBytes;
@@ -305,6 +307,7 @@ private Q_SLOTS:
         QVERIFY(testing::writeBytes(paths.pictureFile(QStringLiteral("Alpha"), QStringLiteral(".jpg")), picture));
         QVERIFY(testing::writeBytes(target, "older"));
         d.answerFile(target);
+        d.answerMessage(plat::vbYes); // replace it
         d.answerMessage(plat::vbOK);
         {
             const testing::FileSizeLimit limit(8);
@@ -312,9 +315,70 @@ private Q_SLOTS:
             s.form1->mnuCpicture->trigger();
         }
         const QList<testing::ShownDialog> full = d.takeShown();
-        QCOMPARE(full.size(), 2);
-        QCOMPARE(full[1].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
+        QCOMPARE(full.size(), 3);
+        QCOMPARE(full[2].text, QStringLiteral("Unexpected error. Err 61 : Disk full: ") + target);
         QCOMPARE(fileBytes(target), QByteArray("older"));
+    }
+
+    // Save as (text) and Save the picture as over a file that is there,
+    // the name typed with or without the extension: the dialog asks about
+    // the file that will be written (Save as adds ".txt" first; Save the
+    // picture as has no extension of its own), Yes replaces it and No writes
+    // nothing (the dialog stays, then is cancelled).
+    void saveDialogsAskBeforeReplacing_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // 0: no question
+        QTest::addColumn<QString>("written");
+        QTest::newRow("text, without extension, Yes") << false << "victim" << int(plat::vbYes) << "victim.txt";
+        QTest::newRow("text, without extension, No") << false << "victim" << int(plat::vbNo) << "";
+        QTest::newRow("text, with extension, Yes") << false << "victim.txt" << int(plat::vbYes) << "victim.txt";
+        QTest::newRow("text, with extension, No") << false << "victim.txt" << int(plat::vbNo) << "";
+        QTest::newRow("text, new name") << false << "fresh" << 0 << "fresh.txt";
+        QTest::newRow("picture, with extension, Yes") << true << "victim.jpg" << int(plat::vbYes) << "victim.jpg";
+        QTest::newRow("picture, with extension, No") << true << "victim.jpg" << int(plat::vbNo) << "";
+        QTest::newRow("picture, without extension") << true << "victim" << 0 << "victim";
+    }
+    void saveDialogsAskBeforeReplacing()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        Database db(0);
+        const QByteArray photo("\xff\xd8 not really a jpeg, copied as it is", 38);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("line one\r\nline two"),
+                                   QStringLiteral(".jpg"), photo));
+        Shell s(db);
+        const QByteArray saved = picture ? photo : QByteArray("line one\r\nline two\r\n");
+        QTemporaryDir out;
+        const QString existing = picture ? QStringLiteral("victim.jpg") : QStringLiteral("victim.txt");
+        const QByteArray earlier("the user's earlier file");
+        QVERIFY(testing::writeBytes(QDir(out.path()).filePath(existing), earlier));
+
+        auto &d = ScriptedDialogs::instance();
+        d.answerFile(QDir(out.path()).filePath(typed));
+        if (answer != 0)
+            d.answerMessage(answer);
+        if (answer == plat::vbNo)
+            d.answerFile(std::nullopt);
+        (picture ? s.form1->mnuCpicture : s.form1->mSaveas)->trigger();
+        QVERIFY(d.allAnswered());
+        const QList<testing::ShownDialog> shown = d.takeShown();
+        QCOMPARE(shown.size(), answer == 0 ? 1 : answer == plat::vbYes ? 2 : 3);
+        if (answer != 0) {
+            QCOMPARE(shown[1].title, shown[0].title);
+            QCOMPARE(shown[1].text, existing + QStringLiteral(" already exists.\nDo you want to replace it?"));
+        }
+        QStringList files{existing};
+        if (!written.isEmpty() && !files.contains(written))
+            files.append(written);
+        files.sort();
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        QCOMPARE(fileBytes(QDir(out.path()).filePath(existing)), written == existing ? saved : earlier);
+        if (!written.isEmpty())
+            QCOMPARE(fileBytes(QDir(out.path()).filePath(written)), saved);
     }
 
     void lastEditionText_data()

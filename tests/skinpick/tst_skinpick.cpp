@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -186,6 +187,52 @@ private Q_SLOTS:
         QCOMPARE(install.setting("Skinn"), Ocean); // only the close writes it
         pad->close();
         QCOMPARE(install.setting("Skinn"), Default);
+        QCOMPARE(m_ends, 0);
+        QVERIFY(!install.mendRan());
+    }
+
+    // A skin folder a user renamed with quotes or blanks at its ends is kept
+    // as Skinn so that it reads back as it is, and the next start loads that
+    // skin; a name the settings file could not give back whole is not
+    // offered.
+    void oddFolderNamesAreKeptAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("in quotes") << "\"Q\"" << true;
+        QTest::newRow("in single quotes") << "'Q'" << true;
+        QTest::newRow("blank first") << " Sp" << true;
+        QTest::newRow("blank last") << "Sp " << true;
+        QTest::newRow("equals sign and bracket") << "a=b]" << true;
+        QTest::newRow("254 characters") << QString(254, QLatin1Char('s')) << true;
+        QTest::newRow("255 characters") << QString(255, QLatin1Char('s')) << false;
+    }
+    void oddFolderNamesAreKeptAsTheyAre()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, offered);
+        ChooserInstall install;
+        install.addSkin(name);
+        QVERIFY(QFileInfo(install.skin(name)).isDir());
+        ChooserWindow *pad = start(install);
+        QVERIFY(pad);
+        if (!offered) {
+            QCOMPARE(entries(pad->lstSkins), (QStringList{Default, Graphite, Ocean}));
+            pad->close();
+            QCOMPARE(install.setting("Skinn"), Ocean);
+            return;
+        }
+        QVERIFY(entries(pad->lstSkins).contains(name));
+        choose(pad, name);
+        pad->close();
+        QCOMPARE(install.setting("Skinn"), name);
+        m_pad.reset();
+        // The next start finds that skin: no message, no repair program.
+        pad = start(install);
+        QVERIFY(pad);
+        QCOMPARE(pad->lstSkins->currentText(), name);
+        QCOMPARE(skinpick::state().SkinPrefs.folderPath, install.skin(name) + QLatin1Char('/'));
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
         QCOMPARE(m_ends, 0);
         QVERIFY(!install.mendRan());
     }

@@ -3,6 +3,7 @@
 #include "tests/support/ownprocesses.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -86,8 +87,24 @@ std::optional<QString> ScriptedDialogs::input(const plat::InputRequest &r)
 
 std::optional<QString> ScriptedDialogs::file(const plat::FileRequest &r)
 {
-    const QVariant v = take({QStringLiteral("file"), r.title, r.initialPath, r.mode, r.filters, r.parent});
-    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+    // A save dialog as the widget one behaves: the typed name gets the
+    // default extension, and a file of that name is replaced only after the
+    // question (a message answer) said Yes; No goes back to the dialog, which
+    // takes the next file answer.
+    for (;;) {
+        const QVariant v = take({QStringLiteral("file"), r.title, r.initialPath, r.mode, r.filters, r.parent});
+        if (!v.isValid())
+            return std::nullopt;
+        if (r.mode != plat::FileRequest::Save)
+            return v.toString();
+        const QString path = plat::withDefaultSuffix(v.toString(), r.defaultSuffix);
+        if (!QFileInfo::exists(path))
+            return path;
+        const int answer = message({plat::replaceQuestion(QFileInfo(path).fileName()),
+                                    plat::vbYesNo | plat::vbExclamation | plat::vbDefaultButton2, r.title, r.parent});
+        if (answer == plat::vbYes)
+            return path;
+    }
 }
 
 std::optional<QFont> ScriptedDialogs::font(const plat::FontRequest &r)

@@ -29,7 +29,11 @@ public:
     void answerMessage(int result);
     // The next input box is answered with text (nothing = cancel).
     void answerInput(std::optional<QString> text);
-    // The next file dialog is answered with path (nothing = cancel).
+    // The next file dialog is answered with path (nothing = cancel). A save
+    // dialog takes path as the typed name: it adds its default extension,
+    // and when that file exists it asks before replacing it (a message box
+    // that takes the next message answer; anything but Yes takes the next
+    // file answer, as the dialog stays open).
     void answerFile(std::optional<QString> path);
     void answerFont(std::optional<QFont> font);
     void answerColor(std::optional<QColor> color);
