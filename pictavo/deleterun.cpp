@@ -130,8 +130,8 @@ void ThumbnailGridWindow::Timer2_Timer()
         File2->setCurrentRow(std::min(DeleteCursor, File2->count()) - 1);
     if (DeleteCursor > 0) {
         SyncScrollPosition();
-        setEnabled(false);
-        setCursor(Qt::WaitCursor);
+        m_gridPage->setEnabled(false);
+        m_gridPage->setCursor(Qt::WaitCursor);
         if (DeleteCursor == cellCount()) {
             Cell &c = m_cells.back();
             delete c.hit;
@@ -173,8 +173,8 @@ void ThumbnailGridWindow::Timer2_Timer()
     if (File2->count() > 0)
         File2->setCurrentRow(0);
     ResetShowButton();
-    setEnabled(true);
-    unsetCursor();
+    m_gridPage->setEnabled(true);
+    m_gridPage->unsetCursor();
     tellUndeleted();
 }
 
@@ -184,8 +184,8 @@ void ThumbnailGridWindow::tellUndeleted()
         return;
     const QString text = undeletedMessage(m_undeleted);
     m_undeleted.clear();
-    setEnabled(true);
-    unsetCursor();
+    m_gridPage->setEnabled(true);
+    m_gridPage->unsetCursor();
     plat::msgBox(text, plat::vbExclamation, QString(""), this);
 }
 

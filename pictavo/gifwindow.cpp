@@ -87,6 +87,8 @@ GifWindow::GifWindow(ViewerWindow *viewer) : QWidget(viewer), m_viewer(viewer)
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
     VScroll2->setGeometry(plat::twipsToPixels(-500), 0, plat::twipsToPixels(255), plat::twipsToPixels(1215));
     VScroll2->setFocusPolicy(Qt::StrongFocus);
+    // The Menu key opens no menu of a control the user cannot see.
+    VScroll2->setContextMenuPolicy(Qt::PreventContextMenu);
 
     cboStretchMode = new QComboBox(this);
     cboStretchMode->setObjectName(QStringLiteral("cboStretchMode"));
@@ -265,7 +267,7 @@ void GifWindow::picBkgClicked()
 {
     unloadGif();
     hide();
-    m_viewer->close();
+    m_viewer->closeByClick();
 }
 
 void GifWindow::picBkgRightPressed(const QPoint &globalPos)

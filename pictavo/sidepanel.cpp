@@ -51,7 +51,7 @@ QPixmap panelPicture(const QString &name)
 
 void ThumbnailGridWindow::buildSidePanel()
 {
-    Frame2 = new QFrame(this);
+    Frame2 = new QFrame(m_gridPage);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setAutoFillBackground(true);
     QPalette pal = Frame2->palette();
@@ -153,7 +153,6 @@ void ThumbnailGridWindow::layoutPanel()
     common::ui::placeInTwips(Label1, 360, 7680, 285, 195);
     common::ui::placeInTwips(Label3, m_panelWidth - 255, 7680, 240, 240);
     Frame2->raise();
-    keepViewerOnTop();
 }
 
 void ThumbnailGridWindow::togglePanelWidth()
@@ -175,8 +174,7 @@ void ThumbnailGridWindow::Timer3_Timer()
         StripLabel->setGeometry(0, 0, plat::twipsToPixels(150), Frame1->height());
         StripLabel->show();
         StripLabel->raise();
-        keepViewerOnTop();
-        if (VScroll1->isVisible())
+        if (VScroll1->isVisibleTo(m_gridPage))
             focusGridControl(VScroll1);
         return;
     }

@@ -37,7 +37,12 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Main"));
 
-    Frame1 = new QFrame(this);
+    // The grid's page holds every control of the grid; the viewer's page,
+    // made when the viewer opens, takes its place while it shows.
+    m_gridPage = new QWidget(this);
+    m_gridPage->setObjectName(QStringLiteral("gridPage"));
+
+    Frame1 = new QFrame(m_gridPage);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setAutoFillBackground(true);
 
@@ -47,32 +52,32 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
     Frame3_0->hide();
 
     // The side panel's controls; the panel itself comes with its own work.
-    File2 = new QListWidget(this);
+    File2 = new QListWidget(m_gridPage);
     File2->setObjectName(QStringLiteral("File2"));
     File2->hide();
-    Label1 = new QLabel(this);
+    Label1 = new QLabel(m_gridPage);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
-    Label3 = new QLabel(this);
+    Label3 = new QLabel(m_gridPage);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->hide();
-    Image2 = new QLabel(this);
+    Image2 = new QLabel(m_gridPage);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->hide();
-    Image3 = new QLabel(this);
+    Image3 = new QLabel(m_gridPage);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->hide();
-    btnmenu = new QPushButton(this);
+    btnmenu = new QPushButton(m_gridPage);
     btnmenu->setObjectName(QStringLiteral("btnmenu"));
     btnmenu->hide();
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1 = new QScrollBar(Qt::Vertical, m_gridPage);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setRange(0, 0);
     VScroll1->hide();
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { scrollBarChanged(); });
 
-    btn_1 = new QPushButton(QStringLiteral("__"), this);
+    btn_1 = new QPushButton(QStringLiteral("__"), m_gridPage);
     btn_1->setObjectName(QStringLiteral("btn_1"));
     btn_1->setToolTip(QStringLiteral("Minimize"));
 
@@ -209,8 +214,11 @@ void ThumbnailGridWindow::pAct()
 void ThumbnailGridWindow::Timer5_Timer()
 {
     Timer5->stop();
-    if (isEnabled())
-        focusGridControl(btnmenu);
+    // The start's focus is for a user who has done nothing yet: one who has
+    // opened the viewer since gets the keys back where they were when it
+    // closes.
+    if (m_gridPage->isEnabled() && !viewerShown())
+        btnmenu->setFocus();
 }
 
 void ThumbnailGridWindow::Timer6_Timer()
@@ -407,7 +415,7 @@ void ThumbnailGridWindow::ScrollToSelected()
     if (c < 1 || c > cellCount())
         return;
     const Cell &cell = m_cells[size_t(c)];
-    if (!cell.hit->isVisible() || cell.rect.top < 150 ||
+    if (!cell.hit->isVisibleTo(m_gridPage) || cell.rect.top < 150 ||
         grid::single(cell.rect.top + cell.rect.height) > m_screen.height()) {
         int r = 0;
         int limit = CellsPerScreen;
@@ -453,8 +461,9 @@ void ThumbnailGridWindow::Image2_Click()
     Timer6->stop();
     pAct();
     MeasureGrid();
-    setEnabled(false);
-    setCursor(Qt::WaitCursor);
+    // The grid's page alone: a viewer opened during the build keeps the keys.
+    m_gridPage->setEnabled(false);
+    m_gridPage->setCursor(Qt::WaitCursor);
     BuildFileCount = File2->count();
     m_cells.front().rect.left = grid::columnOrigin(m_screen.width(), m_cells.front().rect.width);
     startThumbnailDecoding();
@@ -565,12 +574,12 @@ void ThumbnailGridWindow::pres(int k)
 
 void ThumbnailGridWindow::pFoldername()
 {
-    setEnabled(true);
+    m_gridPage->setEnabled(true);
     GridLoaded = true;
-    unsetCursor();
+    m_gridPage->unsetCursor();
     Image2->show();
     Image3->hide();
-    if (VScroll1->isVisible()) {
+    if (VScroll1->isVisibleTo(m_gridPage)) {
         VScroll1->setValue(VScroll1->maximum());
         focusGridControl(VScroll1);
     } else {

@@ -108,18 +108,28 @@ public:
 
     QColor frameColour() const { return m_frameColour; }
 
-    // The full-screen viewer of the current file, shown over the grid inside
-    // this window, which covers the whole screen while it shows.
+    // The window's two pages, one shown at a time: the grid's (every control
+    // of the grid and the side panel) and the full-screen viewer of the
+    // current file. While the viewer shows, the grid's page is hidden: what
+    // the grid does meanwhile (a build's end, its timers' focus) takes effect
+    // on its page when the viewer closes.
+    QWidget *gridPage() const { return m_gridPage; }
+    // The viewer's page, shown instead of the grid's; the window covers the
+    // whole screen while it shows.
     void openViewer();
     ViewerWindow *viewer() const;
     bool viewerShown() const;
     // True for the viewer and the widgets inside it.
     bool inViewer(const QWidget *w) const;
-    // The viewer closes: the window as it was before, the keys back to the
-    // grid's control that had them.
+    // The viewer closes: the window as it was before, the grid's page shown,
+    // the keys back to the grid's control that had them.
     void viewerClosing(ViewerWindow *viewer);
+    // A click closed the viewer (or the GIF window and the viewer): the rest
+    // of it (its release, a double click's second press and its release)
+    // reaches nothing under it.
+    void consumeRestOfClick();
     // While the viewer shows, the window covers the whole screen again (after
-    // a restore).
+    // a restore, or when the window manager took full screen away).
     void keepScreenCovered();
 
     // Tests: waits (at most ms) until the next cell's thumbnail is decoded;
@@ -226,6 +236,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CloseProgram();
@@ -258,9 +270,19 @@ private:
     // Gives a control of the grid the keys, or, while the viewer shows,
     // once the viewer has closed.
     void focusGridControl(QWidget *control);
-    // The viewer stays over the grid's controls that raise themselves.
-    void keepViewerOnTop();
+    // The grid's page takes clicks and keys: shown, and not disabled by a
+    // build or a delete run.
+    bool gridActive() const;
+    // A mouse event of the click that closed the viewer: true when it is
+    // consumed.
+    bool consumedClickEvent(QObject *watched, QEvent *event);
 
+    QWidget *m_gridPage = nullptr;
+    // What is left of the click that closed the viewer: the release of its
+    // press, then a double click's second press and its release.
+    enum class ClickRest { None, Release, SecondPress, SecondRelease };
+    ClickRest m_clickRest = ClickRest::None;
+    quint64 m_lastRelease = 0;           // the time of the last release of a button in the window
     std::vector<Cell> m_cells;           // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
     QPointer<ViewerWindow> m_viewer;

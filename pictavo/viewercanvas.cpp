@@ -81,7 +81,7 @@ void ViewerCanvas::mouseDoubleClickEvent(QMouseEvent *event)
     // second press in a row comes as a double click too: it is a press (two
     // right clicks open the menu twice and leave the viewer open).
     if (event->button() == Qt::LeftButton)
-        m_viewer->close();
+        m_viewer->closeByClick();
     else
         mousePressEvent(event);
 }

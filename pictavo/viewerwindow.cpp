@@ -89,6 +89,8 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
     VScroll2->setObjectName(QStringLiteral("VScroll2"));
     VScroll2->setGeometry(plat::twipsToPixels(-500), 0, plat::twipsToPixels(255), plat::twipsToPixels(1215));
     VScroll2->setFocusPolicy(Qt::StrongFocus);
+    // The Menu key opens no menu of a control the user cannot see.
+    VScroll2->setContextMenuPolicy(Qt::PreventContextMenu);
 
     for (QWidget *w : std::initializer_list<QWidget *>{Image1, VScroll1, HScroll1, VScroll2})
         w->installEventFilter(this);
@@ -335,9 +337,16 @@ void ViewerWindow::mouseDoubleClickEvent(QMouseEvent *event)
     // Only the left button's double click closes; another button's second
     // press in a row is a press.
     if (event->button() == Qt::LeftButton)
-        close();
+        closeByClick();
     else
         mousePressEvent(event);
+}
+
+void ViewerWindow::closeByClick()
+{
+    if (m_main)
+        m_main->consumeRestOfClick();
+    close();
 }
 
 // ---- closing ----
@@ -409,8 +418,10 @@ void ThumbnailGridWindow::openViewer()
     connect(v, &ViewerWindow::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
     m_viewer->load();
     m_viewer->show();
-    m_viewer->raise();
     m_viewer->VScroll2->setFocus();
+    // The grid's page goes once the viewer holds the keys: hiding the control
+    // that had them would otherwise hand them on within the grid.
+    m_gridPage->hide();
 }
 
 bool ThumbnailGridWindow::viewerShown() const
@@ -441,8 +452,25 @@ void ThumbnailGridWindow::coverScreenForViewer()
 
 void ThumbnailGridWindow::keepScreenCovered()
 {
-    if (m_coversScreen && viewerShown() && !(windowState() & Qt::WindowFullScreen))
+    if (m_coversScreen && viewerShown() && !isMinimized() && !(windowState() & Qt::WindowFullScreen))
         setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void ThumbnailGridWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window manager took full screen away while the viewer shows (its
+    // full-screen toggle, a maximise): the viewer asks for it again, once
+    // the change has been handled.
+    if (event->type() == QEvent::WindowStateChange && m_coversScreen && viewerShown() && !isMinimized() &&
+        !(windowState() & Qt::WindowFullScreen))
+        QTimer::singleShot(0, this, &ThumbnailGridWindow::keepScreenCovered);
+}
+
+void ThumbnailGridWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_gridPage->setGeometry(rect());
 }
 
 void ThumbnailGridWindow::viewerClosing(ViewerWindow *viewer)
@@ -450,15 +478,15 @@ void ThumbnailGridWindow::viewerClosing(ViewerWindow *viewer)
     if ((m_viewer && viewer != m_viewer) || !m_coversScreen)
         return; // a viewer that another has replaced already
     m_coversScreen = false;
-    // The keys go back to the grid's control that had them, before the
-    // viewer goes.
-    if (QWidget *fw = focusWidget(); fw && inViewer(fw)) {
-        QWidget *back = m_focusBeforeViewer.data();
-        if (back && back->isVisible() && back->isEnabled())
-            back->setFocus(Qt::OtherFocusReason);
-        else
-            fw->clearFocus();
-    }
+    // The grid's page comes back as the grid left it meanwhile, and the keys
+    // go back to its control that had them (or that the grid chose while the
+    // viewer showed), before the viewer goes.
+    m_gridPage->show();
+    QWidget *back = m_focusBeforeViewer.data();
+    if (back && back->isVisible() && back->isEnabled())
+        back->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *fw = focusWidget(); fw && inViewer(fw))
+        fw->clearFocus();
     m_focusBeforeViewer = nullptr;
     setWindowState((windowState() & Qt::WindowMinimized) | m_stateBeforeViewer);
     if (!(m_stateBeforeViewer & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -472,12 +500,6 @@ void ThumbnailGridWindow::focusGridControl(QWidget *control)
         m_focusBeforeViewer = control;
     else
         control->setFocus();
-}
-
-void ThumbnailGridWindow::keepViewerOnTop()
-{
-    if (m_viewer)
-        m_viewer->raise();
 }
 
 QString fastKeyText()

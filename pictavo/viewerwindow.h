@@ -59,6 +59,9 @@ public:
 
     // Closing: stops the slide show, unloads the GIF window.
     void unload();
+    // Closes on a click: the rest of the click reaches nothing under the
+    // viewer.
+    void closeByClick();
 
     ThumbnailGridWindow *main() const;
     GifWindow *gifWindow() const { return m_gif; }

@@ -20,9 +20,16 @@
 # inside the main window, which covers the whole screen while they show. A
 # screenshot of the screen after each row.
 #
+# The grid under the viewer (rows of their own): a double click on the
+# playing GIF window over a thumbnail closes it and the viewer and reaches
+# nothing under it; the viewer opened while a long build runs keeps the keys
+# when the build ends, and Esc then closes the viewer only; the Menu key in
+# the viewer and the GIF window opens no menu; the window manager's
+# full-screen toggle leaves the viewer covering the screen.
+#
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
-# at the end (settings, viewer, gif, add, grid, about, away, waiting): each is
-# a test of its own.
+# at the end (settings, viewer, gif, add, grid, about, away, waiting,
+# doubleclick, build, menukey, fullscreen): each is a test of its own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
@@ -30,6 +37,13 @@ e2e_setup "$3"
 # the third.
 e2e_pictavo_folder "$INSTALL" "$BUILD" Wm
 db=$E2E_DB
+# A folder whose build takes seconds: many large pictures after the three.
+if [ "$CASE" = build ]; then
+  convert -size 2000x1500 gradient:teal-maroon "$E2E_PICS/d000.png"
+  for i in $(seq 1 149); do
+    ln "$E2E_PICS/d000.png" "$E2E_PICS/d$(printf %03d "$i").png"
+  done
+fi
 
 e2e_shot_at_end
 
@@ -888,8 +902,99 @@ case_waiting() {
   done
 }
 
+# ---- the grid under the viewer ----
+# The GIF window plays: the screen's centre shows one of the GIF's colours.
+gif_playing() {
+  case $(centre) in
+  FF0000 | 00FF00 | 0000FF | FFFF00) return 0 ;;
+  esac
+  return 1
+}
+# double_click_closes X: a double click at (X, 135), over a thumbnail of the
+# grid, closes the viewer, which stays closed once the program has handled
+# the click.
+double_click_closes() {
+  xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
+  e2e_wait_until 30 "the double click closes the viewer" no_viewer
+  check "the program has handled the double click" e2e_handled "$pid"
+  check "the double click did not open the viewer again" no_viewer
+  front "$grid" "the grid after the double click"
+}
+
+case_doubleclick() {
+  # The GIF window playing over the third cell's thumbnail: its first click
+  # closes it and the viewer, the second press reaches nothing.
+  row gif-double-click
+  open_viewer 638
+  e2e_wait_until 60 "the GIF window plays" gif_playing
+  double_click_closes 384
+  done_row
+
+  # The viewer of the JPEG: the release of its double click reaches nothing.
+  row viewer-double-click
+  open_viewer 384
+  double_click_closes 638
+  done_row
+}
+
+# The build has ended when the caption shows the folder's name.
+build_done() { [ "$(xdotool getwindowname "$grid" 2>/dev/null)" = pics ]; }
+case_build() {
+  # The viewer opened on the second cell while the build runs: Down zooms; the
+  # build ends under it; Up and Down still reach it; Esc closes the viewer
+  # only, and the grid shows.
+  row viewer-during-build
+  open_viewer 384
+  build_done && fail "the build ended before the viewer opened: the folder is too small"
+  check "Down reaches the viewer during the build" keys_reach "$grid" Down
+  e2e_wait_until 300 "the build ends" build_done
+  check "the program has handled the build's end" e2e_handled "$pid"
+  viewer_front "the viewer after the build ended"
+  check "Up reaches the viewer after the build" keys_reach "$grid" Up
+  check "Down reaches the viewer after the build" keys_reach "$grid" Down
+  close_viewer
+  check "Esc closed only the viewer" e2e_running "$pid"
+  check "the grid shows" e2e_pictavo_third_cell
+  done_row
+}
+
+case_menukey() {
+  # The Menu key in the viewer and in the GIF window opens no menu; the next
+  # Esc closes the viewer.
+  for at in 384 638; do
+    row "menu-key-$at"
+    open_viewer "$at"
+    xdotool key Menu
+    check "the program has handled the Menu key" e2e_handled "$pid"
+    check "the Menu key opens no menu" no_menu
+    close_viewer
+    done_row
+  done
+}
+
+screen_covered() { viewer_shown && [ "$(e2e_window_size "$grid")" = "$(e2e_screen_size)" ]; }
+case_fullscreen() {
+  # The window manager takes full screen away from the viewer (IceWM's
+  # Alt+F11; openbox binds no key to it: a pager's request): the program asks
+  # for it again, and the viewer covers the screen.
+  row viewer-full-screen-toggle
+  open_viewer 384
+  if [ "$(e2e_wm)" = icewm ]; then
+    xdotool key alt+F11
+  else
+    wmctrl -i -r "$grid" -b remove,fullscreen
+  fi
+  check "the window manager handles the toggle" e2e_wm_sync "$grid"
+  check "the program has handled the toggle" e2e_handled "$pid"
+  check "the viewer covers the screen after the toggle" e2e_until 30 screen_covered
+  viewer_front "the viewer after the full-screen toggle"
+  e2e_shot full-screen-toggled
+  close_viewer
+  done_row
+}
+
 case "$CASE" in
-settings | viewer | gif | add | grid | about | away | waiting) "case_$CASE" ;;
+settings | viewer | gif | add | grid | about | away | waiting | doubleclick | build | menukey | fullscreen) "case_$CASE" ;;
 *)
   echo "e2e: unknown case '$CASE'" >&2
   exit 2

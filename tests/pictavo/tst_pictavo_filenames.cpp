@@ -337,7 +337,7 @@ private slots:
             // The folder is read again: the files show, unmarked.
             QCOMPARE(f->File2->count(), oddFiles().size());
             QCOMPARE(pictavo::state().MarkCount, 0);
-            QVERIFY(f->isEnabled());
+            QVERIFY(f->gridPage()->isEnabled());
         }
     }
 };

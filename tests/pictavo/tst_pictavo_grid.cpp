@@ -70,7 +70,7 @@ private slots:
         pictavo::ThumbnailGridWindow *f = browser.f;
         QCOMPARE(f->cellCount(), files);
         QVERIFY(f->GridLoaded);
-        QVERIFY(f->isEnabled());
+        QVERIFY(f->gridPage()->isEnabled());
         const pictavo::grid::Rect t = f->templateCell();
         QCOMPARE(t.width, width);
         QCOMPARE(t.height, height);
@@ -138,7 +138,10 @@ private slots:
         f->Image2_Click();
         QVERIFY(f->Timer1->isActive());
         QCOMPARE(f->Timer1->interval(), 12);
-        QVERIFY(!f->isEnabled());
+        // The grid's page is disabled during the build, not the window (the
+        // viewer, opened meanwhile, stays enabled).
+        QVERIFY(!f->gridPage()->isEnabled());
+        QVERIFY(f->isEnabled());
         QCOMPARE(f->File2->currentRow(), 0);
         int placed = 0;
         while (f->Timer1->isActive()) {
@@ -159,7 +162,7 @@ private slots:
         }
         QCOMPARE(placed, 5);
         QVERIFY(f->GridLoaded);
-        QVERIFY(f->isEnabled());
+        QVERIFY(f->gridPage()->isEnabled());
         // A small picture keeps its own size, centred in its cell.
         const auto &c = f->cell(1);
         QCOMPARE(c.thumbRect.width, 600.0);

@@ -140,7 +140,7 @@ private slots:
         }
         QVERIFY(f->Timer2->isActive());
         f->Timer2_Timer();
-        QVERIFY(!f->isEnabled());
+        QVERIFY(!f->gridPage()->isEnabled());
         QVERIFY(testing::runDeletion(f));
         QVERIFY(f->isEnabled());
         QVERIFY(!f->GridLoaded);

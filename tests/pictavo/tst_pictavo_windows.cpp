@@ -3,21 +3,29 @@
 // in the window that saw its press; the window in front takes the keys when
 // the main window is activated under it; the program's close while a box
 // waits goes to the box; the program's other windows
-// come back whole after a minimise of any of them.
+// come back whole after a minimise of any of them; the grid and the viewer
+// are two pages of the main window, and nothing the grid does under the
+// viewer reaches the user before the viewer closes.
 
 #include "common/ui/about.h"
 #include "pictavo/gifwindow.h"
 #include "pictavo/linknamedialog.h"
 #include "pictavo/popupmenus.h"
 #include "pictavo/settingsdialog.h"
+#include "pictavo/viewercanvas.h"
 #include "pictavofixture.h"
 #include "platform/dialogs.h"
+#include "tests/gif/gifwriter.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <functional>
 #include <memory>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -100,6 +108,32 @@ void sendKey(QWidget *to, QEvent::Type type, int key)
 {
     QKeyEvent e(type, key, Qt::NoModifier);
     QApplication::sendEvent(to, &e);
+}
+
+QByteArray animatedGif(int frames, int w = 40, int h = 30)
+{
+    giftest::GifWriter g(w, h, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});
+    g.netscapeLoop(0);
+    for (int i = 0; i < frames; ++i) {
+        g.graphicControl(1, 10);
+        g.image(0, 0, w, h, QByteArray(w * h, char(i % 4)));
+    }
+    g.trailer();
+    return g.bytes();
+}
+
+// The middle of the grid's cell k, in the main window.
+QPoint cellCentre(pictavo::ThumbnailGridWindow *f, int k)
+{
+    const QWidget *hit = f->cell(k).hit;
+    return hit->mapTo(f, hit->rect().center());
+}
+
+// The main window active and the viewer's focus holder with the keys.
+[[nodiscard]] bool viewerHasTheKeys(pictavo::ThumbnailGridWindow *f)
+{
+    return f->viewerShown() && QApplication::activeWindow() == f &&
+           QApplication::focusWidget() == f->viewer()->VScroll2;
 }
 
 } // namespace
@@ -348,6 +382,9 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
         const QRect before = f->geometry();
         QVERIFY(!(f->windowState() & Qt::WindowFullScreen));
+        // The start's focus timer has had its turn: when it comes under the
+        // viewer is a row of gridActionsUnderTheViewer.
+        f->Timer5_Timer();
 
         for (const QString &how : {QStringLiteral("Esc"), QStringLiteral("window manager")}) {
             f->File2->setFocus();
@@ -380,6 +417,250 @@ private slots:
         // Without the viewer, the window manager's close is the program's.
         browser.owner->windowManagerClose();
         QTRY_COMPARE(ended.count(), 1);
+    }
+
+    // What the grid does while the viewer shows reaches neither the viewer's
+    // keys nor the screen: the grid's page is hidden. Each action takes
+    // effect on the grid when the viewer closes (by Esc, which closes the
+    // viewer only): the keys go to the control the grid chose meanwhile, or
+    // back to the one that had them.
+    void gridActionsUnderTheViewer_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("keysAfter");
+        // The build ends: it enables the grid's page and gives its scroll
+        // bar the keys.
+        QTest::newRow("a build's end") << "build"
+                                       << "VScroll1";
+        // The start's focus to the Menu button comes too late: the user has
+        // opened the viewer since, and the keys go back where they were.
+        QTest::newRow("Timer5") << "Timer5"
+                                << "File2";
+        // The side panel, sliding out when the viewer opened, ends its slide
+        // with the scroll bar taking the keys.
+        QTest::newRow("the side panel's slide-out") << "slide-out"
+                                                    << "VScroll1";
+        // The release of the double click that opened the viewer: the click
+        // on the cell selects it and gives the file list the keys.
+        QTest::newRow("a click's remainder") << "click"
+                                             << "File2";
+    }
+    void gridActionsUnderTheViewer()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, keysAfter);
+        PictavoFixture fx;
+        // More than a screen of cells: the grid has its scroll bar.
+        for (int i = 0; i < 40; ++i)
+            fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        auto owner = fx.start();
+        testing::OwnerDeleter deleter{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        // The start's focus timer, which each build starts again, comes only
+        // in its own row.
+        const auto timer5InItsRow = [&] {
+            if (action != QLatin1String("Timer5"))
+                f->Timer5->stop();
+        };
+        if (action == QLatin1String("build")) {
+            // The viewer opened on the second cell while the build runs.
+            f->Image2_Click();
+            timer5InItsRow();
+            QVERIFY(f->Timer1->isActive());
+            QVERIFY(!f->gridPage()->isEnabled());
+            f->Image1_DblClick(2);
+        } else {
+            PictavoFixture::build(f);
+            timer5InItsRow();
+            f->File2->setFocus();
+            if (action == QLatin1String("slide-out"))
+                f->btn0_Click();
+            if (action == QLatin1String("click")) {
+                // The grid at its top, where the second cell shows.
+                f->VScroll1->setValue(0);
+                QVERIFY(f->cell(2).hit->isVisible());
+                QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, cellCentre(f, 2));
+            } else {
+                f->File2->setCurrentRow(1);
+                f->openViewer();
+            }
+        }
+        pictavo::ViewerWindow *v = f->viewer();
+        QVERIFY(v && f->viewerShown());
+        QVERIFY(!f->gridPage()->isVisible());
+        QVERIFY(v->isEnabled());
+        QTRY_VERIFY(viewerHasTheKeys(f));
+
+        if (action == QLatin1String("build")) {
+            while (f->Timer1->isActive()) {
+                QVERIFY(f->waitForNextThumbnail(120000));
+                f->Timer1_Timer();
+            }
+            QVERIFY(f->GridLoaded);
+        } else if (action == QLatin1String("Timer5")) {
+            f->Timer5_Timer();
+        } else if (action == QLatin1String("slide-out")) {
+            for (int ticks = 0; f->Timer3->isActive() && ticks < 1000; ++ticks)
+                f->Timer3_Timer();
+            QVERIFY(!f->Timer3->isActive());
+        }
+        QVERIFY(handled());
+        // The viewer keeps the keys: Down zooms the picture in.
+        QVERIFY(viewerHasTheKeys(f));
+        QVERIFY(!f->gridPage()->isVisible());
+        QTRY_VERIFY(!v->renderPending());
+        const QRect before = v->Image1->geometry();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(v->Image1->geometry() != before);
+        QVERIFY(viewerHasTheKeys(f));
+
+        // Esc closes the viewer alone; the grid shows as the action left it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!f->viewer());
+        QVERIFY(handled());
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(f->gridPage()->isVisible() && f->gridPage()->isEnabled());
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), keysAfter);
+        if (action == QLatin1String("slide-out"))
+            QVERIFY(f->StripLabel->isVisible());
+        if (action == QLatin1String("click"))
+            QCOMPARE(f->File2->currentRow(), 1);
+    }
+
+    // A click that closes the viewer or the GIF window ends there: the
+    // second press of the double click, over a thumbnail of the grid shown
+    // again, neither opens the viewer again nor selects the cell. The next
+    // click on the grid is a click of its own.
+    void aClickThatClosesTheViewerEndsThere_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the GIF window playing") << "a.gif";
+        QTest::newRow("the viewer") << "b.png";
+    }
+    void aClickThatClosesTheViewerEndsThere()
+    {
+        QFETCH(QString, file);
+        PictavoFixture fx;
+        fx.setKeys({{"anigifp", "1"}});
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addPicture(QStringLiteral("b.png"));
+        fx.addPicture(QStringLiteral("c.png"));
+        fx.addPicture(QStringLiteral("d.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        f->Timer5->stop();
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        const int row = file == QLatin1String("a.gif") ? 0 : 1;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, row);
+        QVERIFY(v);
+        QCOMPARE(v->gifWindow()->isVisible(), row == 0);
+        QTRY_VERIFY(!v->renderPending());
+
+        // The third cell lies under the pointer, in the grid's page.
+        const QPoint at = cellCentre(f, 3);
+        QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, at);
+        QVERIFY2(!f->viewerShown(), "the double click opened the viewer again");
+        QTRY_VERIFY(!f->viewer());
+        QVERIFY(handled());
+        QVERIFY(!f->viewerShown());
+        QCOMPARE(f->File2->currentRow(), row);
+
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(f->File2->currentRow(), 2);
+        QVERIFY(!f->viewer());
+    }
+
+    // The Menu key in the viewer and in the GIF window opens no menu of the
+    // focus holder the user cannot see; the next Esc closes the viewer.
+    void theMenuKeyOpensNoMenuOfAControlOutOfSight_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("the GIF window") << "a.gif";
+        QTest::newRow("the viewer") << "b.png";
+    }
+    void theMenuKeyOpensNoMenuOfAControlOutOfSight()
+    {
+        QFETCH(QString, file);
+        PictavoFixture fx;
+        fx.setKeys({{"anigifp", "1"}});
+        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addPicture(QStringLiteral("b.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
+        f->Timer5->stop();
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, file == QLatin1String("a.gif") ? 0 : 1);
+        QVERIFY(v);
+        pictavo::GifWindow *g = v->gifWindow();
+        QWidget *holder = g->isVisible() ? static_cast<QWidget *>(g->VScroll2) : v->VScroll2;
+        holder->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), holder);
+
+        // As the system sends the Menu key: a context menu event of the
+        // keyboard to the widget with the keys. A menu it opened waits in a
+        // loop of its own: it is closed from there and counted.
+        int menus = 0;
+        QTimer::singleShot(0, f, [&menus] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++menus;
+                popup->close();
+            }
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, holder->rect().center(),
+                                  holder->mapToGlobal(holder->rect().center()));
+        QApplication::sendEvent(holder, &menuKey);
+        QVERIFY(handled());
+        QCOMPARE(menus, 0);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!f->viewer());
+        QVERIFY(handled());
+        QCOMPARE(ended.count(), 0);
+    }
+
+    // While the viewer shows, the window keeps the screen covered: when the
+    // window manager takes full screen away (its full-screen toggle, a
+    // maximise), the program asks for it again. A minimise stays a minimise.
+    void theViewerKeepsTheScreenCovered_data()
+    {
+        QTest::addColumn<int>("taken");
+        QTest::newRow("the full-screen toggle") << int(Qt::WindowNoState);
+        QTest::newRow("a maximise") << int(Qt::WindowMaximized);
+    }
+    void theViewerKeepsTheScreenCovered()
+    {
+        QFETCH(int, taken);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        const QRect before = f->geometry();
+        QVERIFY(PictavoFixture::openViewer(f));
+        QVERIFY(f->windowState() & Qt::WindowFullScreen);
+        f->setWindowState(Qt::WindowStates(taken));
+        QTRY_VERIFY(f->windowState() & Qt::WindowFullScreen);
+        QVERIFY(f->viewerShown());
+
+        f->setWindowState(Qt::WindowMinimized);
+        QVERIFY(handled());
+        QVERIFY(f->isMinimized());
+        f->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(f->windowState() & Qt::WindowFullScreen);
+
+        // Closed, the viewer leaves the window as it was.
+        f->viewer()->close();
+        QTRY_VERIFY(!f->viewer());
+        QVERIFY(handled());
+        QVERIFY(!(f->windowState() & Qt::WindowFullScreen));
+        QCOMPARE(f->geometry(), before);
     }
 
     // Closed from the taskbar while a box waits, the program does not end:
