@@ -136,21 +136,6 @@ QWidget *OwnerWindow::windowInFront() const
     return m_form1;
 }
 
-void OwnerWindow::handFocusToFront()
-{
-    if (programMinimised() || m_restoring)
-        return;
-    QWidget *front = windowInFront();
-    if (!shownNormal(front) || front->isActiveWindow())
-        return;
-    plat::ui::bringInFront(front);
-    // A window manager may take the request for an old one (its time is that
-    // of the program's last event, older than the key that activated the main
-    // window) and leave the keys where they are: while the program holds the
-    // keys it hands them over itself.
-    plat::ui::handFocusTo(front);
-}
-
 bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
 {
     if (!watched->isWidgetType() || watched == this)
@@ -184,15 +169,6 @@ bool OwnerWindow::eventFilter(QObject *watched, QEvent *e)
             const QPointer<QWidget> minimised = w;
             QTimer::singleShot(0, this, [this, minimised] { windowMinimised(minimised); });
         }
-        break;
-    case QEvent::WindowActivate:
-        // A window blocked by a modal window hands the keys to that window.
-        if (QApplication::activeModalWidget() && w != QApplication::activeModalWidget())
-            QTimer::singleShot(0, this, [this, w = QPointer<QWidget>(w)] {
-                // Nothing to hand on when the window is the one in front.
-                if (w && windowInFront() != w)
-                    handFocusToFront();
-            });
         break;
     default:
         break;

@@ -47,8 +47,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Raises the window in front and hands it the focus, unless it has it.
-    void handFocusToFront();
     // A window of the program minimised by the window manager on its own.
     void windowMinimised(QWidget *window);
 

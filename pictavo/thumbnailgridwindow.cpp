@@ -3,7 +3,6 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "common/ui/windowhelpers.h"
-#include "pictavo/blockedfocus.h"
 #include "pictavo/linknamedialog.h"
 #include "pictavo/popupmenus.h"
 #include "pictavo/state.h"
@@ -99,7 +98,6 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
 
     buildSidePanel();
     qApp->installEventFilter(this);
-    keepFocusWithModalWindows(this);
 }
 
 ThumbnailGridWindow::~ThumbnailGridWindow()

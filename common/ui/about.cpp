@@ -4,6 +4,7 @@
 #include "common/ui/windowhelpers.h"
 #include "platform/convert.h"
 #include "platform/process.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,8 @@ About::About(QWidget *parent, QSize screenTwips)
 {
     setObjectName(QStringLiteral("About"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program's taskbar entry stands for the box.
+    plat::ui::keepOffTaskbar(this);
     // The design font, as the record window's.
     setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 8.25, false, false));
     if (m_screen.isEmpty()) {

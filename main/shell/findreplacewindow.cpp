@@ -220,6 +220,8 @@ void FindReplaceWindow::showFind(bool findOnly)
     ensureLoaded();
     common::ui::ShowRestored(this);
     raise();
+    // Opened by the user, it takes the keys, as any window a program opens.
+    activateWindow();
     FindOpen = -1;
     LayoutFind(findOnly);
 }

@@ -39,15 +39,6 @@ QWidget *messageOwner(QWidget *requested)
 
 namespace {
 
-// The program's widget of a window.
-QWidget *widgetOf(QWindow *window)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == window)
-            return w;
-    return nullptr;
-}
-
 // The windows that wait for an answer (the dialogs of this seam, innermost
 // last) and what keeps them in front. A waiting dialog blocks every other
 // window of the program; a user who minimises it, minimises the program or
@@ -57,7 +48,8 @@ QWidget *widgetOf(QWindow *window)
 // - minimised on its own (a window manager may still offer it) while a
 //   window it blocks is still shown, it comes back at once;
 // - minimised with its program, it comes back whenever a window it blocks is
-//   restored or activated (from the taskbar, the window list, Alt+Tab).
+//   restored; activated, the blocked window hands it the keys as every
+//   program's blocked window does (passFocusToWaitingWindows).
 class WaitingDialogs final : public QObject {
 public:
     static WaitingDialogs &instance()
@@ -65,7 +57,6 @@ public:
         static QPointer<WaitingDialogs> one;
         if (!one) {
             one = new WaitingDialogs(qApp);
-            connect(qApp, &QGuiApplication::focusWindowChanged, one, &WaitingDialogs::focusWindowChanged);
             qApp->installEventFilter(one);
         }
         return *one;
@@ -165,17 +156,6 @@ private:
             // whatever the window manager still says.
             return w->isVisible() && !w->isMinimized() && blocked(w->windowHandle()) && wmState(w) == WmState::Normal;
         });
-    }
-
-    void focusWindowChanged(QWindow *window)
-    {
-        // A blocked window became the active one: the window system handed
-        // it the focus while the dialog in front was out of sight. Not a
-        // window the program is taking down itself, its minimise asked for
-        // and still on its way to the window manager.
-        if (blocked(window) &&
-            !(window->windowStates().testFlag(Qt::WindowMinimized) && wmState(widgetOf(window)) == WmState::Normal))
-            QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
     }
 
     // Every waiting dialog back on the screen, the windows they belong to

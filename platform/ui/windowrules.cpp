@@ -237,8 +237,32 @@ void passCloseToWaitingWindows()
 
 namespace {
 
-class FocusToWaiting final : public QAbstractNativeEventFilter {
+// The widget of one of the program's windows.
+QWidget *widgetOf(const QWindow *window)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+// The one rule that gives a waiting window the keys: what offers the keys to
+// a window that a modal window blocks hands them on to that modal window, as
+// Qt's modal handling does for a plain program. The blocked window takes the
+// keys like any window (the window manager may activate it from its taskbar
+// entry, its window list, Alt+Tab or a click on it), and:
+// - the window manager's offer of the keys (WM_TAKE_FOCUS) moves them to the
+//   waiting window on the spot, at the offer's time: a window manager may
+//   refuse the program's later request to activate it (its activation
+//   policy, or a waiting window kept on top, which it does not count among
+//   the blocked window's own) and leave the keys with another program;
+// - a blocked window that became the active one while the waiting window was
+//   out of sight (minimised with its program) brings the waiting window back,
+//   the windows it belongs to with it, in front and active.
+class FocusToWaiting final : public QObject, public QAbstractNativeEventFilter {
 public:
+    using QObject::QObject;
+
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         WId id = 0;
@@ -261,18 +285,36 @@ public:
         // Qt asks the window manager to activate the modal window as well.
         return false;
     }
+
+    void focusWindowChanged(QWindow *window)
+    {
+        if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+            return;
+        QWidget *w = widgetOf(window);
+        QPointer<QWidget> modal = waitingWindowOver(w);
+        // Not a window the program is taking down itself, its minimise asked
+        // for and still on its way to the window manager.
+        if (!modal || (window->windowStates().testFlag(Qt::WindowMinimized) && wmState(w) == WmState::Normal))
+            return;
+        QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w)] {
+            if (!modal || !blocked || waitingWindowOver(blocked) != modal)
+                return;
+            bringInFront(modal);
+            handFocusTo(modal);
+        });
+    }
 };
 
 } // namespace
 
 void passFocusToWaitingWindows()
 {
-    static FocusToWaiting *one = [] {
-        auto *f = new FocusToWaiting;
-        qApp->installNativeEventFilter(f);
-        return f;
-    }();
-    Q_UNUSED(one);
+    static QPointer<FocusToWaiting> one;
+    if (one)
+        return;
+    one = new FocusToWaiting(qApp);
+    qApp->installNativeEventFilter(one);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, one, &FocusToWaiting::focusWindowChanged);
 }
 
 bool KeyReleaseGate::take(QEvent *event, int *released)

@@ -2,7 +2,8 @@
 // The rules every program's windows follow towards the window manager, each
 // written once: a window without a taskbar entry of its own, a window's state
 // as the window manager sees it, a waiting window brought in front of the
-// windows it blocks, the window manager's close of a blocked window, and the
+// windows it blocks and given their keys, the window manager's close of a
+// blocked window, and the
 // gate that lets a key act on its release only where it went down.
 
 #include <QEvent>
@@ -67,11 +68,15 @@ void passCloseToWaitingWindow(QWidget *window);
 // of a window that a modal window blocks goes to that modal window; a window
 // nothing blocks gets its close as usual.
 void passCloseToWaitingWindows();
-// The keys the window manager offers a window that a modal window blocks go
-// to that modal window, on the spot: a window manager may refuse the
-// program's later request to activate it (its activation policy, or a
-// modal window kept on top, which it does not count among the blocked
-// window's own) and leave the keys with another program.
+// The one rule that gives a waiting window the keys, in every program: the
+// keys that reach a window a modal window blocks go on to that modal window,
+// as Qt's modal handling does for a plain program. A blocked window still
+// takes the keys for the window manager (its taskbar entry, its window list,
+// Alt+Tab or a click on it activate it); the keys the window manager offers
+// it go to the modal window on the spot (a window manager may refuse the
+// program's later request to activate it and leave the keys with another
+// program), and a blocked window that became the active one while the modal
+// window was minimised brings that window back in front and active.
 void passFocusToWaitingWindows();
 // The modal window that blocks a window, the one its close goes to; none
 // where nothing blocks it (a window modal window blocks only the windows it

@@ -227,6 +227,19 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       e2e_database "$INSTALL" "$BUILD" Plainbase --edition Tabplain --records 3 --seed 4
       run_edition Plainbase "$E2E_DB"
       ;;
+    find_keys)
+      # Find opened from the body's menu takes the keys: typed at once,
+      # they go into its find box.
+      e2e_database "$INSTALL" "$BUILD" Findbase --records 3 --seed 5
+      start_program Findbase "$E2E_DB"
+      open_find
+      e2e_check "Find opened from the body's menu is in front with the keys" e2e_until 30 e2e_in_front "$find"
+      import -window "$find" "$E2E_OUT/key-before.png"
+      xdotool type --delay 20 XXXX
+      e2e_check "the keys typed reach Find" e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.png"
+      e2e_shot find-keys
+      e2e_stop "$pid"
+      ;;
   esac
 done
 e2e_done e2e_main_wm

@@ -29,7 +29,8 @@
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
 # at the end (settings, viewer, gif, add, grid, about, away, waiting,
-# doubleclick, build, menukey, fullscreen): each is a test of its own.
+# doubleclick, build, menukey, fullscreen, window_list): each is a test of its
+# own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
@@ -874,32 +875,67 @@ bring_back() {
     e2e_until 30 active_is "$other" || fail "the other program does not become active"
     e2e_restore "$grid"
     ;;
+  wm-list)
+    e2e_restore "$other"
+    e2e_until 30 active_is "$other" || fail "the other program does not become active"
+    pick_in_wm_list
+    ;;
   esac
+}
+# The window manager's own list of windows, the program's line picked by
+# keys: IceWM's window list (Ctrl+Alt+Esc; a letter moves to the next line
+# that begins with it, the program's line "pics", and Return picks it);
+# openbox, whose list of windows opens from the desktop the program covers,
+# its window switcher (Alt held, Tab to the program's window, Alt let go).
+wm_list=""
+wm_list_open() {
+  wm_list=$(e2e_active)
+  [ -n "$wm_list" ] && [ "$wm_list" != "$other" ] && [ "$(xdotool getwindowname "$wm_list" 2>/dev/null)" = WindowList ]
+}
+pick_in_wm_list() {
+  if [ "$(e2e_wm)" = icewm ]; then
+    xdotool key ctrl+alt+Escape
+    e2e_wait_until 30 "IceWM's window list opens with the keys" wm_list_open
+    xdotool key p Return
+    e2e_wait_until 30 "IceWM's window list closes" hidden "$wm_list"
+  else
+    xdotool key alt+Tab
+  fi
 }
 
 case_waiting() {
   # With another program open: Settings or the link name dialog waiting, the
   # program left for the other program and brought back (its entry, a click
-  # on the grid, the window list): the dialog is in front and takes the keys.
-  start_other
+  # on the grid, an activation as a pager asks it): the dialog is in front and
+  # takes the keys.
   for how in entry click window-list; do
-    row "settings-back-by-$how"
-    open_settings
-    bring_back "$how"
-    front "$settings" "Settings after the program was brought back by $how"
-    check "Tab reaches Settings after the program was brought back by $how" keys_reach "$settings" Tab
-    cancel_settings
-    done_row
-
-    row "add-back-by-$how"
-    open_add
-    xdotool key ctrl+a BackSpace
-    bring_back "$how"
-    front "$edit" "the link name dialog after the program was brought back by $how"
-    check "letters reach the link name dialog after the program was brought back by $how" keys_reach "$edit" q
-    cancel_add
-    done_row
+    waiting_rows "$how"
   done
+}
+case_window_list() {
+  # The same, the program brought back by a pick in the window manager's
+  # own list of windows.
+  waiting_rows wm-list
+}
+waiting_rows() {
+  local how=$1
+  start_other
+  row "settings-back-by-$how"
+  open_settings
+  bring_back "$how"
+  front "$settings" "Settings after the program was brought back by $how"
+  check "Tab reaches Settings after the program was brought back by $how" keys_reach "$settings" Tab
+  cancel_settings
+  done_row
+
+  row "add-back-by-$how"
+  open_add
+  xdotool key ctrl+a BackSpace
+  bring_back "$how"
+  front "$edit" "the link name dialog after the program was brought back by $how"
+  check "letters reach the link name dialog after the program was brought back by $how" keys_reach "$edit" q
+  cancel_add
+  done_row
 }
 
 # ---- the grid under the viewer ----
@@ -1001,7 +1037,9 @@ case_fullscreen() {
 }
 
 case "$CASE" in
-settings | viewer | gif | add | grid | about | away | waiting | doubleclick | build | menukey | fullscreen) "case_$CASE" ;;
+settings | viewer | gif | add | grid | about | away | waiting | doubleclick | build | menukey | fullscreen | window_list)
+  "case_$CASE"
+  ;;
 *)
   echo "e2e: unknown case '$CASE'" >&2
   exit 2

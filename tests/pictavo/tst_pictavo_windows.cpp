@@ -15,6 +15,7 @@
 #include "pictavo/viewercanvas.h"
 #include "pictavofixture.h"
 #include "platform/dialogs.h"
+#include "platform/ui/windowrules.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -141,6 +142,9 @@ QPoint cellCentre(pictavo::ThumbnailGridWindow *f, int k)
 class TestPictavoWindows : public QObject {
     Q_OBJECT
 private slots:
+    // As the program's start does: the keys that reach a window a dialog
+    // blocks go on to that dialog.
+    void initTestCase() { plat::ui::passFocusToWaitingWindows(); }
     void init() { ScriptedDialogs::instance().reset(); }
 
     // Settings' Cancel or Save clicked while the colour dialog (or a box of
@@ -697,6 +701,46 @@ private slots:
         // Without a box, the close ends the program.
         owner->close();
         QTRY_COMPARE(ended.count(), 1);
+    }
+
+    // Settings or the link name dialog waiting over the grid: the main window
+    // still takes the keys for the window manager (its window list and
+    // taskbar bring the program back through it), and activated it hands
+    // them to the dialog.
+    void aBlockedMainWindowHandsTheKeysToItsDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Settings") << "settings";
+        QTest::newRow("link name dialog") << "link name";
+    }
+    void aBlockedMainWindowHandsTheKeysToItsDialog()
+    {
+        QFETCH(QString, dialog);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        QPointer<QWidget> waiting;
+        if (dialog == QLatin1String("settings")) {
+            auto *set = new pictavo::SettingsDialog(f);
+            set->setAttribute(Qt::WA_DeleteOnClose);
+            set->show();
+            waiting = set;
+        } else {
+            f->btnADD_Click();
+            waiting = f->frmEdit();
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), waiting.data());
+        QCOMPARE(QApplication::activeModalWidget(), waiting.data());
+        QVERIFY(!f->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), waiting.data());
+        QVERIFY(!f->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        if (auto *set = qobject_cast<pictavo::SettingsDialog *>(waiting.data()))
+            set->btn1->click();
+        else
+            f->frmEdit()->btn1->click();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     // The colour dialog over Settings over the grid: the program minimised

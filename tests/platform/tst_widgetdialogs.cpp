@@ -90,6 +90,9 @@ private Q_SLOTS:
     {
         plat::ui::installWidgetDialogs();
         plat::ui::installCaptionFitting(*qApp);
+        // As every program's start does: the keys that reach a window a box
+        // blocks go on to the box.
+        plat::ui::passFocusToWaitingWindows();
         // Installed after the fitting, so it sees each event first.
         qApp->installEventFilter(new NarrowTextFirst(qApp));
     }

@@ -4,7 +4,7 @@
 // window hidden) is forgotten, as its release goes elsewhere. A window kept
 // off the taskbar stays so marked; a window's state without a window manager
 // to ask is the program's own view of it; the close of a window a modal
-// window blocks goes to that modal window.
+// window blocks goes to that modal window, and so do the keys that reach it.
 
 #include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
@@ -14,7 +14,9 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -37,6 +39,26 @@ protected:
 private:
     plat::ui::KeyReleaseGate m_keys;
 };
+
+// Returns once the program has handled what was posted before: the
+// events and the zero timers queued so far.
+[[nodiscard]] bool handled()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    return QTest::qWaitFor([done] { return *done; }, 60000);
+}
+
+// Returns once the program has handled what was posted before and what that
+// posted in turn, a few steps deep: an activation the window system reports,
+// the rule's answer to it, the activation that answer asks for.
+[[nodiscard]] bool settled()
+{
+    for (int step = 0; step < 4; ++step)
+        if (!handled())
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -221,6 +243,88 @@ private slots:
             box.show();
         }
         QCOMPARE(plat::ui::waitingWindowOver(named.value(closed)), named.value(goesTo));
+    }
+
+    // The one rule that gives a waiting window the keys: the window it
+    // blocks activated (its taskbar entry, the window list, Alt+Tab), the
+    // keys go on to the modal window, brought back where it was minimised
+    // with its program; the blocked window itself keeps taking the keys for
+    // the window manager. A window the modal window does not block keeps
+    // them.
+    void theKeysGoOnToTheWaitingWindow_data()
+    {
+        QTest::addColumn<QString>("dialogModality");
+        QTest::addColumn<QString>("modal");
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<QString>("activated");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("window modal, the window under it") << "window"
+                                                           << "dialog" << false << "main"
+                                                           << "dialog";
+        QTest::newRow("window modal minimised, the window under it") << "window"
+                                                                     << "dialog" << true << "main"
+                                                                     << "dialog";
+        QTest::newRow("window modal, another main window") << "window"
+                                                           << "dialog" << false << "other"
+                                                           << "other";
+        QTest::newRow("application modal, another main window") << "application"
+                                                                << "dialog" << false << "other"
+                                                                << "dialog";
+        QTest::newRow("a box over a dialog, the dialog") << "window"
+                                                         << "box" << false << "dialog"
+                                                         << "box";
+        QTest::newRow("a box over a dialog minimised, the main window") << "window"
+                                                                        << "box" << true << "main"
+                                                                        << "box";
+    }
+    void theKeysGoOnToTheWaitingWindow()
+    {
+        QFETCH(QString, dialogModality);
+        QFETCH(QString, modal);
+        QFETCH(bool, minimised);
+        QFETCH(QString, activated);
+        QFETCH(QString, active);
+        plat::ui::passFocusToWaitingWindows();
+        QWidget main;
+        QWidget other;
+        QWidget dialog(&main, Qt::Dialog);
+        QWidget box(&dialog, Qt::Dialog);
+        const QMap<QString, QWidget *> named{{"main", &main}, {"other", &other}, {"dialog", &dialog}, {"box", &box}};
+        for (auto it = named.begin(); it != named.end(); ++it)
+            it.value()->setObjectName(it.key());
+        for (QWidget *w : {&main, &other})
+            w->show();
+        dialog.setWindowModality(dialogModality == QLatin1String("window") ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog.show();
+        if (modal == QLatin1String("box")) {
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+        }
+        QWidget *waiting = named.value(modal);
+        // Settled: what the showing brought about (the keys offered to the
+        // main window, the rule handing them on) is over.
+        waiting->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), waiting);
+        QVERIFY(settled());
+        QTRY_COMPARE(QApplication::activeWindow(), waiting);
+        if (minimised)
+            for (QWidget *w : {&dialog, &box})
+                if (w->isVisible())
+                    w->setWindowState(Qt::WindowMinimized);
+        named.value(activated)->activateWindow();
+        const auto ok = [&] {
+            if (QApplication::activeWindow() != named.value(active))
+                return false;
+            for (QWidget *w : {&main, &other, &dialog, &box})
+                if (w->isMinimized() ||
+                    (w->windowHandle() && w->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus)))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(ok());
+        // Still so once every step the activation set off has been taken.
+        QVERIFY(settled());
+        QTRY_VERIFY(ok());
     }
 
     // Without a window manager to ask, a window's state is the program's

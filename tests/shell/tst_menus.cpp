@@ -12,6 +12,7 @@
 #include "common/ui/about.h"
 #include "main/core/appstate.h"
 #include "platform/dialogs.h"
+#include "platform/ui/windowrules.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -537,6 +538,8 @@ private Q_SLOTS:
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        // No taskbar entry of its own: the program's stands for it.
+        QVERIFY(plat::ui::keptOffTaskbar(box));
         QVERIFY(box->Timer1.isActive());
         QVERIFY(box->Timer3.isActive());
         QCOMPARE(box->bHome->toolTip(), QStringLiteral("There are other products on my website"));
