@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -388,6 +389,32 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
     const std::array<QRgb, 256> &palette = c.palette;
     const std::array<std::uint8_t, 256> &stored = c.stored;
     const int black = c.black;
+    if (black < 0 && c.given < w * rows) {
+        // Pixels left out, and every one of 256 colours given without black:
+        // only whole colours can show them black. 24-bit colours in zeroed
+        // memory: black is zero, and the pages no run reaches cost nothing.
+        const qint64 colourLine = (w * 3 + 3) & ~qint64(3);
+        auto *const colours = static_cast<uchar *>(std::calloc(size_t(colourLine * rows), 1));
+        if (!colours)
+            return {};
+        QImage shown(
+            colours, int(w), int(rows), qsizetype(colourLine), QImage::Format_BGR888, [](void *p) { std::free(p); },
+            colours);
+        if (shown.isNull()) {
+            std::free(colours);
+            return {};
+        }
+        const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+            uchar *const p = colours + (rows - 1 - y) * colourLine + x * 3;
+            const QRgb colour = palette[stored[v]];
+            p[0] = uchar(qBlue(colour));
+            p[1] = uchar(qGreen(colour));
+            p[2] = uchar(qRed(colour));
+        });
+        if (complete)
+            *complete = whole;
+        return shown;
+    }
     // Zeroed memory that is not written before it is needed: the pages that
     // no run reaches cost nothing.
     const qint64 perLine = (w + 3) & ~qint64(3);
@@ -401,32 +428,55 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
         return {};
     }
     img.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
-    qint64 given = 0; // runs only move on, so no pixel is given twice
     const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
         base[(rows - 1 - y) * perLine + x] = stored[v]; // stored bottom-up
-        ++given;
     });
     if (complete)
         *complete = whole;
-    if (black < 0 && given < w * rows) {
-        // Pixels left out, and every one of 256 colours given without black:
-        // only whole colours can show them black.
-        img = QImage();
-        DibOptions opt;
-        opt.maxPixels = maxPixels;
-        QImage colours = decodeDib(info, bits, opt);
-        if (colours.isNull() || colours.format() != QImage::Format_ARGB32)
-            return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
-        // Opaque in place, the pixels left out black: not held twice.
-        for (int y = 0; y < colours.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(colours.scanLine(y));
-            for (int x = 0; x < colours.width(); ++x)
-                line[x] |= 0xFF000000u;
-        }
-        colours.reinterpretAsFormat(QImage::Format_RGB32);
-        return colours;
-    }
     return img;
+}
+
+bool decodeRunLengthRows(const Bytes &info, const Bytes &bits, qint64 maxPixels,
+                         const std::function<void(qint64, const unsigned char *)> &row, bool *complete)
+{
+    if (complete)
+        *complete = true;
+    DibHeader h;
+    if (!readHeader(info, h) || !runLengthHeader(h))
+        return false;
+    const qint64 w = h.width, rows = h.height;
+    if (w > 65535 || rows > 65535 || w * rows > maxPixels)
+        return false;
+    // The colours the runs give are the table's own (decodeRunLength only
+    // moves entries that no run gives); the pixels left out are black.
+    const std::array<QRgb, 256> palette = colourTable(h, info, false);
+    std::vector<unsigned char> line(size_t(w * 3), 0);
+    qint64 current = -1, from = w, to = -1; // the file row being filled, and the pixels written in it
+    auto hand = [&] {
+        if (to < 0)
+            return;
+        row(rows - 1 - current, line.data());
+        std::fill(line.begin() + from * 3, line.begin() + (to + 1) * 3, 0);
+        from = w;
+        to = -1;
+    };
+    const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+        if (y != current) {
+            hand();
+            current = y;
+        }
+        const QRgb c = palette[v];
+        unsigned char *p = line.data() + x * 3;
+        p[0] = std::uint8_t(qBlue(c));
+        p[1] = std::uint8_t(qGreen(c));
+        p[2] = std::uint8_t(qRed(c));
+        from = std::min(from, x);
+        to = std::max(to, x);
+    });
+    hand();
+    if (complete)
+        *complete = whole;
+    return true;
 }
 
 bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,

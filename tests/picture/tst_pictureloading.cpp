@@ -460,11 +460,14 @@ private slots:
         }
         QTest::addRow("disc, rows top-down, cut by half")
             << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false << false;
-        // Masks in another order: the alpha mask gives the alpha.
-        QTest::addRow("disc, fields red-green-blue-alpha, whole")
-            << int(AlphaScene::Disc) << false << qint64(-1) << true << true;
-        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
-            << int(AlphaScene::Translucent) << false << qint64(-1) << true << true;
+        // Masks in another order: the alpha mask gives the alpha, whole or
+        // cut short alike.
+        for (const auto &[name, keep] : alphaBitmapCuts(w, h, true)) {
+            QTest::addRow("disc, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(AlphaScene::Disc) << false << keep << true << true;
+            QTest::addRow("translucent, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(AlphaScene::Translucent) << false << keep << true << true;
+        }
     }
     void cutAlphaBitmaps()
     {
