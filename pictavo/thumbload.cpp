@@ -87,8 +87,8 @@ std::optional<ThumbPicture> scaledJpeg(const plat::pic::NativePath &path, const 
     return t;
 }
 
-// A bitmap of 24-bit rows reduced while its rows are read (only a band of
-// rows and the thumbnail are held). Nothing when the file is no such bitmap
+// A bitmap of 24-bit rows or of runs reduced while its rows are read (only
+// a band of rows and the thumbnail are held). Nothing when the file is no such bitmap
 // or cannot be read this way (the whole-picture path then decides).
 std::optional<ThumbPicture> reducedBitmap(const plat::pic::NativePath &path, const ThumbFit &fit)
 {

@@ -1,4 +1,5 @@
-// Bitmap files of 24-bit rows reduced a band of rows at a time.
+// Bitmap files of 24-bit rows reduced a band of rows at a time, run-length
+// ones a row at a time, and the area reduction they share.
 
 #include "platform/picture/bmpreduce.h"
 

@@ -600,13 +600,13 @@ QImage reducedInColour(const QImage &image, const QSize &size)
     return reducer.result();
 }
 
-// A run-length bitmap (data: the whole file) drawn at size over back as
-// loadPicture(data).render(size, back) draws it, without holding the
-// picture: when the whole picture would be reduced in bands, its runs are
-// decoded a band at a time and each band is reduced into its rows, pixel for
-// pixel as the whole picture is. (One that needs whole colours, reduced whole
-// after loading, is reduced here in the same bands.) False, out untouched,
-// for anything else (drawn the usual way, which also gives the errors).
+// A run-length bitmap (data: the whole file) reduced to size over back as
+// loadPicture(data).render(size, back) draws it, pixel for pixel, without
+// holding the picture: its runs are decoded a row at a time and each row the
+// runs reach is averaged in colour into the result (the rows they leave out
+// are black and add nothing). False, out untouched, when the box is not
+// smaller, and for anything else (drawn the usual way, which also gives the
+// errors).
 bool runLengthInBands(const QByteArray &data, const QSize &size, const QColor &back, QImage &out)
 {
     if (data.size() > MaxPictureFileBytes || sniffFormat(data) != PictureFormat::Bmp || size.width() <= 0 ||
