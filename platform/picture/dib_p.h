@@ -50,20 +50,6 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
 bool decodeRunLengthRows(const Bytes &info, const Bytes &bits, qint64 maxPixels,
                          const std::function<void(qint64, const unsigned char *)> &row, bool *complete = nullptr);
 
-// A run-length bitmap as decodeRunLength gives it, a band of rows at a time,
-// without holding the whole picture: bandStarts are the first rows of the
-// bands (from the top, ascending, the first 0), each band reaching to the
-// next one's start or the picture's end. band(k, rows, empty) is called once
-// for every band, from the last to the first (the order in which the file
-// stores them), with that band's rows (valid for the call only) and whether
-// no run gave any of its pixels. The rows are colour indexes with
-// decodeRunLength's table, or 32-bit colours where decodeRunLength gives
-// whole colours. False, with no band given, when decodeRunLength would give
-// a null picture.
-bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,
-                            const std::vector<qint64> &bandStarts,
-                            const std::function<void(size_t, const QImage &, bool)> &band);
-
 // A packed DIB: header, colour table and bits one after another.
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);
 
