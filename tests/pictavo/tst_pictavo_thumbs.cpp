@@ -514,9 +514,10 @@ private slots:
             for (int x = 0; x < fit.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
                 const int near = fit.width() + 1 < own.width() ? 2 : 6;
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
-                             qAbs(qBlue(a) - qBlue(b)) <= near,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                      qAbs(qBlue(a) - qBlue(b)) <= near))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
         const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
         const qint64 ownPixels = qint64(own.width()) * own.height();
@@ -645,9 +646,10 @@ private slots:
         for (int y = 0; y < fit.height(); ++y)
             for (int x = 0; x < fit.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
-                             qAbs(qBlue(a) - qBlue(b)) <= near,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                      qAbs(qBlue(a) - qBlue(b)) <= near))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
         if (chargedLess) {
             // Rows of the picture and the thumbnail with its sums.
@@ -704,9 +706,10 @@ private slots:
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = whole.pixel(x, y);
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
-                             qAbs(qBlue(a) - qBlue(b)) <= 2,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                      qAbs(qBlue(a) - qBlue(b)) <= 2))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
     }
 
