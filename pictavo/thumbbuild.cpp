@@ -76,10 +76,21 @@ void ThumbBuild::run(int index)
     std::optional<ThumbPicture> result;
     if (!m_cancelled) {
         const plat::pic::NativePath &path = m_files.at(index);
-        const qint64 charged = m_budget.acquire(decodingPixels(path, m_fit));
+        const ThumbLoader loader = loaderFor(path.shown());
+        const ThumbPlan plan = planThumb(path, loader, m_fit);
+        qint64 charged = m_budget.acquire(plan.pixels);
         if (charged >= 0) {
-            result = loadOne(path, m_back, m_fit);
-            m_budget.release(charged);
+            // A reduced reading that fails hands over to the whole picture:
+            // its charge is given back and the whole one waited for (holding
+            // the first while waiting could keep two workers waiting on each
+            // other).
+            result = loadThumbPicture(path, loader, m_back, m_fit, plan, [&] {
+                m_budget.release(charged);
+                charged = m_budget.acquire(plan.wholePixels);
+                return charged >= 0;
+            });
+            if (charged >= 0)
+                m_budget.release(charged);
         }
     }
     {

@@ -87,8 +87,8 @@ std::optional<ThumbPicture> scaledJpeg(const plat::pic::NativePath &path, const 
     return t;
 }
 
-// A bitmap of 24-bit rows reduced while its rows are read (only a band of
-// rows and the thumbnail are held). Nothing when the file is no such bitmap
+// A bitmap of 24-bit rows or of runs reduced while its rows are read (only
+// a band of rows and the thumbnail are held). Nothing when the file is no such bitmap
 // or cannot be read this way (the whole-picture path then decides).
 std::optional<ThumbPicture> reducedBitmap(const plat::pic::NativePath &path, const ThumbFit &fit)
 {
@@ -125,14 +125,73 @@ std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const 
 
 } // namespace
 
-std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
-                                             const ThumbFit &fit)
+ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const ThumbFit &fit)
 {
+    ThumbPlan plan;
+    try {
+        plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
+        const QSize own = plat::pic::announcedPixelSize(path, &format);
+        if (own.isEmpty())
+            return plan;
+        plan.wholePixels = qint64(own.width()) * own.height();
+        plan.pixels = plan.wholePixels;
+        if (!fit)
+            return plan;
+        const auto reducedTo = [&](ThumbReader reader, qint64 held) {
+            plan.reader = reader;
+            plan.pixels = std::min(held, plan.wholePixels);
+        };
+        if (format == plat::pic::PictureFormat::Jpeg && loader == ThumbLoader::Platform) {
+            const QSize target = fit(own).expandedTo(QSize(1, 1));
+            if (target.width() < own.width() && target.height() < own.height())
+                reducedTo(ThumbReader::ScaledJpeg, qint64(target.width()) * target.height()); // decoded at that size
+        } else if (format == plat::pic::PictureFormat::Bmp && loader == ThumbLoader::MultiFormat) {
+            plat::pic::PictureFile f(path);
+            if (const auto reduction = plat::pic::bitmapReduction(f, fit))
+                reducedTo(ThumbReader::ReducedBitmap, reduction->heldPixels); // read in bands
+        } else if (format == plat::pic::PictureFormat::Png && loader == ThumbLoader::GdiPlus) {
+            plat::pic::PictureFile f(path);
+            if (const auto reduction = plat::pic::pngReduction(f, fit))
+                reducedTo(ThumbReader::ReducedPng, reduction->heldPixels); // read in bands
+        }
+    } catch (const std::exception &) {
+        plan = ThumbPlan();
+    }
+    return plan;
+}
+
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit, const ThumbPlan &plan,
+                                             const std::function<bool()> &beforeWhole)
+{
+    // The reader the plan chose; one that fails on a damaged file hands over
+    // to the whole picture, once the whole picture's charge is held.
+    if (plan.reader != ThumbReader::Whole) {
+        std::optional<ThumbPicture> quick;
+        try {
+            switch (plan.reader) {
+            case ThumbReader::ScaledJpeg:
+                quick = scaledJpeg(path, back, fit);
+                break;
+            case ThumbReader::ReducedBitmap:
+                quick = reducedBitmap(path, fit);
+                break;
+            case ThumbReader::ReducedPng:
+                quick = reducedPng(path, back, fit);
+                break;
+            case ThumbReader::Whole:
+                break;
+            }
+        } catch (const std::exception &) {
+            return std::nullopt; // the file cannot be opened: the whole picture would not be either
+        }
+        if (quick)
+            return quick;
+        if (beforeWhole && !beforeWhole())
+            return std::nullopt;
+    }
     switch (loader) {
     case ThumbLoader::GdiPlus:
-        if (fit)
-            if (auto quick = reducedPng(path, back, fit))
-                return quick;
         try {
             const QImage img = plat::pic::LoadPictureGdiPlus(QVariant::fromValue(path), true, QSize(), back);
             if (img.isNull())
@@ -142,9 +201,6 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
             return std::nullopt;
         }
     case ThumbLoader::MultiFormat:
-        if (fit)
-            if (auto quick = reducedBitmap(path, fit))
-                return quick;
         try {
             static const plat::pic::ExtPicture multiFormat; // one for the whole run
             const plat::pic::StdPicture pic = multiFormat.LoadPicture(path, -1, 0, 0, 0, false, 0);
@@ -156,9 +212,6 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         return ThumbPicture{};
     case ThumbLoader::Platform:
         try {
-            if (fit)
-                if (auto quick = scaledJpeg(path, back, fit))
-                    return quick;
             const QImage img = drawn(plat::pic::loadPlatformPictureFile(path));
             if (img.isNull())
                 return std::nullopt;
@@ -170,30 +223,15 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
     return std::nullopt;
 }
 
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit)
+{
+    return loadThumbPicture(path, loader, back, fit, planThumb(path, loader, fit));
+}
+
 qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit)
 {
-    try {
-        plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
-        const QSize own = plat::pic::announcedPixelSize(path, &format);
-        if (own.isEmpty())
-            return 0;
-        QSize held = own;
-        if (format == plat::pic::PictureFormat::Jpeg && fit && loaderFor(path.shown()) == ThumbLoader::Platform)
-            held = held.boundedTo(fit(own).expandedTo(QSize(1, 1))); // decoded at the fitted size
-        if (format == plat::pic::PictureFormat::Bmp && fit && loaderFor(path.shown()) == ThumbLoader::MultiFormat) {
-            plat::pic::PictureFile f(path);
-            if (const auto reduction = plat::pic::bitmapReduction(f, fit))
-                return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
-        }
-        if (format == plat::pic::PictureFormat::Png && fit && loaderFor(path.shown()) == ThumbLoader::GdiPlus) {
-            plat::pic::PictureFile f(path);
-            if (const auto reduction = plat::pic::pngReduction(f, fit))
-                return std::min(reduction->heldPixels, qint64(own.width()) * own.height()); // read in bands
-        }
-        return qint64(held.width()) * held.height();
-    } catch (const std::exception &) {
-        return 0;
-    }
+    return planThumb(path, loaderFor(path.shown()), fit).pixels;
 }
 
 } // namespace pictavo

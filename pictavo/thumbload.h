@@ -32,20 +32,39 @@ struct ThumbPicture {
 // function keeps the own size.
 using ThumbFit = std::function<QSize(const QSize &ownPixels)>;
 
+// Which reader makes a file's thumbnail, decided once from its header:
+// the whole picture, or one that reduces while it reads (a JPEG decoded at
+// the fitted size, a bitmap of 24-bit rows or of runs, or a PNG of 8-bit
+// colours, reduced a band of rows at a time).
+enum class ThumbReader { Whole, ScaledJpeg, ReducedBitmap, ReducedPng };
+
+struct ThumbPlan {
+    ThumbReader reader = ThumbReader::Whole;
+    qint64 pixels = 0;      // what that reader holds at once, in pixels: its charge
+    qint64 wholePixels = 0; // the picture at its own size: the charge of the whole reader
+};
+
+// The plan for path read by loader and reduced by fit. The sizes come from
+// the header; 0 when it does not tell them (the loaders then refuse the file).
+ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const ThumbFit &fit);
+
 // Nothing when the loader fails (a damaged or unreadable file); for the
 // multi-format loader a failure gives an empty picture instead. The picture
 // is opaque: the drawing loader flattens it on `back`, the others are
-// composited over it. With `fit` it is reduced to the fitted size (a JPEG is
-// then decoded at that size, a bitmap of 24-bit rows or a PNG of 8-bit colours
-// reduced a band of rows at a time, never whole).
+// composited over it. With `fit` it is reduced to the fitted size by the
+// reader the plan chose. A reducing reader that finds the file damaged part
+// way hands it to the whole picture's reader; beforeWhole is called first
+// (it waits for the whole picture's charge; false: nothing is read).
+std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
+                                             const ThumbFit &fit, const ThumbPlan &plan,
+                                             const std::function<bool()> &beforeWhole = {});
+
+// The same with the plan made here.
 std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, ThumbLoader loader, const QColor &back,
                                              const ThumbFit &fit = {});
 
-// The pixels the decoding of a file's thumbnail holds at once, from the size
-// its header announces (a JPEG, a bitmap of 24-bit rows or a PNG of 8-bit
-// colours reduced while it is read holds fewer: the thumbnail, and for the
-// others a band of rows); 0 when
-// the header does not tell it (the loaders then refuse the file).
+// The pixels the planned reader of a file's thumbnail holds at once
+// (planThumb's pixels for the loader its name chooses).
 qint64 decodingPixels(const plat::pic::NativePath &path, const ThumbFit &fit);
 
 } // namespace pictavo

@@ -23,6 +23,11 @@
 //   rle [SIDE]       a run-length bitmap of about 1 KB that declares SIDE x
 //                    SIDE (8192) pixels: loadPictureFile, the thumbnail loader
 //                    and QImageReader, each in a process of its own
+//   cutpngs [N] [W] [H] [CUT]  N (12) such PNGs of W x H (6000 x 4000), each
+//                    cut by CUT bytes at its end (1; 12: without its end
+//                    chunk), as an interrupted copy leaves them: the
+//                    thumbnail loader's time and peak memory, beside
+//                    QImageReader reading each and reducing it on all cores
 // BENCH_FOLDER=DIR: bitmaps and pngs make their files in DIR and keep them
 // (then "bench_pictavo --child thumbs DIR" measures the loader alone there).
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
@@ -50,6 +55,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QListWidget>
 #include <QPainter>
@@ -337,7 +343,8 @@ int bitmapThumbs(const QString &dir)
 // reduced to the thumbnail size, on all cores, the thumbnails kept.
 int bitmapReference(const QString &dir)
 {
-    const QList<plat::pic::NativePath> paths = filesIn(dir, QStringLiteral("*.bmp"));
+    const QList<plat::pic::NativePath> paths =
+        filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png"));
     QElapsedTimer t;
     t.start();
     QList<QImage> thumbs(paths.size());
@@ -474,16 +481,26 @@ void writePng(const QString &path, int w, int h, int seed)
     }
 }
 
-int pngs(int n, int w, int h)
+// cut: bytes taken off each file's end (0: whole).
+int pngs(int n, int w, int h, int cut = 0)
 {
     BenchFolder dir;
     for (int i = 0; i < n; ++i) {
         const QString path = dir.filePath(QStringLiteral("photo%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        if (!QFile::exists(path))
+        if (!QFile::exists(path)) {
             writePng(path, w, h, i);
+            if (cut > 0 && !QFile::resize(path, QFileInfo(path).size() - cut)) {
+                std::fprintf(stderr, "cannot cut %s\n", qPrintable(path));
+                return 1;
+            }
+        }
     }
-    std::printf("%d PNGs of %dx%d, 24 bits, %d cores\n", n, w, h, QThread::idealThreadCount());
+    std::printf("%d PNGs of %dx%d, 24 bits, %s, %d cores\n", n, w, h,
+                cut > 0 ? qPrintable(QStringLiteral("cut by %1 bytes").arg(cut)) : "whole",
+                QThread::idealThreadCount());
     if (runChild(QStringLiteral("idle"), dir.path()) < 0 || runChild(QStringLiteral("thumbs"), dir.path()) < 0)
+        return 1;
+    if (cut > 0 && runChild(QStringLiteral("bmpreference"), dir.path()) < 0)
         return 1;
     return 0;
 }
@@ -671,11 +688,15 @@ int main(int argc, char *argv[])
         return pngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 16,
                     args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
                     args.size() > 4 ? std::max(16, args[4].toInt()) : 4000);
+    if (mode == QLatin1String("cutpngs"))
+        return pngs(
+            args.size() > 2 ? std::max(1, args[2].toInt()) : 12, args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
+            args.size() > 4 ? std::max(16, args[4].toInt()) : 4000, args.size() > 5 ? std::max(1, args[5].toInt()) : 1);
     if (mode == QLatin1String("rle"))
         return runLength(args.size() > 2 ? std::max(16, args[2].toInt()) : 8192);
     std::fprintf(stderr,
                  "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | pngs [N] [W] "
-                 "[H] | rle "
+                 "[H] | cutpngs [N] [W] [H] [CUT] | rle "
                  "[SIDE]\n");
     return 2;
 }

@@ -203,8 +203,10 @@ bool bitmapLayout(QByteArrayView head, qint64 fileSize, BitmapLayout &l)
     l.rowsInFile = l.rle ? l.rows : std::min(l.rows, (fileSize - l.pixelsAt) / l.rowBytes);
     l.plainRows = (l.bpp == 32 && (l.compression == BiRgb || plainMasks(b, l.compression))) ||
                   (l.bpp == 24 && l.compression == BiRgb);
-    // Other layouts cut short go to the platform's reader, as before.
-    return l.rle || l.plainRows || l.rowsInFile == l.rows;
+    // 32-bit bit fields cut short are read here as whole ones are, their
+    // alpha mask included; other layouts cut short go to the platform's
+    // reader, as before.
+    return l.rle || l.plainRows || l.rowsInFile == l.rows || (l.bpp == 32 && l.compression == BiBitfields);
 }
 
 QImage freshImage(qint64 width, qint64 height, QImage::Format format)
@@ -386,6 +388,11 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record)
     QImage img = decodeDib(info, pixels, opt);
     if (img.isNull() || img.width() != l.width || img.height() != l.rows)
         return {};
+    // The rows after a cut file's end: black and opaque, as for plain rows.
+    for (qint64 f = std::max<qint64>(l.rowsInFile, 0); f < l.rows; ++f) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(int(l.topDown ? f : l.rows - 1 - f)));
+        std::fill(line, line + img.width(), qRgb(0, 0, 0));
+    }
     if (l.compression == BiBitfields && hasTranslucentPixel(img)) {
         record.Flags = 1;
         return ExtPictureAccess::bitmap(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), 32);

@@ -1,8 +1,8 @@
 #pragma once
-// A large bitmap file of 24-bit rows, or a PNG file of 8-bit colours, reduced
-// while its rows are read: a band of rows at a time is read and averaged into
-// the smaller picture, so that only the band and the result are held, never
-// the picture at its own size.
+// A large bitmap file of 24-bit rows or of runs, or a PNG file of 8-bit
+// colours, reduced while its rows are read: a band of rows at a time is read
+// and averaged into the smaller picture, so that only the band and the result
+// are held, never the picture at its own size.
 
 #include <functional>
 #include <optional>
@@ -23,8 +23,10 @@ struct BitmapReduction {
 };
 
 // How the bitmap file in source (read from its start) is reduced for fit.
-// Nothing when the file is not a 24-bit bitmap of plain rows that the
-// extended picture object takes, or fit does not make both sides smaller.
+// Nothing when the file is not a 24-bit bitmap of plain rows or a run-length
+// bitmap that the extended picture object takes, or fit does not make both
+// sides smaller. A run-length file is read whole (it is small for what it
+// declares) and only one row of its picture is held.
 std::optional<BitmapReduction> bitmapReduction(QIODevice &source, const ReduceFit &fit);
 
 // The picture of that file reduced for fit (Format_RGB32): each pixel the
@@ -34,7 +36,8 @@ std::optional<BitmapReduction> bitmapReduction(QIODevice &source, const ReduceFi
 QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own = nullptr);
 
 // The same for a PNG file of 8-bit colours (with alpha or without), rows not
-// interlaced and no transparent colour: nothing for any other PNG file.
+// interlaced and no transparent colour, that ends with its end chunk:
+// nothing for any other PNG file (one cut short is read whole).
 std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit);
 
 // That PNG file reduced for fit, drawn over back (Format_RGB32), as the

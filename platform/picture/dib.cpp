@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -388,6 +389,32 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
     const std::array<QRgb, 256> &palette = c.palette;
     const std::array<std::uint8_t, 256> &stored = c.stored;
     const int black = c.black;
+    if (black < 0 && c.given < w * rows) {
+        // Pixels left out, and every one of 256 colours given without black:
+        // only whole colours can show them black. 24-bit colours in zeroed
+        // memory: black is zero, and the pages no run reaches cost nothing.
+        const qint64 colourLine = (w * 3 + 3) & ~qint64(3);
+        auto *const colours = static_cast<uchar *>(std::calloc(size_t(colourLine * rows), 1));
+        if (!colours)
+            return {};
+        QImage shown(
+            colours, int(w), int(rows), qsizetype(colourLine), QImage::Format_BGR888, [](void *p) { std::free(p); },
+            colours);
+        if (shown.isNull()) {
+            std::free(colours);
+            return {};
+        }
+        const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+            uchar *const p = colours + (rows - 1 - y) * colourLine + x * 3;
+            const QRgb colour = palette[stored[v]];
+            p[0] = uchar(qBlue(colour));
+            p[1] = uchar(qGreen(colour));
+            p[2] = uchar(qRed(colour));
+        });
+        if (complete)
+            *complete = whole;
+        return shown;
+    }
     // Zeroed memory that is not written before it is needed: the pages that
     // no run reaches cost nothing.
     const qint64 perLine = (w + 3) & ~qint64(3);
@@ -401,101 +428,54 @@ QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, b
         return {};
     }
     img.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
-    qint64 given = 0; // runs only move on, so no pixel is given twice
     const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
         base[(rows - 1 - y) * perLine + x] = stored[v]; // stored bottom-up
-        ++given;
     });
     if (complete)
         *complete = whole;
-    if (black < 0 && given < w * rows) {
-        // Pixels left out, and every one of 256 colours given without black:
-        // only whole colours can show them black.
-        img = QImage();
-        DibOptions opt;
-        opt.maxPixels = maxPixels;
-        QImage colours = decodeDib(info, bits, opt);
-        if (colours.isNull() || colours.format() != QImage::Format_ARGB32)
-            return colours.isNull() ? colours : colours.convertToFormat(QImage::Format_RGB32);
-        // Opaque in place, the pixels left out black: not held twice.
-        for (int y = 0; y < colours.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(colours.scanLine(y));
-            for (int x = 0; x < colours.width(); ++x)
-                line[x] |= 0xFF000000u;
-        }
-        colours.reinterpretAsFormat(QImage::Format_RGB32);
-        return colours;
-    }
     return img;
 }
 
-bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,
-                            const std::vector<qint64> &bandStarts,
-                            const std::function<void(size_t, const QImage &, bool)> &band)
+bool decodeRunLengthRows(const Bytes &info, const Bytes &bits, qint64 maxPixels,
+                         const std::function<void(qint64, const unsigned char *)> &row, bool *complete)
 {
+    if (complete)
+        *complete = true;
     DibHeader h;
     if (!readHeader(info, h) || !runLengthHeader(h))
         return false;
     const qint64 w = h.width, rows = h.height;
-    if (w > 65535 || rows > 65535 || w * rows > maxPixels || bandStarts.empty() || bandStarts.front() != 0)
+    if (w > 65535 || rows > 65535 || w * rows > maxPixels)
         return false;
-    for (size_t k = 1; k < bandStarts.size(); ++k)
-        if (bandStarts[k] <= bandStarts[k - 1] || bandStarts[k] >= rows)
-            return false;
-    const RunLengthColours c = runLengthColours(h, info, bits);
-    // Pixels left out and no colour left for them: only whole colours show
-    // them black.
-    const bool colours = c.black < 0 && c.given >= 0 && c.given < w * rows;
-    const QList<QRgb> table(c.palette.begin(), c.palette.end());
-    auto bandEnd = [&](size_t k) { return k + 1 < bandStarts.size() ? bandStarts[k + 1] : rows; };
-    qint64 tallest = 0;
-    for (size_t k = 0; k < bandStarts.size(); ++k)
-        tallest = std::max(tallest, bandEnd(k) - bandStarts[k]);
-    // One buffer for every band, cleared (index 0, or black: pixels left out)
-    // before a band once a run has written into it.
-    const qint64 perLine = colours ? w * 4 : (w + 3) & ~qint64(3);
-    std::unique_ptr<uchar, decltype(&std::free)> buffer(static_cast<uchar *>(std::calloc(size_t(perLine * tallest), 1)),
-                                                        &std::free);
-    if (!buffer)
-        return false;
-    uchar *const base = buffer.get();
-    auto clear = [&] {
-        if (colours)
-            std::fill_n(reinterpret_cast<QRgb *>(base), size_t(w * tallest), qRgb(0, 0, 0));
-        else
-            std::memset(base, 0, size_t(perLine * tallest));
+    // The colours the runs give are the table's own (decodeRunLength only
+    // moves entries that no run gives); the pixels left out are black.
+    const std::array<QRgb, 256> palette = colourTable(h, info, false);
+    std::vector<unsigned char> line(size_t(w * 3), 0);
+    qint64 current = -1, from = w, to = -1; // the file row being filled, and the pixels written in it
+    auto hand = [&] {
+        if (to < 0)
+            return;
+        row(rows - 1 - current, line.data());
+        std::fill(line.begin() + from * 3, line.begin() + (to + 1) * 3, 0);
+        from = w;
+        to = -1;
     };
-    if (colours)
-        clear();
-    size_t current = bandStarts.size() - 1; // the file stores the bottom row first
-    bool written = false;
-    auto hand = [&](size_t k) {
-        QImage view(base, int(w), int(bandEnd(k) - bandStarts[k]), qsizetype(perLine),
-                    colours ? QImage::Format_RGB32 : QImage::Format_Indexed8);
-        if (!colours)
-            view.setColorTable(table);
-        band(k, view, !written);
-        if (written)
-            clear();
-        written = false;
-    };
-    decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
-        const qint64 row = rows - 1 - y;
-        while (row < bandStarts[current])
-            hand(current--);
-        uchar *const line = base + (row - bandStarts[current]) * perLine;
-        if (colours)
-            reinterpret_cast<QRgb *>(line)[x] = c.palette[v];
-        else
-            line[x] = c.stored[v];
-        written = true;
+    const bool whole = decodeRle(bits, h.compression == BiRle4, w, rows, [&](qint64 x, qint64 y, std::uint8_t v) {
+        if (y != current) {
+            hand();
+            current = y;
+        }
+        const QRgb c = palette[v];
+        unsigned char *p = line.data() + x * 3;
+        p[0] = std::uint8_t(qBlue(c));
+        p[1] = std::uint8_t(qGreen(c));
+        p[2] = std::uint8_t(qRed(c));
+        from = std::min(from, x);
+        to = std::max(to, x);
     });
-    for (;;) {
-        hand(current);
-        if (current == 0)
-            break;
-        --current;
-    }
+    hand();
+    if (complete)
+        *complete = whole;
     return true;
 }
 

@@ -35,24 +35,20 @@ QImage decodeDib(const Bytes &info, const Bytes &bits, const DibOptions &opt, bo
 // places); the pixels the runs leave out are black, and the memory they take
 // is not touched. With a table of 256 colours without black, an entry that no
 // run gives is made black for them; only when the runs give every one of 256
-// colours do pixels left out give 32-bit opaque pixels instead. Null for any
-// other header or a
+// colours do pixels left out give 24-bit colours instead (Format_BGR888, in
+// zeroed memory that the runs alone touch). Null for any other header or a
 // bitmap above maxPixels; complete as for decodeDib.
 QImage decodeRunLength(const Bytes &info, const Bytes &bits, qint64 maxPixels, bool *complete = nullptr);
 
-// A run-length bitmap as decodeRunLength gives it, a band of rows at a time,
-// without holding the whole picture: bandStarts are the first rows of the
-// bands (from the top, ascending, the first 0), each band reaching to the
-// next one's start or the picture's end. band(k, rows, empty) is called once
-// for every band, from the last to the first (the order in which the file
-// stores them), with that band's rows (valid for the call only) and whether
-// no run gave any of its pixels. The rows are colour indexes with
-// decodeRunLength's table, or 32-bit colours where decodeRunLength gives
-// whole colours. False, with no band given, when decodeRunLength would give
-// a null picture.
-bool decodeRunLengthInBands(const Bytes &info, const Bytes &bits, qint64 maxPixels,
-                            const std::vector<qint64> &bandStarts,
-                            const std::function<void(size_t, const QImage &, bool)> &band);
+// A run-length bitmap's rows in colour, as decodeRunLength shows them, in
+// the order the file stores them (the bottom row first): row(y, pixels) with
+// y counted from the top and width pixels of three bytes, blue first (valid
+// for the call only). Rows that no run reaches are left out: they are black.
+// Only one row is held, whatever size the header declares. False, with no
+// row given, when decodeRunLength would give a null picture; complete as
+// for decodeDib.
+bool decodeRunLengthRows(const Bytes &info, const Bytes &bits, qint64 maxPixels,
+                         const std::function<void(qint64, const unsigned char *)> &row, bool *complete = nullptr);
 
 // A packed DIB: header, colour table and bits one after another.
 QImage decodePackedDib(const Bytes &packed, const DibOptions &opt);

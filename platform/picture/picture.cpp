@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
+#include "platform/picture/areareduce_p.h"
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/dib_p.h"
 #include "platform/picture/extpicture_p.h"
@@ -14,11 +15,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -548,8 +549,8 @@ std::vector<ReductionBand> reductionBands(qint64 rows, qint64 outRows)
     return bands;
 }
 
-// The reduction of a large colour-index picture, band by band; each band
-// gives whole rows of the result.
+// The reduction of a large colour-index picture whose table has alpha, band
+// by band, each band in colour; each band gives whole rows of the result.
 QImage reducedInBands(const QImage &image, const QSize &size)
 {
     QImage out(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -558,21 +559,54 @@ QImage reducedInBands(const QImage &image, const QSize &size)
     out.fill(Qt::transparent);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage::Format colours = out.format();
     for (const ReductionBand &b : reductionBands(image.height(), size.height()))
         p.drawImage(0, b.o0,
                     image.copy(0, b.s0, image.width(), b.s1 - b.s0)
+                        .convertToFormat(colours)
                         .scaled(size.width(), b.o1 - b.o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     p.end();
     return out;
 }
 
-// A run-length bitmap (data: the whole file) drawn at size over back as
-// loadPicture(data).render(size, back) draws it, without holding the
-// picture: when the whole picture would be reduced in bands, its runs are
-// decoded a band at a time and each band is reduced into its rows, pixel for
-// pixel as the whole picture is. (One that needs whole colours, reduced whole
-// after loading, is reduced here in the same bands.) False, out untouched,
-// for anything else (drawn the usual way, which also gives the errors).
+// A picture of opaque colour indexes (Indexed8) or of 24-bit colours
+// reduced in colour, a row at a time: each pixel the average of the area it
+// covers, whatever the picture's own format. Null when it cannot be.
+QImage reducedInColour(const QImage &image, const QSize &size)
+{
+    detail::AreaReducer reducer(image.width(), image.height(), size.width(), size.height(),
+                                detail::AreaReducer::Order::TopDown);
+    if (!reducer.isValid())
+        return {};
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    std::array<QRgb, 256> table{}; // indexes beyond the table are black
+    const QList<QRgb> own = image.colorTable();
+    std::copy_n(own.cbegin(), std::min<qsizetype>(own.size(), 256), table.begin());
+    std::vector<unsigned char> line(indexed ? size_t(image.width()) * 3 : 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        if (!indexed) {
+            reducer.addRow(y, row, image.format() == QImage::Format_RGB888);
+            continue;
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = table[row[x]];
+            line[size_t(x) * 3] = uchar(qBlue(c));
+            line[size_t(x) * 3 + 1] = uchar(qGreen(c));
+            line[size_t(x) * 3 + 2] = uchar(qRed(c));
+        }
+        reducer.addRow(y, line.data(), false);
+    }
+    return reducer.result();
+}
+
+// A run-length bitmap (data: the whole file) reduced to size over back as
+// loadPicture(data).render(size, back) draws it, pixel for pixel, without
+// holding the picture: its runs are decoded a row at a time and each row the
+// runs reach is averaged in colour into the result (the rows they leave out
+// are black and add nothing). False, out untouched, when the box is not
+// smaller, and for anything else (drawn the usual way, which also gives the
+// errors).
 bool runLengthInBands(const QByteArray &data, const QSize &size, const QColor &back, QImage &out)
 {
     if (data.size() > MaxPictureFileBytes || sniffFormat(data) != PictureFormat::Bmp || size.width() <= 0 ||
@@ -601,44 +635,17 @@ bool runLengthInBands(const QByteArray &data, const QSize &size, const QColor &b
         return false;
     }
     const qint64 width = std::abs(rows.width), height = rows.height;
-    if (height <= 0 || size.height() >= height || width * height < BandedFromPixels)
-        return false; // reduced whole, or not at all
-    const std::vector<ReductionBand> bands = reductionBands(height, size.height());
-    std::vector<qint64> starts;
-    for (const ReductionBand &band : bands) {
-        if (band.s0 != (starts.empty() ? 0 : bands[starts.size() - 1].s1))
-            return false; // bands that overlap or leave rows out
-        starts.push_back(band.s0);
-    }
-    if (bands.back().s1 != height)
+    if (height <= 0 || size.width() > width || size.height() > height ||
+        (size.width() == width && size.height() == height))
+        return false; // not reduced
+    detail::AreaReducer reducer(width, height, size.width(), size.height(), detail::AreaReducer::Order::BottomUp);
+    if (!reducer.isValid() ||
+        !detail::decodeRunLengthRows(b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart),
+                                     MaxPicturePixels,
+                                     [&](qint64 y, const unsigned char *row) { reducer.addRow(y, row, false); }))
         return false;
-    QImage reduced(size, QImage::Format_RGB32);
+    const QImage reduced = reducer.result();
     if (reduced.isNull())
-        return false;
-    reduced.fill(Qt::transparent);
-    QPainter p(&reduced);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    // Bands that no run reaches are all one colour: reduced once for each
-    // height they come in.
-    std::map<std::pair<int, int>, QImage> emptyReduced;
-    const bool drawn = detail::decodeRunLengthInBands(
-        b.sub(14, b.size() - 14), b.sub(rows.dataStart, b.size() - rows.dataStart), MaxPicturePixels, starts,
-        [&](size_t k, const QImage &band, bool empty) {
-            const ReductionBand &at = bands[k];
-            const std::pair<int, int> key(band.height(), at.o1 - at.o0);
-            const auto known = empty ? emptyReduced.find(key) : emptyReduced.end();
-            if (known != emptyReduced.end()) {
-                p.drawImage(0, at.o0, known->second);
-                return;
-            }
-            const QImage reducedBand =
-                band.scaled(size.width(), at.o1 - at.o0, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            if (empty)
-                emptyReduced.emplace(key, reducedBand);
-            p.drawImage(0, at.o0, reducedBand);
-        });
-    p.end();
-    if (!drawn)
         return false;
     QImage shown(size, QImage::Format_ARGB32_Premultiplied);
     if (shown.isNull())
@@ -655,9 +662,27 @@ bool runLengthInBands(const QByteArray &data, const QSize &size, const QColor &b
 
 QImage scaledSmoothly(const QImage &image, const QSize &size)
 {
-    const bool banded = image.format() == QImage::Format_Indexed8 && size.height() < image.height() &&
-                        qint64(image.width()) * image.height() >= BandedFromPixels;
-    return banded ? reducedInBands(image, size) : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage::Format f = image.format();
+    const bool indexed = f == QImage::Format_Indexed8 || f == QImage::Format_Mono || f == QImage::Format_MonoLSB;
+    if (!indexed && f != QImage::Format_RGB888 && f != QImage::Format_BGR888)
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Colour indexes are never averaged as indexes, nor the result put back
+    // into a table: a picture is reduced in colour, the same whatever its
+    // file's compression.
+    const QImage work =
+        f == QImage::Format_Indexed8 || !indexed ? image : image.convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = work.colorTable();
+    const bool opaque = std::all_of(table.cbegin(), table.cend(), [](QRgb c) { return qAlpha(c) == 255; });
+    const bool reduced = size.width() <= image.width() && size.height() <= image.height() && size != image.size();
+    if (reduced && opaque) {
+        const QImage out = reducedInColour(work, size);
+        if (!out.isNull())
+            return out;
+    }
+    if (indexed && reduced && qint64(image.width()) * image.height() >= BandedFromPixels)
+        return reducedInBands(work, size);
+    const QImage::Format colours = work.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return work.convertToFormat(colours).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage Picture::render(const QSize &size, const QColor &back) const

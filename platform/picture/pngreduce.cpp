@@ -106,7 +106,13 @@ std::optional<Plan> planFor(QIODevice &source, const ReduceFit &fit)
     if (!fit)
         return std::nullopt;
     const qint64 fileSize = source.size();
-    if (fileSize <= 8 || fileSize > MaxPictureFileBytes || !source.seek(0))
+    if (fileSize <= 8 + 12 || fileSize > MaxPictureFileBytes)
+        return std::nullopt;
+    // A file that does not end with its end chunk was cut short (or carries
+    // something after it): its rows would be read to the end only to be
+    // refused there. It is read whole, and charged so, from the start.
+    static constexpr char End[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+    if (!source.seek(fileSize - 12) || source.read(12) != QByteArrayView(End, 12) || !source.seek(0))
         return std::nullopt;
     const QByteArray signature = source.peek(8);
     if (signature.size() != 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature.constData()), 0, 8) != 0)

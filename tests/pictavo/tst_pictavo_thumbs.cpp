@@ -9,6 +9,7 @@
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
 #include "pictavofixture.h"
+#include "platform/picture/bmpreduce.h"
 #include "platform/units.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/picture/alphabitmaps.h"
@@ -22,7 +23,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
 #include <sys/stat.h>
+#include <tuple>
 
 using testing::BuiltBrowser;
 using testing::OwnerDeleter;
@@ -71,6 +74,104 @@ std::uint32_t busyPixel(int x, int y)
     return (r << 16) | (g << 8) | b;
 }
 
+// One picture of sixteen colours in sharp diagonal stripes, as a bitmap file
+// of any depth and compression: 8 or 4 bits a pixel (runs when rle), or 24.
+QByteArray stripedBitmap(int w, int h, int bpp, bool rle)
+{
+    const QList<QRgb> table = testing::testPalette(16);
+    const auto index = [](int x, int y) { return testing::testIndex(x, y, 16); };
+    QByteArray bits;
+    const int rowBytes = ((w * bpp + 31) / 32) * 4;
+    for (int y = h - 1; y >= 0; --y) { // bottom-up
+        if (rle) {
+            for (int x = 0; x < w; x += 2) {
+                const int n = std::min(2, w - x), a = index(x, y), b = n > 1 ? index(x + 1, y) : a;
+                if (bpp == 4) {
+                    bits.append(char(n)).append(char((a << 4) | b));
+                } else {
+                    bits.append(char(1)).append(char(a));
+                    if (n > 1)
+                        bits.append(char(1)).append(char(b));
+                }
+            }
+            bits.append('\0').append('\0');
+            continue;
+        }
+        QByteArray row(rowBytes, '\0');
+        for (int x = 0; x < w; ++x) {
+            const int v = index(x, y);
+            if (bpp == 24) {
+                const QRgb c = table[v];
+                row[x * 3] = char(qBlue(c));
+                row[x * 3 + 1] = char(qGreen(c));
+                row[x * 3 + 2] = char(qRed(c));
+            } else if (bpp == 8) {
+                row[x] = char(v);
+            } else {
+                row[x / 2] = char(uchar(row[x / 2]) | (x % 2 ? v : v << 4));
+            }
+        }
+        bits += row;
+    }
+    if (rle)
+        bits.append('\0').append('\1');
+    QByteArray colours;
+    for (const QRgb c : bpp <= 8 ? table : QList<QRgb>())
+        testing::putU32(colours, std::uint32_t(c & 0xFFFFFFu));
+    QByteArray file("BM");
+    const int bitsAt = 54 + int(colours.size());
+    testing::putU32(file, std::uint32_t(bitsAt + bits.size()));
+    testing::putU32(file, 0);
+    testing::putU32(file, std::uint32_t(bitsAt));
+    for (const std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h)})
+        testing::putU32(file, v);
+    testing::putU16(file, 1);
+    testing::putU16(file, unsigned(bpp));
+    const std::uint32_t compression = rle ? (bpp == 8 ? 1u : 2u) : 0u;
+    for (const std::uint32_t v :
+         {compression, std::uint32_t(rle ? bits.size() : 0), 2835u, 2835u, std::uint32_t(bpp <= 8 ? 16 : 0), 0u})
+        testing::putU32(file, v);
+    return file + colours + bits;
+}
+
+// That picture reduced to size, each pixel the exact average of the area it
+// covers.
+QImage stripedAreaAverage(int w, int h, QSize size)
+{
+    const QList<QRgb> table = testing::testPalette(16);
+    QImage out(size, QImage::Format_RGB32);
+    for (int oy = 0; oy < size.height(); ++oy)
+        for (int ox = 0; ox < size.width(); ++ox) {
+            // The cell covers [ox * w / dw, (ox + 1) * w / dw) of the picture.
+            const double x0 = double(ox) * w / size.width(), x1 = double(ox + 1) * w / size.width();
+            const double y0 = double(oy) * h / size.height(), y1 = double(oy + 1) * h / size.height();
+            double sum[3] = {0, 0, 0}, area = 0;
+            for (int y = int(y0); y < int(std::ceil(y1)); ++y)
+                for (int x = int(x0); x < int(std::ceil(x1)); ++x) {
+                    const double wgt = (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) *
+                                       (std::min<double>(y + 1, y1) - std::max<double>(y, y0));
+                    const QRgb c = table[testing::testIndex(x, y, 16)];
+                    sum[0] += wgt * qRed(c);
+                    sum[1] += wgt * qGreen(c);
+                    sum[2] += wgt * qBlue(c);
+                    area += wgt;
+                }
+            out.setPixel(ox, oy, qRgb(qRound(sum[0] / area), qRound(sum[1] / area), qRound(sum[2] / area)));
+        }
+    return out;
+}
+
+// The largest difference of a channel between two pictures of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
 } // namespace
 
 class TestPictavoThumbs : public QObject {
@@ -279,11 +380,14 @@ private slots:
                     << int(testing::AlphaScene::Translucent) << keep << mask << false;
             }
         }
-        // Masks in another order: the alpha mask gives the alpha.
-        QTest::addRow("disc, fields red-green-blue-alpha, whole")
-            << int(testing::AlphaScene::Disc) << qint64(-1) << true << true;
-        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
-            << int(testing::AlphaScene::Translucent) << qint64(-1) << true << true;
+        // Masks in another order: the alpha mask gives the alpha, whole or
+        // cut short alike.
+        for (const auto &[name, keep] : testing::alphaBitmapCuts(32, 24, true)) {
+            QTest::addRow("disc, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(testing::AlphaScene::Disc) << keep << true << true;
+            QTest::addRow("translucent, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(testing::AlphaScene::Translucent) << keep << true << true;
+        }
     }
     void cutAlphaBitmapsOnTheGridColour()
     {
@@ -410,9 +514,10 @@ private slots:
             for (int x = 0; x < fit.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
                 const int near = fit.width() + 1 < own.width() ? 2 : 6;
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
-                             qAbs(qBlue(a) - qBlue(b)) <= near,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                      qAbs(qBlue(a) - qBlue(b)) <= near))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
         const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
         const qint64 ownPixels = qint64(own.width()) * own.height();
@@ -428,8 +533,12 @@ private slots:
 
     // A PNG of 8-bit colours is reduced while its rows are read as well: the
     // same thumbnail as the whole picture drawn over the grid's colour and
-    // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit,
-    // damaged) are read whole and charged whole.
+    // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit)
+    // are read whole and charged whole. A damaged one is charged for the
+    // reader that reads it: one cut short (it does not end with its end
+    // chunk) is read whole from the start; one whose rows turn out damaged
+    // part way is handed to the whole picture's reader only once the whole
+    // picture's charge is held.
     void pngsReducedWhileRead_data()
     {
         QTest::addColumn<QSize>("own");
@@ -437,30 +546,32 @@ private slots:
         QTest::addColumn<qint64>("cutBytes"); // taken off the file's end
         QTest::addColumn<QSize>("fit");
         QTest::addColumn<bool>("chargedLess");
-        QTest::addColumn<bool>("profile"); // a colour profile and gamma of its own
+        QTest::addColumn<bool>("profile");  // a colour profile and gamma of its own
+        QTest::addColumn<bool>("badChunk"); // a byte of the rows' data changed: its check fails
         const QSize photo(3000, 2000), odd(997, 613);
-        QTest::newRow("large colours") << photo << int(QImage::Format_RGB32) << qint64(0) << QSize(297, 198) << true
-                                       << false;
-        QTest::newRow("large, alpha") << photo << int(QImage::Format_ARGB32) << qint64(0) << QSize(297, 198) << true
-                                      << false;
-        QTest::newRow("odd colours") << odd << int(QImage::Format_RGB32) << qint64(0) << QSize(101, 67) << false
-                                     << false;
-        QTest::newRow("odd, alpha") << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false
-                                    << false;
+        const QSize small(297, 198), oddSmall(101, 67);
+        const int rgb = int(QImage::Format_RGB32), rgba = int(QImage::Format_ARGB32);
+        QTest::newRow("large colours") << photo << rgb << qint64(0) << small << true << false << false;
+        QTest::newRow("large, alpha") << photo << rgba << qint64(0) << small << true << false << false;
+        QTest::newRow("odd colours") << odd << rgb << qint64(0) << oddSmall << false << false << false;
+        QTest::newRow("odd, alpha") << odd << rgba << qint64(0) << oddSmall << false << false << false;
         QTest::newRow("odd to nearly its own size")
-            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(996, 612) << false << false;
-        QTest::newRow("one side kept") << QSize(300, 2000) << int(QImage::Format_RGB32) << qint64(0) << QSize(300, 100)
-                                       << false << false;
+            << odd << rgba << qint64(0) << QSize(996, 612) << false << false << false;
+        QTest::newRow("one side kept") << QSize(300, 2000) << rgb << qint64(0) << QSize(300, 100) << false << false
+                                       << false;
         QTest::newRow("grey, read whole")
-            << photo << int(QImage::Format_Grayscale8) << qint64(0) << QSize(297, 198) << false << false;
+            << photo << int(QImage::Format_Grayscale8) << qint64(0) << small << false << false << false;
         QTest::newRow("16 bits, read whole")
-            << odd << int(QImage::Format_RGBA64) << qint64(0) << QSize(101, 67) << false << false;
-        QTest::newRow("colour profile, alpha")
-            << odd << int(QImage::Format_ARGB32) << qint64(0) << QSize(101, 67) << false << true;
-        QTest::newRow("cut short") << odd << int(QImage::Format_RGB32) << qint64(5000) << QSize(101, 67) << false
-                                   << false;
-        QTest::newRow("cut in the last chunk")
-            << odd << int(QImage::Format_RGB32) << qint64(6) << QSize(101, 67) << false << false;
+            << odd << int(QImage::Format_RGBA64) << qint64(0) << oddSmall << false << false << false;
+        QTest::newRow("colour profile, alpha") << odd << rgba << qint64(0) << oddSmall << false << true << false;
+        QTest::newRow("cut short") << odd << rgb << qint64(5000) << oddSmall << false << false << false;
+        QTest::newRow("cut in the last chunk") << odd << rgb << qint64(6) << oddSmall << false << false << false;
+        QTest::newRow("large, cut by a byte") << photo << rgb << qint64(1) << small << false << false << false;
+        QTest::newRow("large, alpha, cut by a byte") << photo << rgba << qint64(1) << small << false << false << false;
+        QTest::newRow("large, without its end chunk") << photo << rgb << qint64(12) << small << false << false << false;
+        QTest::newRow("large, cut in its rows") << photo << rgba << qint64(300000) << small << false << false << false;
+        QTest::newRow("large, a bad chunk") << photo << rgb << qint64(0) << small << false << false << true;
+        QTest::newRow("large, alpha, a bad chunk") << photo << rgba << qint64(0) << small << false << false << true;
     }
     void pngsReducedWhileRead()
     {
@@ -470,6 +581,7 @@ private slots:
         QFETCH(QSize, fit);
         QFETCH(bool, chargedLess);
         QFETCH(bool, profile);
+        QFETCH(bool, badChunk);
         QImage img(own, QImage::Format_ARGB32);
         for (int y = 0; y < own.height(); ++y)
             for (int x = 0; x < own.width(); ++x) {
@@ -486,6 +598,11 @@ private slots:
         buf.close();
         QVERIFY(!profile || file.contains("iCCP") || file.contains("gAMA"));
         file.chop(cutBytes);
+        if (badChunk) {
+            const qsizetype rows = file.indexOf("IDAT");
+            QVERIFY(rows > 0 && rows + 8 + 100 < file.size());
+            file[rows + 8 + 100] = char(file[rows + 8 + 100] ^ 0x55);
+        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.png"));
         QFile out(path);
@@ -496,6 +613,28 @@ private slots:
         const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back);
         const auto t = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), back, fitTo);
         QCOMPARE(bool(t), bool(whole));
+
+        // The charge: the reader that runs, whatever the damage.
+        const qint64 ownPixels = qint64(own.width()) * own.height();
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        bool reducible = false;
+        {
+            plat::pic::PictureFile f{plat::pic::NativePath(path)};
+            reducible = !plat::pic::reducedPng(f, fitTo, back).isNull();
+        }
+        if (cutBytes > 0) {
+            QVERIFY(!reducible);
+            QCOMPARE(charged, ownPixels); // known before reading
+        }
+        if (badChunk)
+            QVERIFY(!reducible);
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> built = build.take(0);
+        QCOMPARE(bool(built), bool(t));
+        if (built)
+            QCOMPARE(built->image, t->image);
+        QCOMPARE(build.peakPixelsInDecoding(), reducible ? charged : ownPixels);
         if (!whole)
             return; // damaged: no picture either way
         QCOMPARE(whole->image.size(), own);
@@ -507,12 +646,11 @@ private slots:
         for (int y = 0; y < fit.height(); ++y)
             for (int x = 0; x < fit.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = expected.pixel(x, y);
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
-                             qAbs(qBlue(a) - qBlue(b)) <= near,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near &&
+                      qAbs(qBlue(a) - qBlue(b)) <= near))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
-        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
-        const qint64 ownPixels = qint64(own.width()) * own.height();
         if (chargedLess) {
             // Rows of the picture and the thumbnail with its sums.
             QVERIFY2(charged >= qint64(fit.width()) * fit.height() && charged <= 4 * 3000 + 8 * 297 * 198,
@@ -568,10 +706,67 @@ private slots:
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = t->image.pixel(x, y), b = whole.pixel(x, y);
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
-                             qAbs(qBlue(a) - qBlue(b)) <= 2,
-                         qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
+                // A message only for a pixel that differs: one made for every pixel is slow.
+                if (!(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 &&
+                      qAbs(qBlue(a) - qBlue(b)) <= 2))
+                    QFAIL(qPrintable(QStringLiteral("%1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16)));
             }
+    }
+
+    // A picture is reduced in colour, never as colour indexes: the same
+    // picture as 8-bit and 4-bit runs, plain 8-bit and 4-bit indexes and
+    // 24-bit colours gives cells within a few levels of the exact area
+    // average, in its thumbnail and drawn into a box alike.
+    void sameCellsWhateverTheCompression_data()
+    {
+        QTest::addColumn<int>("bpp");
+        QTest::addColumn<bool>("rle");
+        QTest::addColumn<QSize>("own");
+        QTest::addColumn<QSize>("size");
+        const QSize own(203, 151), large(1203, 901);
+        const QSize cell(37, 29), box(301, 223);
+        for (const auto &[name, ownSize, size] : {std::tuple{"small", own, cell}, std::tuple{"large", large, box}}) {
+            QTest::addRow("runs of 8 bits, %s", name) << 8 << true << ownSize << size;
+            QTest::addRow("runs of 4 bits, %s", name) << 4 << true << ownSize << size;
+            QTest::addRow("8 bits, %s", name) << 8 << false << ownSize << size;
+            QTest::addRow("4 bits, %s", name) << 4 << false << ownSize << size;
+            QTest::addRow("24 bits, %s", name) << 24 << false << ownSize << size;
+        }
+    }
+    void sameCellsWhateverTheCompression()
+    {
+        QFETCH(int, bpp);
+        QFETCH(bool, rle);
+        QFETCH(QSize, own);
+        QFETCH(QSize, size);
+        const QByteArray file = stripedBitmap(own.width(), own.height(), bpp, rle);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("stripes.bmp"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        const QImage exact = stripedAreaAverage(own.width(), own.height(), size);
+        // Drawn at its own size: every pixel as the table gives it.
+        const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
+        QVERIFY(whole && whole->image.size() == own);
+        const QList<QRgb> table = testing::testPalette(16);
+        QCOMPARE(whole->image.pixel(7, 5), table[testing::testIndex(7, 5, 16)] | 0xFF000000u);
+        const auto thumb =
+            pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray, [&](const QSize &) { return size; });
+        QVERIFY(thumb && thumb->image.size() == size);
+        QVERIFY2(largestDifference(thumb->image, exact) <= 3,
+                 qPrintable(QString::number(largestDifference(thumb->image, exact))));
+        // Drawn into a box (a shown picture), from the file and from its bytes.
+        for (const QVariant &source : {QVariant(path), QVariant(file)}) {
+            const QImage drawn = plat::pic::LoadPictureGdiPlus(source, false, size, Qt::gray);
+            QCOMPARE(drawn.size(), size);
+            QVERIFY2(largestDifference(drawn, exact) <= 3,
+                     qPrintable(QString::number(largestDifference(drawn, exact))));
+        }
+        // The picture object read whole and drawn at that size.
+        const QImage rendered = plat::pic::loadPicture(file).render(size, Qt::gray);
+        QVERIFY2(largestDifference(rendered, exact) <= 3,
+                 qPrintable(QString::number(largestDifference(rendered, exact))));
     }
 
     void destroyedWhileDecoding()

@@ -1,6 +1,8 @@
-// Fuzz target: a run-length bitmap decoded a band of rows at a time gives the
-// same pixels as the whole decode, whatever the runs and the bands. The first
-// byte picks how many bands (1 to 8); the rest is a bitmap file.
+// Fuzz target: a run-length bitmap decoded a row at a time gives the same
+// pixels as the whole decode, whatever the runs: every row the runs reach
+// once, bottom row first, in its colours, and only black rows left out. The
+// first byte is not read (the corpus files start with a byte of their own);
+// the rest is a bitmap file.
 
 #include "platform/picture/dib_p.h"
 
@@ -16,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     testing::ensureFuzzApplication();
     if (size < 15)
         return 0;
-    const int bandsWanted = 1 + data[0] % 8;
     const QByteArray file(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const Bytes all(file);
     const Bytes info = all.sub(14, all.size() - 14);
@@ -28,32 +29,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const Bytes bits = all.sub(at, all.size() - at);
     constexpr qint64 MaxPixels = 1024 * 1024; // larger ones are sound but slow under the sanitizers
-    const QImage whole = plat::pic::detail::decodeRunLength(info, bits, MaxPixels);
-    const qint64 rows = whole.isNull() ? 1 : whole.height();
-    std::vector<qint64> starts;
-    for (int k = 0; k < bandsWanted; ++k) {
-        const qint64 s = k * rows / bandsWanted;
-        if (starts.empty() || s > starts.back())
-            starts.push_back(s);
-    }
+    bool wholeComplete = true, rowsComplete = true;
+    const QImage whole = plat::pic::detail::decodeRunLength(info, bits, MaxPixels, &wholeComplete);
+    std::vector<bool> given(whole.isNull() ? 0 : size_t(whole.height()), false);
+    qint64 last = whole.isNull() ? 0 : whole.height();
     bool differs = false;
-    std::vector<bool> given(starts.size(), false);
-    const bool decoded = plat::pic::detail::decodeRunLengthInBands(
-        info, bits, MaxPixels, starts, [&](size_t k, const QImage &band, bool) {
-            if (whole.isNull() || k >= starts.size() || given[k] || band.width() != whole.width()) {
+    const bool decoded = plat::pic::detail::decodeRunLengthRows(
+        info, bits, MaxPixels,
+        [&](qint64 y, const unsigned char *row) {
+            if (whole.isNull() || y < 0 || y >= last) { // outside, given twice or out of order
                 differs = true;
                 return;
             }
-            given[k] = true;
-            for (int y = 0; y < band.height(); ++y)
-                for (int x = 0; x < band.width(); ++x)
-                    if ((band.pixel(x, y) | 0xFF000000u) != (whole.pixel(x, int(starts[k]) + y) | 0xFF000000u))
-                        differs = true;
-        });
-    if (decoded != !whole.isNull() || differs)
+            last = y;
+            given[size_t(y)] = true;
+            for (int x = 0; x < whole.width(); ++x)
+                if (qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]) != (whole.pixel(x, int(y)) | 0xFF000000u))
+                    differs = true;
+        },
+        &rowsComplete);
+    if (decoded != !whole.isNull() || differs || (decoded && rowsComplete != wholeComplete))
         std::abort();
-    for (const bool g : given)
-        if (decoded && !g)
-            std::abort();
+    for (size_t y = 0; y < given.size(); ++y)
+        if (!given[y])
+            for (int x = 0; x < whole.width(); ++x)
+                if ((whole.pixel(x, int(y)) | 0xFF000000u) != qRgb(0, 0, 0))
+                    std::abort();
     return 0;
 }

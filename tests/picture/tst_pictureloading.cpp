@@ -460,11 +460,14 @@ private slots:
         }
         QTest::addRow("disc, rows top-down, cut by half")
             << int(AlphaScene::Disc) << true << alphaBitmapCuts(w, h).last().second << false << false;
-        // Masks in another order: the alpha mask gives the alpha.
-        QTest::addRow("disc, fields red-green-blue-alpha, whole")
-            << int(AlphaScene::Disc) << false << qint64(-1) << true << true;
-        QTest::addRow("translucent, fields red-green-blue-alpha, whole")
-            << int(AlphaScene::Translucent) << false << qint64(-1) << true << true;
+        // Masks in another order: the alpha mask gives the alpha, whole or
+        // cut short alike.
+        for (const auto &[name, keep] : alphaBitmapCuts(w, h, true)) {
+            QTest::addRow("disc, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(AlphaScene::Disc) << false << keep << true << true;
+            QTest::addRow("translucent, fields red-green-blue-alpha, %s", qPrintable(name))
+                << int(AlphaScene::Translucent) << false << keep << true << true;
+        }
     }
     void cutAlphaBitmaps()
     {
@@ -648,7 +651,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("box");
-        QTest::addColumn<bool>("exact");
         // 4096 x 4096: large enough to be reduced in bands.
         const int side = 4096;
         enum End { Whole, EndsAfterRows, CutShort };
@@ -736,20 +738,19 @@ private slots:
         };
         const QSize box(61, 47), tallBox(97, 600);
         // Every colour of a table without black given and pixels left out:
-        // whole colours, which the whole picture reduces at once; the bands
-        // meet within rounding.
-        QTest::newRow("8 bits, no black in the table, every colour given")
-            << file(8, 256, Whole, false) << box << false;
-        QTest::newRow("8 bits, black in the table, a taller box") << file(8, 256, Whole, true) << tallBox << true;
-        QTest::newRow("8 bits, black in the table") << file(8, 256, Whole, true) << box << true;
-        QTest::newRow("8 bits, no black in the table, a colour not given") << file(8, 200, Whole, false) << box << true;
-        QTest::newRow("8 bits, ended after 700 rows") << file(8, 256, EndsAfterRows, true) << box << true;
+        // whole colours, reduced in colour as the indexes are: the same
+        // pixels as the whole picture.
+        QTest::newRow("8 bits, no black in the table, every colour given") << file(8, 256, Whole, false) << box;
+        QTest::newRow("8 bits, black in the table, a taller box") << file(8, 256, Whole, true) << tallBox;
+        QTest::newRow("8 bits, black in the table") << file(8, 256, Whole, true) << box;
+        QTest::newRow("8 bits, no black in the table, a colour not given") << file(8, 200, Whole, false) << box;
+        QTest::newRow("8 bits, ended after 700 rows") << file(8, 256, EndsAfterRows, true) << box;
         QTest::newRow("8 bits, no black in the table, a colour not given, ended after 700 rows")
-            << file(8, 255, EndsAfterRows, false) << box << true;
-        QTest::newRow("8 bits, cut short") << file(8, 256, CutShort, true) << box << true;
-        QTest::newRow("4 bits") << file(4, 16, Whole, false) << box << true;
-        QTest::newRow("4 bits, cut short") << file(4, 16, CutShort, false) << tallBox << true;
-        QTest::newRow("4 bits, ended after 700 rows") << file(4, 16, EndsAfterRows, false) << box << true;
+            << file(8, 255, EndsAfterRows, false) << box;
+        QTest::newRow("8 bits, cut short") << file(8, 256, CutShort, true) << box;
+        QTest::newRow("4 bits") << file(4, 16, Whole, false) << box;
+        QTest::newRow("4 bits, cut short") << file(4, 16, CutShort, false) << tallBox;
+        QTest::newRow("4 bits, ended after 700 rows") << file(4, 16, EndsAfterRows, false) << box;
         // The same with three rows of runs, the rest left out.
         BmpLayout l;
         l.width = side;
@@ -765,36 +766,18 @@ private slots:
         }
         everyColour += QByteArray("\0\1", 2);
         QTest::newRow("8 bits, no black in the table, every colour given, ended after 3 rows")
-            << everyColour << QSize(64, 48) << false;
+            << everyColour << QSize(64, 48);
     }
     void runLengthDrawnIntoABoxInBands()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, box);
-        QFETCH(bool, exact);
         const QColor back(0x12, 0x34, 0x56);
         const Picture whole = plat::pic::loadPicture(bytes);
         const QImage expected = whole.render(box, back).convertToFormat(QImage::Format_RGB32);
         const QString path = write(QStringLiteral("bands.bmp"), bytes);
-        for (const QImage &drawn : {plat::pic::LoadPictureGdiPlus(bytes, false, box, back),
-                                    plat::pic::LoadPictureGdiPlus(path, false, box, back)}) {
-            if (exact) {
-                QCOMPARE(drawn, expected);
-                continue;
-            }
-            QCOMPARE(drawn.size(), expected.size());
-            QCOMPARE(drawn.format(), expected.format());
-            int most = 0; // the largest difference in any channel
-            for (int y = 0; y < box.height(); ++y)
-                for (int x = 0; x < box.width(); ++x) {
-                    const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-                    most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                     std::abs(qBlue(a) - qBlue(b))});
-                }
-            // A band starts on a whole row: of the 85 or so rows a row of the
-            // box averages, at most one moves to the next box row.
-            QVERIFY2(most <= 255 / 85 + 1, qPrintable(QString::number(most)));
-        }
+        QCOMPARE(plat::pic::LoadPictureGdiPlus(bytes, false, box, back), expected);
+        QCOMPARE(plat::pic::LoadPictureGdiPlus(path, false, box, back), expected);
     }
 
     void gdiPlusDrawsOnBackColour()
