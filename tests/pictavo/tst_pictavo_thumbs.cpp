@@ -267,7 +267,7 @@ private slots:
         f->Timer1_Timer();
         QVERIFY(f->LoadCursor >= 2);
         if (f->Timer1->isActive())
-            QVERIFY(!f->isEnabled());
+            QVERIFY(!f->gridPage()->isEnabled());
         const QImage shown = f->cell(1).thumb->grab().toImage();
         QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(20, 120, 200));
         PictavoFixture::build(f);
