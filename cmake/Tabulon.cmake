@@ -13,6 +13,18 @@ if(TAB_CCACHE AND TAB_CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tab_launcher})
 endif()
 
+# Qt's Test package compiles each test's absolute build and source folders in
+# (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, for QFINDTESTDATA, which no
+# test here uses). They would make every test source miss the cache in a clone
+# in another folder; without them QTest falls back to the source file's path.
+if(TARGET Qt6::Test)
+  get_target_property(tab_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  if(tab_test_defs)
+    list(FILTER tab_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tab_test_defs}")
+  endif()
+endif()
+
 add_library(tab_options INTERFACE)
 target_compile_options(tab_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(TAB_WERROR)
