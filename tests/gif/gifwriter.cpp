@@ -119,4 +119,16 @@ GifWriter &GifWriter::trailer()
     return *this;
 }
 
+QByteArray animatedGif(int frames, int w, int h)
+{
+    GifWriter g(w, h, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});
+    g.netscapeLoop(0);
+    for (int i = 0; i < frames; ++i) {
+        g.graphicControl(1, 10);
+        g.image(0, 0, w, h, QByteArray(w * h, char(i % 4)));
+    }
+    g.trailer();
+    return g.bytes();
+}
+
 } // namespace giftest

@@ -51,4 +51,8 @@ private:
 // Bits needed for a colour table of n entries (1 to 8).
 int tableBits(qsizetype n);
 
+// A looping animation of w x h frames, each one colour (red, green, blue,
+// yellow in turn) and shown for a tenth of a second.
+QByteArray animatedGif(int frames, int w = 40, int h = 30);
+
 } // namespace giftest

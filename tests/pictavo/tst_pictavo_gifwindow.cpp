@@ -30,18 +30,6 @@ using testing::ScriptedDialogs;
 
 namespace {
 
-QByteArray animatedGif(int frames, int w = 40, int h = 30)
-{
-    giftest::GifWriter g(w, h, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});
-    g.netscapeLoop(0);
-    for (int i = 0; i < frames; ++i) {
-        g.graphicControl(1, 10);
-        g.image(0, 0, w, h, QByteArray(w * h, char(i % 4)));
-    }
-    g.trailer();
-    return g.bytes();
-}
-
 // Records the captions the window shows while a GIF loads.
 class CaptionWatch : public QObject {
 public:
@@ -65,7 +53,7 @@ private slots:
     {
         PictavoFixture fx;
         fx.setKeys({{"anigifp", "1"}});
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(5));
         fx.addPicture(QStringLiteral("b.png"));
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
@@ -181,7 +169,7 @@ private slots:
         QFETCH(int, state);
         PictavoFixture fx;
         fx.setKeys({{"anigifp", "1"}});
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(5));
         BuiltBrowser browser(fx);
         pictavo::GifWindow *g = PictavoFixture::openViewer(browser.f)->gifWindow();
         QVERIFY(g && g->player());
@@ -201,7 +189,7 @@ private slots:
     void loadingCaption()
     {
         PictavoFixture fx;
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(3));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(3));
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
         pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);
@@ -225,7 +213,7 @@ private slots:
     void stillGifHidesTheWindow()
     {
         PictavoFixture fx;
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(1));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(1));
         BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
         pictavo::ViewerWindow *v = PictavoFixture::openViewer(f);

@@ -111,18 +111,6 @@ void sendKey(QWidget *to, QEvent::Type type, int key)
     QApplication::sendEvent(to, &e);
 }
 
-QByteArray animatedGif(int frames, int w = 40, int h = 30)
-{
-    giftest::GifWriter g(w, h, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});
-    g.netscapeLoop(0);
-    for (int i = 0; i < frames; ++i) {
-        g.graphicControl(1, 10);
-        g.image(0, 0, w, h, QByteArray(w * h, char(i % 4)));
-    }
-    g.trailer();
-    return g.bytes();
-}
-
 // The middle of the grid's cell k, in the main window.
 QPoint cellCentre(pictavo::ThumbnailGridWindow *f, int k)
 {
@@ -550,7 +538,7 @@ private slots:
         QFETCH(QString, file);
         PictavoFixture fx;
         fx.setKeys({{"anigifp", "1"}});
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(5));
         fx.addPicture(QStringLiteral("b.png"));
         fx.addPicture(QStringLiteral("c.png"));
         fx.addPicture(QStringLiteral("d.png"));
@@ -592,7 +580,7 @@ private slots:
         QFETCH(QString, file);
         PictavoFixture fx;
         fx.setKeys({{"anigifp", "1"}});
-        fx.addBytes(QStringLiteral("a.gif"), animatedGif(5));
+        fx.addBytes(QStringLiteral("a.gif"), giftest::animatedGif(5));
         fx.addPicture(QStringLiteral("b.png"));
         testing::BuiltBrowser browser(fx);
         pictavo::ThumbnailGridWindow *f = browser.f;
