@@ -20,11 +20,25 @@ else
   mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 fi
 
-bad=()
+# clang-format over batches of files, as many at once as there are cores;
+# the files that differ are named from its messages.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+existing=()
 for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
+  if [ -f "$f" ]; then existing+=("$f"); fi
 done
+status=0
+if [ ${#existing[@]} -gt 0 ]; then
+  printf '%s\0' "${existing[@]}" |
+    xargs -0 -P "$(nproc)" -n 40 clang-format --dry-run --Werror >"$out" 2>&1 || status=$?
+fi
+mapfile -t bad < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' "$out" | sort -u)
+if [ "$status" -ne 0 ] && [ ${#bad[@]} -eq 0 ]; then
+  echo "clang-format failed:" >&2
+  cat "$out" >&2
+  exit 1
+fi
 if [ ${#bad[@]} -gt 0 ]; then
   echo "Not formatted as .clang-format asks (run clang-format -i on them):" >&2
   printf '  %s\n' "${bad[@]}" >&2
