@@ -400,8 +400,9 @@ public:
     void pHelp();
 
     // The shell's part of the chrome (the default does nothing): the find
-    // window hides while the record window is minimised and shows again when
-    // it is restored (only while the find window is open, FindOpen).
+    // window hides while the record window is minimised by its own button
+    // and shows again when it is restored (only while the find window is
+    // open, FindOpen).
     class ChromeHost {
     public:
         virtual ~ChromeHost() = default;

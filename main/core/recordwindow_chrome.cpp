@@ -129,7 +129,12 @@ void RecordWindow::pHelp()
 
 void RecordWindow::padStateChanged()
 {
-    m_chrome->setFindWindowShown(!isMinimized());
+    // A minimise the window manager makes takes the find window down with
+    // its owner and brings it back with it: it stays mapped, so that the
+    // restore leaves the keys where the user had them. Only the window's own
+    // minimise button hides it; it comes back here.
+    if (!isMinimized())
+        m_chrome->setFindWindowShown(true);
 }
 
 void RecordWindow::closeEvent(QCloseEvent *event)

@@ -11,10 +11,12 @@ namespace shell {
 
 namespace {
 
-// The find window hides while the record window is minimised and comes back
-// with it, when it is open, as a normal window whichever way the two were
-// minimised (a window manager may take the find window down with its owner,
-// or on its own).
+// The find window hides while the record window is minimised by its own
+// button and comes back with it, when it is open, as a normal window (it may
+// have been minimised on its own before). Through a minimise the window
+// manager makes it stays mapped: the window manager takes it down with its
+// owner and brings it back, and a window mapped afresh would take the keys
+// or demand attention.
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
     FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
@@ -22,10 +24,10 @@ public:
     {
         if (m_find->FindOpen != -1)
             return;
-        if (shown)
-            common::ui::ShowRestored(m_find);
-        else
+        if (!shown)
             m_find->hide();
+        else if (m_find->isHidden())
+            common::ui::ShowRestored(m_find);
     }
 
 private:

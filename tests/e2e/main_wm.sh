@@ -240,6 +240,87 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       e2e_shot find-keys
       e2e_stop "$pid"
       ;;
+    find_restore_keys)
+      # Typing in the record window's edit set with Find open: a minimise
+      # and restore through the program's taskbar entry (IceWM: two clicks
+      # on its task button) leaves the keys in the record window.
+      e2e_database "$INSTALL" "$BUILD" Typebase --records 3 --seed 6
+      start_program Typebase "$E2E_DB"
+      e2e_skin_border "$INSTALL"
+      open_find
+      e2e_check "the record window comes in front" e2e_focus "$pad"
+      import -window "$pad" "$E2E_OUT/before-add.png"
+      e2e_click "$pad" 336 8
+      e2e_check "Add opens the edit set" e2e_until 60 picture_changed "$pad" "$E2E_OUT/before-add.png"
+      e2e_settle "$pad"
+      e2e_click "$pad" 392 144
+      e2e_check "the record window has the keys for typing" e2e_until 30 e2e_in_front "$pad"
+      typed_in_pad() { # LABEL: a letter typed changes the record window and not Find
+        import -window "$find" "$E2E_OUT/find-before.png"
+        import -window "$pad" "$E2E_OUT/type-before.png"
+        xdotool type --delay 20 WW
+        e2e_check "$1: the letters typed reach the record window" \
+          e2e_until 60 picture_changed "$pad" "$E2E_OUT/type-before.png"
+        e2e_check "$1: Find's look stays" picture_back "$find" "$E2E_OUT/find-before.png"
+      }
+      typed_in_pad "before the minimise"
+      button=
+      if [ "$(e2e_wm)" = icewm ]; then
+        button=$(e2e_icewm_button_beside "$other") || E2E_FAILED=1
+      fi
+      for n in 1 2; do
+        if [ -n "$button" ]; then e2e_click_along "$button" 1 3; else e2e_minimise "$pad"; fi
+        e2e_check "minimise $n: the record window is minimised" e2e_until 30 e2e_is_iconic "$pad"
+        if [ -n "$button" ]; then e2e_click_along "$button" 2 3; else e2e_restore "$pad"; fi
+        e2e_check "restore $n: the program is whole" e2e_until 60 whole
+        e2e_check "restore $n: the window manager has handled the restore" e2e_wm_sync "$other"
+        e2e_check "restore $n: the record window keeps the keys" e2e_in_front "$pad"
+        typed_in_pad "restore $n"
+        e2e_shot "find-restore-keys-$n"
+      done
+      # A close while a record is added only cancels the adding.
+      import -window "$pad" "$E2E_OUT/adding.png"
+      xdotool key alt+F4
+      e2e_check "Alt+F4 cancels the adding" e2e_until 60 picture_changed "$pad" "$E2E_OUT/adding.png"
+      e2e_stop "$pid"
+      ;;
+    find_restore_box)
+      # Find open and the delete question waiting: a minimise and restore
+      # through the program's taskbar entry brings both back without a
+      # demand for attention or a taskbar entry of their own, and the
+      # answered question leaves Find so too.
+      e2e_database "$INSTALL" "$BUILD" Boxbase --records 4 --seed 7
+      start_program Boxbase "$E2E_DB"
+      e2e_skin_border "$INSTALL"
+      open_find
+      e2e_check "the record window comes in front" e2e_focus "$pad"
+      e2e_click "$pad" 400 8
+      box=$(e2e_wait_output 60 "delete question" own_window "Delete Record") || E2E_FAILED=1
+      calm() { # WIN: no demand for attention
+        e2e_net_state_lacks "$1" _NET_WM_STATE_DEMANDS_ATTENTION
+      }
+      for n in 1 2; do
+        e2e_check "round $n: the question is active" e2e_until 30 e2e_is_active "$box"
+        e2e_minimise "$pad"
+        e2e_check "round $n: the record window is minimised" e2e_until 30 e2e_is_iconic "$pad"
+        e2e_restore "$pad"
+        e2e_check "round $n: the program is whole" e2e_until 60 whole
+        e2e_check "round $n: the question is shown" e2e_until 60 e2e_is_shown "$box"
+        e2e_check "round $n: the window manager has handled the restore" e2e_wm_sync "$other"
+        e2e_check "round $n: Find demands no attention" calm "$find"
+        e2e_check "round $n: the question demands no attention" calm "$box"
+        e2e_check "round $n: one taskbar entry" e2e_one_entry "$pid"
+        e2e_shot "find-restore-box-$n"
+      done
+      e2e_check "the question is active for its answer" e2e_until 30 e2e_is_active "$box"
+      xdotool key Escape
+      e2e_check "Esc answers the question" e2e_until 30 e2e_gone "$box"
+      e2e_check "the window manager has handled the answer" e2e_wm_sync "$other"
+      e2e_check "answered: Find demands no attention" calm "$find"
+      e2e_check "answered: one taskbar entry" e2e_one_entry "$pid"
+      e2e_shot find-restore-box-answered
+      e2e_stop "$pid"
+      ;;
   esac
 done
 e2e_done e2e_main_wm

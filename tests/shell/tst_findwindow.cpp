@@ -485,24 +485,29 @@ private Q_SLOTS:
     }
 
     // The find window goes down with the record window and comes back with
-    // it as a normal window, whichever way the two were minimised: by the
-    // record window's own minimise, by the window manager taking the find
-    // window down with its owner (its state then says minimised too), or
-    // the find window minimised on its own before. A closed find window
-    // does not come back.
+    // it as a normal window: by the record window's own minimise (the find
+    // window is hidden, and shown again on the restore, even when it had been
+    // minimised on its own before), or by the window manager taking the find
+    // window down with its owner and bringing it back. Through the window
+    // manager's minimise it stays mapped: shown afresh, it would take the
+    // keys from the record window or demand attention where a box waits. A
+    // closed find window does not come back.
     void findComesBackWithTheRecordWindow_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("open");
-        QTest::newRow("record window minimised") << QStringLiteral("pad") << true;
-        QTest::newRow("both minimised by the window manager") << QStringLiteral("both") << true;
-        QTest::newRow("find window minimised before") << QStringLiteral("find") << true;
-        QTest::newRow("closed find window") << QStringLiteral("pad") << false;
+        QTest::addColumn<bool>("hiddenMeanwhile");
+        QTest::newRow("record window minimised") << QStringLiteral("pad") << true << true;
+        QTest::newRow("both minimised by the window manager") << QStringLiteral("both") << true << false;
+        QTest::newRow("find window minimised before") << QStringLiteral("find") << true << true;
+        QTest::newRow("closed find window") << QStringLiteral("pad") << false << true;
+        QTest::newRow("closed, window manager") << QStringLiteral("both") << false << true;
     }
     void findComesBackWithTheRecordWindow()
     {
         QFETCH(QString, how);
         QFETCH(bool, open);
+        QFETCH(bool, hiddenMeanwhile);
         Database db(0);
         addRecord(db, QStringLiteral("One"), QStringLiteral("x"));
         ShellWindow w(db);
@@ -510,17 +515,22 @@ private Q_SLOTS:
         w.find->showFind(true);
         if (!open)
             w.find->close();
+        const bool byWindowManager = how == QLatin1String("both");
         if (how == QLatin1String("pad")) {
             w->bMin_Click();
-        } else if (how == QLatin1String("both")) {
-            w.find->setWindowState(Qt::WindowMinimized);
+        } else if (byWindowManager) {
+            if (open) // it leaves a closed window alone
+                w.find->setWindowState(Qt::WindowMinimized);
             w->setWindowState(Qt::WindowMinimized);
         } else {
             w.find->setWindowState(Qt::WindowMinimized);
             w->bMin_Click();
         }
         QVERIFY(w->isMinimized());
-        QVERIFY(!w.find->isVisible());
+        QCOMPARE(w.find->isHidden(), hiddenMeanwhile);
+        // The window manager's restore brings the owned window back first.
+        if (byWindowManager && open)
+            w.find->setWindowState(Qt::WindowNoState);
         w->showNormal();
         QCOMPARE(w.find->isVisible(), open);
         QVERIFY(!w.find->isMinimized());
