@@ -13,6 +13,18 @@ if(TAB_CCACHE AND TAB_CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tab_launcher})
 endif()
 
+# lld links the programs and tests several times faster than the default
+# linker, and linking is most of a build whose compiles come from the cache.
+option(TAB_LLD "Link with lld when it is installed" ON)
+find_program(TAB_LLD_PROGRAM ld.lld)
+if(TAB_LLD AND TAB_LLD_PROGRAM)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" TAB_LINKER_LLD)
+  if(TAB_LINKER_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Qt's Test package compiles each test's absolute build and source folders in
 # (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, for QFINDTESTDATA, which no
 # test here uses). They would make every test source miss the cache in a clone
