@@ -215,7 +215,9 @@ public:
     {
         if (!m_owner || !m_owner->isVisible() || m_owner->isMinimized())
             return;
-        m_owner->raise();
+        // The window manager may have given the keys to another program as
+        // the dialog closed: the program's windows come back with the owner.
+        raiseWithProgram(m_owner);
         m_owner->activateWindow();
     }
     OwnerBack(const OwnerBack &) = delete;

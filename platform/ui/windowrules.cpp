@@ -2,6 +2,7 @@
 
 #include "platform/ui/x11window.h"
 
+#include <algorithm>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPointer>
@@ -169,6 +170,45 @@ QWidget *waitingWindowOver(const QWidget *window)
 
 namespace {
 
+// The program's shown windows that belong under a window, in the order they
+// stand: under a waiting window the windows it blocks, under another window
+// every window of the program that nothing blocks.
+QList<QWidget *> windowsUnder(const QWidget *front)
+{
+    const QWidget *over = front == QApplication::activeModalWidget() ? front : waitingWindowOver(front);
+    QList<QWidget *> under;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const QWindow *handle = w->windowHandle();
+        if (w == front || !w->isVisible() || w->isMinimized() || !handle || handle->type() == Qt::Popup ||
+            handle->type() == Qt::ToolTip || waitingWindowOver(w) != over || wmState(w) != WmState::Normal)
+            continue;
+        under.append(w);
+    }
+    // In the window manager's stacking order, where it tells one.
+    const std::vector<WId> order = x11StackingOrder();
+    const auto place = [&order](const QWidget *w) {
+        const auto it = std::find(order.begin(), order.end(), w->internalWinId());
+        return it - order.begin();
+    };
+    std::stable_sort(under.begin(), under.end(),
+                     [&place](const QWidget *a, const QWidget *b) { return place(a) < place(b); });
+    return under;
+}
+
+} // namespace
+
+void raiseWithProgram(QWidget *front)
+{
+    if (!front || !front->isVisible() || front->isMinimized())
+        return;
+    for (QWidget *w : windowsUnder(front))
+        w->raise();
+    front->raise();
+    x11Flush();
+}
+
+namespace {
+
 // The windows whose close requests go to the modal window that blocks them.
 class CloseToWaiting final : public QAbstractNativeEventFilter {
 public:
@@ -258,10 +298,38 @@ QWidget *widgetOf(const QWindow *window)
 //   the blocked window's own) and leave the keys with another program;
 // - a blocked window that became the active one while the waiting window was
 //   out of sight (minimised with its program) brings the waiting window back,
-//   the windows it belongs to with it, in front and active.
+//   the windows it belongs to with it, in front and active;
+// - the keys that come back to the waiting window, or to a window it blocks,
+//   from another program (Alt+Tab, its taskbar entry) bring the windows it
+//   blocks in front with it: a window manager raises the window it activates
+//   and perhaps the window that owns it, and would leave the program's other
+//   windows under the other program.
 class FocusToWaiting final : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
+
+    // Where another program's window stands over a shown window that the
+    // waiting window blocks: those windows raised with the waiting window.
+    static void raiseWithBlocked(QWidget *waiting)
+    {
+        if (!waiting || !waiting->isVisible() || waiting->isMinimized())
+            return;
+        const QList<QWidget *> under = windowsUnder(waiting);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        bool covered = false;
+        bool seen = false;
+        for (const WId id : x11StackingOrder()) {
+            const auto own = std::find_if(windows.begin(), windows.end(), [id](const QWidget *w) {
+                return w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id;
+            });
+            if (own == windows.end())
+                covered = covered || seen;
+            else
+                seen = seen || under.contains(*own);
+        }
+        if (covered)
+            raiseWithProgram(waiting);
+    }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -279,6 +347,9 @@ public:
                 wmState(modal) == WmState::Normal) {
                 x11GiveFocus(modal->internalWinId(), time);
                 x11Flush();
+                raiseWithBlocked(modal);
+            } else if (!modal && w == QApplication::activeModalWidget()) {
+                raiseWithBlocked(w);
             }
             break;
         }
@@ -291,6 +362,8 @@ public:
         if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return;
         QWidget *w = widgetOf(window);
+        if (w && w == QApplication::activeModalWidget())
+            raiseWithBlocked(w);
         QPointer<QWidget> modal = waitingWindowOver(w);
         // Not a window the program is taking down itself, its minimise asked
         // for and still on its way to the window manager.
@@ -301,6 +374,7 @@ public:
                 return;
             bringInFront(modal);
             handFocusTo(modal);
+            raiseWithBlocked(modal);
         });
     }
 };

@@ -59,6 +59,14 @@ void minimiseWithProgram(QWidget *window);
 // itself restored, raised and active.
 void bringInFront(QWidget *waiting);
 
+// Raises a window with the program's shown windows that belong under it, as
+// they stand among themselves: under a waiting window the windows it blocks,
+// under another window every window of the program that nothing blocks. The
+// window manager handles the requests in the order they come: what it did
+// first with another program's window (activated it as a box closed) is
+// undone.
+void raiseWithProgram(QWidget *front);
+
 // A close the window manager asks of the window (its taskbar entry's Close,
 // Alt+F4) while a modal window blocks it goes to that modal window: it comes
 // in front and is asked to close (a box takes it as its cancel answer; a
@@ -76,7 +84,9 @@ void passCloseToWaitingWindows();
 // it go to the modal window on the spot (a window manager may refuse the
 // program's later request to activate it and leave the keys with another
 // program), and a blocked window that became the active one while the modal
-// window was minimised brings that window back in front and active.
+// window was minimised brings that window back in front and active. The keys
+// that come back to the modal window or a window it blocks from another
+// program bring the windows it blocks back in front of that program with it.
 void passFocusToWaitingWindows();
 // The modal window that blocks a window, the one its close goes to; none
 // where nothing blocks it (a window modal window blocks only the windows it

@@ -195,6 +195,25 @@ void x11GiveFocus(WId window, std::uint32_t time)
 #endif
 }
 
+std::vector<WId> x11StackingOrder()
+{
+    std::vector<WId> order;
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return order;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto cookie = xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 65536);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WINDOW) {
+        const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_window_t));
+        const auto *data = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+        order.assign(data, data + std::max(n, 0));
+    }
+#endif
+    return order;
+}
+
 void x11Flush()
 {
 #ifdef TAB_X11_WINDOW

@@ -44,6 +44,10 @@ void x11StartAsNormal(WId window);
 // now), or as the window manager offered them at that time.
 void x11GiveFocus(WId window, std::uint32_t time = 0);
 
+// The windows the window manager manages, from the bottom of its stack to
+// the top (_NET_CLIENT_LIST_STACKING); empty where it names none.
+std::vector<WId> x11StackingOrder();
+
 // Sends what waits in the connection to the X server.
 void x11Flush();
 

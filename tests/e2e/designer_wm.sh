@@ -6,7 +6,8 @@
 # Alt+F4 (refused on the tool window). After each the designer runs, its
 # window in front is active, it comes back whole through its one taskbar
 # entry (the tool window not minimised), and the tool window offers no
-# maximise and keeps its width.
+# maximise and keeps its width. Last, the colour dialog waits while the user
+# Alt+Tabs away and back: the designer's windows come back with it.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -87,6 +88,44 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
   e2e_check "$label: back whole through its taskbar entry" back_through_taskbar
   e2e_check "$label: one taskbar entry" e2e_one_entry "$pid"
 done
+# The colour dialog of the style page waits while the user Alt+Tabs away to
+# the other program and back: the dialog comes back active with the keys, the
+# mock-up and the tool window in front of the other program with it; Esc
+# answers the dialog and the designer is whole.
+colour_dialog() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null); do
+    [ "$(e2e_window_pid "$id")" = "$pid" ] && echo "$id" && return 0
+  done
+  return 1
+}
+dialog_gone() { ! e2e_is_shown "$dialog" && ! e2e_is_iconic "$dialog"; }
+designer_over_other() { e2e_not_below "$mock" "$other" && e2e_not_below "$tools" "$other"; }
+other_over_designer() { e2e_not_below "$other" "$mock" && e2e_not_below "$other" "$tools"; }
+e2e_check "colour-away_back: the tool window comes in front" e2e_focus "$tools"
+# The style page's tab, then the form's colour swatch.
+xdotool mousemove --window "$tools" 85 12 click 1
+e2e_settle "$tools"
+xdotool mousemove --window "$tools" 155 65 click 1
+dialog=$(e2e_wait_output 60 "colour dialog" colour_dialog)
+e2e_check "colour-away_back: the dialog is in front" e2e_until 60 e2e_in_front "$dialog"
+e2e_check "colour-away_back: one taskbar entry while the dialog waits" e2e_one_entry "$pid"
+e2e_check "colour-away_back: the other program comes in front" e2e_focus "$other"
+e2e_check "colour-away_back: the other program stands over the designer" e2e_until 60 other_over_designer
+e2e_shot colour-away
+xdotool key alt+Tab
+e2e_check "colour-away_back: the dialog is active with the keys again" e2e_until 60 e2e_in_front "$dialog"
+e2e_check "colour-away_back: the mock-up and the tool window stand over the other program" \
+  e2e_until 60 designer_over_other
+e2e_check "colour-away_back: one taskbar entry" e2e_one_entry "$pid"
+e2e_shot colour-back
+xdotool key Escape
+e2e_check "colour-away_back: Esc answers the dialog" e2e_until 60 dialog_gone
+e2e_check "colour-away_back: the designer runs" e2e_running "$pid"
+e2e_check "colour-away_back: the window in front is active" e2e_until 60 e2e_active_is_own "$pid"
+e2e_check "colour-away_back: the designer is whole" e2e_until 60 whole
+e2e_check "colour-away_back: the designer still stands over the other program" designer_over_other
+e2e_check "colour-away_back: one taskbar entry after the dialog" e2e_one_entry "$pid"
 # Alt+F4 on the mock-up closes the designer.
 e2e_check "the mock-up comes in front before Alt+F4" e2e_focus "$mock"
 xdotool key alt+F4

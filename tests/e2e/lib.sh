@@ -750,6 +750,19 @@ e2e_shown_stack() {
   return 0
 }
 
+# e2e_not_below ID OTHER: true when window ID stands above window OTHER in
+# the window manager's stacking order (_NET_CLIENT_LIST_STACKING); status 1
+# when it stands under it or either is not listed.
+e2e_not_below() {
+  local id at=0 mine='' theirs=''
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    at=$((at + 1))
+    [ $((id)) -eq $(($1)) ] && mine=$at
+    [ $((id)) -eq $(($2)) ] && theirs=$at
+  done
+  [ -n "$mine" ] && [ -n "$theirs" ] && [ "$mine" -gt "$theirs" ]
+}
+
 # e2e_topmost_active PID ID: the window is the process's topmost shown window and the active one.
 e2e_topmost_active() {
   [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
