@@ -189,8 +189,20 @@ open_skinpick_question() {
     e2e_skin_border "$E2E_INSTALL" Spare
   fi
   PROG_PID=$pick_pid OWNER=$pick_win BOX_TITLE='^Add Confirm$' RETURN_CLOSES=yes UNDER=100,20
+  # Skinpick refuses while a ZAV or a Vuduzor of the user runs anywhere (one
+  # of another test, or one still ending): it is asked once none runs.
+  if ! e2e_until 100 no_blocking_program; then
+    echo "e2e: Skinpick's Delete is refused while these run: $(blocking_programs | tr '\n' ' ')" >&2
+  fi
   e2e_click "$OWNER" 50 80
 }
+blocking_programs() { # pid and program of each ZAV and Vuduzor running
+  local exe
+  for exe in $(find /proc -mindepth 2 -maxdepth 2 -name exe \( -ilname '*/zav' -o -ilname '*/vuduzor' \) 2>/dev/null); do
+    echo "$(basename "$(dirname "$exe")") $(readlink "$exe" 2>/dev/null)"
+  done
+}
+no_blocking_program() { [ -z "$(blocking_programs)" ]; }
 
 # The box's window, once it is shown.
 box_window() {
