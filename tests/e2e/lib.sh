@@ -25,21 +25,32 @@ e2e_setup() {
   fi
   E2E_PIDS=()
   E2E_CLEAN=()
+  # A pipe nothing is written to: e2e_nap waits on it without starting a
+  # sleep process for each turn of a poll.
+  exec {E2E_NAP_FD}<> <(:)
   trap e2e_teardown EXIT
 }
 
+# e2e_nap SECONDS: waits that long (polls between their looks).
+e2e_nap() {
+  read -r -t "$1" -u "$E2E_NAP_FD" _ || true
+}
+
+# e2e_x QUESTION ARGS...: the screen helper of the build (tests/e2e/xquery.cpp).
+e2e_x() {
+  "${BUILD:?}/tests/e2e/e2e_x" "$@"
+}
+
 e2e_teardown() {
-  local p exe
+  local p
   for p in "${E2E_PIDS[@]:-}"; do
     [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true
   done
   # Programs that the programs under test started on their own (a database's
   # program started again, the designer) run from this test's own folders.
-  for p in /proc/[0-9]*; do
-    exe=$(readlink "$p/exe" 2>/dev/null) || continue
-    case $exe in
-      "$E2E_HOME"/* | "$E2E_OUT"/install/*) kill -KILL "${p#/proc/}" 2>/dev/null || true ;;
-    esac
+  for p in $(find /proc -mindepth 2 -maxdepth 2 -name exe \( -lname "$E2E_HOME/*" -o -lname "$E2E_OUT/install/*" \) \
+    -printf '%h\n' 2>/dev/null); do
+    kill -KILL "${p#/proc/}" 2>/dev/null || true
   done
   for p in "${E2E_CLEAN[@]:-}"; do
     [ -n "$p" ] && rm -rf "$p"
@@ -161,7 +172,7 @@ e2e_until() {
   while :; do
     "$@" 2>/dev/null && return 0
     [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.2
+    e2e_nap 0.2
   done
 }
 
@@ -179,9 +190,7 @@ e2e_wait_until() {
 # e2e_find_window NAME: the id of the first visible window whose title
 # matches NAME (a regular expression); status 1 when there is none.
 e2e_find_window() {
-  local id
-  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-  [ -n "$id" ] && echo "$id"
+  e2e_x find "$1" 2>/dev/null
 }
 
 # e2e_wait_output TIMEOUT WHAT COMMAND...: polls until the command prints
@@ -195,7 +204,7 @@ e2e_wait_output() {
     out=$("$@" || true)
     if [ -n "$out" ]; then echo "$out"; return 0; fi
     [ "$SECONDS" -ge "$end" ] && break
-    sleep 0.2
+    e2e_nap 0.2
   done
   echo "e2e: no $what after $((timeout * E2E_WAIT_SCALE))s" >&2
   return 1
@@ -223,7 +232,7 @@ e2e_no_window() {
 
 # e2e_window_pid ID: the process that owns a window.
 e2e_window_pid() {
-  xdotool getwindowpid "$1"
+  e2e_x pid "$1"
 }
 
 # e2e_adopt PID: a process the test did not start itself (one started by a
@@ -242,29 +251,9 @@ e2e_window_pos() {
 # any more). A blinking text cursor or marker is not movement: looks that
 # differ in less than one pixel of a hundred count as the same.
 e2e_settle() {
-  local id=$1 timeout=${2:-90} end same=0 dir diff size
-  end=$((SECONDS + timeout * E2E_WAIT_SCALE))
-  dir=$(mktemp -d)
-  # (import waits for a window that has gone away: each look is bounded.)
-  timeout 20 import -window "$id" "$dir/a.png" 2>/dev/null
-  while [ "$SECONDS" -lt "$end" ]; do
-    sleep 0.5
-    timeout 20 import -window "$id" "$dir/b.png" 2>/dev/null
-    diff=$(compare -metric AE "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1 || true)
-    size=$(identify -format '%[fx:w*h]' "$dir/b.png" 2>/dev/null || true)
-    if [ -n "$diff" ] && [ -n "$size" ] && awk -v d="$diff" -v s="$size" 'BEGIN { exit !(d + 0 < s / 100) }'; then
-      same=$((same + 1))
-      if [ "$same" -ge 2 ]; then
-        rm -rf "$dir"
-        return 0
-      fi
-    else
-      same=0
-    fi
-    mv "$dir/b.png" "$dir/a.png"
-  done
-  rm -rf "$dir"
-  echo "e2e: window $id did not settle after $((timeout * E2E_WAIT_SCALE))s" >&2
+  local timeout=$((${2:-90} * E2E_WAIT_SCALE))
+  e2e_x settle "$1" "$timeout" && return 0
+  echo "e2e: window $1 did not settle after ${timeout}s" >&2
   return 1
 }
 
@@ -481,14 +470,7 @@ e2e_handled() {
 # menu, the list of a drop-down box, a completion list): a window the window
 # manager does not manage, no tooltip; status 1 when none is shown.
 e2e_popup() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
-    echo "$id"
-    return 0
-  done
-  return 1
+  e2e_x popup "$1"
 }
 
 # e2e_no_popup PID: true when the process shows no pop-up.
@@ -526,11 +508,7 @@ e2e_menu() {
 # e2e_managed ID: true when the window manager manages the window (it is in
 # its client list; it has a frame, shown or minimised).
 e2e_managed() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
-    [ $((id)) -eq $(($1)) ] && return 0
-  done
-  return 1
+  e2e_x managed "$1"
 }
 
 # e2e_gone ID: true when a window has gone from the screen: it is not shown
@@ -549,7 +527,7 @@ e2e_wait_gone() {
 # e2e_frame_extents ID: the window's frame as the window manager gives it
 # (_NET_FRAME_EXTENTS: "left,right,top,bottom"), empty while it has set none.
 e2e_frame_extents() {
-  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' '
+  e2e_x frame "$1" 2>/dev/null
 }
 
 # e2e_has_frame ID: true when the window manager has given the window a
@@ -570,7 +548,7 @@ e2e_frameless() {
 # e2e_region WIN GEOMETRY: a signature of a part (WxH+X+Y) of a window as it
 # is on the screen now, to compare with another look.
 e2e_region() {
-  import -window "$1" -crop "$2" +repage -depth 8 -format '%#' info: 2>/dev/null
+  e2e_x region "$1" "$2" 2>/dev/null
 }
 
 # e2e_region_differs WIN GEOMETRY SIGNATURE: true when the part of the
@@ -585,6 +563,26 @@ e2e_region_differs() {
 # looks as the signature taken before.
 e2e_region_is() {
   [ "$(e2e_region "$1" "$2")" = "$3" ]
+}
+
+# e2e_look WIN FILE: saves what the window shows now (a PPM picture), to
+# compare the window with later.
+e2e_look() {
+  e2e_x look "$1" "$2"
+}
+
+# e2e_looks_as WIN FILE [MAX]: true when the window shows the look FILE but
+# for at most MAX pixels (default 0).
+e2e_looks_as() {
+  e2e_x same "$1" "$2" "${3:-0}" 2>/dev/null
+}
+
+# e2e_looks_other WIN FILE [MAX]: true when the window can be read and shows
+# other than the look FILE, in more than MAX pixels (default 0).
+e2e_looks_other() {
+  local rc=0
+  e2e_x same "$1" "$2" "${3:-0}" 2>/dev/null || rc=$?
+  [ "$rc" -eq 1 ]
 }
 
 # e2e_same_picture A B [MAX]: true when two pictures of one size differ in at
@@ -609,7 +607,7 @@ e2e_corner_is_skin() {
 
 # e2e_pixel X Y: the colour (hex, RRGGBB) of the screen's pixel at (X, Y).
 e2e_pixel() {
-  import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null
+  e2e_x pixel "$1" "$2" 2>/dev/null
 }
 
 # Window-manager actions, as a user takes them: the same requests a taskbar,
@@ -648,17 +646,17 @@ e2e_wm_sync() {
   wmctrl -i -r "$1" -b remove,skip_pager || return 1
   e2e_until 60 e2e_net_state_lacks "$1" _NET_WM_STATE_SKIP_PAGER
 }
-e2e_net_state_has() { e2e_net_state "$1" | grep -q "$2"; }
+e2e_net_state_has() { [[ "$(e2e_net_state "$1")" == *"$2"* ]]; }
 e2e_net_state_lacks() { ! e2e_net_state_has "$1" "$2"; }
 
 # e2e_is_iconic ID: true when the window is minimised (WM_STATE Iconic).
 e2e_is_iconic() {
-  xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+  e2e_x iconic "$1" 2>/dev/null
 }
 
 # e2e_is_shown ID: true when the window is mapped and not minimised.
 e2e_is_shown() {
-  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+  e2e_x shown "$1" 2>/dev/null
 }
 
 # e2e_minimise ID: minimises a window as a taskbar entry or its title-bar
@@ -681,7 +679,7 @@ e2e_wm_close() {
 
 # e2e_net_state ID: the window's _NET_WM_STATE atoms, one line.
 e2e_net_state() {
-  xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p'
+  e2e_x state "$1" 2>/dev/null
 }
 
 # e2e_allowed_actions ID: the window's _NET_WM_ALLOWED_ACTIONS, as the
@@ -694,21 +692,13 @@ e2e_allowed_actions() {
 # that the window manager manages, shown or minimised, in the order of its
 # root window list LIST (default _NET_CLIENT_LIST).
 e2e_client_windows() {
-  local id
-  for id in $(xprop -root "${2:-_NET_CLIENT_LIST}" 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
-    [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$1" ] && echo $((id))
-  done
-  return 0
+  e2e_x clients "$1" "${2:-_NET_CLIENT_LIST}" 2>/dev/null || true
 }
 
 # e2e_taskbar_windows PID: the managed windows of a process that have a
 # taskbar entry of their own (no skip-taskbar state).
 e2e_taskbar_windows() {
-  local id
-  for id in $(e2e_client_windows "$1"); do
-    e2e_net_state "$id" | grep -q _NET_WM_STATE_SKIP_TASKBAR || echo "$id"
-  done
-  return 0
+  e2e_x taskbar "$1" 2>/dev/null || true
 }
 
 # e2e_one_entry PID: true when the process has exactly one taskbar entry.
@@ -720,7 +710,7 @@ e2e_one_entry() {
 e2e_active_is_own() {
   local a
   a=$(e2e_active)
-  [ -n "$a" ] && [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$1" ] && e2e_is_shown "$a"
+  [ -n "$a" ] && [ "$(e2e_x pid "$a" 2>/dev/null)" = "$1" ] && e2e_is_shown "$a"
 }
 
 # e2e_focus ID: activates a window as the window list does and waits (at
@@ -743,11 +733,7 @@ e2e_other_program() {
 
 # e2e_shown_stack PID: the process's shown managed windows, from the bottom of the stack to its top.
 e2e_shown_stack() {
-  local id
-  for id in $(e2e_client_windows "$1" _NET_CLIENT_LIST_STACKING); do
-    e2e_is_shown "$id" && echo "$id"
-  done
-  return 0
+  e2e_x stack "$1" 2>/dev/null || true
 }
 
 # e2e_not_below ID OTHER: true when window ID stands above window OTHER in
@@ -776,13 +762,7 @@ e2e_topmost_active() {
 
 # e2e_icewm_task_buttons: the ids of IceWM's shown task buttons.
 e2e_icewm_task_buttons() {
-  local pane id
-  pane=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "TaskPane".*/\1/p' | head -1)
-  [ -n "$pane" ] || return 1
-  for id in $(xwininfo -children -id "$pane" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-    e2e_is_shown "$id" && echo "$id"
-  done
-  return 0
+  e2e_x taskpane 2>/dev/null
 }
 
 # e2e_icewm_button_beside OTHER: prints the id of the one task button that is
@@ -803,7 +783,9 @@ e2e_icewm_button_beside() {
 e2e_icewm_buttons() {
   local shown
   shown=$(e2e_icewm_task_buttons)
-  [ "$(echo "$shown" | grep -c .)" -eq "$1" ] && echo "$shown"
+  local n=0 id
+  for id in $shown; do n=$((n + 1)); done
+  [ "$n" -eq "$1" ] && echo "$shown"
 }
 e2e_icewm_buttons_are() {
   [ "$(e2e_icewm_task_buttons | sort)" = "$(echo "$1" | sort)" ]

@@ -76,12 +76,10 @@ whole() { # the record window shown, and Find shown and not minimised
 # The window's look differs from / is the picture taken before, a blinking
 # text cursor aside (at most 40 pixels).
 picture_changed() { # WIN BEFORE
-  import -window "$1" "$E2E_OUT/key-after.png" 2>/dev/null || return 1
-  ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
+  e2e_looks_other "$1" "$2" 40
 }
 picture_back() { # WIN BEFORE
-  import -window "$1" "$E2E_OUT/key-back.png" 2>/dev/null || return 1
-  e2e_same_picture "$2" "$E2E_OUT/key-back.png" 40
+  e2e_looks_as "$1" "$2" 40
 }
 # keys_in_find: keys typed into Find's find box change Find and not the
 # record window. Four capital letters change far more of the box than its
@@ -91,14 +89,13 @@ picture_back() { # WIN BEFORE
 keys_in_find() {
   xdotool mousemove --window "$find" 60 30 click 1
   e2e_until 60 e2e_is_active "$find" || { echo "e2e: Find is not active for the keys" >&2; return 1; }
-  import -window "$find" "$E2E_OUT/key-before.png"
-  import -window "$pad" "$E2E_OUT/pad-before.png"
+  e2e_look "$find" "$E2E_OUT/key-before.ppm"
+  e2e_look "$pad" "$E2E_OUT/pad-before.ppm"
   xdotool type --delay 20 XXXX
-  e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.png" || { echo "e2e: the keys did not reach Find" >&2; return 1; }
+  e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.ppm" || { echo "e2e: the keys did not reach Find" >&2; return 1; }
   xdotool key BackSpace BackSpace BackSpace BackSpace
-  e2e_until 60 picture_back "$find" "$E2E_OUT/key-before.png" || { echo "e2e: BackSpace did not take the keys back in Find" >&2; return 1; }
-  import -window "$pad" "$E2E_OUT/pad-after.png"
-  e2e_same_picture "$E2E_OUT/pad-before.png" "$E2E_OUT/pad-after.png" 40 ||
+  e2e_until 60 picture_back "$find" "$E2E_OUT/key-before.ppm" || { echo "e2e: BackSpace did not take the keys back in Find" >&2; return 1; }
+  e2e_looks_as "$pad" "$E2E_OUT/pad-before.ppm" 40 ||
     { echo "e2e: the keys also acted in the record window" >&2; return 1; }
 }
 back_through_taskbar() {
@@ -234,9 +231,9 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       start_program Findbase "$E2E_DB"
       open_find
       e2e_check "Find opened from the body's menu is in front with the keys" e2e_until 30 e2e_in_front "$find"
-      import -window "$find" "$E2E_OUT/key-before.png"
+      e2e_look "$find" "$E2E_OUT/key-before.ppm"
       xdotool type --delay 20 XXXX
-      e2e_check "the keys typed reach Find" e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.png"
+      e2e_check "the keys typed reach Find" e2e_until 60 picture_changed "$find" "$E2E_OUT/key-before.ppm"
       e2e_shot find-keys
       e2e_stop "$pid"
       ;;
@@ -249,19 +246,19 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       e2e_skin_border "$INSTALL"
       open_find
       e2e_check "the record window comes in front" e2e_focus "$pad"
-      import -window "$pad" "$E2E_OUT/before-add.png"
+      e2e_look "$pad" "$E2E_OUT/before-add.ppm"
       e2e_click "$pad" 336 8
-      e2e_check "Add opens the edit set" e2e_until 60 picture_changed "$pad" "$E2E_OUT/before-add.png"
+      e2e_check "Add opens the edit set" e2e_until 60 picture_changed "$pad" "$E2E_OUT/before-add.ppm"
       e2e_settle "$pad"
       e2e_click "$pad" 392 144
       e2e_check "the record window has the keys for typing" e2e_until 30 e2e_in_front "$pad"
       typed_in_pad() { # LABEL: a letter typed changes the record window and not Find
-        import -window "$find" "$E2E_OUT/find-before.png"
-        import -window "$pad" "$E2E_OUT/type-before.png"
+        e2e_look "$find" "$E2E_OUT/find-before.ppm"
+        e2e_look "$pad" "$E2E_OUT/type-before.ppm"
         xdotool type --delay 20 WW
         e2e_check "$1: the letters typed reach the record window" \
-          e2e_until 60 picture_changed "$pad" "$E2E_OUT/type-before.png"
-        e2e_check "$1: Find's look stays" picture_back "$find" "$E2E_OUT/find-before.png"
+          e2e_until 60 picture_changed "$pad" "$E2E_OUT/type-before.ppm"
+        e2e_check "$1: Find's look stays" picture_back "$find" "$E2E_OUT/find-before.ppm"
       }
       typed_in_pad "before the minimise"
       button=
@@ -279,9 +276,9 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
         e2e_shot "find-restore-keys-$n"
       done
       # A close while a record is added only cancels the adding.
-      import -window "$pad" "$E2E_OUT/adding.png"
+      e2e_look "$pad" "$E2E_OUT/adding.ppm"
       xdotool key alt+F4
-      e2e_check "Alt+F4 cancels the adding" e2e_until 60 picture_changed "$pad" "$E2E_OUT/adding.png"
+      e2e_check "Alt+F4 cancels the adding" e2e_until 60 picture_changed "$pad" "$E2E_OUT/adding.ppm"
       e2e_stop "$pid"
       ;;
     find_restore_box)

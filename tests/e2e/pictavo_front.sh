@@ -295,16 +295,15 @@ grid_shown() { ! hidden "$grid"; }
 # picture_changed WIN BEFORE: the window's picture differs from BEFORE in
 # more pixels than a blinking text cursor makes.
 picture_changed() {
-  import -window "$1" "$E2E_OUT/key-after.png" || return 1
-  ! e2e_same_picture "$2" "$E2E_OUT/key-after.png" 40
+  e2e_looks_other "$1" "$2" 40
 }
 # keys_reach WIN KEY...: the keys typed change the window's picture.
 keys_reach() {
   local win=$1
   shift
-  import -window "$win" "$E2E_OUT/key-before.png"
+  e2e_look "$win" "$E2E_OUT/key-before.ppm"
   xdotool key "$@"
-  e2e_until 30 picture_changed "$win" "$E2E_OUT/key-before.png"
+  e2e_until 30 picture_changed "$win" "$E2E_OUT/key-before.ppm"
 }
 # after_click WIN NAME KEY...: a click on the grid outside the window.
 after_click() {

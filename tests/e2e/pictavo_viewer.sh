@@ -22,21 +22,22 @@ for kv in "dest=$pics" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=
   "$INICTL" set "$ini" Settings "${kv%%=*}" "${kv#*=}"
 done
 
-shot() { import -window root "$E2E_OUT/$1.png"; }
+# look NAME: the screen as it is now, kept as .NAME.ppm to compare with
+# later looks; keep NAME: that look saved as the screenshot NAME.png; shot
+# NAME: both.
+look() { e2e_look root "$E2E_OUT/.$1.ppm"; }
+keep() { convert "$E2E_OUT/.$1.ppm" "$E2E_OUT/$1.png"; }
+shot() { look "$1" && keep "$1"; }
 # settled NAME: the screen once it has stayed the same for half a second.
 settled() {
   local end=$((SECONDS + 60))
-  shot "$1"
+  look "$1"
   while [ "$SECONDS" -lt "$end" ]; do
-    sleep 0.5
-    import -window root "$E2E_OUT/.look.png"
-    if cmp -s "$E2E_OUT/.look.png" "$E2E_OUT/$1.png"; then
-      rm -f "$E2E_OUT/.look.png"
-      return 0
-    fi
-    mv "$E2E_OUT/.look.png" "$E2E_OUT/$1.png"
+    e2e_nap 0.5
+    e2e_looks_as root "$E2E_OUT/.$1.ppm" && break
+    look "$1"
   done
-  rm -f "$E2E_OUT/.look.png"
+  keep "$1"
 }
 # changed BASE NAME [moving]: waits until the screen differs from the shot
 # BASE, then takes NAME once it has settled, or at once for a picture that
@@ -44,12 +45,12 @@ settled() {
 changed() {
   local end=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$end" ]; do
-    shot "$2"
-    if ! cmp -s "$E2E_OUT/$1.png" "$E2E_OUT/$2.png"; then
-      [ -n "${3:-}" ] || settled "$2"
+    look "$2"
+    if ! cmp -s "$E2E_OUT/.$1.ppm" "$E2E_OUT/.$2.ppm"; then
+      if [ -n "${3:-}" ]; then keep "$2"; else settled "$2"; fi
       return 0
     fi
-    sleep 0.3
+    e2e_nap 0.3
   done
   return 1
 }
@@ -58,13 +59,12 @@ e2e_start "$db/resource/Pictavo"
 pictavo=$E2E_PID
 e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID" >/dev/null
 # The grid is built: the last cell (the red GIF) is drawn.
-pixel() { import -window root -crop "1x1+$1+$2" +repage -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null; }
-fourth_cell_drawn() { [ "$(pixel 891 135)" != "808080" ] && [ -n "$(pixel 891 135)" ]; }
+fourth_cell_drawn() { [ "$(e2e_pixel 891 135)" != "808080" ] && [ -n "$(e2e_pixel 891 135)" ]; }
 e2e_wait_until 120 "the grid is built" fourth_cell_drawn
 # The side panel slides in by its "< Hide" button, uncovering the first
 # cell. The window takes clicks once its build has ended and the program has
 # handled all that came with it: one click then.
-panel_gone() { [ "$(pixel 150 400)" = "808080" ]; }
+panel_gone() { [ "$(e2e_pixel 150 400)" = "808080" ]; }
 e2e_assert "the browser has handled what came with its build" e2e_handled "$pictavo"
 xdotool mousemove 96 487 click 1
 e2e_wait_until 90 "the side panel slides in" panel_gone
@@ -98,17 +98,17 @@ e2e_assert "Escape closes the viewer" changed slideshow-stopped grid-again
 xdotool mousemove 891 135 click --repeat 2 --delay 80 1
 e2e_assert "the GIF window opens" changed grid-again gif moving
 # The play bar at the top right (its buttons grey): ">>" at its right end.
-bar_shown() { [ "$(pixel $((1280 - 147 + 15)) 13)" = "C0C0C0" ]; }
+bar_shown() { [ "$(e2e_pixel $((1280 - 147 + 15)) 13)" = "C0C0C0" ]; }
 e2e_wait_until 60 "the GIF window shows its play bar" bar_shown
 # steady: the screen stays the same over two seconds of looks (a playing
 # GIF changes it five times a second).
 steady() {
   local end=$((SECONDS + 2))
-  import -window root "$E2E_OUT/.steady-a.png"
+  e2e_look root "$E2E_OUT/.steady-a.ppm"
   while [ "$SECONDS" -lt "$end" ]; do
-    import -window root "$E2E_OUT/.steady-b.png"
-    cmp -s "$E2E_OUT/.steady-a.png" "$E2E_OUT/.steady-b.png" || return 1
-    sleep 0.2
+    e2e_look root "$E2E_OUT/.steady-b.ppm"
+    cmp -s "$E2E_OUT/.steady-a.ppm" "$E2E_OUT/.steady-b.ppm" || return 1
+    e2e_nap 0.2
   done
 }
 # Its buttons from the left: stop, pause, step, play.
@@ -120,7 +120,7 @@ button 78 # step
 e2e_assert "a step shows another frame" changed gif-step1 gif-step2 moving
 e2e_assert "the next frame is held" e2e_until 30 steady
 shot gif-step2
-rm -f "$E2E_OUT"/.steady-*.png
+rm -f "$E2E_OUT"/.*.ppm
 
 e2e_stop "$E2E_PID"
 echo "e2e_pictavo_viewer: ok"

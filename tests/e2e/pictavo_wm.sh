@@ -107,16 +107,15 @@ front() {
   one_entry || fail "the program has not one taskbar entry: $(e2e_taskbar_windows "$pid" | tr '\n' ' ')"
 }
 changed_from() {
-  import -window "$1" "$E2E_OUT/.after.png" 2>/dev/null || return 1
-  ! e2e_same_picture "$2" "$E2E_OUT/.after.png" 40
+  e2e_looks_other "$1" "$2" 40
 }
 # keys_reach ID KEY...: the keys typed change the window's picture.
 keys_reach() {
   local win=$1
   shift
-  import -window "$win" "$E2E_OUT/.before.png"
+  e2e_look "$win" "$E2E_OUT/.before.ppm"
   xdotool key "$@"
-  e2e_until 30 changed_from "$win" "$E2E_OUT/.before.png"
+  e2e_until 30 changed_from "$win" "$E2E_OUT/.before.ppm"
 }
 centre() { e2e_pixel 640 500; }
 # The grid's top row of thumbnails, the selection's frame included.
@@ -619,12 +618,12 @@ case_grid() {
   row stale-alt
   xdotool mousemove 384 135 click 1
   e2e_settle "$grid" 30
-  import -window "$grid" "$E2E_OUT/.second.png"
+  e2e_look "$grid" "$E2E_OUT/.second.ppm"
   check "Control reaches the grid" keys_reach "$grid" ctrl
-  import -window "$grid" "$E2E_OUT/.first.png"
+  e2e_look "$grid" "$E2E_OUT/.first.ppm"
   xdotool mousemove 384 135 click 1
-  is_picture() { import -window "$grid" "$E2E_OUT/.now.png" && e2e_same_picture "$1" "$E2E_OUT/.now.png" 40; }
-  check "a click selects the second file again" e2e_until 30 is_picture "$E2E_OUT/.second.png"
+  is_picture() { e2e_looks_as "$grid" "$1" 40; }
+  check "a click selects the second file again" e2e_until 30 is_picture "$E2E_OUT/.second.ppm"
   alt_tab_away_back
   front "$grid" "the grid after Alt+Tab away and back"
   picture_menu Down Down Down Down Return
@@ -633,7 +632,7 @@ case_grid() {
   e2e_wait_until 30 "a slow Alt+F4 answers File Info" e2e_no_window '^File Information$'
   front "$grid" "the grid after a slow Alt+F4 on File Info"
   xdotool key ctrl
-  check "the slow Alt+F4 moved nothing" e2e_until 30 is_picture "$E2E_OUT/.first.png"
+  check "the slow Alt+F4 moved nothing" e2e_until 30 is_picture "$E2E_OUT/.first.ppm"
   done_row
 
   # The taskbar's Close while File Info waits answers File Info; the

@@ -16,11 +16,11 @@ e2e_settle "$win"
 
 # Add (cmdAdd: bar at 960 twips in the middle side-panel size, button at 3840).
 e2e_screenshot "$win" before-add
+e2e_look "$win" "$E2E_OUT/.before-add.ppm"
 e2e_click "$win" 336 8
 # The edit panel opens: the window changes (more than a blinking cursor).
 edit_panel_open() {
-  e2e_screenshot "$win" edit-panel || return 1
-  ! e2e_same_picture "$E2E_OUT/before-add.png" "$E2E_OUT/edit-panel.png" 40
+  e2e_looks_other "$win" "$E2E_OUT/.before-add.ppm" 40
 }
 e2e_wait_until 60 "Add opens the edit panel" edit_panel_open
 e2e_settle "$win"

@@ -47,13 +47,12 @@ crop_differs() { crop "$1" "$2" "$3" "$4" "$5" && ! same "$1" "$6"; }
 # window_changed REF: the record window differs from the shot REF in more
 # pixels than a blinking text cursor makes.
 window_changed() {
-  e2e_screenshot "$win" now || return 1
-  ! e2e_same_picture "$E2E_OUT/$1.png" "$E2E_OUT/now.png" 40
+  e2e_looks_other "$win" "$E2E_OUT/.$1.ppm" 40
 }
 # click_changes X Y WHAT: a click on the record window that changes what it
 # shows; waits for the change and for the window to come to rest.
 click_changes() {
-  e2e_screenshot "$win" before-click
+  e2e_look "$win" "$E2E_OUT/.before-click.ppm"
   e2e_click "$win" "$1" "$2"
   e2e_wait_until 60 "$3" window_changed before-click
   e2e_settle "$win"

@@ -1,0 +1,561 @@
+// e2e helper: answers the end-to-end scripts' questions about the X screen
+// in one process each, where the shell would start several tools (xprop,
+// xwininfo, xdotool, ImageMagick) and text filters for one answer. The
+// scripts poll these questions several times a second; with two tests on
+// two cores, those tool starts were most of the processor time.
+//
+//   e2e_x find REGEX          first shown window whose name matches (POSIX
+//                             extended, case ignored, as xdotool search)
+//   e2e_x pid ID              the window's process (_NET_WM_PID)
+//   e2e_x clients PID [LIST]  the process's managed windows, in the order
+//                             of the root list LIST (_NET_CLIENT_LIST)
+//   e2e_x taskbar PID         those without the skip-taskbar state
+//   e2e_x stack PID           those shown, bottom of the stack first
+//   e2e_x shown ID            status 0 when the window is viewable
+//   e2e_x iconic ID           status 0 when WM_STATE is Iconic
+//   e2e_x managed ID          status 0 when the window manager lists it
+//   e2e_x state ID            its _NET_WM_STATE atoms, "A, B"
+//   e2e_x frame ID            _NET_FRAME_EXTENTS as "l,r,t,b", empty if unset
+//   e2e_x popup PID           the process's first shown override-redirect
+//                             window that is no tooltip
+//   e2e_x taskpane            the shown children of the window "TaskPane"
+//                             (IceWM's task buttons), hex ids
+//   e2e_x pixel X Y           the screen's pixel as RRGGBB
+//   e2e_x region ID WxH+X+Y   a signature of that part of a window as shown
+//   e2e_x look ID FILE        saves what the window shows as a PPM picture
+//   e2e_x same ID FILE MAX    status 0 when the window shows FILE (a look)
+//                             but for at most MAX pixels, 1 when it shows
+//                             something else, 2 when it cannot be read
+//   e2e_x settle ID SECONDS   waits until three looks at the window half a
+//                             second apart differ in less than one pixel of
+//                             a hundred; status 1 when they never do
+//
+// Window ids are read in decimal or 0x hex ("root": the root window, the
+// whole screen) and printed in decimal (as xdotool does), but for taskpane. Status 0 when answered, 1 for "no" or
+// nothing found, 2 for a wrong call or no X server.
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <regex.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+template <typename T> struct Reply {
+    T *p = nullptr;
+    explicit Reply(T *r) : p(r) {}
+    Reply(const Reply &) = delete;
+    Reply &operator=(const Reply &) = delete;
+    ~Reply() { std::free(p); }
+    T *operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+struct X {
+    xcb_connection_t *c = nullptr;
+    const xcb_screen_t *screen = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+
+    xcb_atom_t atom(const char *name) const
+    {
+        Reply r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
+        return r ? r->atom : XCB_ATOM_NONE;
+    }
+
+    std::string atomName(xcb_atom_t a) const
+    {
+        Reply r(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr));
+        if (!r)
+            return {};
+        return {xcb_get_atom_name_name(r.p), size_t(xcb_get_atom_name_name_length(r.p))};
+    }
+
+    // A property's 32-bit items (windows, atoms, cardinals).
+    std::vector<uint32_t> cards(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const
+    {
+        if (property == XCB_ATOM_NONE)
+            return {};
+        Reply r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr));
+        if (!r || r->format != 32)
+            return {};
+        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(r.p));
+        return {v, v + xcb_get_property_value_length(r.p) / 4};
+    }
+
+    std::optional<uint32_t> pid(xcb_window_t w) const
+    {
+        const auto v = cards(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        if (v.empty())
+            return std::nullopt;
+        return v.front();
+    }
+
+    bool viewable(xcb_window_t w) const
+    {
+        Reply r(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+        return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    std::vector<xcb_window_t> children(xcb_window_t w) const
+    {
+        Reply r(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        if (!r)
+            return {};
+        const xcb_window_t *v = xcb_query_tree_children(r.p);
+        return {v, v + xcb_query_tree_children_length(r.p)};
+    }
+
+    std::string text(xcb_window_t w, xcb_atom_t property) const
+    {
+        if (property == XCB_ATOM_NONE)
+            return {};
+        Reply r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                       nullptr));
+        if (!r || r->format != 8)
+            return {};
+        return {static_cast<const char *>(xcb_get_property_value(r.p)), size_t(xcb_get_property_value_length(r.p))};
+    }
+
+    // The window's title: _NET_WM_NAME, else WM_NAME.
+    std::string name(xcb_window_t w) const
+    {
+        std::string s = text(w, atom("_NET_WM_NAME"));
+        return s.empty() ? text(w, XCB_ATOM_WM_NAME) : s;
+    }
+
+    // Every window under the root, parents before their children, children
+    // from the bottom of their stack.
+    std::vector<xcb_window_t> tree() const
+    {
+        std::vector<xcb_window_t> out;
+        std::vector<xcb_window_t> todo{root};
+        while (!todo.empty()) {
+            const xcb_window_t w = todo.back();
+            todo.pop_back();
+            if (w != root)
+                out.push_back(w);
+            const auto kids = children(w);
+            todo.insert(todo.end(), kids.rbegin(), kids.rend());
+        }
+        return out;
+    }
+
+    std::vector<xcb_window_t> clients(uint32_t pid, const char *list) const
+    {
+        std::vector<xcb_window_t> out;
+        for (const uint32_t w : cards(root, atom(list), XCB_ATOM_WINDOW))
+            if (this->pid(w) == pid)
+                out.push_back(w);
+        return out;
+    }
+
+    bool hasState(xcb_window_t w, const char *state) const
+    {
+        const xcb_atom_t a = atom(state);
+        for (const uint32_t s : cards(w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM))
+            if (a != XCB_ATOM_NONE && s == a)
+                return true;
+        return false;
+    }
+};
+
+// A part of the screen as 0xRRGGBB values, row by row.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+};
+
+int lowBit(uint32_t mask)
+{
+    int n = 0;
+    while (mask && !(mask & 1u)) {
+        mask >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+uint32_t channel(uint32_t value, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    const uint32_t v = (value & mask) >> lowBit(mask);
+    const uint32_t max = mask >> lowBit(mask);
+    return max ? v * 255u / max : 0;
+}
+
+// Reads the rectangle (x, y, w, h) of the screen, clipped to it.
+std::optional<Picture> grab(const X &x, int left, int top, int w, int h)
+{
+    const int sw = x.screen->width_in_pixels, sh = x.screen->height_in_pixels;
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + w, sw), y1 = std::min(top + h, sh);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    Reply r(xcb_get_image_reply(x.c,
+                                xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root, int16_t(x0), int16_t(y0),
+                                              uint16_t(x1 - x0), uint16_t(y1 - y0), ~0u),
+                                nullptr));
+    if (!r)
+        return std::nullopt;
+    const xcb_setup_t *setup = xcb_get_setup(x.c);
+    int bpp = 0, pad = 32;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == r->depth) {
+            bpp = f.data->bits_per_pixel;
+            pad = f.data->scanline_pad;
+        }
+    const xcb_visualtype_t *visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(x.screen); d.rem && !visual; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == r->visual) {
+                visual = v.data;
+                break;
+            }
+    if (!visual || (bpp != 32 && bpp != 24 && bpp != 16))
+        return std::nullopt;
+    Picture p;
+    p.w = x1 - x0;
+    p.h = y1 - y0;
+    const size_t stride = ((size_t(p.w) * size_t(bpp) + size_t(pad) - 1) / size_t(pad)) * size_t(pad) / 8;
+    const size_t length = size_t(xcb_get_image_data_length(r.p));
+    if (stride * size_t(p.h) > length)
+        return std::nullopt;
+    const uint8_t *data = xcb_get_image_data(r.p);
+    const bool big = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    const int bytes = bpp / 8;
+    p.px.resize(size_t(p.w) * size_t(p.h));
+    for (int row = 0; row < p.h; ++row) {
+        const uint8_t *line = data + size_t(row) * stride;
+        for (int col = 0; col < p.w; ++col) {
+            const uint8_t *b = line + size_t(col) * size_t(bytes);
+            uint32_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= uint32_t(b[big ? bytes - 1 - i : i]) << (8 * i);
+            p.px[size_t(row) * size_t(p.w) + size_t(col)] = channel(v, visual->red_mask) << 16 |
+                                                            channel(v, visual->green_mask) << 8 |
+                                                            channel(v, visual->blue_mask);
+        }
+    }
+    return p;
+}
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window's rectangle on the screen.
+std::optional<Rect> placeOf(const X &x, xcb_window_t w)
+{
+    Reply g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr));
+    if (!g)
+        return std::nullopt;
+    Reply t(xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, w, x.root, 0, 0), nullptr));
+    if (!t)
+        return std::nullopt;
+    return Rect{t->dst_x, t->dst_y, g->width, g->height};
+}
+
+// What the window shows: its rectangle as it is on the screen.
+std::optional<Picture> look(const X &x, xcb_window_t w)
+{
+    if (!x.viewable(w))
+        return std::nullopt;
+    const auto r = placeOf(x, w);
+    if (!r)
+        return std::nullopt;
+    return grab(x, r->x, r->y, r->w, r->h);
+}
+
+bool save(const Picture &p, const char *file)
+{
+    FILE *f = std::fopen(file, "wb");
+    if (!f)
+        return false;
+    std::string data = "P6\n" + std::to_string(p.w) + " " + std::to_string(p.h) + "\n255\n";
+    const size_t header = data.size();
+    data.resize(header + p.px.size() * 3);
+    for (size_t i = 0; i < p.px.size(); ++i) {
+        data[header + 3 * i] = char(p.px[i] >> 16 & 0xffu);
+        data[header + 3 * i + 1] = char(p.px[i] >> 8 & 0xffu);
+        data[header + 3 * i + 2] = char(p.px[i] & 0xffu);
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// A picture saved by save(), nothing else.
+std::optional<Picture> load(const char *file)
+{
+    FILE *f = std::fopen(file, "rb");
+    if (!f)
+        return std::nullopt;
+    Picture p;
+    int max = 0;
+    const bool header = std::fscanf(f, "P6 %d %d %d", &p.w, &p.h, &max) == 3 && std::fgetc(f) == '\n' && max == 255 &&
+                        p.w > 0 && p.h > 0 && p.w <= 16384 && p.h <= 16384;
+    std::vector<unsigned char> data;
+    if (header) {
+        data.resize(size_t(p.w) * size_t(p.h) * 3);
+        if (std::fread(data.data(), 1, data.size(), f) != data.size())
+            data.clear();
+    }
+    std::fclose(f);
+    if (data.empty())
+        return std::nullopt;
+    p.px.resize(size_t(p.w) * size_t(p.h));
+    for (size_t i = 0; i < p.px.size(); ++i)
+        p.px[i] = uint32_t(data[3 * i]) << 16 | uint32_t(data[3 * i + 1]) << 8 | data[3 * i + 2];
+    return p;
+}
+
+// The number of pixels in which two pictures differ; none when their sizes do.
+std::optional<size_t> difference(const Picture &a, const Picture &b)
+{
+    if (a.w != b.w || a.h != b.h)
+        return std::nullopt;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        differ += a.px[i] != b.px[i];
+    return differ;
+}
+
+bool parseId(const char *s, uint32_t &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(s, &end, 0);
+    if (errno || end == s || *end || v > 0xffffffffUL)
+        return false;
+    out = uint32_t(v);
+    return true;
+}
+
+// "WxH+X+Y"
+bool parseGeometry(const char *s, Rect &r)
+{
+    char tail = 0;
+    return std::sscanf(s, "%dx%d+%d+%d%c", &r.w, &r.h, &r.x, &r.y, &tail) == 4 && r.w > 0 && r.h > 0;
+}
+
+int usage()
+{
+    std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|pixel|"
+               "region|look|same|settle ...\n",
+               stderr);
+    return 2;
+}
+
+int settle(const X &x, xcb_window_t w, double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    std::optional<Picture> before = look(x, w);
+    int same = 0;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::optional<Picture> now = look(x, w);
+        bool alike = false;
+        if (before && now) {
+            const auto differ = difference(*before, *now);
+            alike = differ && double(*differ) < double(now->px.size()) / 100.0;
+        }
+        same = alike ? same + 1 : 0;
+        if (same >= 2)
+            return 0;
+        before = std::move(now);
+    }
+    return 1;
+}
+
+int run(const X &x, std::string_view what, int argc, char **argv)
+{
+    uint32_t id = 0;
+    bool hasId = argc >= 1 && parseId(argv[0], id);
+    if (argc >= 1 && std::string_view(argv[0]) == "root") {
+        id = x.root;
+        hasId = true;
+    }
+    if (what == "find" && argc == 1) {
+        regex_t re;
+        if (regcomp(&re, argv[0], REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
+            return 2;
+        int rc = 1;
+        for (const xcb_window_t w : x.tree()) {
+            const std::string n = x.name(w);
+            if (!n.empty() && regexec(&re, n.c_str(), 0, nullptr, 0) == 0 && x.viewable(w)) {
+                std::printf("%u\n", w);
+                rc = 0;
+                break;
+            }
+        }
+        regfree(&re);
+        return rc;
+    }
+    if (what == "pid" && argc == 1 && hasId) {
+        const auto p = x.pid(id);
+        if (!p)
+            return 1;
+        std::printf("%u\n", *p);
+        return 0;
+    }
+    if ((what == "clients" && (argc == 1 || argc == 2)) || ((what == "taskbar" || what == "stack") && argc == 1)) {
+        if (!hasId)
+            return 2;
+        const char *list = what == "stack" ? "_NET_CLIENT_LIST_STACKING" : argc == 2 ? argv[1] : "_NET_CLIENT_LIST";
+        for (const xcb_window_t w : x.clients(id, list)) {
+            if (what == "taskbar" && x.hasState(w, "_NET_WM_STATE_SKIP_TASKBAR"))
+                continue;
+            if (what == "stack" && !x.viewable(w))
+                continue;
+            std::printf("%u\n", w);
+        }
+        return 0;
+    }
+    if (what == "shown" && argc == 1 && hasId)
+        return x.viewable(id) ? 0 : 1;
+    if (what == "iconic" && argc == 1 && hasId) {
+        const xcb_atom_t wmState = x.atom("WM_STATE");
+        const auto v = x.cards(id, wmState, wmState);
+        return !v.empty() && v.front() == 3 ? 0 : 1; // IconicState
+    }
+    if (what == "managed" && argc == 1 && hasId) {
+        for (const uint32_t w : x.cards(x.root, x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))
+            if (w == id)
+                return 0;
+        return 1;
+    }
+    if (what == "state" && argc == 1 && hasId) {
+        std::string line;
+        for (const uint32_t a : x.cards(id, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
+            if (!line.empty())
+                line += ", ";
+            line += x.atomName(a);
+        }
+        std::printf("%s\n", line.c_str());
+        return 0;
+    }
+    if (what == "frame" && argc == 1 && hasId) {
+        const auto v = x.cards(id, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        if (v.size() >= 4)
+            std::printf("%u,%u,%u,%u\n", v[0], v[1], v[2], v[3]);
+        return 0;
+    }
+    if (what == "popup" && argc == 1 && hasId) {
+        const xcb_atom_t type = x.atom("_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t tooltip = x.atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+        for (const xcb_window_t w : x.tree()) {
+            if (x.pid(w) != id)
+                continue;
+            Reply a(xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, w), nullptr));
+            if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE || !a->override_redirect)
+                continue;
+            bool isTooltip = false;
+            for (const uint32_t t : x.cards(w, type, XCB_ATOM_ATOM))
+                isTooltip = isTooltip || (tooltip != XCB_ATOM_NONE && t == tooltip);
+            if (isTooltip)
+                continue;
+            std::printf("%u\n", w);
+            return 0;
+        }
+        return 1;
+    }
+    if (what == "taskpane" && argc == 0) {
+        for (const xcb_window_t w : x.tree()) {
+            if (x.text(w, XCB_ATOM_WM_NAME) != "TaskPane")
+                continue;
+            // Top of the stack first, as xwininfo lists them.
+            const auto buttons = x.children(w);
+            for (auto b = buttons.rbegin(); b != buttons.rend(); ++b)
+                if (x.viewable(*b))
+                    std::printf("0x%x\n", *b);
+            return 0;
+        }
+        return 1;
+    }
+    if (what == "pixel" && argc == 2) {
+        const int px = std::atoi(argv[0]), py = std::atoi(argv[1]);
+        const auto p = grab(x, px, py, 1, 1);
+        if (!p)
+            return 1;
+        std::printf("%06X\n", p->px.front());
+        return 0;
+    }
+    if (what == "region" && argc == 2 && hasId) {
+        Rect part;
+        if (!parseGeometry(argv[1], part) || !x.viewable(id))
+            return 2;
+        const auto at = placeOf(x, id);
+        if (!at)
+            return 1;
+        const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+        const int right = std::min(part.x + part.w, at->w), bottom = std::min(part.y + part.h, at->h);
+        if (right <= left || bottom <= top)
+            return 1;
+        const auto p = grab(x, at->x + left, at->y + top, right - left, bottom - top);
+        if (!p)
+            return 1;
+        uint64_t hash = 1469598103934665603ull; // FNV-1a
+        auto mix = [&hash](uint32_t v) {
+            for (int i = 0; i < 4; ++i) {
+                hash ^= (v >> (8 * i)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        };
+        mix(uint32_t(p->w));
+        mix(uint32_t(p->h));
+        for (const uint32_t v : p->px)
+            mix(v);
+        std::printf("%dx%d:%016llx\n", p->w, p->h, static_cast<unsigned long long>(hash));
+        return 0;
+    }
+    if (what == "look" && argc == 2 && hasId) {
+        const auto p = look(x, id);
+        return p && save(*p, argv[1]) ? 0 : 1;
+    }
+    if (what == "same" && argc == 3 && hasId) {
+        const auto before = load(argv[1]);
+        const auto now = look(x, id);
+        if (!before || !now)
+            return 2;
+        const auto differ = difference(*before, *now);
+        return differ && *differ <= size_t(std::strtoul(argv[2], nullptr, 10)) ? 0 : 1;
+    }
+    if (what == "settle" && argc == 2 && hasId)
+        return settle(x, id, std::atof(argv[1]));
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2)
+        return usage();
+    int screenNumber = 0;
+    X x;
+    x.c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(x.c)) {
+        std::fputs("e2e_x: cannot reach the X server\n", stderr);
+        return 2;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(x.c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    x.screen = it.data;
+    x.root = it.data->root;
+    const int rc = run(x, argv[1], argc - 2, argv + 2);
+    std::fflush(stdout);
+    xcb_disconnect(x.c);
+    return rc;
+}
