@@ -11,8 +11,12 @@ cd "$(dirname "$0")"
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
 jobs=$(nproc)
-# End-to-end tests spend much of their time waiting for the programs they
-# drive; each has a display of its own, so at least two run at once.
+# Many unit and GUI tests wait on timers of the programs (a restore's steps,
+# a slide show), so two per core keep the cores busy. End-to-end tests spend
+# much of their time waiting for the programs they drive too, but the tools
+# that watch the screen fill the cores: one per core; each has a display of
+# its own, so at least two run at once.
+unit_jobs=$((jobs * 2))
 e2e_jobs=$((jobs < 2 ? 2 : jobs))
 
 # phase NAME: starts timing a phase; the time of the one before is printed.
@@ -48,7 +52,7 @@ phase "the programs' links and includes"
 scripts/checklayout.sh build/asan || status=1
 
 phase "unit and GUI tests (offscreen)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$jobs" --timeout 600 || status=1
+QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
 
 # Every end-to-end test starts an Xvfb and a window manager of its own
 # (tests/e2e/ondisplay.sh): openbox, and for the tests of windows against the
@@ -65,7 +69,7 @@ phase "optimised build"
 cmake --preset relwithtests $(launcher_args) >/dev/null
 if cmake --build --preset relwithtests -j "$jobs"; then
   phase "unit tests, optimised build (offscreen)"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build/relwithtests -L unit --output-on-failure -j "$jobs" --timeout 600 || status=1
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build/relwithtests -L unit --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
 else
   status=1
 fi

@@ -253,7 +253,7 @@ cell() {
   UNDER_WINDOW=''
   "open_$name"
   if ! BOX=$(e2e_wait_output 90 "box of $name" box_window); then
-    import -window root "$E2E_OUT/failed-$name-$action-open.png" || true
+    e2e_x look root "$E2E_OUT/failed-$name-$action-open.png" || true
     exit 1
   fi
   [ -n "$OWNER" ] || OWNER=$(($(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))
@@ -303,7 +303,7 @@ cell() {
         if ! e2e_until 30 box_gone; then
           echo "e2e: FAILED: $what: the box closes (box $BOX, shown: $(xdotool search --onlyvisible --name "$BOX_TITLE" | tr '\n' ' '))" >&2
           E2E_FAILED=1
-          import -window root "$E2E_OUT/failed-$name-$action.png" || true
+          e2e_x look root "$E2E_OUT/failed-$name-$action.png" || true
           xdotool key Escape
         fi
         e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
@@ -316,7 +316,7 @@ cell() {
   if ! e2e_until 60 e2e_in_front "$BOX"; then
     echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $BOX)" >&2
     E2E_FAILED=1
-    import -window root "$E2E_OUT/failed-$name-$action.png" || true
+    e2e_x look root "$E2E_OUT/failed-$name-$action.png" || true
     # The cell has failed; the box is brought back to go on with the next.
     e2e_focus "$BOX" || true
   fi
@@ -368,7 +368,7 @@ inner_cell() {
   UNDER_WINDOW=''
   "open_$name"
   if ! BOX=$(e2e_wait_output 90 "file dialog of $name" box_window); then
-    import -window root "$E2E_OUT/failed-inner-$name-$action-open.png" || true
+    e2e_x look root "$E2E_OUT/failed-inner-$name-$action-open.png" || true
     exit 1
   fi
   e2e_check "$what: the file dialog is in front" e2e_until 60 e2e_in_front "$BOX"
@@ -377,7 +377,7 @@ inner_cell() {
   xdotool type --delay 20 "no-such-name"
   xdotool key Return
   if ! INNER=$(e2e_wait_output 60 "the file dialog's own box" inner_window); then
-    import -window root "$E2E_OUT/failed-inner-$name-$action-box.png" || true
+    e2e_x look root "$E2E_OUT/failed-inner-$name-$action-box.png" || true
     exit 1
   fi
   e2e_check "$what: the box is in front before the action" e2e_until 60 e2e_in_front "$INNER"
@@ -408,7 +408,7 @@ inner_cell() {
     if ! e2e_until 60 e2e_in_front "$INNER"; then
       echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $INNER)" >&2
       E2E_FAILED=1
-      import -window root "$E2E_OUT/failed-inner-$name-$action.png" || true
+      e2e_x look root "$E2E_OUT/failed-inner-$name-$action.png" || true
       e2e_focus "$INNER" || true
     fi
     e2e_check "$what: the program has one taskbar entry" e2e_one_entry "$PROG_PID"

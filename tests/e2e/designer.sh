@@ -41,7 +41,7 @@ lists_outer_height() {
 }
 e2e_wait_until 60 "the tool window is 316 pixels high with its frame" lists_outer_height
 e2e_screenshot "$mockup" mockup
-import -window root "$E2E_OUT/mockup-on-screen.png"
+e2e_x look root "$E2E_OUT/mockup-on-screen.png"
 size=$(e2e_window_size "$mockup")
 mw=${size%x*} mh=${size#*x}
 rw=${record_size%x*} rh=${record_size#*x}
@@ -68,7 +68,7 @@ xdotool mousemove "$close_x" "$close_y" click 1
 e2e_wm_sync "$lists"
 e2e_handled "$designer_pid"
 e2e_settle "$mockup"
-import -window root "$E2E_OUT/after-close-click.png"
+e2e_x look root "$E2E_OUT/after-close-click.png"
 lists_viewable() { xwininfo -id "$lists" | grep -q 'Map State: IsViewable'; }
 e2e_assert "the tool window stays on the screen after its close button" lists_viewable
 e2e_assert "the designer runs on after the tool window's close button" kill -0 "$designer_pid"
@@ -87,7 +87,7 @@ e2e_screenshot "$mockup" mockup-after-drag
 
 # Stand up (bStandUp: 950, 4000 twips in the list window's bottom strip).
 e2e_settle "$lists"
-import -window root "$E2E_OUT/before-stand-up.png"
+e2e_x look root "$E2E_OUT/before-stand-up.png"
 xdotool mousemove --window "$lists" 97 279 click 1
 e2e_wait_until 120 "the designer ends after Stand up" e2e_ended "$designer_pid"
 e2e_wait_until 120 "the record window comes back" e2e_window_elsewhere '^db: Layout$' "$main_pid"

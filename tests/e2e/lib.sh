@@ -288,12 +288,12 @@ e2e_sized_window() {
 
 # e2e_screenshot ID NAME: saves the window as NAME.png in the output folder.
 e2e_screenshot() {
-  import -window "$1" "$E2E_OUT/$2.png"
+  e2e_x look "$1" "$E2E_OUT/$2.png"
 }
 
 # e2e_shot NAME: saves the whole screen as NAME.png in the output folder, if it can be read.
 e2e_shot() {
-  import -window root "$E2E_OUT/$1.png" 2>/dev/null || true
+  e2e_x look root "$E2E_OUT/$1.png" 2>/dev/null || true
 }
 
 # e2e_shot_at_end: the screen as the test ends is saved as zz-end.png, before the teardown.

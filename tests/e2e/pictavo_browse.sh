@@ -27,7 +27,7 @@ files_before=$(find "$folder" -maxdepth 1 -type f | wc -l)
 e2e_start "$db/resource/Pictavo"
 pid=$E2E_PID
 win=$(e2e_wait_output 60 "the main window" e2e_pictavo_main "$pid")
-shot() { import -window root "$E2E_OUT/$1.png"; }
+shot() { e2e_x look root "$E2E_OUT/$1.png"; }
 e2e_shot_at_end
 # is_colour X Y HEX: the screen's pixel at (X, Y) has that colour.
 is_colour() { [ "$(e2e_pixel "$1" "$2")" = "$3" ]; }

@@ -18,7 +18,7 @@ e2e_setup "$3"
 e2e_pictavo_folder "$INSTALL" "$BUILD" Front
 db=$E2E_DB pics=$E2E_PICS
 
-shot() { import -window root "$E2E_OUT/$1.png"; }
+shot() { e2e_x look root "$E2E_OUT/$1.png"; }
 e2e_shot_at_end
 
 e2e_start_pictavo "$db"

@@ -26,7 +26,7 @@ done
 # later looks; keep NAME: that look saved as the screenshot NAME.png; shot
 # NAME: both.
 look() { e2e_look root "$E2E_OUT/.$1.ppm"; }
-keep() { convert "$E2E_OUT/.$1.ppm" "$E2E_OUT/$1.png"; }
+keep() { e2e_x png "$E2E_OUT/.$1.ppm" "$E2E_OUT/$1.png"; }
 shot() { look "$1" && keep "$1"; }
 # settled NAME: the screen once it has stayed the same for half a second.
 settled() {

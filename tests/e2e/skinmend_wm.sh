@@ -12,7 +12,7 @@ INSTALL=$1 BUILD=$2
 e2e_setup "$3"
 INICTL=$BUILD/tools/inictl/inictl
 
-shot() { import -window root "$E2E_OUT/$1.png" 2>/dev/null || true; }
+shot() { e2e_x look root "$E2E_OUT/$1.png" 2>/dev/null || true; }
 trap 'shot zz-end; e2e_teardown' EXIT
 
 xdotool mousemove 1200 1000
@@ -72,7 +72,7 @@ for order in box-first folder-first; do
     e2e_check "$order: the box closes" e2e_until 30 no_box
   fi
   e2e_settle "$win"
-  import -window "$win" "$E2E_OUT/$order-window.png"
+  e2e_x look "$win" "$E2E_OUT/$order-window.png"
   # "The problem is solved." in white on the grey oval.
   e2e_check "$order: the window shows its text" [ "$(convert "$E2E_OUT/$order-window.png" -crop 369x25+120+56 +repage -fill black +opaque white -format '%[fx:mean>0]' info:)" = 1 ]
   if [ "$order" = box-first ]; then

@@ -43,7 +43,7 @@ settled_look() {
   kill -CONT "$zip_pid" 2>/dev/null
   e2e_handled "$zip_pid" 30 || return 1
   kill -STOP "$zip_pid" 2>/dev/null || return 1
-  import -window "$status" "$1"
+  e2e_x look "$status" "$1"
 }
 e2e_assert "the status window is drawn after the result" settled_look "$E2E_OUT/status-first.png"
 e2e_assert "the status window is drawn once more" settled_look "$E2E_OUT/status.png"
@@ -63,7 +63,7 @@ inside() {
     [ "$cy" -ge $((vy + 4)) ] && [ $((cy + ch)) -le $((vy + vh - 4)) ]
 }
 e2e_check "the whole caption ($caption) lies inside the window's shape ($visible)" inside
-import -window root "$E2E_OUT/status-on-screen.png"
+e2e_x look root "$E2E_OUT/status-on-screen.png"
 kill -CONT "$zip_pid"
 
 e2e_wait_until 120 "Skinzip ends by itself after reporting" e2e_ended "$zip_pid"

@@ -24,7 +24,7 @@ e2e_standin "$db" "echo started >> \"$db/started\""
 e2e_start_designer "$db"
 designer_pid=$E2E_PID mock=$E2E_MOCK tools=$E2E_TOOLS
 e2e_settle "$mock"
-import -window root "$E2E_OUT/vuduzor-start.png" || true
+e2e_x look root "$E2E_OUT/vuduzor-start.png" || true
 
 # Moved by the window manager and sized.
 placed=$(e2e_window_pos "$mock")
@@ -45,7 +45,7 @@ e2e_handled "$designer_pid"
 e2e_settle "$mock"
 after=$(geometry "$mock")
 e2e_assert "the mock-up stays where it was put ($before / $after)" [ "$before" = "$after" ]
-import -window root "$E2E_OUT/vuduzor-moved.png" || true
+e2e_x look root "$E2E_OUT/vuduzor-moved.png" || true
 
 extents=$(xprop -id "$mock" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
 IFS=, read -r fl fr ft fb <<<"$extents"
@@ -74,6 +74,6 @@ left_place() { [ "$(geometry "$mock")" = "$after" ]; }
 e2e_until 60 left_place || true
 again=$(geometry "$mock")
 e2e_assert "the mock-up reopens where it was left ($after / $again)" [ "$after" = "$again" ]
-import -window root "$E2E_OUT/vuduzor-again.png" || true
+e2e_x look root "$E2E_OUT/vuduzor-again.png" || true
 e2e_stop "$designer_pid"
 echo "e2e_vuduzor_place: ok (FLeft=$fleft FTop=$ftop size $got)"

@@ -22,7 +22,11 @@
 //                             (IceWM's task buttons), hex ids
 //   e2e_x pixel X Y           the screen's pixel as RRGGBB
 //   e2e_x region ID WxH+X+Y   a signature of that part of a window as shown
-//   e2e_x look ID FILE        saves what the window shows as a PPM picture
+//   e2e_x look ID FILE [WxH+X+Y]
+//                             saves what the window (or that part of it)
+//                             shows: a PNG picture when FILE ends in .png,
+//                             else a PPM one
+//   e2e_x png IN.ppm OUT.png  a PPM look saved again as PNG
 //   e2e_x same ID FILE MAX    status 0 when the window shows FILE (a look)
 //                             but for at most MAX pixels, 1 when it shows
 //                             something else, 2 when it cannot be read
@@ -48,6 +52,7 @@
 #include <thread>
 #include <vector>
 #include <xcb/xcb.h>
+#include <zlib.h>
 
 namespace {
 
@@ -235,6 +240,18 @@ std::optional<Picture> grab(const X &x, int left, int top, int w, int h)
     const bool big = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     const int bytes = bpp / 8;
     p.px.resize(size_t(p.w) * size_t(p.h));
+    if (bpp == 32 && !big && visual->red_mask == 0xff0000u && visual->green_mask == 0xff00u &&
+        visual->blue_mask == 0xffu) {
+        // The usual screen: 0x00RRGGBB words, nothing to convert.
+        for (int row = 0; row < p.h; ++row) {
+            const uint8_t *line = data + size_t(row) * stride;
+            uint32_t *out = p.px.data() + size_t(row) * size_t(p.w);
+            std::memcpy(out, line, size_t(p.w) * 4);
+            for (int col = 0; col < p.w; ++col)
+                out[col] &= 0xffffffu;
+        }
+        return p;
+    }
     for (int row = 0; row < p.h; ++row) {
         const uint8_t *line = data + size_t(row) * stride;
         for (int col = 0; col < p.w; ++col) {
@@ -277,21 +294,100 @@ std::optional<Picture> look(const X &x, xcb_window_t w)
     return grab(x, r->x, r->y, r->w, r->h);
 }
 
-bool save(const Picture &p, const char *file)
+bool writeFile(const char *file, const std::string &data)
 {
     FILE *f = std::fopen(file, "wb");
     if (!f)
         return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && written;
+}
+
+void putRgb(char *out, uint32_t px)
+{
+    out[0] = char(px >> 16 & 0xffu);
+    out[1] = char(px >> 8 & 0xffu);
+    out[2] = char(px & 0xffu);
+}
+
+std::string ppm(const Picture &p)
+{
     std::string data = "P6\n" + std::to_string(p.w) + " " + std::to_string(p.h) + "\n255\n";
     const size_t header = data.size();
     data.resize(header + p.px.size() * 3);
-    for (size_t i = 0; i < p.px.size(); ++i) {
-        data[header + 3 * i] = char(p.px[i] >> 16 & 0xffu);
-        data[header + 3 * i + 1] = char(p.px[i] >> 8 & 0xffu);
-        data[header + 3 * i + 2] = char(p.px[i] & 0xffu);
+    for (size_t i = 0; i < p.px.size(); ++i)
+        putRgb(&data[header + 3 * i], p.px[i]);
+    return data;
+}
+
+void putBig32(std::string &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(v >> shift & 0xffu));
+}
+
+void pngChunk(std::string &out, const char type[4], const std::string &body)
+{
+    putBig32(out, uint32_t(body.size()));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out += body;
+    const auto *bytes = reinterpret_cast<const Bytef *>(out.data() + start);
+    putBig32(out, uint32_t(crc32(0, bytes, uInt(out.size() - start))));
+}
+
+// An 8-bit RGB PNG, quickly compressed: the screenshots are for people
+// looking into a test's output folder.
+std::optional<std::string> png(const Picture &p)
+{
+    std::string raw(size_t(p.h) * (1 + size_t(p.w) * 3), '\0');
+    for (int row = 0; row < p.h; ++row) {
+        char *line = &raw[size_t(row) * (1 + size_t(p.w) * 3)];
+        line[0] = 0; // no filter
+        for (int col = 0; col < p.w; ++col)
+            putRgb(line + 1 + 3 * size_t(col), p.px[size_t(row) * size_t(p.w) + size_t(col)]);
     }
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && written;
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, reinterpret_cast<const Bytef *>(raw.data()),
+                  uLong(raw.size()), 1) != Z_OK)
+        return std::nullopt;
+    packed.resize(packedSize);
+    std::string header;
+    putBig32(header, uint32_t(p.w));
+    putBig32(header, uint32_t(p.h));
+    header += std::string{char(8), char(2), char(0), char(0), char(0)}; // 8 bits, RGB
+    std::string out = "\x89PNG\r\n\x1a\n";
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "IDAT", packed);
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
+// What a part of the window (relative to its top-left corner, clipped to
+// the window) shows.
+std::optional<Picture> lookAt(const X &x, xcb_window_t w, const Rect &part)
+{
+    if (!x.viewable(w))
+        return std::nullopt;
+    const auto at = placeOf(x, w);
+    if (!at)
+        return std::nullopt;
+    const int left = std::max(part.x, 0), top = std::max(part.y, 0);
+    const int right = std::min(part.x + part.w, at->w), bottom = std::min(part.y + part.h, at->h);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return grab(x, at->x + left, at->y + top, right - left, bottom - top);
+}
+
+bool save(const Picture &p, const char *file)
+{
+    const std::string_view name(file);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
+        const auto data = png(p);
+        return data && writeFile(file, *data);
+    }
+    return writeFile(file, ppm(p));
 }
 
 // A picture saved by save(), nothing else.
@@ -351,7 +447,7 @@ bool parseGeometry(const char *s, Rect &r)
 int usage()
 {
     std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|pixel|"
-               "region|look|same|settle ...\n",
+               "region|look|png|same|settle ...\n",
                stderr);
     return 2;
 }
@@ -493,16 +589,9 @@ int run(const X &x, std::string_view what, int argc, char **argv)
     }
     if (what == "region" && argc == 2 && hasId) {
         Rect part;
-        if (!parseGeometry(argv[1], part) || !x.viewable(id))
+        if (!parseGeometry(argv[1], part))
             return 2;
-        const auto at = placeOf(x, id);
-        if (!at)
-            return 1;
-        const int left = std::max(part.x, 0), top = std::max(part.y, 0);
-        const int right = std::min(part.x + part.w, at->w), bottom = std::min(part.y + part.h, at->h);
-        if (right <= left || bottom <= top)
-            return 1;
-        const auto p = grab(x, at->x + left, at->y + top, right - left, bottom - top);
+        const auto p = lookAt(x, id, part);
         if (!p)
             return 1;
         uint64_t hash = 1469598103934665603ull; // FNV-1a
@@ -519,8 +608,15 @@ int run(const X &x, std::string_view what, int argc, char **argv)
         std::printf("%dx%d:%016llx\n", p->w, p->h, static_cast<unsigned long long>(hash));
         return 0;
     }
-    if (what == "look" && argc == 2 && hasId) {
-        const auto p = look(x, id);
+    if (what == "look" && (argc == 2 || argc == 3) && hasId) {
+        Rect part;
+        if (argc == 3 && !parseGeometry(argv[2], part))
+            return 2;
+        const auto p = argc == 3 ? lookAt(x, id, part) : look(x, id);
+        return p && save(*p, argv[1]) ? 0 : 1;
+    }
+    if (what == "png" && argc == 2) {
+        const auto p = load(argv[0]);
         return p && save(*p, argv[1]) ? 0 : 1;
     }
     if (what == "same" && argc == 3 && hasId) {

@@ -34,12 +34,11 @@ e2e_assert "window icon set ($(xprop -id "$win" _NET_WM_ICON | head -c 60))" \
 
 # e2e_move WIN X Y: the pointer to (X, Y) of the client area.
 e2e_move() { xdotool mousemove --window "$1" $(($2 + E2E_BX)) $(($3 + E2E_BY)); }
-crop() { # crop NAME X Y W H: a part of the client area from the screen
-  local X Y
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  import -window root -crop "$4x$5+$((X + E2E_BX + $2))+$((Y + E2E_BY + $3))" "$E2E_OUT/$1.png"
+crop() { # crop NAME X Y W H: a part of the client area as it is on the screen
+  e2e_x look "$win" "$E2E_OUT/$1.png" "$4x$5+$((E2E_BX + $2))+$((E2E_BY + $3))"
 }
-same() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 || true)" = "0" ]; }
+# same A B: two crops show the same (e2e_x writes equal pictures byte for byte).
+same() { cmp -s "$E2E_OUT/$1.png" "$E2E_OUT/$2.png"; }
 # crop_is NAME X Y W H REF / crop_differs ...: the part, cropped anew as
 # NAME, looks as the shot REF / otherwise.
 crop_is() { crop "$1" "$2" "$3" "$4" "$5" && same "$1" "$6"; }
@@ -135,7 +134,7 @@ e2e_click "$win" 418 29
 fw=$(e2e_wait_window '^Find$' 60)
 e2e_settle "$fw"
 e2e_assert "opened again at the same place ($(place "$fw") vs $first)" [ "$(place "$fw")" = "$first" ]
-import -window root "$E2E_OUT/screen.png"
+e2e_x look root "$E2E_OUT/screen.png"
 e2e_click "$win" 120 20 # Cancel
 
 # F1: the window is minimised and the help opens in a window of its own, no
