@@ -6,8 +6,9 @@
 # Alt+F4 (refused on the tool window). After each the designer runs, its
 # window in front is active, it comes back whole through its one taskbar
 # entry (the tool window not minimised), and the tool window offers no
-# maximise and keeps its width. Last, the colour dialog waits while the user
-# Alt+Tabs away and back: the designer's windows come back with it.
+# maximise and keeps its width. Last, the colour dialog opens with its whole
+# frame on the screen, over the tool window near the top, and waits while the
+# user Alt+Tabs away and back: the designer's windows come back with it.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
