@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -177,6 +179,53 @@ private:
     QList<QPointer<QWidget>> m_ownBoxes;
 };
 
+// The frame a window manager is likely to give a dialog it has not framed
+// yet: on each side the widest of the frames it gave the program's other
+// shown windows, else a generous guess.
+QMargins likelyFrame(const QWidget *dialog)
+{
+    QMargins frame;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        const QWindow *handle = w->windowHandle();
+        if (w == dialog || !w->isVisible() || w->isMinimized() || !handle || handle->type() == Qt::Popup ||
+            handle->type() == Qt::ToolTip)
+            continue;
+        const QMargins m = handle->frameMargins();
+        frame = QMargins(std::max(frame.left(), m.left()), std::max(frame.top(), m.top()),
+                         std::max(frame.right(), m.right()), std::max(frame.bottom(), m.bottom()));
+    }
+    return frame.isNull() ? QMargins(10, 40, 10, 10) : frame;
+}
+
+// A dialog that opens with its whole frame, title bar included, inside the
+// screen's free area. Qt centres a dialog over its owner and keeps a guess
+// of the frame's height above it, but asks for that place as the client
+// area's own: the frame of a window that is not shown yet counts as none.
+// A window manager that keeps a window's client area where the program asks
+// (IceWM) puts the title bar of a dialog over a window at the top of the
+// screen above the screen, where the user cannot grab it; others move such a
+// window back. The place Qt chose stays unless the frame would stand out.
+template <class Dialog> class OnScreen final : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        Dialog::showEvent(event);
+        if (event->spontaneous())
+            return;
+        const QScreen *screen = this->screen();
+        if (!screen)
+            return;
+        const QRect client = this->geometry();
+        const QPoint at = clientInside(client, likelyFrame(this), screen->availableGeometry());
+        // move() takes the frame's place where the frame is known.
+        if (at != client.topLeft())
+            this->move(at - (client.topLeft() - this->pos()));
+    }
+};
+
 // A dialog made for one question: it waits in front of the windows it blocks
 // and is deleted after the answer. A dialog that goes with its owner while
 // it waits (the owner deleted by a handler that ran meanwhile) is not
@@ -233,7 +282,7 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        Waiting<QMessageBox> box(new QMessageBox(owner));
+        Waiting<QMessageBox> box(new OnScreen<QMessageBox>(owner));
         box->setObjectName(QStringLiteral("MessageBox"));
         box->setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
         box->setText(r.text);
@@ -307,7 +356,7 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        Waiting<QInputDialog> dialog(new QInputDialog(owner));
+        Waiting<QInputDialog> dialog(new OnScreen<QInputDialog>(owner));
         dialog->setWindowTitle(r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title);
         dialog->setLabelText(r.prompt);
         dialog->setTextValue(r.defaultText);
@@ -324,7 +373,7 @@ public:
         // The dialog of this program (not one of the desktop's), so that it
         // waits in front of the program's windows like every other dialog.
         QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-        Waiting<QFileDialog> dialog(new QFileDialog(owner, r.title, r.initialPath));
+        Waiting<QFileDialog> dialog(new OnScreen<QFileDialog>(owner, r.title, r.initialPath));
         if (r.mode == FileRequest::Folder) {
             dialog->setFileMode(QFileDialog::Directory);
             options |= QFileDialog::ShowDirsOnly;
@@ -356,7 +405,7 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        Waiting<QFontDialog> dialog(new QFontDialog(owner));
+        Waiting<QFontDialog> dialog(new OnScreen<QFontDialog>(owner));
         dialog->setCurrentFont(r.initial);
         if (!r.title.isEmpty())
             dialog->setWindowTitle(r.title);
@@ -369,7 +418,7 @@ public:
     {
         QWidget *owner = messageOwner(r.parent);
         const OwnerBack back(owner);
-        Waiting<QColorDialog> dialog(new QColorDialog(owner));
+        Waiting<QColorDialog> dialog(new OnScreen<QColorDialog>(owner));
         if (!r.title.isEmpty())
             dialog->setWindowTitle(r.title);
         dialog->setCurrentColor(r.initial);

@@ -1,6 +1,7 @@
 #pragma once
 // The production dialog provider: real Qt dialogs with the system's icons,
-// buttons, texts and titles.
+// buttons, texts and titles. Each opens centred over the window it belongs
+// to, moved in where its frame would stand out of the screen's free area.
 
 class QWidget;
 

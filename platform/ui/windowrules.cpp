@@ -391,6 +391,18 @@ void passFocusToWaitingWindows()
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, one, &FocusToWaiting::focusWindowChanged);
 }
 
+QPoint clientInside(const QRect &client, const QMargins &frame, const QRect &area)
+{
+    const QRect framed = client.marginsAdded(frame);
+    const auto inside = [](int start, int length, int areaStart, int areaLength) {
+        start = std::min(start, areaStart + areaLength - length);
+        return std::max(start, areaStart);
+    };
+    const int x = inside(framed.x(), framed.width(), area.x(), area.width());
+    const int y = inside(framed.y(), framed.height(), area.y(), area.height());
+    return {x + frame.left(), y + frame.top()};
+}
+
 bool KeyReleaseGate::take(QEvent *event, int *released)
 {
     *released = 0;

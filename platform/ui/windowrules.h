@@ -3,11 +3,13 @@
 // written once: a window without a taskbar entry of its own, a window's state
 // as the window manager sees it, a waiting window brought in front of the
 // windows it blocks and given their keys, the window manager's close of a
-// blocked window, and the
-// gate that lets a key act on its release only where it went down.
+// blocked window, a window's frame kept inside the screen, and the gate that
+// lets a key act on its release only where it went down.
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMargins>
+#include <QRect>
 #include <QSet>
 
 class QWidget;
@@ -92,6 +94,12 @@ void passFocusToWaitingWindows();
 // where nothing blocks it (a window modal window blocks only the windows it
 // stands over; no window blocks itself or the windows it owns).
 QWidget *waitingWindowOver(const QWidget *window);
+
+// Where a window's client area goes so that its frame (the client area with
+// the frame's margins around it) lies inside an area: where it stands when
+// the frame does, else moved the least way in. A frame wider or taller than
+// the area keeps its left or top edge inside, where its title bar is.
+QPoint clientInside(const QRect &client, const QMargins &frame, const QRect &area);
 
 // A window acts on a key when it is released, and only when the key went
 // down in the same window: the Esc that dismissed a box over it, or the Alt

@@ -6,8 +6,9 @@
 # Alt+F4 (refused on the tool window). After each the designer runs, its
 # window in front is active, it comes back whole through its one taskbar
 # entry (the tool window not minimised), and the tool window offers no
-# maximise and keeps its width. Last, the colour dialog waits while the user
-# Alt+Tabs away and back: the designer's windows come back with it.
+# maximise and keeps its width. Last, the colour dialog opens with its whole
+# frame on the screen, over the tool window near the top, and waits while the
+# user Alt+Tabs away and back: the designer's windows come back with it.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -99,6 +100,22 @@ colour_dialog() {
   done
   return 1
 }
+# frame_inside ID: true when the window's frame (its client area and the
+# frame extents the window manager gives it) lies inside the work area.
+frame_inside() {
+  local ext l r t b x y w h area ax ay aw ah
+  ext=$(e2e_frame_extents "$1")
+  [ -n "$ext" ] || return 1
+  IFS=, read -r l r t b <<<"$ext"
+  read -r x y w h < <(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')
+  area=$(xprop -root -notype _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA = //p' | tr -d ' ')
+  [ -n "$area" ] || area=0,0,$(e2e_screen_size | tr x ,)
+  IFS=, read -r ax ay aw ah _ <<<"$area"
+  echo "frame $((x - l)),$((y - t)) $((w + l + r))x$((h + t + b)); work area $ax,$ay ${aw}x$ah" >"$E2E_OUT/colour-frame.txt"
+  [ $((x - l)) -ge "$ax" ] && [ $((y - t)) -ge "$ay" ] && [ $((x + w + r)) -le $((ax + aw)) ] &&
+    [ $((y + h + b)) -le $((ay + ah)) ]
+}
 dialog_gone() { ! e2e_is_shown "$dialog" && ! e2e_is_iconic "$dialog"; }
 designer_over_other() { e2e_not_below "$mock" "$other" && e2e_not_below "$tools" "$other"; }
 other_over_designer() { e2e_not_below "$other" "$mock" && e2e_not_below "$other" "$tools"; }
@@ -108,6 +125,11 @@ xdotool mousemove --window "$tools" 85 12 click 1
 e2e_settle "$tools"
 xdotool mousemove --window "$tools" 155 65 click 1
 dialog=$(e2e_wait_output 60 "colour dialog" colour_dialog)
+# The dialog opens over the tool window at the top of the screen: its whole
+# frame, title bar included, stands inside the screen's work area, where the
+# user can grab its caption.
+e2e_check "colour-away_back: the dialog's frame lies inside the screen" e2e_until 30 frame_inside "$dialog"
+e2e_shot colour-open
 e2e_check "colour-away_back: the dialog is in front" e2e_until 60 e2e_in_front "$dialog"
 e2e_check "colour-away_back: one taskbar entry while the dialog waits" e2e_one_entry "$pid"
 e2e_check "colour-away_back: the other program comes in front" e2e_focus "$other"

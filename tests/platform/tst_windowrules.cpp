@@ -5,6 +5,7 @@
 // off the taskbar stays so marked; a window's state without a window manager
 // to ask is the program's own view of it; the close of a window a modal
 // window blocks goes to that modal window, and so do the keys that reach it.
+// A window's frame is kept inside the screen's free area.
 
 #include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
@@ -340,6 +341,38 @@ private slots:
         w.setWindowState(Qt::WindowMinimized);
         QCOMPARE(plat::ui::wmState(&w), plat::ui::WmState::Iconic);
         QCOMPARE(plat::ui::wmState(nullptr), plat::ui::WmState::Withdrawn);
+    }
+
+    // A window's client area placed so that its frame lies inside an area
+    // (a screen's free part, which need not start at 0,0): left where the
+    // frame fits, else moved the least way in; a frame larger than the area
+    // keeps its top-left corner, where the title bar is, inside.
+    void aFrameIsKeptInsideTheArea_data()
+    {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("placed");
+        // Frame margins of every row: left 4, top 24, right 6, bottom 8.
+        const QRect area(0, 0, 1280, 1000);
+        QTest::newRow("inside, left where it is") << QRect(300, 200, 500, 400) << area << QPoint(300, 200);
+        QTest::newRow("fits exactly in a corner") << QRect(4, 24, 500, 400) << area << QPoint(4, 24);
+        QTest::newRow("title bar above the top") << QRect(331, 0, 524, 410) << area << QPoint(331, 24);
+        QTest::newRow("client above the top") << QRect(331, -50, 524, 410) << area << QPoint(331, 24);
+        QTest::newRow("left border off the left") << QRect(0, 300, 500, 400) << area << QPoint(4, 300);
+        QTest::newRow("right border off the right") << QRect(780, 300, 500, 400) << area << QPoint(774, 300);
+        QTest::newRow("bottom border over the taskbar") << QRect(300, 600, 500, 400) << area << QPoint(300, 592);
+        QTest::newRow("off two sides") << QRect(-100, 700, 500, 400) << area << QPoint(4, 592);
+        QTest::newRow("free area not at the origin")
+            << QRect(100, 10, 500, 400) << QRect(200, 30, 1080, 970) << QPoint(204, 54);
+        QTest::newRow("wider and taller than the area") << QRect(-300, -300, 1400, 1100) << area << QPoint(4, 24);
+        QTest::newRow("taller than the area, off the bottom") << QRect(300, 500, 500, 1100) << area << QPoint(300, 24);
+    }
+    void aFrameIsKeptInsideTheArea()
+    {
+        QFETCH(QRect, client);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, placed);
+        QCOMPARE(plat::ui::clientInside(client, QMargins(4, 24, 6, 8), area), placed);
     }
 };
 
