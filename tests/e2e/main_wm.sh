@@ -298,6 +298,10 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       }
       for n in 1 2; do
         e2e_check "round $n: the question is active" e2e_until 30 e2e_is_active "$box"
+        # The user minimises once the question is up: the program has
+        # handled its showing (on a busy machine, what it does for a box
+        # being shown can come after the window manager's own activation).
+        e2e_check "round $n: the program has handled the question" e2e_handled "$pid"
         e2e_minimise "$pad"
         e2e_check "round $n: the record window is minimised" e2e_until 30 e2e_is_iconic "$pad"
         e2e_restore "$pad"
