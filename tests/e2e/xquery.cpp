@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <regex.h>
 #include <string>
@@ -71,10 +72,18 @@ struct X {
     const xcb_screen_t *screen = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
 
+    // Each name is asked of the server once: a question about every window
+    // of a list asks for the same few atoms again and again.
+    mutable std::map<std::string, xcb_atom_t, std::less<>> atoms;
+
     xcb_atom_t atom(const char *name) const
     {
+        if (const auto known = atoms.find(std::string_view(name)); known != atoms.end())
+            return known->second;
         Reply r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
-        return r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        atoms.emplace(name, a);
+        return a;
     }
 
     std::string atomName(xcb_atom_t a) const
