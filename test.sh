@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test: unit and GUI tests offscreen, end-to-end tests side by
-# side, each under an Xvfb of its own with openbox (and IceWM). Then builds
-# the tests optimised, as packagers build, and runs the unit tests there.
-# Prints the time of each phase. Exits non-zero on any failure.
+# side, each under an Xvfb of its own with openbox (and IceWM). Builds the
+# tests optimised too, as packagers build, alongside the tests at the lowest
+# priority, and runs the unit tests there. Prints the time of each phase.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -40,6 +41,18 @@ cmake --build --preset asan -j "$jobs"
 # a test that passed then fails. intercept_tls_get_addr=0 leaves those blocks
 # out of the scan; the stacks, the static thread-local blocks and the heap are
 # scanned as before.
+# The optimised build compiles meanwhile, at the lowest priority: the tests
+# keep the cores they ask for, and the compiler takes what they leave idle
+# while they wait on the programs they drive. Its output is shown at its
+# phase.
+# shellcheck disable=SC2046
+cmake --preset relwithtests $(launcher_args) >/dev/null
+opt_log=$(mktemp "${TMPDIR:-/tmp}/tabopt-XXXXXX")
+opt_start=$SECONDS
+nice -n 19 cmake --build --preset relwithtests -j "$jobs" >"$opt_log" 2>&1 &
+opt_pid=$!
+trap 'kill "$opt_pid" 2>/dev/null; rm -f "$opt_log"' EXIT
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -64,10 +77,12 @@ ctest --test-dir build/asan -L e2e --output-on-failure -j "$e2e_jobs" --timeout 
 # An optimised build is what packagers make: the compiler sees and warns
 # about more, and faults the debug build hides can show. The unit tests run
 # once more there.
-phase "optimised build"
-# shellcheck disable=SC2046
-cmake --preset relwithtests $(launcher_args) >/dev/null
-if cmake --build --preset relwithtests -j "$jobs"; then
+phase "optimised build (begun after the sanitizer build)"
+opt_status=0
+wait "$opt_pid" || opt_status=$?
+cat "$opt_log"
+echo "== the optimised build ended $((SECONDS - opt_start)) s after it began"
+if [ "$opt_status" -eq 0 ]; then
   phase "unit tests, optimised build (offscreen)"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build/relwithtests -L unit --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
 else

@@ -610,6 +610,14 @@ e2e_pixel() {
   e2e_x pixel "$1" "$2" 2>/dev/null
 }
 
+# e2e_double_click X Y [WIN]: moves the pointer to (X, Y) of the screen (or of
+# window WIN) and double-clicks the left button there. The X server spaces the
+# presses itself (see xquery.cpp), so a busy machine cannot turn the double
+# click into two single clicks, as a client's own sleeps between them can.
+e2e_double_click() {
+  e2e_x dblclick "$@"
+}
+
 # Window-manager actions, as a user takes them: the same requests a taskbar,
 # a pager or a title-bar button sends, so that they work under openbox and
 # IceWM alike.

@@ -110,7 +110,7 @@ e2e_wait_until 60 "the link is written" grep -q "$(basename "$folder")\*%\*$fold
 # Open the other saved folder by a double click on its name: the taskbar
 # entry takes its name, and the show button shows its pictures (the purple
 # sea first).
-xdotool mousemove --window "$win" 40 14 click --repeat 2 --delay 80 1
+e2e_double_click 40 14 "$win"
 holiday_named() { [ -n "$(xdotool search --name '^Holiday$' 2>/dev/null)" ]; }
 e2e_wait_until 60 "the taskbar entry names the opened link" holiday_named
 e2e_settle "$win"

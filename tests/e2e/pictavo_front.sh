@@ -58,7 +58,7 @@ answer_box() {
 }
 
 # ---- the viewer ----
-xdotool mousemove 384 135 click --repeat 2 --delay 80 1
+e2e_double_click 384 135
 viewer=$(e2e_wait_output 60 "viewer window" viewer_window)
 expect_front "$viewer" "the viewer is in front when it opens"
 
@@ -140,7 +140,7 @@ expect_front "$grid" "the grid is in front after the viewer closed"
 e2e_assert "Esc closed only the viewer" kill -0 "$pid"
 
 # ---- the GIF window ----
-xdotool mousemove 638 135 click --repeat 2 --delay 80 1
+e2e_double_click 638 135
 viewer=$(e2e_wait_output 60 "GIF viewer window" viewer_window)
 # The play bar at the top right: 147 pixels wide, four buttons.
 bar_x=$((1280 - 147))

@@ -71,7 +71,7 @@ e2e_wait_until 90 "the side panel slides in" panel_gone
 settled grid
 
 # Cell 1 of a grid of square cells of 3765 twips: its middle at (138, 135).
-xdotool mousemove 138 135 click --repeat 2 --delay 80 1
+e2e_double_click 138 135
 e2e_assert "the viewer covers the grid" changed grid viewer
 
 xdotool key Down
@@ -95,7 +95,7 @@ settled slideshow-stopped
 # To the GIF (the fourth file): paused and stepped with its play bar.
 xdotool key Escape
 e2e_assert "Escape closes the viewer" changed slideshow-stopped grid-again
-xdotool mousemove 891 135 click --repeat 2 --delay 80 1
+e2e_double_click 891 135
 e2e_assert "the GIF window opens" changed grid-again gif moving
 # The play bar at the top right (its buttons grey): ">>" at its right end.
 bar_shown() { [ "$(e2e_pixel $((1280 - 147 + 15)) 13)" = "C0C0C0" ]; }

@@ -48,7 +48,9 @@ fi
 
 e2e_shot_at_end
 
-e2e_start_pictavo "$db"
+# The program logs the button presses that reach it (Qt's input log), so
+# that a double click can be told from one whose second press never came.
+QT_LOGGING_RULES="qt.qpa.input.events=true" e2e_start_pictavo "$db"
 pid=$E2E_PID grid=$E2E_WIN
 
 # ---- the program's windows ----
@@ -197,9 +199,40 @@ viewer_front() {
   front "$grid" "$1"
   check "the viewer shows: $1" viewer_shown
 }
+# presses_taken: the left-button presses that reached the program so far.
+presses_taken() {
+  grep -c "XI2 mouse press, button 1," "$E2E_OUT/Pictavo.log" 2>/dev/null || true
+}
 open_viewer() {
-  xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
-  e2e_wait_until 60 "the viewer opens" viewer_shown
+  # The grid takes the double click in front, as a user's: right after the
+  # start the window manager may not have activated it yet.
+  front "$grid" "the grid before the double click"
+  local before taken tries=1
+  while :; do
+    before=$(presses_taken)
+    e2e_double_click "$1" 135
+    check "the program has handled the double click" e2e_handled "$pid"
+    taken=$(($(presses_taken) - before))
+    # On a very busy machine the X server now and then hands the program
+    # the first press of a double click and never the second (the server
+    # made both: the program, the window manager and the pointer hold no
+    # grab). That is no double click the program could act on: it is given
+    # once more. A double click the program took must open the viewer.
+    [ "$taken" -ge 2 ] && break
+    if [ "$tries" -ge 3 ]; then
+      fail "the program took $taken press(es) of the double click at $1,135, $tries times"
+      exit 1
+    fi
+    echo "e2e: the program took $taken press(es) of the double click at $1,135; once more" >&2
+    tries=$((tries + 1))
+  done
+  if ! e2e_until 60 viewer_shown; then
+    fail "the double click at $1,135 opens the viewer"
+    echo "  main window $grid: $(e2e_window_size "$grid"), state: $(e2e_net_state "$grid")" >&2
+    echo "  pointer: $(e2e_x pointer)" >&2
+    e2e_shot viewer-not-opened
+    exit 1
+  fi
   viewer_front "the viewer when it opens"
 }
 close_viewer() {
@@ -263,7 +296,7 @@ grid_takes_keys() {
 # close_viewer_by HOW: a left double click, Alt+F4, or Alt+F4 with Alt held.
 close_viewer_by() {
   case $1 in
-  double-click) xdotool mousemove 640 512 click --repeat 2 --delay 80 1 ;;
+  double-click) e2e_double_click 640 512 ;;
   alt-f4) xdotool key alt+F4 ;;
   slow-alt-f4) slow_alt_f4 ;;
   esac
@@ -784,7 +817,7 @@ case_away() {
     open_viewer "$at"
     other_active
     if [ "$what" = viewer ]; then
-      xdotool mousemove 640 512 click --repeat 2 --delay 80 1
+      e2e_double_click 640 512
     else
       xdotool mousemove 640 512 click 1
     fi
@@ -949,7 +982,7 @@ gif_playing() {
 # grid, closes the viewer, which stays closed once the program has handled
 # the click.
 double_click_closes() {
-  xdotool mousemove "$1" 135 click --repeat 2 --delay 80 1
+  e2e_double_click "$1" 135
   e2e_wait_until 30 "the double click closes the viewer" no_viewer
   check "the program has handled the double click" e2e_handled "$pid"
   check "the double click did not open the viewer again" no_viewer

@@ -33,6 +33,14 @@
 //   e2e_x settle ID SECONDS   waits until three looks at the window half a
 //                             second apart differ in less than one pixel of
 //                             a hundred; status 1 when they never do
+//   e2e_x dblclick X Y [ID]   moves the pointer to X,Y (of the screen, or of
+//                             window ID) and double-clicks the left button
+//                             there; returns once the server has sent the
+//                             clicks on
+//   e2e_x pointer             where the pointer is and who holds it: its
+//                             position, the deepest window under it, and
+//                             whether another client has grabbed or frozen
+//                             it (for a failure's report)
 //
 // Window ids are read in decimal or 0x hex ("root": the root window, the
 // whole screen) and printed in decimal (as xdotool does), but for taskpane. Status 0 when answered, 1 for "no" or
@@ -53,6 +61,7 @@
 #include <thread>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 #include <zlib.h>
 
 namespace {
@@ -456,7 +465,7 @@ bool parseGeometry(const char *s, Rect &r)
 int usage()
 {
     std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|pixel|"
-               "region|look|png|same|settle ...\n",
+               "region|look|png|same|settle|dblclick|pointer ...\n",
                stderr);
     return 2;
 }
@@ -481,6 +490,55 @@ int settle(const X &x, xcb_window_t w, double seconds)
         before = std::move(now);
     }
     return 1;
+}
+
+// A double click whose two presses the server itself spaces: the X server
+// stamps each button event with its own time when it handles the request,
+// and a program counts two presses as a double click by those times. Sent
+// one by one from a busy client (xdotool sleeps between them), a press can
+// leave the client late and reach the program as a second single click.
+// Here every request goes out in one write, and the server waits between
+// them (XTest's delay, counted from the previous event).
+int doubleClick(const X &x, const char *xs, const char *ys, const char *window)
+{
+    int16_t px = 0, py = 0;
+    char *end = nullptr;
+    const long lx = std::strtol(xs, &end, 10);
+    if (*end != '\0' || lx < -32768 || lx > 32767)
+        return 2;
+    const long ly = std::strtol(ys, &end, 10);
+    if (*end != '\0' || ly < -32768 || ly > 32767)
+        return 2;
+    px = int16_t(lx);
+    py = int16_t(ly);
+    if (window) {
+        uint32_t id = 0;
+        if (!parseId(window, id))
+            return 2;
+        Reply t(xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root, px, py), nullptr));
+        if (!t)
+            return 1;
+        px = t->dst_x;
+        py = t->dst_y;
+    }
+    const auto fake = [&x, px, py](uint8_t type, uint8_t detail, uint32_t delayMs) {
+        return xcb_test_fake_input_checked(x.c, type, detail, delayMs, x.root, px, py, XCB_NONE);
+    };
+    // Press and release 20 ms apart, the second press 60 ms after the first
+    // release: well inside every toolkit's double-click time.
+    const xcb_void_cookie_t sent[] = {
+        fake(XCB_MOTION_NOTIFY, 0, 0), fake(XCB_BUTTON_PRESS, 1, 0),    fake(XCB_BUTTON_RELEASE, 1, 20),
+        fake(XCB_BUTTON_PRESS, 1, 60), fake(XCB_BUTTON_RELEASE, 1, 20),
+    };
+    int rc = 0;
+    for (const xcb_void_cookie_t cookie : sent) {
+        if (xcb_generic_error_t *e = xcb_request_check(x.c, cookie)) {
+            std::fprintf(stderr, "e2e_x: the server refused a click (error %d)\n", int(e->error_code));
+            std::free(e);
+            rc = 2;
+        }
+    }
+    return rc;
 }
 
 int run(const X &x, std::string_view what, int argc, char **argv)
@@ -638,6 +696,33 @@ int run(const X &x, std::string_view what, int argc, char **argv)
     }
     if (what == "settle" && argc == 2 && hasId)
         return settle(x, id, std::atof(argv[1]));
+    if (what == "pointer" && argc == 0) {
+        Reply q(xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, x.root), nullptr));
+        if (!q)
+            return 1;
+        xcb_window_t under = q->child;
+        for (xcb_window_t w = under; w != XCB_WINDOW_NONE;) {
+            Reply d(xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, w), nullptr));
+            under = w;
+            w = d ? d->child : XCB_WINDOW_NONE;
+        }
+        Reply g(xcb_grab_pointer_reply(x.c,
+                                       xcb_grab_pointer(x.c, 0, x.root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                       nullptr));
+        const char *held = !g                                             ? "unknown"
+                           : g->status == XCB_GRAB_STATUS_SUCCESS         ? "free"
+                           : g->status == XCB_GRAB_STATUS_ALREADY_GRABBED ? "grabbed by another client"
+                           : g->status == XCB_GRAB_STATUS_FROZEN          ? "frozen by another client's grab"
+                                                                          : "not grabbable";
+        if (g && g->status == XCB_GRAB_STATUS_SUCCESS)
+            xcb_ungrab_pointer(x.c, XCB_CURRENT_TIME);
+        std::printf("%d,%d under %u (%s), buttons 0x%x: %s\n", q->root_x, q->root_y, under, x.name(under).c_str(),
+                    unsigned(q->mask), held);
+        return 0;
+    }
+    if (what == "dblclick" && (argc == 2 || argc == 3))
+        return doubleClick(x, argv[0], argv[1], argc == 3 ? argv[2] : nullptr);
     return usage();
 }
 
