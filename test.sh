@@ -34,13 +34,6 @@ phase "sanitizer build"
 cmake --preset asan $(launcher_args) >/dev/null
 cmake --build --preset asan -j "$jobs"
 
-# The leak check's reading of the dynamic thread-local blocks that libraries
-# loaded at run time (Qt's plugins) hold can take a stray address for a block
-# and crash the checker at exit, now and then, most often on a busy machine
-# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"):
-# a test that passed then fails. intercept_tls_get_addr=0 leaves those blocks
-# out of the scan; the stacks, the static thread-local blocks and the heap are
-# scanned as before.
 # The optimised build compiles meanwhile, at the lowest priority: the tests
 # keep the cores they ask for, and the compiler takes what they leave idle
 # while they wait on the programs they drive. Its output is shown at its
@@ -51,8 +44,16 @@ opt_log=$(mktemp "${TMPDIR:-/tmp}/tabopt-XXXXXX")
 opt_start=$SECONDS
 nice -n 19 cmake --build --preset relwithtests -j "$jobs" >"$opt_log" 2>&1 &
 opt_pid=$!
-trap 'kill "$opt_pid" 2>/dev/null; rm -f "$opt_log"' EXIT
+# An interrupted run takes the build down with it (ninja ends its compilers).
+trap 'pkill -TERM -P "$opt_pid" 2>/dev/null; kill "$opt_pid" 2>/dev/null; rm -f "$opt_log"' EXIT
 
+# The leak check's reading of the dynamic thread-local blocks that libraries
+# loaded at run time (Qt's plugins) hold can take a stray address for a block
+# and crash the checker at exit, now and then, most often on a busy machine
+# ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error"):
+# a test that passed then fails. intercept_tls_get_addr=0 leaves those blocks
+# out of the scan; the stacks, the static thread-local blocks and the heap are
+# scanned as before.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
