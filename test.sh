@@ -45,7 +45,14 @@ opt_start=$SECONDS
 nice -n 19 cmake --build --preset relwithtests -j "$jobs" >"$opt_log" 2>&1 &
 opt_pid=$!
 # An interrupted run takes the build down with it (ninja ends its compilers).
-trap 'pkill -TERM -P "$opt_pid" 2>/dev/null; kill "$opt_pid" 2>/dev/null; rm -f "$opt_log"' EXIT
+# Under set -e a failing command here would end the script with its status:
+# the build has usually ended by then, and nothing is left to stop.
+end_opt_build() {
+  pkill -TERM -P "$opt_pid" 2>/dev/null || true
+  kill "$opt_pid" 2>/dev/null || true
+  rm -f "$opt_log"
+}
+trap end_opt_build EXIT
 
 # The leak check's reading of the dynamic thread-local blocks that libraries
 # loaded at run time (Qt's plugins) hold can take a stray address for a block
