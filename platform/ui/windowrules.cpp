@@ -372,6 +372,11 @@ public:
         QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w)] {
             if (!modal || !blocked || waitingWindowOver(blocked) != modal)
                 return;
+            // The window manager minimised the window since it gave it the
+            // keys (a minimise from the taskbar hands the keys about while it
+            // takes the program's windows down): the user's minimise stands.
+            if (wmState(blocked) == WmState::Iconic)
+                return;
             bringInFront(modal);
             handFocusTo(modal);
             raiseWithBlocked(modal);

@@ -618,6 +618,40 @@ e2e_double_click() {
   e2e_x dblclick "$@"
 }
 
+# On a very busy machine the X server now and then makes a press and never
+# hands it to the program under the pointer (no grab holds it; the server
+# itself was held up). That is no click the program could act on, and a test
+# that must not fail for it starts its program with Qt's input log on
+# (E2E_INPUT_LOG before e2e_start) and clicks through e2e_clicks_reaching.
+E2E_INPUT_LOG="qt.qpa.input.events=true"
+
+# e2e_presses LOG: the left-button presses that reached the program so far,
+# as its input log shows them.
+e2e_presses() {
+  grep -c "XI2 mouse press, button 1," "$1" 2>/dev/null || true
+}
+
+# e2e_clicks_reaching PID LOG N X Y: a click (N=1) or a double click (N=2) at
+# (X, Y) of the screen, given again (at most three times, each noted) while
+# fewer than N presses of it reached the program; waits until the program has
+# handled them. Status 1 when they never reached it.
+e2e_clicks_reaching() {
+  local pid=$1 log=$2 n=$3 x=$4 y=$5 before taken tries=1
+  while :; do
+    before=$(e2e_presses "$log")
+    if [ "$n" -ge 2 ]; then e2e_double_click "$x" "$y"; else xdotool mousemove "$x" "$y" click 1; fi
+    e2e_handled "$pid" || return 1
+    taken=$(($(e2e_presses "$log") - before))
+    [ "$taken" -ge "$n" ] && return 0
+    if [ "$tries" -ge 3 ]; then
+      echo "e2e: the program took $taken of $n press(es) at $x,$y, $tries times" >&2
+      return 1
+    fi
+    echo "e2e: the program took $taken of $n press(es) at $x,$y; once more" >&2
+    tries=$((tries + 1))
+  done
+}
+
 # Window-manager actions, as a user takes them: the same requests a taskbar,
 # a pager or a title-bar button sends, so that they work under openbox and
 # IceWM alike.

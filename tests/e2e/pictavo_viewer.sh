@@ -55,8 +55,10 @@ changed() {
   return 1
 }
 
-e2e_start "$db/resource/Pictavo"
+# Its input log tells a click that reached it from one that never came.
+QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start "$db/resource/Pictavo"
 pictavo=$E2E_PID
+input_log=$E2E_OUT/Pictavo.log
 e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID" >/dev/null
 # The grid is built: the last cell (the red GIF) is drawn.
 fourth_cell_drawn() { [ "$(e2e_pixel 891 135)" != "808080" ] && [ -n "$(e2e_pixel 891 135)" ]; }
@@ -66,12 +68,12 @@ e2e_wait_until 120 "the grid is built" fourth_cell_drawn
 # handled all that came with it: one click then.
 panel_gone() { [ "$(e2e_pixel 150 400)" = "808080" ]; }
 e2e_assert "the browser has handled what came with its build" e2e_handled "$pictavo"
-xdotool mousemove 96 487 click 1
+e2e_assert "the click on \"< Hide\" reaches the browser" e2e_clicks_reaching "$pictavo" "$input_log" 1 96 487
 e2e_wait_until 90 "the side panel slides in" panel_gone
 settled grid
 
 # Cell 1 of a grid of square cells of 3765 twips: its middle at (138, 135).
-e2e_double_click 138 135
+e2e_assert "the double click on the first cell reaches the browser" e2e_clicks_reaching "$pictavo" "$input_log" 2 138 135
 e2e_assert "the viewer covers the grid" changed grid viewer
 
 xdotool key Down
@@ -95,7 +97,7 @@ settled slideshow-stopped
 # To the GIF (the fourth file): paused and stepped with its play bar.
 xdotool key Escape
 e2e_assert "Escape closes the viewer" changed slideshow-stopped grid-again
-e2e_double_click 891 135
+e2e_assert "the double click on the GIF reaches the browser" e2e_clicks_reaching "$pictavo" "$input_log" 2 891 135
 e2e_assert "the GIF window opens" changed grid-again gif moving
 # The play bar at the top right (its buttons grey): ">>" at its right end.
 bar_shown() { [ "$(e2e_pixel $((1280 - 147 + 15)) 13)" = "C0C0C0" ]; }

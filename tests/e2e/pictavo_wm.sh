@@ -50,7 +50,7 @@ e2e_shot_at_end
 
 # The program logs the button presses that reach it (Qt's input log), so
 # that a double click can be told from one whose second press never came.
-QT_LOGGING_RULES="qt.qpa.input.events=true" e2e_start_pictavo "$db"
+QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start_pictavo "$db"
 pid=$E2E_PID grid=$E2E_WIN
 
 # ---- the program's windows ----
@@ -199,33 +199,12 @@ viewer_front() {
   front "$grid" "$1"
   check "the viewer shows: $1" viewer_shown
 }
-# presses_taken: the left-button presses that reached the program so far.
-presses_taken() {
-  grep -c "XI2 mouse press, button 1," "$E2E_OUT/Pictavo.log" 2>/dev/null || true
-}
 open_viewer() {
   # The grid takes the double click in front, as a user's: right after the
-  # start the window manager may not have activated it yet.
+  # start the window manager may not have activated it yet. A double click
+  # the program took must open the viewer.
   front "$grid" "the grid before the double click"
-  local before taken tries=1
-  while :; do
-    before=$(presses_taken)
-    e2e_double_click "$1" 135
-    check "the program has handled the double click" e2e_handled "$pid"
-    taken=$(($(presses_taken) - before))
-    # On a very busy machine the X server now and then hands the program
-    # the first press of a double click and never the second (the server
-    # made both: the program, the window manager and the pointer hold no
-    # grab). That is no double click the program could act on: it is given
-    # once more. A double click the program took must open the viewer.
-    [ "$taken" -ge 2 ] && break
-    if [ "$tries" -ge 3 ]; then
-      fail "the program took $taken press(es) of the double click at $1,135, $tries times"
-      exit 1
-    fi
-    echo "e2e: the program took $taken press(es) of the double click at $1,135; once more" >&2
-    tries=$((tries + 1))
-  done
+  check "the double click at $1,135 reaches the program" e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 2 "$1" 135
   if ! e2e_until 60 viewer_shown; then
     fail "the double click at $1,135 opens the viewer"
     echo "  main window $grid: $(e2e_window_size "$grid"), state: $(e2e_net_state "$grid")" >&2

@@ -328,6 +328,28 @@ private slots:
         QTRY_VERIFY(ok());
     }
 
+    // A window manager that minimises a window a dialog blocks may hand it
+    // the keys on the way (its focus moves on as it takes the windows down):
+    // the rule does not bring the window back, the user's minimise stands
+    // (theKeysGoOnToTheWaitingWindow: a window restored and active does).
+    void aMinimiseThatPassesTheKeysStands()
+    {
+        plat::ui::passFocusToWaitingWindows();
+        QWidget main;
+        QWidget dialog(&main, Qt::Dialog);
+        main.show();
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.show();
+        dialog.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QVERIFY(settled());
+        main.activateWindow();
+        main.setWindowState(Qt::WindowMinimized);
+        QVERIFY(settled());
+        QVERIFY(main.isMinimized());
+        QCOMPARE(plat::ui::wmState(&main), plat::ui::WmState::Iconic);
+    }
+
     // Without a window manager to ask, a window's state is the program's
     // own view: hidden, shown, minimised.
     void aWindowsStateWithoutAWindowManager()
