@@ -209,6 +209,8 @@ open_viewer() {
     fail "the double click at $1,135 opens the viewer"
     echo "  main window $grid: $(e2e_window_size "$grid"), state: $(e2e_net_state "$grid")" >&2
     echo "  pointer: $(e2e_x pointer)" >&2
+    echo "  the program's input log, its last lines:" >&2
+    tail -n 12 "$E2E_OUT/Pictavo.log" | sed 's/^/    /' >&2
     e2e_shot viewer-not-opened
     exit 1
   fi
