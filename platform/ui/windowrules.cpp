@@ -369,13 +369,15 @@ public:
         // for and still on its way to the window manager.
         if (!modal || (window->windowStates().testFlag(Qt::WindowMinimized) && wmState(w) == WmState::Normal))
             return;
-        QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w)] {
+        const bool shown = !w->isMinimized();
+        QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w), shown] {
             if (!modal || !blocked || waitingWindowOver(blocked) != modal)
                 return;
-            // The window manager minimised the window since it gave it the
-            // keys (a minimise from the taskbar hands the keys about while it
-            // takes the program's windows down): the user's minimise stands.
-            if (wmState(blocked) == WmState::Iconic)
+            // A window on the screen when it took the keys that the window
+            // manager has minimised since (a minimise from the taskbar hands
+            // the keys about while it takes the program's windows down): the
+            // user's minimise stands.
+            if (shown && wmState(blocked) == WmState::Iconic)
                 return;
             bringInFront(modal);
             handFocusTo(modal);

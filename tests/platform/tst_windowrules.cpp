@@ -343,8 +343,16 @@ private slots:
         dialog.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &dialog);
         QVERIFY(settled());
+        // Minimised once the program has seen it take the keys, as the
+        // window manager's minimise comes after its focus change.
+        const QMetaObject::Connection minimise =
+            connect(qApp, &QGuiApplication::focusWindowChanged, &main, [&main](QWindow *window) {
+                if (window == main.windowHandle())
+                    main.setWindowState(Qt::WindowMinimized);
+            });
         main.activateWindow();
-        main.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(main.isMinimized());
+        disconnect(minimise);
         QVERIFY(settled());
         QVERIFY(main.isMinimized());
         QCOMPARE(plat::ui::wmState(&main), plat::ui::WmState::Iconic);
