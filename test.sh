@@ -37,7 +37,7 @@ cmake --build --preset asan -j "$jobs"
 # The optimised build compiles meanwhile, at the lowest priority: the tests
 # keep the cores they ask for, and the compiler takes what they leave idle
 # while they wait on the programs they drive. Its output is shown at its
-# phase.
+# phase, where it goes on at the normal priority.
 # shellcheck disable=SC2046
 cmake --preset relwithtests $(launcher_args) >/dev/null
 opt_log=$(mktemp "${TMPDIR:-/tmp}/tabopt-XXXXXX")
@@ -86,9 +86,22 @@ ctest --test-dir build/asan -L e2e --output-on-failure -j "$e2e_jobs" --timeout 
 # about more, and faults the debug build hides can show. The unit tests run
 # once more there.
 phase "optimised build (begun after the sanitizer build)"
-opt_status=0
-wait "$opt_pid" || opt_status=$?
+# The tests have ended: the build no longer yields. At the lowest priority it
+# would get next to nothing of cores that other work keeps busy (a busy loop
+# per core left it a few steps a minute), so a build still running is
+# stopped and goes on at the normal priority; ninja takes up where it
+# stopped. A build that has ended is only checked again.
+if kill -0 "$opt_pid" 2>/dev/null; then
+  pkill -TERM -P "$opt_pid" 2>/dev/null || true
+  opt_stopped=1
+else
+  opt_stopped=0
+fi
+wait "$opt_pid" || true
 cat "$opt_log"
+if [ "$opt_stopped" -eq 1 ]; then echo "== the tests have ended: the optimised build, stopped above, goes on at the normal priority"; fi
+opt_status=0
+cmake --build --preset relwithtests -j "$jobs" || opt_status=$?
 echo "== the optimised build ended $((SECONDS - opt_start)) s after it began"
 if [ "$opt_status" -eq 0 ]; then
   phase "unit tests, optimised build (offscreen)"
