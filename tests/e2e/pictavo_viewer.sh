@@ -59,10 +59,13 @@ changed() {
 QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start "$db/resource/Pictavo"
 pictavo=$E2E_PID
 input_log=$E2E_OUT/Pictavo.log
-e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID" >/dev/null
-# The grid is built: the last cell (the red GIF) is drawn.
+win=$(e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID")
+# The grid is built: the caption shows the folder's name (until then the
+# grid takes no clicks) and the last cell (the red GIF) is drawn; a window
+# not yet painted is no grey either.
 fourth_cell_drawn() { [ "$(e2e_pixel 891 135)" != "808080" ] && [ -n "$(e2e_pixel 891 135)" ]; }
-e2e_wait_until 120 "the grid is built" fourth_cell_drawn
+built() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = pics ] && fourth_cell_drawn; }
+e2e_wait_until 120 "the grid is built" built
 # The side panel slides in by its "< Hide" button, uncovering the first
 # cell. The window takes clicks once its build has ended and the program has
 # handled all that came with it: one click then.
