@@ -131,12 +131,18 @@ e2e_start_pictavo() {
   e2e_wait_until 120 "the grid is built" e2e_pictavo_built "$E2E_WIN" "${E2E_PICS##*/}"
 }
 
-# e2e_pictavo_built WIN FOLDER: the grid's build has ended (the caption shows
-# the folder's name; until then the grid takes no clicks) and its third cell
-# is drawn. The cell alone is not enough: a window just mapped and not yet
+# e2e_pictavo_build_ended WIN FOLDER: the grid's build has ended: the main
+# window's caption shows the folder's name (until then the grid takes no
+# clicks).
+e2e_pictavo_build_ended() {
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+
+# e2e_pictavo_built WIN FOLDER: the build has ended and the third cell is
+# drawn. The cell alone is not enough: a window just mapped and not yet
 # painted is no grey either.
 e2e_pictavo_built() {
-  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && e2e_pictavo_third_cell
+  e2e_pictavo_build_ended "$1" "$2" && e2e_pictavo_third_cell
 }
 
 # e2e_pictavo_main PID: Pictavo's main window (the grid), the one window with a taskbar entry.

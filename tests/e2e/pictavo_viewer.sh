@@ -64,7 +64,7 @@ win=$(e2e_wait_output 60 "the main window" e2e_pictavo_main "$E2E_PID")
 # grid takes no clicks) and the last cell (the red GIF) is drawn; a window
 # not yet painted is no grey either.
 fourth_cell_drawn() { [ "$(e2e_pixel 891 135)" != "808080" ] && [ -n "$(e2e_pixel 891 135)" ]; }
-built() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = pics ] && fourth_cell_drawn; }
+built() { e2e_pictavo_build_ended "$win" pics && fourth_cell_drawn; }
 e2e_wait_until 120 "the grid is built" built
 # The side panel slides in by its "< Hide" button, uncovering the first
 # cell. The window takes clicks once its build has ended and the program has

@@ -986,8 +986,7 @@ case_doubleclick() {
   done_row
 }
 
-# The build has ended when the caption shows the folder's name.
-build_done() { [ "$(xdotool getwindowname "$grid" 2>/dev/null)" = pics ]; }
+build_done() { e2e_pictavo_build_ended "$grid" pics; }
 case_build() {
   # The viewer opened on the second cell while the build runs: Down zooms; the
   # build ends under it; Up and Down still reach it; Esc closes the viewer
