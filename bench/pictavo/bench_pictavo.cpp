@@ -28,7 +28,15 @@
 //                    chunk), as an interrupted copy leaves them: the
 //                    thumbnail loader's time and peak memory, beside
 //                    QImageReader reading each and reducing it on all cores
-// BENCH_FOLDER=DIR: bitmaps and pngs make their files in DIR and keep them
+//   tailpngs [N] [W] [H] [TAIL]  N (16) such PNGs of W x H (6000 x 4000),
+//                    each with TAIL (1) bytes after its end chunk (data
+//                    other tools append): the same measurements
+//   icons [N] [W] [H] N (12) icon files (.ico) each holding one PNG of W x H
+//                    (6000 x 4000) pixels, 24 bits, its directory entry
+//                    saying 256 x 256: the thumbnail loader's time and peak
+//                    memory, beside QImageReader reading each and reducing
+//                    it on all cores, and a process that loads nothing
+// BENCH_FOLDER=DIR: bitmaps, pngs and icons make their files in DIR and keep them
 // (then "bench_pictavo --child thumbs DIR" measures the loader alone there).
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
 // BENCH_SIZE_FIRST makes the reference read each photo's size first.
@@ -312,12 +320,18 @@ QList<plat::pic::NativePath> filesIn(const QString &dir, const QString &pattern)
     return paths;
 }
 
-// Every bitmap and PNG of the folder through the grid's decoding workers,
-// each thumbnail taken and kept as the grid keeps it.
+// The bitmaps, PNGs and icons of a folder.
+QList<plat::pic::NativePath> picturesIn(const QString &dir)
+{
+    return filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png")) +
+           filesIn(dir, QStringLiteral("*.ico"));
+}
+
+// Every bitmap, PNG and icon of the folder through the grid's decoding
+// workers, each thumbnail taken and kept as the grid keeps it.
 int bitmapThumbs(const QString &dir)
 {
-    const QList<plat::pic::NativePath> paths =
-        filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png"));
+    const QList<plat::pic::NativePath> paths = picturesIn(dir);
     QElapsedTimer t;
     t.start();
     int loaded = 0;
@@ -339,12 +353,11 @@ int bitmapThumbs(const QString &dir)
     return 0;
 }
 
-// The outside reference: QImageReader reads each bitmap whole and it is
+// The outside reference: QImageReader reads each picture whole and it is
 // reduced to the thumbnail size, on all cores, the thumbnails kept.
 int bitmapReference(const QString &dir)
 {
-    const QList<plat::pic::NativePath> paths =
-        filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png"));
+    const QList<plat::pic::NativePath> paths = picturesIn(dir);
     QElapsedTimer t;
     t.start();
     QList<QImage> thumbs(paths.size());
@@ -481,8 +494,9 @@ void writePng(const QString &path, int w, int h, int seed)
     }
 }
 
-// cut: bytes taken off each file's end (0: whole).
-int pngs(int n, int w, int h, int cut = 0)
+// cut: bytes taken off each file's end (0: whole); tail: bytes added after
+// its end chunk.
+int pngs(int n, int w, int h, int cut = 0, int tail = 0)
 {
     BenchFolder dir;
     for (int i = 0; i < n; ++i) {
@@ -493,14 +507,63 @@ int pngs(int n, int w, int h, int cut = 0)
                 std::fprintf(stderr, "cannot cut %s\n", qPrintable(path));
                 return 1;
             }
+            QFile f(path);
+            if (tail > 0 && (!f.open(QIODevice::Append) || f.write(QByteArray(tail, '\x5a')) != tail || !f.flush())) {
+                std::fprintf(stderr, "cannot add to %s\n", qPrintable(path));
+                return 1;
+            }
         }
     }
-    std::printf("%d PNGs of %dx%d, 24 bits, %s, %d cores\n", n, w, h,
-                cut > 0 ? qPrintable(QStringLiteral("cut by %1 bytes").arg(cut)) : "whole",
-                QThread::idealThreadCount());
+    const QString state = cut > 0    ? QStringLiteral("cut by %1 bytes").arg(cut)
+                          : tail > 0 ? QStringLiteral("%1 bytes after the end chunk").arg(tail)
+                                     : QStringLiteral("whole");
+    std::printf("%d PNGs of %dx%d, 24 bits, %s, %d cores\n", n, w, h, qPrintable(state), QThread::idealThreadCount());
     if (runChild(QStringLiteral("idle"), dir.path()) < 0 || runChild(QStringLiteral("thumbs"), dir.path()) < 0)
         return 1;
-    if (cut > 0 && runChild(QStringLiteral("bmpreference"), dir.path()) < 0)
+    if ((cut > 0 || tail > 0) && runChild(QStringLiteral("bmpreference"), dir.path()) < 0)
+        return 1;
+    return 0;
+}
+
+// Icon files each holding one PNG photo, the directory entry saying 256 x
+// 256 (its one-byte sizes cannot tell more).
+int icons(int n, int w, int h)
+{
+    BenchFolder dir;
+    for (int i = 0; i < n; ++i) {
+        const QString path = dir.filePath(QStringLiteral("photo%1.ico").arg(i, 2, 10, QLatin1Char('0')));
+        if (QFile::exists(path))
+            continue;
+        const QString png = dir.filePath(QStringLiteral("photo%1.icopng").arg(i, 2, 10, QLatin1Char('0')));
+        writePng(png, w, h, i);
+        QFile in(png);
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(png));
+            return 1;
+        }
+        const QByteArray image = in.readAll();
+        in.close();
+        QFile::remove(png);
+        QByteArray head(22, '\0');
+        auto put = [&](int at, std::uint32_t v, int bytes) {
+            for (int k = 0; k < bytes; ++k)
+                head[at + k] = char((v >> (8 * k)) & 0xff);
+        };
+        put(2, 1, 2);  // an icon
+        put(4, 1, 2);  // of one image
+        put(10, 1, 2); // planes
+        put(12, 32, 2);
+        put(14, std::uint32_t(image.size()), 4);
+        put(18, 22, 4);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(head + image) != head.size() + image.size() || !out.flush()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    std::printf("%d icons each holding a PNG of %dx%d, 24 bits, %d cores\n", n, w, h, QThread::idealThreadCount());
+    if (runChild(QStringLiteral("idle"), dir.path()) < 0 || runChild(QStringLiteral("thumbs"), dir.path()) < 0 ||
+        runChild(QStringLiteral("bmpreference"), dir.path()) < 0)
         return 1;
     return 0;
 }
@@ -692,11 +755,20 @@ int main(int argc, char *argv[])
         return pngs(
             args.size() > 2 ? std::max(1, args[2].toInt()) : 12, args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
             args.size() > 4 ? std::max(16, args[4].toInt()) : 4000, args.size() > 5 ? std::max(1, args[5].toInt()) : 1);
+    if (mode == QLatin1String("tailpngs"))
+        return pngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 16,
+                    args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
+                    args.size() > 4 ? std::max(16, args[4].toInt()) : 4000, 0,
+                    args.size() > 5 ? std::max(1, args[5].toInt()) : 1);
+    if (mode == QLatin1String("icons"))
+        return icons(args.size() > 2 ? std::max(1, args[2].toInt()) : 12,
+                     args.size() > 3 ? std::max(16, args[3].toInt()) : 6000,
+                     args.size() > 4 ? std::max(16, args[4].toInt()) : 4000);
     if (mode == QLatin1String("rle"))
         return runLength(args.size() > 2 ? std::max(16, args[2].toInt()) : 8192);
     std::fprintf(stderr,
                  "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | pngs [N] [W] "
-                 "[H] | cutpngs [N] [W] [H] [CUT] | rle "
-                 "[SIDE]\n");
+                 "[H] | cutpngs [N] [W] [H] [CUT] | tailpngs [N] [W] [H] [TAIL] | icons [N] [W] "
+                 "[H] | rle [SIDE]\n");
     return 2;
 }
