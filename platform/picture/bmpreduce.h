@@ -36,8 +36,9 @@ std::optional<BitmapReduction> bitmapReduction(QIODevice &source, const ReduceFi
 QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own = nullptr);
 
 // The same for a PNG file of 8-bit colours (with alpha or without), rows not
-// interlaced and no transparent colour, that ends with its end chunk:
-// nothing for any other PNG file (one cut short is read whole).
+// interlaced and no transparent colour, whose chunks reach its end chunk
+// (bytes after it are left unread): nothing for any other PNG file (one cut
+// short is read whole).
 std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit);
 
 // That PNG file reduced for fit, drawn over back (Format_RGB32), as the

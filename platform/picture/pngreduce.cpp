@@ -95,6 +95,49 @@ bool pngPass(QIODevice *source, PngHeader *header, RowSink *sink)
     return true;
 }
 
+// Whether the chunks of the PNG file in source, walked from its signature,
+// reach a whole end chunk (IEND) inside the file: false for a file cut short
+// and for a chunk whose length no PNG chunk has. Bytes after the end chunk
+// (appended by other tools, padding) play no part. Only the chunks' headers
+// are read, a small block at a time; each step moves on by at least a
+// chunk's header, so the walk ends within the file's size.
+bool reachesEndChunk(QIODevice &source, qint64 fileSize)
+{
+    constexpr qint64 BlockBytes = 4096;
+    QByteArray block;
+    qint64 blockAt = 0;
+    // The 12 bytes at `at` (a chunk's length and type, and for the end chunk
+    // its check), from the block read last when it holds them.
+    const auto headerAt = [&](qint64 at) -> QByteArrayView {
+        if (at < blockAt || at + 12 > blockAt + block.size()) {
+            if (!source.seek(at))
+                return {};
+            block = source.read(std::min(BlockBytes, fileSize - at));
+            blockAt = at;
+            if (block.size() < 12)
+                return {};
+        }
+        return QByteArrayView(block).sliced(at - blockAt, 12);
+    };
+    const auto be32 = [](QByteArrayView b, int at) {
+        return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
+               quint32(uchar(b[at + 3]));
+    };
+    static constexpr char End[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+    for (qint64 at = 8; at + 12 <= fileSize;) {
+        const QByteArrayView header = headerAt(at);
+        if (header.size() != 12)
+            return false;
+        const quint32 length = be32(header, 0);
+        if (length > 0x7FFFFFFFu) // beyond what a chunk may hold
+            return false;
+        if (header.sliced(4, 4) == QByteArrayView("IEND"))
+            return header == QByteArrayView(End, 12);
+        at += 12 + qint64(length);
+    }
+    return false;
+}
+
 struct Plan {
     PngHeader header;
     BitmapReduction reduction;
@@ -108,11 +151,10 @@ std::optional<Plan> planFor(QIODevice &source, const ReduceFit &fit)
     const qint64 fileSize = source.size();
     if (fileSize <= 8 + 12 || fileSize > MaxPictureFileBytes)
         return std::nullopt;
-    // A file that does not end with its end chunk was cut short (or carries
-    // something after it): its rows would be read to the end only to be
-    // refused there. It is read whole, and charged so, from the start.
-    static constexpr char End[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
-    if (!source.seek(fileSize - 12) || source.read(12) != QByteArrayView(End, 12) || !source.seek(0))
+    // A file whose chunks do not reach their end chunk was cut short: its
+    // rows would be read to the end only to be refused there. It is read
+    // whole, and charged so, from the start.
+    if (!reachesEndChunk(source, fileSize) || !source.seek(0))
         return std::nullopt;
     const QByteArray signature = source.peek(8);
     if (signature.size() != 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature.constData()), 0, 8) != 0)

@@ -3,8 +3,8 @@
 // at a time, transparent pictures on the grid's colour, thumbnails that are not
 // greyed while the window is disabled, large photos decoded only at the size
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
-// short, bitmaps and PNGs reduced while their rows are read, and the budget of pixels
-// in decoding at once.
+// short, bitmaps and PNGs reduced while their rows are read (also PNGs with
+// bytes after their end chunk), and the budget of pixels in decoding at once.
 
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
@@ -13,6 +13,7 @@
 #include "platform/units.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/picture/alphabitmaps.h"
+#include "tests/picture/picturefiles.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -159,6 +160,20 @@ QImage stripedAreaAverage(int w, int h, QSize size)
             out.setPixel(ox, oy, qRgb(qRound(sum[0] / area), qRound(sum[1] / area), qRound(sum[2] / area)));
         }
     return out;
+}
+
+// A picture of w x h as a PNG file's bytes.
+QByteArray pngOf(int w, int h, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, 0xFF000000u | busyPixel(x, y));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.convertToFormat(format).save(&buf, "PNG");
+    return bytes;
 }
 
 // The largest difference of a channel between two pictures of one size.
@@ -659,6 +674,72 @@ private slots:
                    fit.width() >= own.width()) {
             QCOMPARE(charged, ownPixels);
         }
+    }
+
+    // A PNG with bytes after its end chunk (appended by another tool,
+    // padding) is still reduced while its rows are read: the same cell as
+    // the file without them, charged its rows and the thumbnail, within a
+    // budget that the whole picture would fill. Its end chunk is found by
+    // walking the chunks: one cut in its rows stays read whole, also when
+    // an end chunk or other bytes follow the cut.
+    void pngsWithBytesAfterTheirEndChunk_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("after"); // added after the end chunk
+        QTest::addColumn<qint64>("cutBytes");  // taken off before that
+        QTest::addColumn<bool>("reduced");
+        const int rgb = int(QImage::Format_RGB32), rgba = int(QImage::Format_ARGB32);
+        QByteArray kilobyte(1024, '\0');
+        for (int i = 0; i < kilobyte.size(); ++i)
+            kilobyte[i] = char((i * 131 + 7) & 0xff);
+        const QByteArray endChunk("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        QTest::newRow("a byte after its end chunk") << rgb << QByteArray(1, '\x5a') << qint64(0) << true;
+        QTest::newRow("1 KB after its end chunk") << rgb << kilobyte << qint64(0) << true;
+        QTest::newRow("alpha, 1 KB after its end chunk") << rgba << kilobyte << qint64(0) << true;
+        QTest::newRow("a second end chunk after it") << rgb << endChunk << qint64(0) << true;
+        QTest::newRow("cut in its rows, an end chunk after the cut") << rgb << endChunk << qint64(5000) << false;
+        QTest::newRow("cut in its rows, a byte after the cut") << rgb << QByteArray(1, '\x5a') << qint64(5000) << false;
+        QTest::newRow("cut in its end chunk, 1 KB after the cut") << rgb << kilobyte << qint64(4) << false;
+    }
+    void pngsWithBytesAfterTheirEndChunk()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, after);
+        QFETCH(qint64, cutBytes);
+        QFETCH(bool, reduced);
+        const QSize own(997, 613), fit(101, 67);
+        const QByteArray plain = pngOf(own.width(), own.height(), QImage::Format(format));
+        QByteArray file = plain;
+        file.chop(cutBytes);
+        file += after;
+        QTemporaryDir dir;
+        const QString plainPath = testing::writeFile(dir, QStringLiteral("plain.png"), plain);
+        const QString path = testing::writeFile(dir, QStringLiteral("after.png"), file);
+        const QColor back(200, 40, 90);
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        const qint64 ownPixels = qint64(own.width()) * own.height();
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        {
+            plat::pic::PictureFile f{plat::pic::NativePath(path)};
+            QCOMPARE(!plat::pic::reducedPng(f, fitTo, back).isNull(), reduced);
+        }
+        // A budget the whole picture would fill.
+        const qint64 budget = ownPixels / 2;
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1, budget);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        if (!reduced) {
+            QCOMPARE(charged, ownPixels);
+            QCOMPARE(build.peakPixelsInDecoding(), budget);
+            return;
+        }
+        QVERIFY2(charged < ownPixels / 3, qPrintable(QString::number(charged)));
+        QCOMPARE(build.peakPixelsInDecoding(), charged);
+        const auto same = pictavo::loadThumbPicture(plainPath, pictavo::loaderFor(plainPath), back, fitTo);
+        QVERIFY(t && same);
+        QCOMPARE(t->image.size(), fit);
+        QCOMPARE(t->ownTwips, own * 15);
+        QCOMPARE(t->image, same->image);
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its
