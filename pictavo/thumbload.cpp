@@ -131,6 +131,13 @@ ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const
     try {
         plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
         const QSize own = plat::pic::announcedPixelSize(path, &format);
+        if (format == plat::pic::PictureFormat::Ico || format == plat::pic::PictureFormat::Cur) {
+            // Charged the image its loader decodes, at that image's own size:
+            // the directory's sizes (a byte each) say nothing of it.
+            plan.wholePixels = plat::pic::iconDecodingPixels(path, loader == ThumbLoader::MultiFormat);
+            plan.pixels = plan.wholePixels;
+            return plan;
+        }
         if (own.isEmpty())
             return plan;
         plan.wholePixels = qint64(own.width()) * own.height();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the extended picture object.
 
+#include "platform/picture/bytes_p.h"
 #include "platform/picture/extpicture.h"
 
 #include <QIODevice>
@@ -89,6 +90,11 @@ StdPicture loadBitmapFile(QByteArrayView bytes, ManagedPictureRecord &record);
 // Icon or cursor file; cx, cy and depth are in-out as the sizes and depth used.
 StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, int &depth, bool keep,
                         ManagedPictureRecord &record);
+
+// The pixels of the image loadIconFile decodes from the icon or cursor file b
+// with the picture browser's options (IconSize -1, no wanted size, depth 0),
+// from that image's own header: 0 when it decodes none.
+qint64 iconFilePixels(const FileBytes &b);
 
 // A one-image icon file of image (premultiplied or opaque), bits 24 or 32.
 // 32-bit colours are written straight (un-premultiplied) with a mask bit

@@ -61,7 +61,7 @@ namespace detail {
 
 namespace {
 
-std::uint32_t be32(const Bytes &b, qint64 at)
+template <class Source> std::uint32_t be32(const Source &b, qint64 at)
 {
     return (std::uint32_t(b.u8(at)) << 24) | (std::uint32_t(b.u8(at + 1)) << 16) | (std::uint32_t(b.u8(at + 2)) << 8) |
            b.u8(at + 3);
@@ -93,21 +93,48 @@ int pngDepth(int colourType, int bitDepth)
     }
 }
 
-// A bitmap image of an icon: colour rows, then the AND mask rows.
-QImage decodeIconBitmap(const Bytes &img)
+// The size in pixels of the bitmap image of an icon at [at, at + len) of b,
+// from its own header: empty when decodeIconBitmap refuses the image before
+// decoding it.
+template <class Source> QSize iconBitmapSize(const Source &b, qint64 at, qint64 len)
 {
-    const qint64 headerSize = img.u32(0);
-    if (headerSize < 40 || headerSize > 124 || !img.has(0, headerSize))
+    if (!b.has(at, len))
         return {};
-    const qint64 width = img.i32(4), fullHeight = img.i32(8);
-    const int bpp = img.u16(14);
-    if (img.u32(16) != 0 || width <= 0 || fullHeight <= 1)
+    const qint64 headerSize = b.u32(at);
+    if (headerSize < 40 || headerSize > 124 || headerSize > len)
+        return {};
+    const qint64 width = b.i32(at + 4), fullHeight = b.i32(at + 8);
+    const int bpp = b.u16(at + 14);
+    if (b.u32(at + 16) != 0 || width <= 0 || fullHeight <= 1)
         return {};
     const qint64 height = fullHeight / 2;
     if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
         return {};
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return {};
+    return QSize(int(width), int(height));
+}
+
+// The same for a PNG image: the size its header (IHDR) gives.
+template <class Source> QSize iconPngSize(const Source &b, qint64 at, qint64 len)
+{
+    if (!b.has(at, len) || len < 24)
+        return {};
+    const qint64 w = be32(b, at + 16), h = be32(b, at + 20);
+    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide || w * h > MaxPicturePixels)
+        return {};
+    return QSize(int(w), int(h));
+}
+
+// A bitmap image of an icon: colour rows, then the AND mask rows.
+QImage decodeIconBitmap(const Bytes &img)
+{
+    const QSize size = iconBitmapSize(img, 0, img.size());
+    if (size.isEmpty())
+        return {};
+    const qint64 headerSize = img.u32(0);
+    const qint64 width = size.width(), height = size.height();
+    const int bpp = img.u16(14);
     QByteArray info(reinterpret_cast<const char *>(img.data()), int(headerSize));
     qToLittleEndian(std::int32_t(height), info.data() + 8);
     const qint64 colours = img.u32(32) ? img.u32(32) : (bpp <= 8 ? (1LL << bpp) : 0);
@@ -167,40 +194,38 @@ QImage decodeIconBitmap(const Bytes &img)
 
 QImage decodeIconPng(const Bytes &img)
 {
-    const qint64 w = be32(img, 16), h = be32(img, 20);
-    if (w <= 0 || h <= 0 || w > MaxPictureSide || h > MaxPictureSide || w * h > MaxPicturePixels)
+    const QSize size = iconPngSize(img, 0, img.size());
+    if (size.isEmpty())
         return {};
     QImage out = QImage::fromData(img.view(), "PNG");
-    if (out.isNull() || out.width() != w || out.height() != h)
+    if (out.isNull() || out.size() != size)
         return {};
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, int &depth, bool keep,
-                        ManagedPictureRecord &record)
+// The images of an icon or cursor file's directory ordered by their mean
+// size, each image's size and depth read from its own header. False: the
+// file gives no picture. count: the entries taken.
+template <class Source> bool sortedIconImages(const Source &b, int &count, std::vector<IconImage> &sorted)
 {
-    const Bytes b(bytes);
     const qint64 size = b.size();
     if (size < 62)
-        return {};
+        return false;
     const int type = b.u16(2);
-    int count = b.u16(4);
+    count = b.u16(4);
     if ((type != 1 && type != 2) || count < 1 || 6 + 16LL * count > size)
-        return {};
+        return false;
     count &= 2047;
     if (count < 1) // 2048, 4096, ... entries claimed leave none
-        return {};
+        return false;
 
-    std::vector<IconImage> sorted;
     sorted.reserve(size_t(count));
     qint64 total = 6 + 16LL * count;
     for (int i = 0; i < count; ++i) {
         const qint64 e = 6 + 16LL * i;
         const qint64 len = b.u32(e + 8), at = b.u32(e + 12);
         if (len < 1 || at + len > size || total + len > size)
-            return {};
+            return false;
         total += len;
         IconImage im;
         qint64 w = 0, h = 0;
@@ -223,9 +248,12 @@ StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, in
             ++pos;
         sorted.insert(pos, im);
     }
+    return true;
+}
 
-    ExtPicture::ResolveIconSize(iconSize, cx, cy, count);
-
+// The image chosen for the sizes cx, cy and the colour depth.
+IconImage chosenIconImage(const std::vector<IconImage> &sorted, int count, int cx, int cy, int &depth)
+{
     IconImage chosen = sorted.front();
     if (count >= 2) {
         if (depth < 1)
@@ -252,6 +280,42 @@ StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, in
                 chosen = sorted[k];
         }
     }
+    return chosen;
+}
+
+} // namespace
+
+qint64 iconFilePixels(const FileBytes &b)
+{
+    int count = 0;
+    std::vector<IconImage> sorted;
+    if (!sortedIconImages(b, count, sorted))
+        return 0;
+    // The browser's options: IconSize -1, no wanted size, depth 0.
+    int iconSize = -1, cx = 0, cy = 0, depth = 0;
+    ExtPicture::ResolveIconSize(iconSize, cx, cy, count);
+    const IconImage chosen = chosenIconImage(sorted, count, cx, cy, depth);
+    if (chosen.position() >= 128)
+        return 0;
+    const qint64 e = 6 + 16LL * chosen.position();
+    const qint64 len = b.u32(e + 8), at = b.u32(e + 12);
+    const QSize size = chosen.png() ? iconPngSize(b, at, len) : iconBitmapSize(b, at, len);
+    return qint64(size.width()) * size.height();
+}
+
+StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, int &depth, bool keep,
+                        ManagedPictureRecord &record)
+{
+    const Bytes b(bytes);
+    int count = 0;
+    std::vector<IconImage> sorted;
+    if (!sortedIconImages(b, count, sorted))
+        return {};
+    const int type = b.u16(2);
+
+    ExtPicture::ResolveIconSize(iconSize, cx, cy, count);
+
+    const IconImage chosen = chosenIconImage(sorted, count, cx, cy, depth);
     if (chosen.position() >= 128)
         return {};
     const qint64 e = 6 + 16LL * chosen.position();

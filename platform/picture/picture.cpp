@@ -103,7 +103,7 @@ QByteArray qtFormat(PictureFormat f)
 
 // Icon and cursor directory: the image to show and, for a cursor, its hot spot.
 // One image: that one; several: the one nearest 32 x 32, then the deepest.
-int chooseIconEntry(const Bytes &b, QPoint *hotSpot)
+template <class Source> int chooseIconEntry(const Source &b, QPoint *hotSpot)
 {
     const int count = b.u16(4);
     if (b.u16(0) != 0 || count == 0 || !b.has(6, qint64(count) * 16))
@@ -128,6 +128,33 @@ int chooseIconEntry(const Bytes &b, QPoint *hotSpot)
         *hotSpot = QPoint(b.u16(e + 4), b.u16(e + 6));
     }
     return count == 1 && best == 0 ? 0 : best;
+}
+
+// The size Qt's icon reader decodes entry index of an icon or cursor file at,
+// whatever the directory's one-byte sizes say: a PNG image at its header's
+// (IHDR) size; a bitmap at the directory's sizes, where they are 0 (256) at
+// its info header's. Empty when nothing is decoded.
+template <class Source> QSize iconEntrySize(const Source &b, int index)
+{
+    const qint64 e = 6 + qint64(index) * 16;
+    const qint64 at = b.u32(e + 12), bytes = b.u32(e + 8);
+    if (!b.has(at, bytes))
+        return {};
+    const auto be32 = [&](qint64 off) {
+        return (std::uint32_t(b.u8(off)) << 24) | (std::uint32_t(b.u8(off + 1)) << 16) |
+               (std::uint32_t(b.u8(off + 2)) << 8) | b.u8(off + 3);
+    };
+    if (b.u32(at) == 0x474E5089 && b.u32(at + 4) == 0x0A1A0A0D) { // the PNG signature
+        if (bytes < 24 || b.u32(at + 12) != 0x52444849)           // "IHDR"
+            return {};
+        const qint64 w = std::min<qint64>(be32(at + 16), INT_MAX), h = std::min<qint64>(be32(at + 20), INT_MAX);
+        return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
+    }
+    if (!b.has(at, 40))
+        return {};
+    const qint64 w = b.u8(e) ? b.u8(e) : qint64(b.i32(at + 4));
+    const qint64 h = b.u8(e + 1) ? b.u8(e + 1) : qint64(b.i32(at + 8)) / 2;
+    return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
 }
 
 // The size a header announces, read here for the formats whose Qt reader does
@@ -804,6 +831,35 @@ QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
     QImageReader r(&f, qtFormat(format));
     r.setDecideFormatFromContent(false);
     return r.size();
+}
+
+qint64 iconDecodingPixels(QIODevice &file, bool extended)
+{
+    if (file.size() > MaxPictureFileBytes || !file.seek(0))
+        return 0;
+    const PictureFormat format = sniffFormat(file.peek(16));
+    if (format != PictureFormat::Ico && format != PictureFormat::Cur)
+        return 0;
+    // Only the directory and the headers of the images are read.
+    const detail::FileBytes b(file);
+    qint64 pixels = 0;
+    const int index = chooseIconEntry(b, nullptr);
+    if (index >= 0) {
+        const QSize size = iconEntrySize(b, index);
+        if (!size.isEmpty())
+            pixels = qint64(size.width()) * size.height();
+    }
+    // The extended picture object falls back on loadPicture when its own
+    // choice cannot be decoded: the larger of the two, one after the other.
+    if (extended)
+        pixels = std::max(pixels, detail::iconFilePixels(b));
+    return pixels;
+}
+
+qint64 iconDecodingPixels(const NativePath &path, bool extended)
+{
+    PictureFile f(path);
+    return iconDecodingPixels(f, extended);
 }
 
 Picture loadPlatformPicture(const QByteArray &data)

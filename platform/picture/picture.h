@@ -134,6 +134,16 @@ Picture loadBitmapColours(const NativePath &path);
 // empty when the header does not tell it. Throws as PictureFile does.
 QSize announcedPixelSize(const NativePath &path, PictureFormat *format = nullptr);
 
+// The pixels of the image of an icon or cursor file that is decoded, read
+// from that image's own header (a PNG's IHDR, a bitmap's info header), not
+// from the directory's one-byte sizes: the image loadPicture decodes, or with
+// extended the larger of it and the one the extended picture object decodes
+// as the picture browser loads an icon (IconSize -1, no wanted size). 0 when
+// none is, and for any other file. Throws as PictureFile does.
+qint64 iconDecodingPixels(const NativePath &path, bool extended);
+// The same for the file open in file (a picture file's bytes).
+qint64 iconDecodingPixels(QIODevice &file, bool extended);
+
 // The system's own picture loader: as loadPicture, but PNG and TIFF data are
 // refused with 481 "Invalid picture", as that loader refused them.
 Picture loadPlatformPicture(const QByteArray &data);

@@ -4,7 +4,8 @@
 // greyed while the window is disabled, large photos decoded only at the size
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
 // short, bitmaps and PNGs reduced while their rows are read (also PNGs with
-// bytes after their end chunk), and the budget of pixels in decoding at once.
+// bytes after their end chunk), and the budget of pixels in decoding at once,
+// icons and cursors charged the image they decode.
 
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -174,6 +176,55 @@ QByteArray pngOf(int w, int h, QImage::Format format = QImage::Format_RGB32)
     buf.open(QIODevice::WriteOnly);
     img.convertToFormat(format).save(&buf, "PNG");
     return bytes;
+}
+
+// A 32-bit bitmap image of an icon (its info header, colour rows, an empty
+// AND mask) of w x h.
+QByteArray iconBitmapOf(int w, int h)
+{
+    QByteArray b;
+    for (const std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h * 2)})
+        testing::putU32(b, v);
+    testing::putU16(b, 1);
+    testing::putU16(b, 32);
+    for (int i = 0; i < 6; ++i)
+        testing::putU32(b, 0);
+    QByteArray rows(qsizetype(w) * h * 4, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = 0xFF000000u | busyPixel(x, y);
+            std::memcpy(rows.data() + (qsizetype(y) * w + x) * 4, &v, 4);
+        }
+    return b + rows + QByteArray(qsizetype((w + 31) / 32) * 4 * h, '\0');
+}
+
+// An icon (type 1) or cursor (type 2) file of the images, each with the width
+// and height its directory entry gives (a byte each; 256 is 0).
+struct IconPart {
+    QByteArray image;
+    int width = 0, height = 0;
+};
+QByteArray iconFileOf(int type, const QList<IconPart> &parts)
+{
+    QByteArray b;
+    testing::putU16(b, 0);
+    testing::putU16(b, unsigned(type));
+    testing::putU16(b, unsigned(parts.size()));
+    qsizetype at = 6 + 16 * parts.size();
+    QByteArray images;
+    for (const IconPart &p : parts) {
+        b.append(char(p.width & 0xff));
+        b.append(char(p.height & 0xff));
+        b.append('\0');
+        b.append('\0');
+        testing::putU16(b, 1);
+        testing::putU16(b, 32);
+        testing::putU32(b, std::uint32_t(p.image.size()));
+        testing::putU32(b, std::uint32_t(at));
+        at += p.image.size();
+        images += p.image;
+    }
+    return b + images;
 }
 
 // The largest difference of a channel between two pictures of one size.
@@ -740,6 +791,75 @@ private slots:
         QCOMPARE(t->image.size(), fit);
         QCOMPARE(t->ownTwips, own * 15);
         QCOMPARE(t->image, same->image);
+    }
+
+    // An icon or cursor is charged the image its loader decodes, at the
+    // size that image's own header gives (a PNG's, a bitmap's), not the
+    // directory's one-byte sizes (0: 256): the multi-format loader (.ico)
+    // chooses by the images' own sizes and falls back on the platform's
+    // reader, which chooses by the directory and decodes a PNG at its own
+    // size and a bitmap at the directory's sizes where they are not 0.
+    // shown: the picture the loader gives at its own size.
+    void iconsChargedTheImageDecoded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("pixels");
+        QTest::addColumn<QSize>("shown");
+        const QByteArray photo = pngOf(3000, 2000), png = pngOf(900, 600), small = pngOf(48, 40);
+        const QByteArray bitmap = iconBitmapOf(200, 100), tiny = iconBitmapOf(16, 16);
+        QTest::newRow("icon, a PNG photo")
+            << "photo.ico" << iconFileOf(1, {{photo, 0, 0}}) << qint64(3000 * 2000) << QSize(3000, 2000);
+        QTest::newRow("icon, a 32-bit bitmap of 3000 x 2000")
+            << "large.ico" << iconFileOf(1, {{iconBitmapOf(3000, 2000), 0, 0}}) << qint64(3000 * 2000)
+            << QSize(3000, 2000);
+        QTest::newRow("icon, a PNG its directory calls 16 x 16")
+            << "small.ico" << iconFileOf(1, {{png, 16, 16}}) << qint64(900 * 600) << QSize(900, 600);
+        QTest::newRow("icon, a small PNG its directory calls 256 x 256")
+            << "tiny.ico" << iconFileOf(1, {{small, 0, 0}}) << qint64(48 * 40) << QSize(48, 40);
+        QTest::newRow("icon, a bitmap of 16 x 16 and a PNG")
+            << "two.ico" << iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(900 * 600) << QSize(32, 32);
+        QTest::newRow("cursor, a PNG") << "photo.cur" << iconFileOf(2, {{png, 0, 0}}) << qint64(900 * 600)
+                                       << QSize(900, 600);
+        QTest::newRow("cursor, a bitmap its directory calls 256 x 256")
+            << "bitmap.cur" << iconFileOf(2, {{bitmap, 0, 0}}) << qint64(200 * 100) << QSize(200, 100);
+        QTest::newRow("cursor, a bitmap its directory calls 32 x 32")
+            << "sized.cur" << iconFileOf(2, {{bitmap, 32, 32}}) << qint64(32 * 32) << QSize(32, 32);
+        QTest::newRow("cursor, a bitmap of 16 x 16 and a PNG")
+            << "two.cur" << iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(16 * 16) << QSize(16, 16);
+        QTest::newRow("icon named as a PNG")
+            << "icon.png" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
+        QTest::newRow("icon named as a bitmap")
+            << "icon.bmp" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
+        // Damaged: nothing is decoded, nothing charged.
+        QByteArray beyond = iconFileOf(1, {{png, 0, 0}});
+        beyond.chop(100);
+        QTest::newRow("icon, its image beyond the file's end") << "beyond.ico" << beyond << qint64(0) << QSize();
+        QTest::newRow("cursor, its image beyond the file's end") << "beyond.cur" << beyond << qint64(0) << QSize();
+        QTest::newRow("icon, a PNG cut in its header")
+            << "cut.ico" << iconFileOf(1, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
+        QTest::newRow("cursor, a PNG cut in its header")
+            << "cut.cur" << iconFileOf(2, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
+    }
+    void iconsChargedTheImageDecoded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, pixels);
+        QFETCH(QSize, shown);
+        QTemporaryDir dir;
+        const QString path = testing::writeFile(dir, name, file);
+        const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(29, 23); };
+        QCOMPARE(pictavo::decodingPixels(plat::pic::NativePath(path), fitTo), pixels);
+        // What the loader decodes: the picture at its own size.
+        const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
+        QCOMPARE(whole && !whole->image.isNull() ? whole->image.size() : QSize(), shown);
+        // The build's workers charge it so.
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, Qt::gray, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QCOMPARE(build.peakPixelsInDecoding(), pixels);
+        QCOMPARE(t && !t->image.isNull(), shown.isValid());
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its

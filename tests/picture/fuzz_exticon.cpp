@@ -1,9 +1,12 @@
-// Fuzz target: the extended picture object's icon and cursor reader, with the options taken from the data.
+// Fuzz target: the extended picture object's icon and cursor reader, with the
+// options taken from the data, and the measure of the image it decodes.
 
 #include "platform/picture/extpicture.h"
+#include "platform/picture/picture.h"
 
 #include "tests/support/fuzzapp.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -22,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bytes[1] = 0;
         bytes[2] = char((options & 1) + 1);
         bytes[3] = 0;
+    }
+    {
+        QByteArray copy = bytes;
+        QBuffer source(&copy);
+        if (source.open(QIODevice::ReadOnly))
+            plat::pic::iconDecodingPixels(source, (options & 0x80) == 0);
     }
     const int iconSize = ((options >> 1) & 7) - 3; // -3 .. 4
     const plat::pic::ExtPicture ext;

@@ -1,6 +1,7 @@
 // Fuzz target: the picture loader over every format, the format taken from the
 // bytes (whole files and files cut short), and the picture drawn; PNG files
-// also reduced while their rows are read.
+// also reduced while their rows are read; icons and cursors measured for the
+// image their loaders decode.
 
 #include "platform/errors.h"
 #include "platform/picture/bmpreduce.h"
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QSize reduced(1 + int(size % 7), 1 + int(size % 5));
         plat::pic::reducedPng(
             source, [&](const QSize &) { return reduced; }, Qt::white);
+        plat::pic::iconDecodingPixels(source, true);
     }
     return 0;
 }
