@@ -154,7 +154,7 @@ void ToolWindow::standUp()
     // A step that fails stops the run, told with the file and the cause.
     const auto fail = [this](const QString &path, int error) {
         endWait();
-        plat::msgBox(plat::writeErrorMessage(path, error), plat::vbCritical);
+        plat::tellFailedWrite(plat::writeErrorMessage(path, error), plat::vbCritical);
     };
     int error = 0;
     if (!writeLayout(&error))

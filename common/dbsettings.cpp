@@ -283,7 +283,7 @@ bool writeSettingsOrTell(const QString &iniPath, const KeyValues &values, QWidge
     int error = 0;
     if (writeSettings(iniPath, oneLine, &error))
         return true;
-    plat::msgBox(plat::writeErrorMessage(iniPath, error), plat::vbCritical, plat::applicationTitle(), parent);
+    plat::tellFailedWrite(plat::writeErrorMessage(iniPath, error), plat::vbCritical, plat::applicationTitle(), parent);
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "common/programend.h"
 
-#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/process.h"
 
 namespace common {

@@ -35,10 +35,8 @@ QByteArray TextFileBytes(const QString &text)
 
 void SaveText(const QString &path, const QString &text, plat::LinkRule links)
 {
-    if (!plat::writeFileAtomic(path, TextFileBytes(text), nullptr, links)) {
-        plat::noteWriteFailureTold();
-        plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
-    }
+    if (!plat::writeFileAtomic(path, TextFileBytes(text), nullptr, links))
+        plat::tellFailedWrite(QStringLiteral("Error in save process!"), plat::vbInformation, QString());
 }
 
 } // namespace common

@@ -227,7 +227,8 @@ CreateOutcome createDatabase(const CreateRequest &r)
     const QString resource = dbFolder + QLatin1String("/resource");
     int error = 0;
     if (!QFileInfo(r.parentFolder).isDir() || !makeFolder(dbFolder, &error)) {
-        plat::msgBox(plat::writeErrorMessage(dbFolder, error != 0 ? error : ENOENT), plat::vbCritical, QString());
+        plat::tellFailedWrite(plat::writeErrorMessage(dbFolder, error != 0 ? error : ENOENT), plat::vbCritical,
+                              QString());
         out.result = CreateResult::CannotCreate;
         return out;
     }
@@ -237,11 +238,11 @@ CreateOutcome createDatabase(const CreateRequest &r)
         return out;
     };
     const auto failed = [&](const QString &path, int why) {
-        plat::msgBox(plat::writeErrorMessage(path, why), plat::vbCritical, QString());
+        plat::tellFailedWrite(plat::writeErrorMessage(path, why), plat::vbCritical, QString());
         return stop(CreateResult::CopyFailed);
     };
     if (!makeFolder(resource, &error)) {
-        plat::msgBox(plat::writeErrorMessage(resource, error), plat::vbCritical, QString());
+        plat::tellFailedWrite(plat::writeErrorMessage(resource, error), plat::vbCritical, QString());
         return stop(CreateResult::CannotCreate);
     }
 
@@ -286,7 +287,7 @@ CreateOutcome createDatabase(const CreateRequest &r)
         if (plat::writeFileAtomic(link, shortcutContent(name, program), &error))
             QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         else
-            plat::msgBox(plat::writeErrorMessage(link, error), plat::vbCritical, QString());
+            plat::tellFailedWrite(plat::writeErrorMessage(link, error), plat::vbCritical, QString());
     }
     out.programPath = program;
     out.result = CreateResult::Created;

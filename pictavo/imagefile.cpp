@@ -98,8 +98,8 @@ void SaveImageAs(const plat::pic::NativePath &source, QWidget *parent)
     }
     int error = 0;
     if (!copyPictureFile(source, target, &error))
-        plat::msgBox(plat::writeErrorMessage(target, error), plat::vbExclamation, QStringLiteral("Save Image As"),
-                     parent);
+        plat::tellFailedWrite(plat::writeErrorMessage(target, error), plat::vbExclamation,
+                              QStringLiteral("Save Image As"), parent);
 }
 
 QString sizeText(qint64 bytes)

@@ -89,9 +89,11 @@ bool ThumbnailGridWindow::btnSAVE_Click()
     QString error;
     if (links::writeFile(linkListPath(), linkList(), &error))
         return true;
-    showMessage(links::Message{QStringLiteral("The link list cannot be saved: ") + linkListPath() +
-                                   QStringLiteral("\r\n") + error,
-                               plat::vbExclamation, QString(), false});
+    // While the link name dialog is open its answers belong to it.
+    QWidget *parent = m_frmEdit && m_frmEdit->isVisible() ? static_cast<QWidget *>(m_frmEdit) : this;
+    plat::tellFailedWrite(QStringLiteral("The link list cannot be saved: ") + linkListPath() + QStringLiteral("\r\n") +
+                              error,
+                          plat::vbExclamation, QString(), parent);
     return false;
 }
 

@@ -91,9 +91,11 @@ Message separatorRefusal()
                    QString(), false};
 }
 
-bool holdsSeparator(const QString &text)
+bool readsBackAsGiven(const Link &link)
 {
-    return text.contains(Separator);
+    // A piece read starts right after a separator whatever came before it,
+    // so the link alone tells whether it reads back in any list.
+    return decode(encode({link})) == QList<Link>{link};
 }
 
 std::optional<Message> checkFolderFree(const QList<Link> &links, const QString &folder)
@@ -123,7 +125,7 @@ std::optional<Message> add(QList<Link> &links, const QString &typedName, const Q
     const QString dir = folder.trimmed();
     if (name.isEmpty())
         return programTitled(QStringLiteral("Please type a Link Name."));
-    if (holdsSeparator(name) || holdsSeparator(dir))
+    if (!readsBackAsGiven(Link{name, dir}))
         return separatorRefusal();
     for (const Link &l : links) {
         if (sameName(l.name, name))
@@ -144,7 +146,7 @@ std::optional<Message> edit(QList<Link> &links, int index, const QString &typedN
     const QString dir = folder.trimmed();
     if (name.isEmpty())
         return programTitled(QStringLiteral("Please type a LinkName!"));
-    if (holdsSeparator(name) || holdsSeparator(dir))
+    if (!readsBackAsGiven(Link{name, dir}))
         return separatorRefusal();
     for (qsizetype i = 0; i < links.size(); ++i) {
         if (i == index)

@@ -41,9 +41,12 @@ bool readFile(const QString &path, QList<Link> &links, QString *error = nullptr)
 // a symbolic link, which is never written through.
 bool writeFile(const QString &path, const QList<Link> &links, QString *error = nullptr);
 
-// The refusal of a name or folder holding the separator.
+// The refusal of a name or folder that the file would not give back.
 Message separatorRefusal();
-bool holdsSeparator(const QString &text);
+// True when the file gives the link back as it is: its name and folder hold
+// no "*%*" and do not end in "*%", which would run into the separator after
+// them ("a*%" is written "a*%*%*" and read back as "a").
+bool readsBackAsGiven(const Link &link);
 
 // Adding the shown folder: a message when a link has it already.
 std::optional<Message> checkFolderFree(const QList<Link> &links, const QString &folder);

@@ -15,6 +15,7 @@
 #include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
+#include <cerrno>
 #include <exception>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,11 +75,21 @@ int checkedRowCount(int picked, int screenHeight)
     return picked;
 }
 
-bool writeSavePoint(const QString &iniPath)
+bool writeSavePoint(const QString &iniPath, QString *failedFile, int *error)
 {
+    const auto fail = [&](const QString &file, int why) {
+        if (failedFile)
+            *failedFile = file;
+        if (error)
+            *error = why;
+        return false;
+    };
     const std::optional<QByteArray> bytes = plat::readFileNoLink(iniPath);
-    return bytes &&
-           plat::writeFileNoLink(QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI")), *bytes);
+    if (!bytes)
+        return fail(iniPath, EIO);
+    const QString point = QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("1.INI"));
+    int why = 0;
+    return plat::writeFileNoLink(point, *bytes, &why) || fail(point, why);
 }
 
 SettingsDialog::SettingsDialog(ThumbnailGridWindow *main)
@@ -255,9 +266,14 @@ void SettingsDialog::btn0_Click()
     // back by the program, not left to the window manager's choice.
     {
         const NestedWait wait(this);
-        if (common::writeSettingsOrTell(state().IniPath, values, this) && !writeSavePoint(state().IniPath))
-            plat::msgBox(QStringLiteral("The save point 1.INI cannot be written."), plat::vbExclamation, QString(""),
-                         this);
+        QString failed;
+        int error = 0;
+        // Told with the file and its cause, as every failed write is.
+        if (common::writeSettingsOrTell(state().IniPath, values, this) &&
+            !writeSavePoint(state().IniPath, &failed, &error))
+            plat::tellFailedWrite(QStringLiteral("The save point 1.INI cannot be written.\r\n") +
+                                      plat::writeErrorMessage(failed, error),
+                                  plat::vbExclamation, QString(""), this);
     }
     finish();
 }

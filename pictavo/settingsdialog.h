@@ -20,9 +20,10 @@ class ThumbnailGridWindow;
 int checkedRowCount(int picked, int screenHeight);
 
 // Replaces the save point 1.INI beside the settings file by a copy of it
-// (through a temporary file). False when a step failed; neither file is
-// read or written through a symbolic link.
-bool writeSavePoint(const QString &iniPath);
+// (through a temporary file). False when a step failed, with the file it
+// failed on in failedFile and the errno in error; neither file is read or
+// written through a symbolic link.
+bool writeSavePoint(const QString &iniPath, QString *failedFile = nullptr, int *error = nullptr);
 
 class SettingsDialog : public QWidget {
     Q_OBJECT

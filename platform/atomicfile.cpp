@@ -1,7 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/errors.h"
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -256,33 +255,8 @@ int writeErrorNumber(int error)
     }
 }
 
-namespace {
-std::atomic<bool> g_writeFailureTold{false};
-} // namespace
-
-void noteWriteFailureTold()
-{
-    g_writeFailureTold = true;
-}
-
-bool writeFailureTold()
-{
-    return g_writeFailureTold;
-}
-
-void resetWriteFailureTold()
-{
-    g_writeFailureTold = false;
-}
-
-int programExitCode(int code)
-{
-    return code == 0 && writeFailureTold() ? 1 : code;
-}
-
 QString writeErrorMessage(const QString &path, int error)
 {
-    noteWriteFailureTold();
     const int number = writeErrorNumber(error);
     return RuntimeError(number, errorText(number) + QLatin1String(": ") + path).unexpectedMessage();
 }

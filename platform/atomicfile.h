@@ -75,19 +75,8 @@ void removeLeftTemporaries(const QString &file);
 // 75 Path/File access error.
 int writeErrorNumber(int error);
 // The message that tells it for path: "Unexpected error. Err 61 : Disk
-// full: <path>". A failure whose message is made is told: the program then
-// ends with exit code 1 (see programExitCode).
+// full: <path>". It only makes the text: a failure is told with
+// tellFailedWrite (platform/dialogs.h).
 QString writeErrorMessage(const QString &path, int error);
-
-// A write the program tells the user as failed in words of its own: the
-// program ends with exit code 1 all the same.
-void noteWriteFailureTold();
-// True once a failed write was told since the start (or the last reset,
-// which tests use to start over).
-bool writeFailureTold();
-void resetWriteFailureTold();
-// The exit code of a program that would end with code: 1 instead of 0
-// after a failed write was told.
-int programExitCode(int code);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <atomic>
 #include <QtGlobal>
 
 namespace plat {
@@ -77,6 +78,36 @@ int msgBox(const QString &text, int style, const QString &title, QWidget *parent
 {
     const OpenDialog open;
     return dialogs().message({text, style, title, parent});
+}
+
+namespace {
+std::atomic<bool> g_writeFailureTold{false};
+} // namespace
+
+int tellFailedWrite(const QString &text, int style)
+{
+    return tellFailedWrite(text, style, g_title);
+}
+
+int tellFailedWrite(const QString &text, int style, const QString &title, QWidget *parent)
+{
+    g_writeFailureTold = true;
+    return msgBox(text, style, title, parent);
+}
+
+bool writeFailureTold()
+{
+    return g_writeFailureTold;
+}
+
+void resetWriteFailureTold()
+{
+    g_writeFailureTold = false;
+}
+
+int programExitCode(int code)
+{
+    return code == 0 && writeFailureTold() ? 1 : code;
 }
 
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText, QWidget *parent)

@@ -117,6 +117,19 @@ int openDialogCount();
 int msgBox(const QString &text, int style = vbOKOnly);
 // A message box with a caption of its own (an empty one stays empty).
 int msgBox(const QString &text, int style, const QString &title, QWidget *parent = nullptr);
+
+// The one way a failed write is told, in whatever words: the message box,
+// and the program ends with exit code 1 instead of 0 (see programExitCode).
+int tellFailedWrite(const QString &text, int style = vbOKOnly);
+int tellFailedWrite(const QString &text, int style, const QString &title, QWidget *parent = nullptr);
+// True once a failed write was told since the start (or the last reset,
+// which tests use to start over).
+bool writeFailureTold();
+void resetWriteFailureTold();
+// The exit code of a program that would end with code: 1 instead of 0
+// after a failed write was told.
+int programExitCode(int code);
+
 // An input box; the empty text when cancelled, as the system's InputBox does.
 QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = QString(),
                  QWidget *parent = nullptr);

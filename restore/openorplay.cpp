@@ -16,7 +16,7 @@ void OpenOrPlayFile(const QString &path, const QString &folder)
         const QString note = folder + QLatin1String("/e.txt");
         int error = 0;
         if (!plat::writeFileNoLink(note, (target + QLatin1String("\r\n")).toUtf8(), &error)) {
-            plat::msgBox(plat::writeErrorMessage(note, error), plat::vbCritical);
+            plat::tellFailedWrite(plat::writeErrorMessage(note, error), plat::vbCritical);
             return;
         }
         target = folder + QLatin1String("/e");

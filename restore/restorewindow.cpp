@@ -147,7 +147,7 @@ void RestoreWindow::timer1Tick()
             // The settings file stays as it was; the run goes on once the
             // user has read why.
             m_timer1->stop();
-            plat::msgBox(plat::writeErrorMessage(settingsFile(m_folder), error), plat::vbCritical);
+            plat::tellFailedWrite(plat::writeErrorMessage(settingsFile(m_folder), error), plat::vbCritical);
             m_timer1->start();
         }
     }

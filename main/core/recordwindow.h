@@ -363,6 +363,8 @@ private:
     TextBox *blinkTarget() const;
     void showEditPicture(const QImage &image, double twipsWidth, double twipsHeight);
     void pDeleteRecord();
+    // An add, edit or deletion that the store or a record file did not take:
+    // told as a failed write ("Unexpected error. Err <number> ...").
     void reportEditError(int number, const QString &description = QString());
     // The record store, opened for a change; null, reported, when it cannot be.
     std::unique_ptr<rec::RecordStore> openStoreForEdit(const rec::RecordPaths &paths);

@@ -214,7 +214,7 @@ void RecordWindow::reportEditError(int number, const QString &description)
 {
     const plat::RuntimeError e =
         description.isEmpty() ? plat::RuntimeError(number) : plat::RuntimeError(number, description);
-    plat::msgBox(e.unexpectedMessage(), plat::vbCritical, QString(), this);
+    plat::tellFailedWrite(e.unexpectedMessage(), plat::vbCritical, QString(), this);
 }
 
 std::unique_ptr<rec::RecordStore> RecordWindow::openStoreForEdit(const rec::RecordPaths &paths)

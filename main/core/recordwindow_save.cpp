@@ -173,7 +173,7 @@ void RecordWindow::showNotices(const QList<rec::Notice> &notices)
     for (const rec::Notice &n : notices) {
         switch (n.kind) {
         case rec::Notice::SaveFailed:
-            plat::msgBox(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
+            plat::tellFailedWrite(QStringLiteral("Error in save process!"), plat::vbInformation, QString(), this);
             break;
         case rec::Notice::SourceMissing:
             plat::msgBox(n.detail + QStringLiteral(" does not exist!"), plat::vbExclamation,
@@ -186,7 +186,7 @@ void RecordWindow::showNotices(const QList<rec::Notice> &notices)
         case rec::Notice::FileAccess:
             // A write that failed is told with its file and its cause.
             if (n.error != 0 && !n.detail.isEmpty())
-                plat::msgBox(plat::writeErrorMessage(n.detail, n.error), plat::vbCritical, QString(), this);
+                plat::tellFailedWrite(plat::writeErrorMessage(n.detail, n.error), plat::vbCritical, QString(), this);
             else
                 reportEditError(plat::ErrPathFileAccess);
             break;
@@ -194,9 +194,9 @@ void RecordWindow::showNotices(const QList<rec::Notice> &notices)
             reportEditError(3343, n.detail);
             break;
         case rec::Notice::FolderIsLink:
-            plat::msgBox(QStringLiteral("The folder of this record is a link to another place:\n") + n.detail +
-                             QStringLiteral("\nThe record was not saved."),
-                         plat::vbExclamation, QStringLiteral("Save"), this);
+            plat::tellFailedWrite(QStringLiteral("The folder of this record is a link to another place:\n") + n.detail +
+                                      QStringLiteral("\nThe record was not saved."),
+                                  plat::vbExclamation, QStringLiteral("Save"), this);
             break;
         }
     }

@@ -59,7 +59,7 @@ Prepared prepareStart(const QString &folder, const QString &exeName, bool plain)
     int error = 0;
     common::ensureFirstRunDefaults(ini, plain ? common::plainFirstRunDefaults() : common::firstRunDefaults(), &error);
     if (error != 0) {
-        plat::msgBox(plat::writeErrorMessage(ini, error), plat::vbCritical);
+        plat::tellFailedWrite(plat::writeErrorMessage(ini, error), plat::vbCritical);
         return Prepared::SettingsNotWritten;
     }
     const QStringList unreadable = common::unreadableSettings(ini);

@@ -137,7 +137,7 @@ void MenuWindow::Timer2_Timer()
     common::vb::setVisible(p->Label2[17], false);
 
     if (!written) // names the bitmap that could not be written
-        plat::msgBox(plat::writeErrorMessage(bitmap, error));
+        plat::tellFailedWrite(plat::writeErrorMessage(bitmap, error));
 }
 
 void MenuWindow::mSaveas2_Click()

@@ -294,7 +294,7 @@ void MenuWindow::mnuCpicture_Click()
             throw plat::RuntimeError(plat::ErrPathFileAccess);
         int error = 0;
         if (!plat::writeFileAtomic(name, bytes, &error))
-            plat::msgBox(plat::writeErrorMessage(name, error)); // the file and the cause
+            plat::tellFailedWrite(plat::writeErrorMessage(name, error)); // the file and the cause
         m_cdFileName.clear();
     } catch (const plat::RuntimeError &e) {
         if (e.number() != plat::ErrCancel)

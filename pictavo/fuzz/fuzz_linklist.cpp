@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<pictavo::links::Link> list = pictavo::links::decode(bytes);
-    // A name or folder holding the separator cannot come from the reader.
+    // Every link the reader gives is written back to a file that gives it again.
     for (const auto &l : list)
-        if (pictavo::links::holdsSeparator(l.name) || pictavo::links::holdsSeparator(l.folder))
+        if (!pictavo::links::readsBackAsGiven(l))
             std::abort();
     if (pictavo::links::decode(pictavo::links::encode(list)) != list)
         std::abort();

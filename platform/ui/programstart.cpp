@@ -1,6 +1,6 @@
 #include "platform/ui/programstart.h"
 
-#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/ui/captionfit.h"
 #include "platform/ui/widgetdialogs.h"
 #include "platform/ui/windowrules.h"

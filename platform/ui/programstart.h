@@ -26,8 +26,10 @@ public:
     bool started() const { return m_started; }
     QApplication &app() { return m_app; }
 
-    // Runs the event loop; a request to terminate calls onTerminate.
-    int run(std::function<void()> onTerminate);
+    // Runs the event loop of the application; a request to terminate calls
+    // onTerminate. The exit code is the loop's, or 1 instead of 0 when a
+    // failed write was told (plat::tellFailedWrite) while the program ran.
+    static int run(std::function<void()> onTerminate);
     // As run, and the window's ended signal quits the event loop (queued, so
     // the window's own handler finishes first).
     template <class Window, class Signal> int runUntil(Window *window, Signal ended, std::function<void()> onTerminate)

@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
 
     mend::MendWindow *form = mend::startSkinmend(plat::currentExecutableFolder());
     const int rc = program.runUntil(form, &mend::MendWindow::closed, [form] { form->close(); });
-    const bool settingsUnwritten = form->SettingsUnwritten();
     delete form;
-    return settingsUnwritten ? 1 : rc;
+    return rc;
 }

@@ -213,9 +213,10 @@ void MendWindow::closeEvent(QCloseEvent *event)
 {
     Timer1->stop();
     Timer2->stop();
-    if ((m_repairMode == QLatin1String("c") || !m_problemMode) &&
-        !common::writeSettingsOrTell(m_sharedIniPath, {{keys::errSkinn, QString()}}))
-        m_settingsUnwritten = true;
+    // A settings file that cannot take it is told, and the program ends
+    // with exit code 1.
+    if (m_repairMode == QLatin1String("c") || !m_problemMode)
+        common::writeSettingsOrTell(m_sharedIniPath, {{keys::errSkinn, QString()}});
     event->accept();
     emit closed();
 }

@@ -25,9 +25,6 @@ public:
     void CheckSkinFolder();
 
     bool ProblemMode() const { return m_problemMode; }
-    // The close could not clear errSkinn (and told so): the program ends
-    // with exit code 1.
-    bool SettingsUnwritten() const { return m_settingsUnwritten; }
 
 signals:
     void closed();
@@ -47,7 +44,6 @@ private:
     QString m_repairSkinFolder;
     QString m_repairMode;
     bool m_problemMode = false;
-    bool m_settingsUnwritten = false;
     std::function<bool(const QString &)> m_openFolder;
 
     QLabel *Label1;

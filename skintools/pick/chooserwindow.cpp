@@ -349,8 +349,8 @@ void ChooserWindow::closeEvent(QCloseEvent *event)
 {
     // The choice is kept only when the settings file takes it; a failure is
     // told, and the file keeps the skin chosen before.
-    if (!handedOver && !common::writeSettingsOrTell(state().SharedIniPath, {{keys::Skinn, state().SkinName}}))
-        state().settingsUnwritten = true;
+    if (!handedOver)
+        common::writeSettingsOrTell(state().SharedIniPath, {{keys::Skinn, state().SkinName}});
     event->accept();
 }
 

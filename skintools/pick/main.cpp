@@ -18,5 +18,5 @@ int main(int argc, char *argv[])
         return 0;
     const int rc = program.run([pad] { pad->close(); });
     delete pad;
-    return skinpick::state().settingsUnwritten ? 1 : rc;
+    return rc;
 }

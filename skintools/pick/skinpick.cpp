@@ -27,7 +27,6 @@ void handOverAndEnd(const common::KeyValues &handOver)
     if (s.pad)
         s.pad->handedOver = true;
     if (!common::writeSettingsOrTell(s.SharedIniPath, handOver)) {
-        s.settingsUnwritten = true;
         common::endProgram(1);
         return;
     }

@@ -26,9 +26,6 @@ struct PickerState {
     std::array<QString, skin::EdgeCount> EdgeNames;
     skin::Prefs SkinPrefs;        // of SkinName, read before the skin loads
     ChooserWindow *pad = nullptr; // the window, once made
-    // A setting the user's action made could not be written (and was told):
-    // the program ends with exit code 1.
-    bool settingsUnwritten = false;
 };
 PickerState &state();
 

@@ -322,7 +322,7 @@ void StatusWindow::installSkinZip()
                 setBackColor(plat::colorFromValue(0x00C0E0FF));
                 setCaption(QStringLiteral("Unsuccessful !"));
                 SizeStatusWindow();
-                plat::msgBox(plat::writeErrorMessage(m_sharedIniPath, error), plat::vbCritical);
+                plat::tellFailedWrite(plat::writeErrorMessage(m_sharedIniPath, error), plat::vbCritical);
                 withdrawInstall(overOldSkin, kept.keep);
                 end();
                 return;

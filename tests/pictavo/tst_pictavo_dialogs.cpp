@@ -109,7 +109,8 @@ private slots:
     }
 
     // The save point 1.INI that is a link to a file of the user is not
-    // written through: the dialog says the save point cannot be written.
+    // written through: the dialog says the save point cannot be written,
+    // with the file and the cause.
     void linkedSavePointIsNotWritten()
     {
         PictavoFixture fx;
@@ -125,7 +126,10 @@ private slots:
         set.btn0->click();
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("The save point 1.INI cannot be written."));
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("The save point 1.INI cannot be written.\r\nUnexpected error. Err 75 : Path/File "
+                                "access error: ") +
+                     point);
         QCOMPARE(bytesOf(userFile), QByteArray("mine\n"));
         QVERIFY(QFileInfo(point).isSymLink());
         QVERIFY(!pictavo::writeSavePoint(QDir(fx.resource).filePath(QStringLiteral("Morvane.INI"))));

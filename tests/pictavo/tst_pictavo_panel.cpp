@@ -277,6 +277,125 @@ private slots:
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
     }
 
+    // "*%" and "%*" at either end and inside a name or the shown folder: a
+    // link that Add or Edit Link Name takes reads back as given at the next
+    // start; one the file would give back otherwise ("a*%" runs into the
+    // separator after it) is refused before anything is written, and the
+    // dialog stays open with the name.
+    void namesAndFoldersReadBackOrAreRefused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder"); // the shown folder, under the fixture's folder
+        QTest::addColumn<bool>("taken");
+        for (const QString &action : {QStringLiteral("add"), QStringLiteral("edit")}) {
+            const QByteArray a = action.toUtf8() + ' ';
+            QTest::newRow(a + "name ending in *%") << action << "a*%"
+                                                   << "" << false;
+            QTest::newRow(a + "name ending in *% and blanks") << action << " Trip*%  "
+                                                              << "" << false;
+            QTest::newRow(a + "name *%") << action << "*%"
+                                         << "" << false;
+            QTest::newRow(a + "name holding *%*") << action << "a*%*b"
+                                                  << "" << false;
+            QTest::newRow(a + "name beginning with *%") << action << "*%a"
+                                                        << "" << true;
+            QTest::newRow(a + "name ending in %*") << action << "a%*"
+                                                   << "" << true;
+            QTest::newRow(a + "name beginning with %*") << action << "%*a"
+                                                        << "" << true;
+            QTest::newRow(a + "name %*") << action << "%*"
+                                         << "" << true;
+            QTest::newRow(a + "name with *% inside") << action << "a*%b"
+                                                     << "" << true;
+            QTest::newRow(a + "name with %* inside") << action << "a%*b"
+                                                     << "" << true;
+            QTest::newRow(a + "name ending in **") << action << "a**"
+                                                   << "" << true;
+        }
+        QTest::newRow("add folder ending in *%") << "add"
+                                                 << "F"
+                                                 << "p*%" << false;
+        QTest::newRow("add folder beginning with *%") << "add"
+                                                      << "F"
+                                                      << "*%p" << true;
+        QTest::newRow("add folder ending in %*") << "add"
+                                                 << "F"
+                                                 << "p%*" << true;
+        QTest::newRow("add folder beginning with %*") << "add"
+                                                      << "F"
+                                                      << "%*p" << true;
+        QTest::newRow("add folder with *% inside") << "add"
+                                                   << "F"
+                                                   << "p*%q" << true;
+        QTest::newRow("add folder with %* inside") << "add"
+                                                   << "F"
+                                                   << "p%*q" << true;
+    }
+    void namesAndFoldersReadBackOrAreRefused()
+    {
+        using pictavo::links::Link;
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(bool, taken);
+        PictavoFixture fx;
+        fx.setKeys({{"lnvar", "0"}});
+        // Add takes the shown folder, which no link has yet.
+        if (action == QLatin1String("add") && folder.isEmpty())
+            folder = QStringLiteral("other");
+        QString shown = fx.pictures;
+        if (!folder.isEmpty()) {
+            shown = fx.root.filePath(folder);
+            QVERIFY(QDir().mkpath(shown));
+            fx.setKeys({{"dest", shown}});
+        }
+        fx.addPicture(QStringLiteral("a.png"));
+        const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
+        const QList<Link> before{{"Zed", "/z"}, {"Mine", fx.pictures}};
+        QVERIFY(pictavo::links::writeFile(list0, before));
+        const QByteArray bytesBefore = fileBytes(list0);
+        QList<Link> after{{"Zed", "/z"}};
+        {
+            auto owner = fx.start();
+            OwnerDeleter d{owner};
+            pictavo::ThumbnailGridWindow *f = owner->form1();
+            pictavo::LinkNameDialog *e = f->frmEdit();
+            QCOMPARE(f->linkList(), before);
+            if (action == QLatin1String("add")) {
+                after.append(before[1]);
+                f->btnADD_Click();
+                after.append(Link{name.trimmed(), shown});
+            } else {
+                f->List0->setCurrentRow(1);
+                f->btnEDIT_Click();
+                after.append(Link{name.trimmed(), fx.pictures});
+            }
+            QVERIFY(e->isVisible());
+            e->Text1->setText(name);
+            if (!taken)
+                ScriptedDialogs::instance().answerMessage(plat::vbOK);
+            e->btn0->click();
+            const auto told = ScriptedDialogs::instance().takeShown();
+            if (!taken) {
+                QCOMPARE(told.size(), 1);
+                QCOMPARE(told[0].text, QStringLiteral("  The name can't contain *%*! Please type a different name."));
+                QCOMPARE(fileBytes(list0), bytesBefore);
+                QCOMPARE(f->linkList(), before);
+                QVERIFY(e->isVisible());
+                QCOMPARE(e->Text1->text(), name);
+                e->btn1->click();
+                return;
+            }
+            QCOMPARE(told.size(), 0);
+            QVERIFY(!e->isVisible());
+        }
+        // The next start reads the list as it was given.
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        QCOMPARE(owner->form1()->linkList(), after);
+    }
+
     // On a full disk a change of the link list that cannot be saved is not
     // kept: the list and its selection are as before, Add and Edit leave
     // their dialog open with what was typed, and the same action works once

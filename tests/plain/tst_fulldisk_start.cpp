@@ -4,13 +4,14 @@
 // writes the set and runs.
 
 #include "tests/plain/plainfixture.h"
+#include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 
 #include "common/dbsettings.h"
 #include "common/inifunctions.h"
-#include "platform/atomicfile.h"
+#include "platform/dialogs.h"
 #include "platform/profile.h"
 
 #include <QDir>
@@ -97,7 +98,6 @@ private Q_SLOTS:
             const std::unique_ptr<core::RecordWindow> pad = start();
             QVERIFY(pad);
             QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
-            QCOMPARE(plat::programExitCode(0), 0);
             // A place of its own, so that the close has something to write.
             const int top =
                 common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("0"))
@@ -118,8 +118,8 @@ private Q_SLOTS:
                     common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("FTop"), QStringLiteral("0"))
                         .toInt() != top);
             }
-            // What the program's event loop hands back as its exit code.
-            QCOMPARE(plat::programExitCode(0), room ? 0 : 1);
+            // What the program's process ends with.
+            QCOMPARE(testing::programExitCodeNow(), room ? 0 : 1);
         }
     }
 };

@@ -4,10 +4,12 @@
 // as if it had been written. With room again the same action writes it.
 
 #include "common/dbsettings.h"
+#include "platform/dialogs.h"
 #include "skintools/mend/mendwindow.h"
 #include "skintools/pick/chooserwindow.h"
 #include "skintools/pick/skinpick.h"
 #include "tests/skinpick/pickfixture.h"
+#include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
@@ -44,6 +46,7 @@ private Q_SLOTS:
     {
         m_ends = 0;
         ScriptedDialogs::instance().reset();
+        plat::resetWriteFailureTold();
     }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
 
@@ -67,11 +70,12 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, diskFull(install.ini()));
         QCOMPARE(shown[0].style, int(plat::vbCritical));
         QCOMPARE(testing::fileBytes(install.ini()), before);
-        QVERIFY(skinpick::state().settingsUnwritten); // the program ends with 1
         pad.reset();
+        QCOMPARE(testing::programExitCodeNow(), 1);
 
         // With room the same close keeps the choice.
         QVERIFY(disk.makeRoom());
+        plat::resetWriteFailureTold();
         pad.reset(skinpick::startPicker(install.folder));
         QVERIFY(pad);
         QCOMPARE(pad->lstSkins->currentText(), Ocean);
@@ -79,7 +83,8 @@ private Q_SLOTS:
         pad->close();
         QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
         QCOMPARE(install.setting("Skinn"), Graphite);
-        QVERIFY(!skinpick::state().settingsUnwritten);
+        pad.reset();
+        QCOMPARE(testing::programExitCodeNow(), 0);
         QCOMPARE(m_ends, 0);
     }
 
@@ -107,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(shown[1].text, diskFull(install.ini()));
         QCOMPARE(shown[1].style, int(plat::vbCritical));
         QCOMPARE(testing::fileBytes(install.ini()), before);
-        QVERIFY(skinpick::state().settingsUnwritten);
+        QVERIFY(plat::writeFailureTold());
 
         // With room the repair program gets the skin.
         QVERIFY(disk.makeRoom());
@@ -137,12 +142,13 @@ private Q_SLOTS:
         for (const bool room : {false, true}) {
             if (room)
                 QVERIFY(disk.makeRoom());
+            plat::resetWriteFailureTold();
             auto form = std::make_unique<mend::MendWindow>(install.folder, [](const QString &) { return true; });
             form->show();
             if (!room)
                 ScriptedDialogs::instance().answerMessage(plat::vbOK);
             form->close();
-            QCOMPARE(form->SettingsUnwritten(), !room); // the program ends with 1
+            QCOMPARE(testing::programExitCodeNow(), room ? 0 : 1);
             const auto shown = ScriptedDialogs::instance().takeShown();
             QCOMPARE(shown.size(), room ? 0 : 1);
             if (!room) {
