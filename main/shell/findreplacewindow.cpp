@@ -219,7 +219,7 @@ void FindReplaceWindow::showFind(bool findOnly)
 {
     ensureLoaded();
     common::ui::ShowRestored(this);
-    raise();
+    plat::ui::raiseWindow(this);
     // Opened by the user, it takes the keys, as any window a program opens.
     activateWindow();
     FindOpen = -1;

@@ -124,6 +124,18 @@ void minimiseWithProgram(QWidget *window)
     window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
 
+void raiseWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    if (!onX11() || !window->testAttribute(Qt::WA_WState_Created)) {
+        window->raise();
+        return;
+    }
+    x11RaiseWhereCovered(window->winId());
+    x11Flush();
+}
+
 void bringInFront(QWidget *waiting)
 {
     if (!waiting)
@@ -134,7 +146,7 @@ void bringInFront(QWidget *waiting)
             owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
     if (waiting->isMinimized())
         waiting->setWindowState(waiting->windowState() & ~Qt::WindowMinimized);
-    waiting->raise();
+    raiseWindow(waiting);
     waiting->activateWindow();
 }
 
@@ -202,9 +214,8 @@ void raiseWithProgram(QWidget *front)
     if (!front || !front->isVisible() || front->isMinimized())
         return;
     for (QWidget *w : windowsUnder(front))
-        w->raise();
-    front->raise();
-    x11Flush();
+        raiseWindow(w);
+    raiseWindow(front);
 }
 
 namespace {
@@ -303,13 +314,18 @@ QWidget *widgetOf(const QWindow *window)
 //   from another program (Alt+Tab, its taskbar entry) bring the windows it
 //   blocks in front with it: a window manager raises the window it activates
 //   and perhaps the window that owns it, and would leave the program's other
-//   windows under the other program.
+//   windows under the other program. The keys come with them to the waiting
+//   window: the windows in front are the ones that take them. The raises ask
+//   for no attention (raiseWindow), which IceWM would give each blocked
+//   window as a flashing taskbar entry of its own that stays until the
+//   window is activated, and a window a modal window blocks never is.
 class FocusToWaiting final : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
 
     // Where another program's window stands over a shown window that the
-    // waiting window blocks: those windows raised with the waiting window.
+    // waiting window blocks: those windows raised with the waiting window,
+    // which takes the keys.
     static void raiseWithBlocked(QWidget *waiting)
     {
         if (!waiting || !waiting->isVisible() || waiting->isMinimized())
@@ -327,8 +343,11 @@ public:
             else
                 seen = seen || under.contains(*own);
         }
-        if (covered)
-            raiseWithProgram(waiting);
+        if (!covered)
+            return;
+        raiseWithProgram(waiting);
+        x11GiveFocus(waiting->internalWinId());
+        x11Flush();
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override

@@ -56,6 +56,12 @@ void minimise(QWidget *window);
 // program down again.
 void minimiseWithProgram(QWidget *window);
 
+// Raises a window in front of the windows that cover it, as a stacking
+// request to the window manager: never a request for the user's attention
+// (IceWM takes a plain raise from a program as one, and gives the window a
+// flashing taskbar entry of its own). Every rule raises through it.
+void raiseWindow(QWidget *window);
+
 // Brings a window that waits for an answer back in front of the windows it
 // blocks: the windows it belongs to restored where minimised, the window
 // itself restored, raised and active.
@@ -66,7 +72,7 @@ void bringInFront(QWidget *waiting);
 // under another window every window of the program that nothing blocks. The
 // window manager handles the requests in the order they come: what it did
 // first with another program's window (activated it as a box closed) is
-// undone.
+// undone. The keys are the caller's to give (a raise moves none).
 void raiseWithProgram(QWidget *front);
 
 // A close the window manager asks of the window (its taskbar entry's Close,

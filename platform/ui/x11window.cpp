@@ -195,6 +195,18 @@ void x11GiveFocus(WId window, std::uint32_t time)
 #endif
 }
 
+void x11RaiseWhereCovered(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    if (xcb_connection_t *c = connection()) {
+        const std::uint32_t mode = XCB_STACK_MODE_TOP_IF;
+        xcb_configure_window(c, xcb_window_t(window), XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 std::vector<WId> x11StackingOrder()
 {
     std::vector<WId> order;

@@ -44,6 +44,14 @@ void x11StartAsNormal(WId window);
 // now), or as the window manager offered them at that time.
 void x11GiveFocus(WId window, std::uint32_t time = 0);
 
+// Raises the window to the top of the windows beside it where one of them
+// covers it (a stacking request of mode TopIf). A window manager takes it as
+// a stacking request; a plain raise from a program (XRaiseWindow, Qt's
+// raise()) IceWM takes as a request for attention instead: it raises the
+// window, marks it as demanding attention and gives it a flashing taskbar
+// entry of its own until the window is next activated.
+void x11RaiseWhereCovered(WId window);
+
 // The windows the window manager manages, from the bottom of its stack to
 // the top (_NET_CLIENT_LIST_STACKING); empty where it names none.
 std::vector<WId> x11StackingOrder();

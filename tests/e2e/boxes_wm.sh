@@ -3,12 +3,15 @@
 # program a box or dialog it shows, and each action a user takes while it
 # waits (its own minimise, a minimise and restore of the program from its
 # taskbar entry, a click on the window under it, one Alt+Tab, Alt+Tab away to
-# another program and back, Alt+F4, Esc, Return, the Close of the program's
-# taskbar entry; for a file dialog also the box it shows of its own for a
-# name that names nothing). In every cell the program still runs and has one
-# taskbar entry, no window is blocked with nothing in front of it, the box
-# comes back in front, active, and takes typed keys (Esc closes it), and then
-# the window it belonged to is active again.
+# another program and back, away and back through the program's taskbar
+# entry and a click on the box, Alt+F4, Esc, Return, the Close of the
+# program's taskbar entry; for a file dialog also the box it shows of its own
+# for a name that names nothing; the picture browser's link name dialog away
+# and back). In every cell the program still runs and has one taskbar entry,
+# no window is blocked with nothing in front of it, the box comes back in
+# front, active, and takes typed keys (Esc closes it), and then the window it
+# belonged to is active again; no window of the program demands attention,
+# and IceWM's taskbar shows no button beside the two programs' entries.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -291,6 +294,15 @@ cell() {
       e2e_check "$what: the other program comes in front" e2e_focus "$other"
       xdotool key alt+Tab
       ;;
+    away-entry-click)
+      # Away to the other program, back through the program's taskbar
+      # entry, then a click on the box as it shows.
+      e2e_check "$what: the other program comes in front" e2e_focus "$other"
+      e2e_restore "$entry"
+      e2e_check "$what: the box shows after the entry" e2e_until 30 e2e_is_shown "$BOX"
+      e2e_check "$what: the window manager has handled the entry" e2e_wm_sync "$other"
+      xdotool mousemove --window "$BOX" 4 4 click 1
+      ;;
     alt-f4 | escape | return | taskbar-close)
       case $action in
         alt-f4) xdotool key alt+F4 ;;
@@ -322,11 +334,67 @@ cell() {
   fi
   e2e_check "$what: the program still runs" kill -0 "$PROG_PID"
   e2e_check "$what: the program has one taskbar entry" e2e_one_entry "$PROG_PID"
+  calm "$what"
   e2e_screenshot root "$name-$action"
   # The box takes typed keys: Escape closes it.
   xdotool key Escape
   e2e_check "$what: Escape closes the box" e2e_until 30 box_gone
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
+  calm "$what, the box answered"
+}
+
+# calm WHAT: once the window manager has handled what came before, no
+# window of the program demands attention, and IceWM's taskbar shows the
+# program's entry and the other program's only (a window demanding
+# attention would have a flashing button of its own).
+calm() {
+  e2e_check "$1: the window manager has handled what came before" e2e_wm_sync "$other"
+  e2e_check "$1: no window of the program demands attention" e2e_no_attention "$PROG_PID"
+  e2e_check "$1: the taskbar shows two entries, the program's and the other program's" e2e_task_buttons 2
+}
+
+# ---- the picture browser's link name dialog ----
+# With the dialog waiting (Menu, Add), away to the other program and back by
+# Alt+Tab, or by the program's taskbar entry and a click on the dialog: the
+# dialog is in front with the keys (a typed letter lands in it), the grid
+# stands over the other program, and nothing demands attention.
+linkname_cell() {
+  local action=$1 what="pictavo_linkname/$1 under $(e2e_wm)" grid
+  if [ -z "${pictavo_pid:-}" ] || e2e_ended "$pictavo_pid"; then
+    e2e_pictavo_folder "$INSTALL" "$BUILD" Links
+    e2e_start_pictavo "$E2E_DB"
+    pictavo_pid=$E2E_PID pictavo_grid=$E2E_WIN
+  fi
+  PROG_PID=$pictavo_pid grid=$pictavo_grid
+  e2e_check "$what: the grid is in front for the Menu" e2e_focus "$grid"
+  e2e_wait_until 30 "the browser has handled its activation" e2e_handled "$PROG_PID"
+  xdotool mousemove 96 467 click 1
+  e2e_wait_until 30 "the Menu opens" e2e_popup "$PROG_PID"
+  xdotool key Down Return
+  BOX=$(e2e_wait_output 30 "link name dialog" e2e_sized_window "$PROG_PID" 284x92) || exit 1
+  e2e_check "$what: the dialog is in front when it opens" e2e_until 30 e2e_in_front "$BOX"
+  e2e_check "$what: the other program comes in front" e2e_focus "$other"
+  e2e_check "$what: the other program stands over the grid" e2e_until 30 e2e_not_below "$other" "$grid"
+  case $action in
+    alt-tab-away) xdotool key alt+Tab ;;
+    away-entry-click)
+      e2e_restore "$grid"
+      e2e_check "$what: the dialog shows after the entry" e2e_until 30 e2e_is_shown "$BOX"
+      e2e_check "$what: the window manager has handled the entry" e2e_wm_sync "$other"
+      xdotool mousemove --window "$BOX" 4 4 click 1
+      ;;
+  esac
+  e2e_check "$what: the dialog is in front with the keys" e2e_until 60 e2e_in_front "$BOX"
+  e2e_check "$what: the grid stands over the other program" e2e_until 30 e2e_not_below "$grid" "$other"
+  calm "$what"
+  e2e_look "$BOX" "$E2E_OUT/linkname-before.ppm"
+  xdotool type q
+  e2e_check "$what: a letter typed lands in the dialog" \
+    e2e_until 30 e2e_looks_other "$BOX" "$E2E_OUT/linkname-before.ppm" 40
+  e2e_screenshot root "pictavo_linkname-$action"
+  # Cancel (what the grid does after it is the browser's own tests').
+  xdotool mousemove --window "$BOX" 240 68 click 1
+  e2e_check "$what: Cancel closes the dialog" e2e_until 30 box_gone
 }
 
 # ---- the boxes a file dialog shows of its own ----
@@ -426,10 +494,15 @@ inner_cell() {
 # CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
 # run. TAB_E2E_ACTIONS chooses some actions by hand. A case inner_NAME tries
 # the file dialog of case NAME with its own box.
-actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away alt-f4 escape taskbar-close return}
+actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away away-entry-click alt-f4 escape taskbar-close return}
 inner_actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under taskbar-close}
-for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture}; do
+for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture pictavo_linkname}; do
   case $case_name in
+    pictavo_linkname)
+      for action in alt-tab-away away-entry-click; do
+        linkname_cell "$action"
+      done
+      ;;
     inner_*)
       for action in $inner_actions; do
         inner_cell "${case_name#inner_}" "$action"

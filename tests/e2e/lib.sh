@@ -847,6 +847,22 @@ e2e_icewm_buttons_are() {
   [ "$(e2e_icewm_task_buttons | sort)" = "$(echo "$1" | sort)" ]
 }
 
+# e2e_no_attention PID: no window of the process that the window manager
+# manages demands attention (_NET_WM_STATE_DEMANDS_ATTENTION).
+e2e_no_attention() {
+  local id
+  for id in $(e2e_client_windows "$1"); do
+    e2e_net_state_lacks "$id" _NET_WM_STATE_DEMANDS_ATTENTION || return 1
+  done
+}
+
+# e2e_task_buttons N: under IceWM, the taskbar shows N task buttons (IceWM
+# gives a window that demands attention a flashing button of its own, kept
+# off the taskbar or not); true under another window manager.
+e2e_task_buttons() {
+  [ "$(e2e_wm)" != icewm ] || e2e_icewm_buttons "$1" >/dev/null
+}
+
 # e2e_click_along ID N M: a left click N/M of the way along a window, half
 # way down, as a user clicks it (the pointer moved there first). Two clicks
 # at points apart are never taken for a double click, however soon the

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace plat::ui;
 
 namespace {
@@ -159,6 +161,42 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(x11WmState(w.winId()), 3u, 10000);
         w.hide();
         QTRY_COMPARE_WITH_TIMEOUT(x11WmState(w.winId()), 0u, 10000);
+    }
+
+    // A window another window covers is raised over it, and demands no
+    // attention once the window manager has handled the request (IceWM
+    // takes a plain raise from a program as a demand for attention and
+    // gives the window a flashing taskbar entry); a window nothing covers
+    // stays where it stands.
+    void raiseWhereCovered()
+    {
+        QWidget under, over, apart;
+        under.setGeometry(100, 100, 300, 200);
+        over.setGeometry(200, 150, 300, 200);
+        apart.setGeometry(700, 500, 200, 100);
+        for (QWidget *w : {&apart, &under, &over}) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTRY_COMPARE_WITH_TIMEOUT(x11WmState(w->winId()), 1u, 10000);
+        }
+        const auto place = [](const QWidget &w) {
+            const std::vector<WId> order = x11StackingOrder();
+            return std::find(order.begin(), order.end(), w.winId()) - order.begin();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(place(over) > place(under) && place(under) > place(apart), 10000);
+
+        x11RaiseWhereCovered(under.winId());
+        x11RaiseWhereCovered(apart.winId());
+        // The window manager handles requests in the order they come: once
+        // it has added a state asked for after them, it has handled them.
+        x11RequestNetWmStates(over.winId(), "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_PAGER");
+        x11Flush();
+        QTRY_VERIFY_WITH_TIMEOUT(x11HasNetWmState(over.winId(), "_NET_WM_STATE_SKIP_PAGER"), 10000);
+        QVERIFY(place(under) > place(over));
+        QVERIFY(place(apart) < place(under));
+        for (const QWidget *w : {&under, &over, &apart})
+            QVERIFY2(!x11HasNetWmState(w->winId(), "_NET_WM_STATE_DEMANDS_ATTENTION"),
+                     qPrintable(xprop(*w, "_NET_WM_STATE")));
     }
 
     // The keys move to another window of the program that holds them, once
