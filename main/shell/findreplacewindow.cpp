@@ -218,9 +218,11 @@ void FindReplaceWindow::Form_Unload()
 void FindReplaceWindow::showFind(bool findOnly)
 {
     ensureLoaded();
+    // Opened by the user, it takes the keys, as any window a program opens
+    // (shown again with the record window, it did not).
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     common::ui::ShowRestored(this);
     plat::ui::raiseWindow(this);
-    // Opened by the user, it takes the keys, as any window a program opens.
     activateWindow();
     FindOpen = -1;
     LayoutFind(findOnly);

@@ -4,6 +4,7 @@
 #include "main/shell/menuwindow.h"
 
 #include "common/ui/ownedwindows.h"
+#include "platform/ui/windowrules.h"
 
 #include <QPushButton>
 
@@ -13,10 +14,12 @@ namespace {
 
 // The find window hides while the record window is minimised by its own
 // button and comes back with it, when it is open, as a normal window (it may
-// have been minimised on its own before). Through a minimise the window
-// manager makes it stays mapped: the window manager takes it down with its
-// owner and brings it back, and a window mapped afresh would take the keys
-// or demand attention.
+// have been minimised on its own before), without the keys: they stay in the
+// record window the restore activated, in the field that had them (a window
+// manager gives a window mapped afresh the keys, IceWM even after its owner
+// took them). Through a minimise the window manager makes it stays mapped:
+// the window manager takes it down with its owner and brings it back, and a
+// window mapped afresh would take the keys or demand attention.
 class FindWindowChrome final : public QObject, public core::RecordWindow::ChromeHost {
 public:
     FindWindowChrome(FindReplaceWindow *find, QObject *parent) : QObject(parent), m_find(find) {}
@@ -26,8 +29,10 @@ public:
             return;
         if (!shown)
             m_find->hide();
-        else if (m_find->isHidden())
+        else if (m_find->isHidden()) {
+            plat::ui::showWithoutKeys(m_find);
             common::ui::ShowRestored(m_find);
+        }
     }
 
 private:

@@ -105,6 +105,74 @@ void handFocusTo(QWidget *window)
     x11Flush();
 }
 
+namespace {
+
+// Watches a window shown again beside its owner until the user turns to it:
+// its first activation before then hands the keys back to the owner.
+class KeysWithOwner final : public QObject {
+public:
+    explicit KeysWithOwner(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            // The user acts: whatever is active has the keys by the user's
+            // choice.
+            done();
+            break;
+        case QEvent::Enter:
+        case QEvent::Hide:
+            if (watched == m_window)
+                done();
+            break;
+        case QEvent::WindowActivate:
+            if (watched == m_window) {
+                if (QWidget *owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr)
+                    if (owner->isVisible() && !owner->isMinimized() && owner->testAttribute(Qt::WA_WState_Created)) {
+                        x11GiveFocus(owner->internalWinId());
+                        x11Flush();
+                    }
+                done();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void done()
+    {
+        qApp->removeEventFilter(this);
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+};
+
+const char *const KeysWithOwnerName = "plat_keyswithowner";
+
+} // namespace
+
+void showWithoutKeys(QWidget *window)
+{
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (!onX11() || window->findChild<QObject *>(QLatin1String(KeysWithOwnerName), Qt::FindDirectChildrenOnly))
+        return;
+    (new KeysWithOwner(window))->setObjectName(QLatin1String(KeysWithOwnerName));
+}
+
 void minimise(QWidget *window)
 {
     if (!window || window->isMinimized())

@@ -40,6 +40,16 @@ void markOffTaskbar(QWidget *window);
 // to another program. Does nothing while no window of the program is active.
 void handFocusTo(QWidget *window);
 
+// A window about to be shown again beside the window that owns it (restored
+// with it) comes back without the keys, which stay in the owner, in the
+// field that had them: it asks the window manager not to activate it, and
+// where one activates it all the same as it maps it (IceWM gives a window
+// mapped over its active owner the keys) they are handed back to the owner.
+// Holds until the user turns to the window or the program (the pointer on
+// the window, a key or a click) or the window is hidden; a window the user
+// activates later takes the keys as usual.
+void showWithoutKeys(QWidget *window);
+
 // Minimises a window as its taskbar entry does: the window manager is asked,
 // and the window keeps its other states (full screen, maximised) through the
 // minimise and its restore. The program learns of the minimise when the

@@ -240,7 +240,9 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
     find_restore_keys)
       # Typing in the record window's edit set with Find open: a minimise
       # and restore through the program's taskbar entry (IceWM: two clicks
-      # on its task button) leaves the keys in the record window.
+      # on its task button) leaves the keys in the record window, and so
+      # does a restore after F1, which takes the window down as its own
+      # minimise button does.
       e2e_database "$INSTALL" "$BUILD" Typebase --records 3 --seed 6
       start_program Typebase "$E2E_DB"
       e2e_skin_border "$INSTALL"
@@ -275,6 +277,21 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
         typed_in_pad "restore $n"
         e2e_shot "find-restore-keys-$n"
       done
+      # F1 takes the skinned window down as its own minimise button does
+      # (Find hidden with it) and opens the help; the restore through the
+      # program's entry brings Find back beside it without the keys.
+      xdotool key F1
+      e2e_check "F1: the record window is minimised" e2e_until 30 e2e_is_iconic "$pad"
+      help=$(e2e_wait_output 60 "help window" help_window) || help=
+      [ -n "$help" ] && e2e_adopt "$(e2e_window_pid "$help")"
+      [ -n "$help" ] || E2E_FAILED=1
+      e2e_restore "$pad"
+      e2e_check "restore after F1: the program is whole" e2e_until 60 whole
+      e2e_check "restore after F1: the window manager has handled the restore" e2e_wm_sync "$other"
+      e2e_check "restore after F1: the record window has the keys" e2e_until 30 e2e_in_front "$pad"
+      e2e_check "restore after F1: Find demands no attention" e2e_net_state_lacks "$find" _NET_WM_STATE_DEMANDS_ATTENTION
+      typed_in_pad "restore after F1"
+      e2e_shot find-restore-keys-f1
       # A close while a record is added only cancels the adding.
       e2e_look "$pad" "$E2E_OUT/adding.ppm"
       xdotool key alt+F4
