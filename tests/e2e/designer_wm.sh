@@ -117,7 +117,21 @@ frame_inside() {
     [ $((y + h + b)) -le $((ay + ah)) ]
 }
 dialog_gone() { ! e2e_is_shown "$dialog" && ! e2e_is_iconic "$dialog"; }
-designer_over_other() { e2e_not_below "$mock" "$other" && e2e_not_below "$tools" "$other"; }
+# What the user sees: no part of the mock-up or the tool window lies under
+# the other program's window (a window it does not overlap may stand below
+# it in the stack).
+box_of() { # ID: "x y w h" of the window on the screen
+  xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
+}
+overlap() { # A B
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah < <(box_of "$1")
+  read -r bx by bw bh < <(box_of "$2")
+  [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] && [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
+uncovered() { ! overlap "$1" "$other" || e2e_not_below "$1" "$other"; }
+designer_over_other() { uncovered "$mock" && uncovered "$tools"; }
 other_over_designer() { e2e_not_below "$other" "$mock" && e2e_not_below "$other" "$tools"; }
 e2e_check "colour-away_back: the tool window comes in front" e2e_focus "$tools"
 # The style page's tab, then the form's colour swatch.
@@ -132,6 +146,10 @@ e2e_check "colour-away_back: the dialog's frame lies inside the screen" e2e_unti
 e2e_shot colour-open
 e2e_check "colour-away_back: the dialog is in front" e2e_until 60 e2e_in_front "$dialog"
 e2e_check "colour-away_back: one taskbar entry while the dialog waits" e2e_one_entry "$pid"
+# The other program over the mock-up, where the designer's return must
+# uncover it.
+xdotool windowmove "$other" 200 300
+e2e_check "colour-away_back: the other program lies over the mock-up" e2e_until 30 overlap "$other" "$mock"
 e2e_check "colour-away_back: the other program comes in front" e2e_focus "$other"
 e2e_check "colour-away_back: the other program stands over the designer" e2e_until 60 other_over_designer
 e2e_shot colour-away
