@@ -111,8 +111,10 @@ public:
     // The window's two pages, one shown at a time: the grid's (every control
     // of the grid and the side panel) and the full-screen viewer of the
     // current file. While the viewer shows, the grid's page is hidden: what
-    // the grid does meanwhile (a build's end, its timers' focus) takes effect
-    // on its page when the viewer closes.
+    // the grid does meanwhile (its timers' focus, the side panel's slide)
+    // takes effect on its page when the viewer closes. During a build or a
+    // delete run the grid's page is disabled, and no click or key of the
+    // user reaches it (nor opens the viewer).
     QWidget *gridPage() const { return m_gridPage; }
     // The viewer's page, shown instead of the grid's; the window covers the
     // whole screen while it shows.
