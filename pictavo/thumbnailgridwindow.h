@@ -284,7 +284,6 @@ private:
     // press, then a double click's second press and its release.
     enum class ClickRest { None, Release, SecondPress, SecondRelease };
     ClickRest m_clickRest = ClickRest::None;
-    quint64 m_lastRelease = 0;           // the time of the last release of a button in the window
     std::vector<Cell> m_cells;           // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
     QPointer<ViewerWindow> m_viewer;

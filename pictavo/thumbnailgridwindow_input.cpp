@@ -241,50 +241,6 @@ bool ThumbnailGridWindow::gridActive() const
     return !m_gridPage->isHidden() && m_gridPage->isEnabled();
 }
 
-void ThumbnailGridWindow::consumeRestOfClick()
-{
-    m_clickRest = QGuiApplication::mouseButtons() != Qt::NoButton ? ClickRest::Release : ClickRest::SecondPress;
-}
-
-bool ThumbnailGridWindow::consumedClickEvent(QObject *watched, QEvent *event)
-{
-    if (m_clickRest == ClickRest::None)
-        return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-        return false;
-    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
-        return false;
-    const auto *me = static_cast<QMouseEvent *>(event);
-    const bool allUp = me->buttons() == Qt::NoButton;
-    // A press starts a click of its own; the second press of a double click
-    // of the left button (the system tells it as a double click) belongs to
-    // the closing click. The release of a press on the viewer may never
-    // come: the viewer has gone under it.
-    if (type == QEvent::MouseButtonPress || (type == QEvent::MouseButtonDblClick && me->button() != Qt::LeftButton)) {
-        m_clickRest = ClickRest::None;
-        return false;
-    }
-    if (type == QEvent::MouseButtonDblClick) {
-        m_clickRest = ClickRest::SecondRelease;
-        return true;
-    }
-    switch (m_clickRest) {
-    case ClickRest::Release:
-        if (allUp)
-            m_clickRest = ClickRest::SecondPress;
-        break;
-    case ClickRest::SecondRelease:
-        if (allUp)
-            m_clickRest = ClickRest::None;
-        break;
-    case ClickRest::SecondPress:
-    case ClickRest::None:
-        break;
-    }
-    return true;
-}
-
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (consumedClickEvent(watched, event))

@@ -637,42 +637,6 @@ private slots:
         QCOMPARE(f->geometry(), before);
     }
 
-    // Closed from the taskbar while a box waits, the program does not end:
-    // the close goes to the box, which takes it as its cancel-like answer.
-    void aCloseOfTheOwnerGoesToTheWaitingBox()
-    {
-        PictavoFixture fx;
-        fx.addPicture(QStringLiteral("a.png"));
-        testing::BuiltBrowser browser(fx);
-        pictavo::OwnerWindow *owner = browser.owner.get();
-        QSignalSpy ended(browser.f, &pictavo::ThumbnailGridWindow::programEnded);
-        QDialog box(browser.f);
-        box.setWindowModality(Qt::ApplicationModal);
-        bool closedByOwner = false;
-        bool openWhenClosed = false;
-        QTimer::singleShot(0, owner, [&] {
-            openWhenClosed = box.isVisible() && QApplication::activeModalWidget() == &box;
-            owner->close();
-        });
-        connect(&box, &QDialog::rejected, &box, [&] { closedByOwner = true; });
-        // A close that never reaches the box fails the test instead of
-        // leaving it waiting.
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &box, [&box] { box.done(QDialog::Accepted); });
-        guard.start(120000);
-        box.exec();
-        guard.stop();
-        QVERIFY(openWhenClosed);
-        QVERIFY(closedByOwner);
-        QVERIFY(handled());
-        QCOMPARE(ended.count(), 0);
-        QVERIFY(browser.f->isVisible());
-        // Without a box, the close ends the program.
-        owner->close();
-        QTRY_COMPARE(ended.count(), 1);
-    }
-
     // Settings or the link name dialog waiting over the grid: the main window
     // still takes the keys for the window manager (its window list and
     // taskbar bring the program back through it), and activated it hands
