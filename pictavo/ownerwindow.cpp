@@ -49,9 +49,6 @@ void OwnerWindow::load()
     m_form1->owner = this;
     m_form1->setWindowTitle(windowTitle());
     m_form1->setWindowIcon(windowIcon());
-    // A close from the main window's taskbar entry while a window waits for
-    // an answer goes to that window.
-    plat::ui::passCloseToWaitingWindow(m_form1);
     // Every other window of the program: no taskbar entry of its own, a
     // minimise takes the program as a whole.
     qApp->installEventFilter(this);
@@ -268,19 +265,10 @@ void OwnerWindow::resizeHandler()
 
 void OwnerWindow::closeEvent(QCloseEvent *event)
 {
+    // The program ends only through the main window's close. (A close of the
+    // main window while a window waits for an answer goes to that window
+    // before it gets here: plat::ui::Program passes it on.)
     event->ignore();
-    // While a window waits for an answer the close goes to that window (a box
-    // takes it as its cancel-like answer, a dialog without a control box
-    // refuses it); the program ends only through the main window's close.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
-        plat::ui::bringInFront(modal);
-        const QPointer<QWidget> target = modal;
-        QTimer::singleShot(0, this, [target] {
-            if (target)
-                target->close();
-        });
-        return;
-    }
     if (state().ViewerMode != 0 && m_form1 && m_form1->viewer()) {
         if (GifWindow *gif = m_form1->viewer()->gifWindow())
             gif->close();

@@ -46,6 +46,8 @@ qint64 PixelBudget::peak() const
     return m_peak;
 }
 
+std::function<void(const ThumbBuild *, int)> ThumbBuild::beforeDecoding;
+
 ThumbBuild::ThumbBuild(const QList<plat::pic::NativePath> &files, const QColor &back, ThumbFit fit, int threads,
                        qint64 pixelBudget)
     : m_files(files), m_back(back), m_fit(std::move(fit)), m_budget(pixelBudget), m_slots(size_t(files.size()))
@@ -74,6 +76,8 @@ std::optional<ThumbPicture> ThumbBuild::loadOne(const plat::pic::NativePath &pat
 void ThumbBuild::run(int index)
 {
     std::optional<ThumbPicture> result;
+    if (beforeDecoding)
+        beforeDecoding(this, index);
     if (!m_cancelled) {
         const plat::pic::NativePath &path = m_files.at(index);
         const ThumbLoader loader = loaderFor(path.shown());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,10 @@ public:
     ~ThumbBuild();
     ThumbBuild(const ThumbBuild &) = delete;
     ThumbBuild &operator=(const ThumbBuild &) = delete;
+
+    // Tests: runs on the worker before it decodes file index of a build (a
+    // test holds a file back in it). Set only while no build runs.
+    static std::function<void(const ThumbBuild *build, int index)> beforeDecoding;
 
     int count() const { return int(m_slots.size()); }
     bool isReady(int index) const;

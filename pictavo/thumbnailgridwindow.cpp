@@ -459,7 +459,8 @@ void ThumbnailGridWindow::Image2_Click()
     Timer6->stop();
     pAct();
     MeasureGrid();
-    // The grid's page alone: a viewer opened during the build keeps the keys.
+    // The grid's page, all the window shows: no click or key reaches its
+    // controls and cells until the build ends.
     m_gridPage->setEnabled(false);
     m_gridPage->setCursor(Qt::WaitCursor);
     BuildFileCount = File2->count();
@@ -579,9 +580,9 @@ void ThumbnailGridWindow::pFoldername()
     Image3->hide();
     if (VScroll1->isVisibleTo(m_gridPage)) {
         VScroll1->setValue(VScroll1->maximum());
-        focusGridControl(VScroll1);
+        VScroll1->setFocus();
     } else {
-        focusGridControl(File2);
+        File2->setFocus();
     }
     ShowFolderName();
 }

@@ -111,8 +111,10 @@ public:
     // The window's two pages, one shown at a time: the grid's (every control
     // of the grid and the side panel) and the full-screen viewer of the
     // current file. While the viewer shows, the grid's page is hidden: what
-    // the grid does meanwhile (a build's end, its timers' focus) takes effect
-    // on its page when the viewer closes.
+    // the grid does meanwhile (its timers' focus, the side panel's slide)
+    // takes effect on its page when the viewer closes. During a build or a
+    // delete run the grid's page is disabled, and no click or key of the
+    // user reaches it (nor opens the viewer).
     QWidget *gridPage() const { return m_gridPage; }
     // The viewer's page, shown instead of the grid's; the window covers the
     // whole screen while it shows.
@@ -282,7 +284,6 @@ private:
     // press, then a double click's second press and its release.
     enum class ClickRest { None, Release, SecondPress, SecondRelease };
     ClickRest m_clickRest = ClickRest::None;
-    quint64 m_lastRelease = 0;           // the time of the last release of a button in the window
     std::vector<Cell> m_cells;           // element 0: the template
     std::unique_ptr<ThumbBuild> m_build; // thumbnails decoded ahead while a build runs
     QPointer<ViewerWindow> m_viewer;

@@ -24,6 +24,21 @@
 
 namespace pictavo {
 
+namespace {
+
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+bool takesMouse(const QWidget *w)
+{
+    return w->isEnabled() && w->isVisible();
+}
+
+} // namespace
+
 LinkNameDialog *ThumbnailGridWindow::frmEdit()
 {
     if (!m_frmEdit)
@@ -177,7 +192,6 @@ void ThumbnailGridWindow::Image1_Click(int k)
     if (k < 1 || k > File2->count())
         return;
     CurrentCell = k;
-    // The release of the double click that opened the viewer comes after it.
     focusGridControl(File2);
     File2->setCurrentRow(k - 1);
     MarkSelectedCell();
@@ -227,69 +241,34 @@ bool ThumbnailGridWindow::gridActive() const
     return !m_gridPage->isHidden() && m_gridPage->isEnabled();
 }
 
-void ThumbnailGridWindow::consumeRestOfClick()
-{
-    m_clickRest = QGuiApplication::mouseButtons() != Qt::NoButton ? ClickRest::Release : ClickRest::SecondPress;
-}
-
-bool ThumbnailGridWindow::consumedClickEvent(QObject *watched, QEvent *event)
-{
-    if (m_clickRest == ClickRest::None)
-        return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-        return false;
-    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
-        return false;
-    const auto *me = static_cast<QMouseEvent *>(event);
-    const bool allUp = me->buttons() == Qt::NoButton;
-    // A press starts a click of its own; the second press of a double click
-    // of the left button (the system tells it as a double click) belongs to
-    // the closing click. The release of a press on the viewer may never
-    // come: the viewer has gone under it.
-    if (type == QEvent::MouseButtonPress || (type == QEvent::MouseButtonDblClick && me->button() != Qt::LeftButton)) {
-        m_clickRest = ClickRest::None;
-        return false;
-    }
-    if (type == QEvent::MouseButtonDblClick) {
-        m_clickRest = ClickRest::SecondRelease;
-        return true;
-    }
-    switch (m_clickRest) {
-    case ClickRest::Release:
-        if (allUp)
-            m_clickRest = ClickRest::SecondPress;
-        break;
-    case ClickRest::SecondRelease:
-        if (allUp)
-            m_clickRest = ClickRest::None;
-        break;
-    case ClickRest::SecondPress:
-    case ClickRest::None:
-        break;
-    }
-    return true;
-}
-
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (consumedClickEvent(watched, event))
         return true;
     const QEvent::Type type = event->type();
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
     // A release acts only when its key went down in this window too, so the
     // Esc that closed a message box does not close the program, nor the Alt
     // of a slow Alt+F4 step the selection.
     // The viewer over the grid takes its keys itself.
-    if (((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
-         static_cast<QWidget *>(watched)->window() == this && !inViewer(static_cast<QWidget *>(watched))) ||
+    if ((key && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this &&
+         !inViewer(static_cast<QWidget *>(watched))) ||
         (watched == this && (type == QEvent::WindowDeactivate || type == QEvent::Hide))) {
-        // While the viewer shows, the grid's keys reach nothing.
-        m_keys.filter(event, [this](int key) {
-            if (gridActive())
-                keyReleased(key);
-        });
+        // While a build or a delete run disables the grid's page, or the
+        // viewer hides it, its keys reach nothing: a key held then does not
+        // act when it is released later either.
+        if (key && !gridActive())
+            m_keys.forget();
+        else
+            m_keys.filter(event, [this](int released) { keyReleased(released); });
         return false;
     }
+    // Qt hands a filter the mouse events of a disabled or hidden widget too:
+    // the grid's controls and cells act only on what reaches one that is
+    // enabled and shown, as a widget's own handlers do, so the page disabled
+    // by a build or a delete run takes no click of the user.
+    if (isMouseEvent(type) && watched->isWidgetType() && !takesMouse(static_cast<const QWidget *>(watched)))
+        return false;
     if (watched == StripLabel && type == QEvent::MouseMove) {
         Timer4->start();
         return false;

@@ -6,7 +6,6 @@
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
 #include "pictavo/gifwindow.h"
-#include "pictavo/imagefile.h"
 #include "pictavo/nestedwait.h"
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
@@ -395,113 +394,6 @@ bool ViewerWindow::focusNextPrevChild(bool next)
     }
 }
 
-// ---- opening from the main window ----
-
-void ThumbnailGridWindow::openViewer()
-{
-    if (File2->currentRow() < 0)
-        return; // no current file: nothing to show
-    if (m_viewer)
-        m_viewer->close();
-    coverScreenForViewer();
-    m_viewer = new ViewerWindow(this);
-    // The viewer's menu saves, describes and minimises as the main window does.
-    ViewerWindow *v = m_viewer;
-    connect(v, &ViewerWindow::saveImageRequested, this, [v] {
-        const NestedWait wait(v);
-        SaveImageAs(v->currentPath(), v);
-    });
-    connect(v, &ViewerWindow::fileInfoRequested, this, [v] {
-        const NestedWait wait(v);
-        ShowFileInfo(v->currentPath(), v);
-    });
-    connect(v, &ViewerWindow::minimizeRequested, this, [this](int mode) { MinimiseProgram(std::uint8_t(mode)); });
-    m_viewer->load();
-    m_viewer->show();
-    m_viewer->VScroll2->setFocus();
-    // The grid's page goes once the viewer holds the keys: hiding the control
-    // that had them would otherwise hand them on within the grid.
-    m_gridPage->hide();
-}
-
-bool ThumbnailGridWindow::viewerShown() const
-{
-    return m_viewer && m_viewer->isVisible();
-}
-
-bool ThumbnailGridWindow::inViewer(const QWidget *w) const
-{
-    for (const QWidget *p = w; p && p != this; p = p->parentWidget())
-        if (qobject_cast<const ViewerWindow *>(p))
-            return true;
-    return false;
-}
-
-void ThumbnailGridWindow::coverScreenForViewer()
-{
-    if (m_coversScreen)
-        return;
-    m_coversScreen = true;
-    QWidget *fw = focusWidget();
-    m_focusBeforeViewer = fw && !inViewer(fw) ? fw : nullptr;
-    m_stateBeforeViewer = windowState() & ~Qt::WindowMinimized;
-    m_geometryBeforeViewer = geometry();
-    // Over the taskbar and every panel, as the viewer covers the screen.
-    setWindowState((windowState() & Qt::WindowMinimized) | Qt::WindowFullScreen);
-}
-
-void ThumbnailGridWindow::keepScreenCovered()
-{
-    if (m_coversScreen && viewerShown() && !isMinimized() && !(windowState() & Qt::WindowFullScreen))
-        setWindowState(windowState() | Qt::WindowFullScreen);
-}
-
-void ThumbnailGridWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // The window manager took full screen away while the viewer shows (its
-    // full-screen toggle, a maximise): the viewer asks for it again, once
-    // the change has been handled.
-    if (event->type() == QEvent::WindowStateChange && m_coversScreen && viewerShown() && !isMinimized() &&
-        !(windowState() & Qt::WindowFullScreen))
-        QTimer::singleShot(0, this, &ThumbnailGridWindow::keepScreenCovered);
-}
-
-void ThumbnailGridWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_gridPage->setGeometry(rect());
-}
-
-void ThumbnailGridWindow::viewerClosing(ViewerWindow *viewer)
-{
-    if ((m_viewer && viewer != m_viewer) || !m_coversScreen)
-        return; // a viewer that another has replaced already
-    m_coversScreen = false;
-    // The grid's page comes back as the grid left it meanwhile, and the keys
-    // go back to its control that had them (or that the grid chose while the
-    // viewer showed), before the viewer goes.
-    m_gridPage->show();
-    QWidget *back = m_focusBeforeViewer.data();
-    if (back && back->isVisible() && back->isEnabled())
-        back->setFocus(Qt::OtherFocusReason);
-    else if (QWidget *fw = focusWidget(); fw && inViewer(fw))
-        fw->clearFocus();
-    m_focusBeforeViewer = nullptr;
-    setWindowState((windowState() & Qt::WindowMinimized) | m_stateBeforeViewer);
-    if (!(m_stateBeforeViewer & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        setGeometry(m_geometryBeforeViewer);
-}
-
-void ThumbnailGridWindow::focusGridControl(QWidget *control)
-{
-    // Under the viewer a control takes the keys when the viewer has gone.
-    if (viewerShown())
-        m_focusBeforeViewer = control;
-    else
-        control->setFocus();
-}
-
 QString fastKeyText()
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -512,18 +404,9 @@ QString fastKeyText()
            crlf + QStringLiteral("____________");
 }
 
-} // namespace pictavo
-
-namespace pictavo {
-
 ThumbnailGridWindow *ViewerWindow::main() const
 {
     return m_main.data();
-}
-
-ViewerWindow *ThumbnailGridWindow::viewer() const
-{
-    return m_viewer.data();
 }
 
 } // namespace pictavo

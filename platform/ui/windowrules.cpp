@@ -288,43 +288,31 @@ void raiseWithProgram(QWidget *front)
 
 namespace {
 
-// The windows whose close requests go to the modal window that blocks them.
+// The close requests of the program's windows go to the modal window that
+// blocks them.
 class CloseToWaiting final : public QAbstractNativeEventFilter {
 public:
-    static CloseToWaiting &instance()
+    static void install()
     {
         static CloseToWaiting *one = [] {
             auto *f = new CloseToWaiting;
             qApp->installNativeEventFilter(f);
             return f;
         }();
-        return *one;
+        Q_UNUSED(one);
     }
-    void add(QWidget *window) { m_windows.append(window); }
-    void addEvery() { m_every = true; }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         WId id = 0;
         if (type != "xcb_generic_event_t" || !x11IsProtocolMessage(message, "WM_DELETE_WINDOW", &id))
             return false;
-        m_windows.removeAll(nullptr);
         QWidget *modal = nullptr;
-        for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
-            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
-                continue;
-            // A window named for it: any modal window takes its close.
-            modal = QApplication::activeModalWidget();
-            if (!modal || modal == w)
-                return false;
-            break;
-        }
-        if (!modal && m_every)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id) {
-                    modal = waitingWindowOver(w);
-                    break;
-                }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id) {
+                modal = waitingWindowOver(w);
+                break;
+            }
         if (!modal)
             return false;
         bringInFront(modal);
@@ -335,23 +323,13 @@ public:
         });
         return true;
     }
-
-private:
-    QList<QPointer<QWidget>> m_windows;
-    bool m_every = false;
 };
 
 } // namespace
 
-void passCloseToWaitingWindow(QWidget *window)
-{
-    if (window)
-        CloseToWaiting::instance().add(window);
-}
-
 void passCloseToWaitingWindows()
 {
-    CloseToWaiting::instance().addEvery();
+    CloseToWaiting::install();
 }
 
 namespace {

@@ -85,14 +85,11 @@ void bringInFront(QWidget *waiting);
 // undone. The keys are the caller's to give (a raise moves none).
 void raiseWithProgram(QWidget *front);
 
-// A close the window manager asks of the window (its taskbar entry's Close,
-// Alt+F4) while a modal window blocks it goes to that modal window: it comes
-// in front and is asked to close (a box takes it as its cancel answer; a
-// window that refuses its close stays). Qt drops such a request otherwise.
-void passCloseToWaitingWindow(QWidget *window);
-// The same for every window of the program: a close the window manager asks
-// of a window that a modal window blocks goes to that modal window; a window
-// nothing blocks gets its close as usual.
+// A close the window manager asks of a window of the program (its taskbar
+// entry's Close, Alt+F4) while a modal window blocks it goes to that modal
+// window: it comes in front and is asked to close (a box takes it as its
+// cancel answer; a window that refuses its close stays). Qt drops such a
+// request otherwise. A window nothing blocks gets its close as usual.
 void passCloseToWaitingWindows();
 // The one rule that gives a waiting window the keys, in every program: the
 // keys that reach a window a modal window blocks go on to that modal window,

@@ -124,10 +124,17 @@ e2e_pictavo_folder() {
   done
 }
 
-# e2e_start_pictavo DB: starts Pictavo of e2e_pictavo_folder, waits for its built grid; sets E2E_PID, E2E_WIN.
-e2e_start_pictavo() {
+# e2e_launch_pictavo DB: starts Pictavo of e2e_pictavo_folder and waits for
+# its main window only, not for the end of its grid's build; sets E2E_PID,
+# E2E_WIN.
+e2e_launch_pictavo() {
   e2e_start "$1/resource/Pictavo"
   E2E_WIN=$(e2e_wait_output 60 "Pictavo's main window" e2e_pictavo_main "$E2E_PID")
+}
+
+# e2e_start_pictavo DB: starts Pictavo of e2e_pictavo_folder, waits for its built grid; sets E2E_PID, E2E_WIN.
+e2e_start_pictavo() {
+  e2e_launch_pictavo "$1"
   e2e_wait_until 120 "the grid is built" e2e_pictavo_built "$E2E_WIN" "${E2E_PICS##*/}"
 }
 
@@ -361,6 +368,19 @@ e2e_check() {
     echo "e2e: FAILED: $what" >&2
     E2E_FAILED=1
   fi
+}
+
+# e2e_skip TEXT: ends the test as skipped (CTest's skip return code, which
+# tab_e2e_script sets): what it is for could not be tried on this run. A
+# check that failed before still fails it.
+E2E_SKIP=77
+e2e_skip() {
+  if [ "$E2E_FAILED" -ne 0 ]; then
+    echo "e2e: FAILED, and then could not go on: $1" >&2
+    exit 1
+  fi
+  echo "e2e: SKIPPED: $1" >&2
+  exit "$E2E_SKIP"
 }
 
 # e2e_done NAME: ends the test, failed when a check failed.

@@ -22,8 +22,9 @@
 #
 # The grid under the viewer (rows of their own): a double click on the
 # playing GIF window over a thumbnail closes it and the viewer and reaches
-# nothing under it; the viewer opened while a long build runs keeps the keys
-# when the build ends, and Esc then closes the viewer only; the Menu key in
+# nothing under it; while a long build runs, clicks on the grid (the show
+# button, a double click on a drawn cell, a right click on the file list)
+# do nothing, and the program runs on to the build's end; the Menu key in
 # the viewer and the GIF window opens no menu; the window manager's
 # full-screen toggle leaves the viewer covering the screen.
 #
@@ -38,10 +39,10 @@ e2e_setup "$3"
 # the third.
 e2e_pictavo_folder "$INSTALL" "$BUILD" Wm
 db=$E2E_DB
-# A folder whose build takes seconds: many large pictures after the three.
+# A folder whose build takes many seconds: large photos after the three.
 if [ "$CASE" = build ]; then
-  convert -size 2000x1500 gradient:teal-maroon "$E2E_PICS/d000.png"
-  for i in $(seq 1 149); do
+  convert -size 4000x3000 gradient:teal-maroon "$E2E_PICS/d000.png"
+  for i in $(seq 1 15); do
     ln "$E2E_PICS/d000.png" "$E2E_PICS/d$(printf %03d "$i").png"
   done
 fi
@@ -50,7 +51,13 @@ e2e_shot_at_end
 
 # The program logs the button presses that reach it (Qt's input log), so
 # that a double click can be told from one whose second press never came.
-QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start_pictavo "$db"
+# The build case clicks while the grid builds: its start waits for the main
+# window only.
+if [ "$CASE" = build ]; then
+  QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_launch_pictavo "$db"
+else
+  QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start_pictavo "$db"
+fi
 pid=$E2E_PID grid=$E2E_WIN
 
 # ---- the program's windows ----
@@ -987,29 +994,45 @@ case_doubleclick() {
 }
 
 build_done() { e2e_pictavo_build_ended "$grid" pics; }
+# The grid's second cell shows the JPEG's thumbnail (navy to orange: more red
+# than green; not the grid's grey, nor a window not painted yet).
+second_cell() {
+  local p
+  p=$(e2e_pixel 384 135)
+  [ ${#p} -eq 6 ] && [ $((16#${p:0:2})) -gt $((16#${p:2:2} + 16)) ]
+}
+second_cell_or_end() { second_cell || build_done; }
 case_build() {
-  # The viewer opened on the second cell while the build runs: Down zooms; the
-  # build ends under it; Up and Down still reach it; Esc closes the viewer
-  # only, and the grid shows.
-  row viewer-during-build
-  open_viewer 384
-  if build_done; then
-    # The machine read the whole folder before the viewer came up: nothing
-    # of this row can be tried on it (the offscreen tests try the same end).
-    echo "e2e: the build ended before the viewer opened; the row is left out" >&2
-    close_viewer
-    done_row
-    return 0
-  fi
-  check "Down reaches the viewer during the build" keys_reach "$grid" Down
-  e2e_wait_until 300 "the build ends" build_done
+  # While the build runs, the grid takes no click: a click on the show button
+  # (which started a second build, a crash), a double click on a drawn cell
+  # (which opened the viewer) and a right click on the file list (which
+  # opened its menu) do nothing. The program runs on to the build's end;
+  # then a double click opens the viewer.
+  row clicks-during-build
+  e2e_wait_until 120 "the build draws the second cell" second_cell_or_end
+  # A build that ended before its second cell was seen leaves nothing to try.
+  build_done && e2e_skip "the build ended before its cells could be clicked"
+  check "the show button's click reaches the program" \
+    e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 1 32 481
+  check "a double click on the second cell reaches the program" \
+    e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 2 384 135
+  xdotool mousemove 60 300 click 3
+  check "the program has handled the right click" e2e_handled "$pid"
+  # The program has handled the clicks: when the build still runs, it had
+  # them while it ran.
+  build_done && e2e_skip "the build ended before the program had handled the clicks"
+  e2e_shot during-build
+  check "the double click during the build opens no viewer" no_viewer
+  check "the right click during the build opens no menu" no_menu
+  e2e_wait_until 600 "the build ends" build_done
   check "the program has handled the build's end" e2e_handled "$pid"
-  viewer_front "the viewer after the build ended"
-  check "Up reaches the viewer after the build" keys_reach "$grid" Up
-  check "Down reaches the viewer after the build" keys_reach "$grid" Down
-  close_viewer
-  check "Esc closed only the viewer" e2e_running "$pid"
+  check "the program runs on after the build" e2e_running "$pid"
+  check "no viewer after the build" no_viewer
+  check "no menu after the build" no_menu
   check "the grid shows" e2e_pictavo_third_cell
+  # Built, the grid takes clicks: a double click opens the viewer.
+  open_viewer 384
+  close_viewer
   done_row
 }
 

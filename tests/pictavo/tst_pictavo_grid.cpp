@@ -1,24 +1,149 @@
 // The thumbnail grid: cell size from the row setting, the layout of a
 // folder's pictures, loading one file per timer tick, scrolling while it
-// loads, fitting each picture into its cell, and files that are damaged or
-// no pictures at all.
+// loads, no input while it builds or empties, fitting each picture into its
+// cell, and files that are damaged or no pictures at all.
 
 #include "pictavo/grid.h"
 #include "pictavo/thumbload.h"
 #include "pictavofixture.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/waits.h"
 
+#include "pictavo/links.h"
+#include "pictavo/thumbbuild.h"
+
+#include <condition_variable>
+#include <mutex>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 using testing::BuiltBrowser;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
 using testing::ScriptedDialogs;
+
+namespace {
+
+// Returns once the program has handled what was posted before: the events
+// and the zero timers queued so far.
+[[nodiscard]] bool handled()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    return QTest::qWaitFor([done] { return *done; }, 60000);
+}
+
+// Holds the decoding of one file of the first build back until the test
+// lets it go on: the build waits for it before that file's cell. A second
+// build lets it go (the first one's end waits for it).
+class HeldFile {
+public:
+    explicit HeldFile(int index)
+    {
+        pictavo::ThumbBuild::beforeDecoding = [this, index](const pictavo::ThumbBuild *build, int i) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_first)
+                m_first = build;
+            if (build != m_first) {
+                m_free = true;
+                m_cond.notify_all();
+            } else if (i == index) {
+                m_cond.wait(lock, [this] { return m_free; });
+            }
+        };
+    }
+    ~HeldFile()
+    {
+        letGo();
+        pictavo::ThumbBuild::beforeDecoding = nullptr;
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    void letGo()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_free = true;
+        }
+        m_cond.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_free = false;
+    const pictavo::ThumbBuild *m_first = nullptr;
+};
+
+// A control or cell of the grid's page, and the point of the main window
+// where a click reaches it.
+struct Target {
+    QWidget *widget = nullptr;
+    QPoint at;
+};
+
+Target findTarget(pictavo::ThumbnailGridWindow *f, const QString &name)
+{
+    const auto centreOf = [f](QWidget *w) { return Target{w, w->mapTo(f, w->rect().center())}; };
+    if (name == QLatin1String("cell")) {
+        // A drawn cell that no control covers.
+        for (int k = 2; k <= f->cellCount(); ++k) {
+            QWidget *hit = f->cell(k).hit;
+            const Target t = centreOf(hit);
+            if (hit->isVisible() && f->childAt(t.at) == hit)
+                return t;
+        }
+        return {};
+    }
+    if (name == QLatin1String("background")) {
+        // The grid's background, between and below the cells.
+        for (int y = f->height() - 4; y > 0; y -= 6)
+            for (int x = f->width() / 2; x < f->width(); x += 6)
+                if (f->childAt(QPoint(x, y)) == f->Frame1)
+                    return Target{f->Frame1, QPoint(x, y)};
+        return {};
+    }
+    QWidget *w = nullptr;
+    if (name == QLatin1String("show button"))
+        w = f->Image2->isHidden() ? f->Image3 : f->Image2;
+    else if (name == QLatin1String("exit image"))
+        w = f->Image4;
+    else if (name == QLatin1String("panel edge"))
+        w = f->Label3;
+    else if (name == QLatin1String("file list"))
+        w = f->File2->viewport();
+    else if (name == QLatin1String("link list"))
+        w = f->List0->viewport();
+    else if (name == QLatin1String("Menu button"))
+        w = f->btnmenu;
+    else if (name == QLatin1String("Hide button"))
+        w = f->btn_0;
+    else if (name == QLatin1String("minimise button"))
+        w = f->btn_1;
+    else if (name == QLatin1String("scroll bar"))
+        w = f->VScroll1;
+    else if (name == QLatin1String("panel strip"))
+        w = f->StripLabel;
+    return w ? centreOf(w) : Target{};
+}
+
+// The control that has the keys when the target is one that takes them.
+QWidget *keyHolderOf(const Target &t)
+{
+    QWidget *w = t.widget;
+    if (auto *list = qobject_cast<QListWidget *>(w ? w->parentWidget() : nullptr))
+        w = list;
+    return w && w->focusPolicy() != Qt::NoFocus ? w : nullptr;
+}
+
+} // namespace
 
 class TestPictavoGrid : public QObject {
     Q_OBJECT
@@ -138,10 +263,8 @@ private slots:
         f->Image2_Click();
         QVERIFY(f->Timer1->isActive());
         QCOMPARE(f->Timer1->interval(), 12);
-        // The grid's page is disabled during the build, not the window (the
-        // viewer, opened meanwhile, stays enabled).
+        // The grid's page, all the window shows, is disabled during the build.
         QVERIFY(!f->gridPage()->isEnabled());
-        QVERIFY(f->isEnabled());
         QCOMPARE(f->File2->currentRow(), 0);
         int placed = 0;
         while (f->Timer1->isActive()) {
@@ -169,6 +292,205 @@ private slots:
         QCOMPARE(c.thumbRect.height, 450.0);
         QCOMPARE(c.thumbRect.left, c.rect.left + (3690 - 600) / 2.0);
         QCOMPARE(c.thumbRect.top, c.rect.top + (2805 - 450) / 2.0);
+    }
+
+    // While a build or a delete run goes on, the grid's page takes no input
+    // of the user: no click, double click, right click, wheel, mouse move or
+    // key reaches any of its controls or cells. Nothing opens or changes, the
+    // build ends with the last file selected and every cell named for its
+    // own file, the delete run ends with the folder untouched, and the
+    // program runs on and takes the next click.
+    void noInputWhileTheGridBuildsOrEmpties_data()
+    {
+        QTest::addColumn<bool>("build");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("kind");
+        const QStringList targets{QStringLiteral("show button"), QStringLiteral("exit image"),
+                                  QStringLiteral("panel edge"),  QStringLiteral("cell"),
+                                  QStringLiteral("background"),  QStringLiteral("file list"),
+                                  QStringLiteral("link list"),   QStringLiteral("Menu button"),
+                                  QStringLiteral("Hide button"), QStringLiteral("minimise button"),
+                                  QStringLiteral("scroll bar"),  QStringLiteral("panel strip")};
+        const QStringList kinds{QStringLiteral("click"),       QStringLiteral("double click"),
+                                QStringLiteral("right click"), QStringLiteral("middle click"),
+                                QStringLiteral("wheel"),       QStringLiteral("move"),
+                                QStringLiteral("keys")};
+        for (const bool build : {true, false})
+            for (const QString &target : targets)
+                for (const QString &kind : kinds)
+                    QTest::addRow("%s, %s, %s", build ? "build" : "delete run", qPrintable(target), qPrintable(kind))
+                        << build << target << kind;
+    }
+    void noInputWhileTheGridBuildsOrEmpties()
+    {
+        QFETCH(bool, build);
+        QFETCH(QString, target);
+        QFETCH(QString, kind);
+        PictavoFixture fx;
+        // Two screens of cells: the grid scrolls while it builds.
+        constexpr int Files = 30;
+        // The build stops before its 21st file until the test lets it go on.
+        constexpr int Held = 20;
+        HeldFile held(build ? Held : -1);
+        for (int i = 0; i < Files; ++i)
+            fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        QVERIFY(pictavo::links::writeFile(QDir(fx.resource).filePath(QStringLiteral("list0.txt")),
+                                          {{QStringLiteral("My pics"), fx.pictures}}));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        // However the test ends, the held file goes on before the build is
+        // taken down (its end waits for every file in decoding).
+        const auto letGo = qScopeGuard([&held] { held.letGo(); });
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QSignalSpy ended(f, &pictavo::ThumbnailGridWindow::programEnded);
+        f->Timer5->stop();
+        f->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(f));
+        f->mnuSllist_Click();
+        QVERIFY(f->List0->isVisible());
+        if (target == QLatin1String("panel strip")) {
+            f->btn0_Click();
+            for (int ticks = 0; f->Timer3->isActive() && ticks < 1000; ++ticks)
+                f->Timer3_Timer();
+            QVERIFY(f->StripLabel->isVisible());
+        }
+        const auto keys = {Qt::Key_Escape, Qt::Key_Control, Qt::Key_Alt,    Qt::Key_Shift, Qt::Key_F1,
+                           Qt::Key_Down,   Qt::Key_Up,      Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab,
+                           Qt::Key_Menu,   Qt::Key_Delete,  Qt::Key_End};
+
+        if (build) {
+            f->Image2_Click();
+            f->Timer5->stop();
+            // Well into the build: the grid has scrolled, cells are drawn and
+            // more are still to come.
+            while (f->Timer1->isActive() && f->LoadCursor <= Held) {
+                QVERIFY(f->waitForNextThumbnail(120000));
+                f->Timer1_Timer();
+            }
+            QVERIFY(f->Timer1->isActive());
+            QCOMPARE(f->LoadCursor, Held + 1);
+        } else {
+            PictavoFixture::build(f);
+            QVERIFY(f->GridLoaded);
+            f->Timer5->stop();
+        }
+        // The control that had the keys before the page was disabled.
+        if (kind == QLatin1String("keys")) {
+            QWidget *holder = keyHolderOf(findTarget(f, target));
+            if (build) {
+                // The page is disabled already: the control cannot take them.
+                QVERIFY(!holder || !holder->isEnabled());
+            } else if (holder) {
+                holder->setFocus();
+                QCOMPARE(QApplication::focusWidget(), holder);
+            }
+        }
+        if (!build) {
+            f->Image2_Click();
+            QVERIFY(f->deleteRunActive());
+            f->Timer2_Timer();
+            // The run's next steps wait for the test (runDeletion).
+            f->Timer2->start(24 * 3600 * 1000);
+        }
+        QVERIFY(!f->gridPage()->isEnabled());
+        QVERIFY(build ? f->Timer1->isActive() : f->deleteRunActive());
+
+        const Target t = findTarget(f, target);
+        QVERIFY2(t.widget, "the target is on the screen");
+        QVERIFY(t.widget->isVisible());
+        QCOMPARE(f->childAt(t.at), t.widget);
+        const double panelWidth = f->panelWidth();
+        const double panelLeft = f->panelLeft();
+        const bool showFace = f->Image2->isHidden();
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        if (kind == QLatin1String("click")) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, t.at);
+        } else if (kind == QLatin1String("double click")) {
+            QTest::mouseDClick(window, Qt::LeftButton, {}, t.at);
+        } else if (kind == QLatin1String("right click")) {
+            QTest::mouseClick(window, Qt::RightButton, {}, t.at);
+            QTest::mouseDClick(window, Qt::RightButton, {}, t.at);
+        } else if (kind == QLatin1String("middle click")) {
+            QTest::mouseClick(window, Qt::MiddleButton, {}, t.at);
+        } else if (kind == QLatin1String("wheel")) {
+            for (const int delta : {-120, 120}) {
+                const QPointF local(t.widget->rect().center());
+                QWheelEvent wheel(local, t.widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(t.widget, &wheel);
+            }
+        } else if (kind == QLatin1String("move")) {
+            QTest::mouseMove(window, t.at + QPoint(1, 1));
+            QTest::mouseMove(window, t.at);
+        } else {
+            QTest::mouseMove(window, t.at);
+            for (const Qt::Key key : keys)
+                QTest::keyClick(window, key);
+        }
+        QVERIFY(handled());
+
+        // Nothing has happened.
+        QVERIFY2(!QApplication::activePopupWidget(), "a pop-up menu opened");
+        QVERIFY2(!f->viewer(), "the viewer opened");
+        QVERIFY(ScriptedDialogs::instance().takeShown().isEmpty());
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(f->isVisible() && !f->isMinimized());
+        QCOMPARE(f->panelWidth(), panelWidth);
+        QCOMPARE(f->panelLeft(), panelLeft);
+        QVERIFY(!f->Timer3->isActive() && !f->Timer4->isActive());
+        QCOMPARE(f->Image2->isHidden(), showFace);
+        QCOMPARE(pictavo::state().MarkCount, 0);
+        QVERIFY(!f->gridPage()->isEnabled());
+
+        if (build) {
+            QVERIFY(!f->GridLoaded);
+            // The build selects each file in turn, and nothing else does.
+            QCOMPARE(f->LoadCursor, Held + 1);
+            QCOMPARE(f->File2->currentRow(), Held);
+            held.letGo();
+            while (f->Timer1->isActive()) {
+                QVERIFY(f->waitForNextThumbnail(120000));
+                f->Timer1_Timer();
+            }
+            QVERIFY(f->GridLoaded);
+            QCOMPARE(f->cellCount(), Files);
+            QCOMPARE(f->File2->currentRow(), Files - 1);
+            for (int k = 1; k <= Files; ++k)
+                QCOMPARE(f->cell(k).hit->toolTip(), f->File2->item(k - 1)->text());
+        } else {
+            QVERIFY(testing::runDeletion(f));
+            QVERIFY(!f->GridLoaded);
+            QCOMPARE(f->cellCount(), 0);
+            QCOMPARE(QDir(fx.pictures).entryList(QDir::Files).size(), Files);
+            QCOMPARE(f->File2->count(), Files);
+            QCOMPARE(f->File2->currentRow(), 0);
+        }
+        QVERIFY(f->gridPage()->isEnabled());
+        QVERIFY(!f->viewer());
+        QCOMPARE(ended.count(), 0);
+
+        // The program runs on, and takes the next click.
+        if (build) {
+            const Target cell = findTarget(f, QStringLiteral("cell"));
+            QVERIFY(cell.widget);
+            QTest::mouseClick(window, Qt::LeftButton, {}, cell.at);
+            QCOMPARE(f->File2->currentRow(), cell.widget->property("pictavoCell").toInt() - 1);
+        } else {
+            if (f->StripLabel->isVisible()) {
+                f->Timer4->start();
+                for (int ticks = 0; f->Timer4->isActive() && ticks < 1000; ++ticks)
+                    f->Timer4_Timer();
+            }
+            const Target show = findTarget(f, QStringLiteral("show button"));
+            QCOMPARE(f->childAt(show.at), show.widget);
+            // It builds the grid again.
+            QTest::mouseClick(window, Qt::LeftButton, {}, show.at);
+            QTRY_VERIFY_WITH_TIMEOUT(f->GridLoaded, testing::ProgramWaitMs);
+            QCOMPARE(f->cellCount(), Files);
+        }
+        QVERIFY(handled());
+        QCOMPARE(ended.count(), 0);
     }
 
     void damagedAndForeignFiles()

@@ -420,10 +420,6 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("keysAfter");
-        // The build ends: it enables the grid's page and gives its scroll
-        // bar the keys.
-        QTest::newRow("a build's end") << "build"
-                                       << "VScroll1";
         // The start's focus to the Menu button comes too late: the user has
         // opened the viewer since, and the keys go back where they were.
         QTest::newRow("Timer5") << "Timer5"
@@ -432,8 +428,9 @@ private slots:
         // with the scroll bar taking the keys.
         QTest::newRow("the side panel's slide-out") << "slide-out"
                                                     << "VScroll1";
-        // The release of the double click that opened the viewer: the click
-        // on the cell selects it and gives the file list the keys.
+        // The double click that opened the viewer: its first click selected
+        // the cell and gave the file list the keys; the rest of it, under
+        // the viewer, reaches nothing.
         QTest::newRow("a click's remainder") << "click"
                                              << "File2";
     }
@@ -457,28 +454,19 @@ private slots:
             if (action != QLatin1String("Timer5"))
                 f->Timer5->stop();
         };
-        if (action == QLatin1String("build")) {
-            // The viewer opened on the second cell while the build runs.
-            f->Image2_Click();
-            timer5InItsRow();
-            QVERIFY(f->Timer1->isActive());
-            QVERIFY(!f->gridPage()->isEnabled());
-            f->Image1_DblClick(2);
+        PictavoFixture::build(f);
+        timer5InItsRow();
+        f->File2->setFocus();
+        if (action == QLatin1String("slide-out"))
+            f->btn0_Click();
+        if (action == QLatin1String("click")) {
+            // The grid at its top, where the second cell shows.
+            f->VScroll1->setValue(0);
+            QVERIFY(f->cell(2).hit->isVisible());
+            QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, cellCentre(f, 2));
         } else {
-            PictavoFixture::build(f);
-            timer5InItsRow();
-            f->File2->setFocus();
-            if (action == QLatin1String("slide-out"))
-                f->btn0_Click();
-            if (action == QLatin1String("click")) {
-                // The grid at its top, where the second cell shows.
-                f->VScroll1->setValue(0);
-                QVERIFY(f->cell(2).hit->isVisible());
-                QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, cellCentre(f, 2));
-            } else {
-                f->File2->setCurrentRow(1);
-                f->openViewer();
-            }
+            f->File2->setCurrentRow(1);
+            f->openViewer();
         }
         pictavo::ViewerWindow *v = f->viewer();
         QVERIFY(v && f->viewerShown());
@@ -486,13 +474,7 @@ private slots:
         QVERIFY(v->isEnabled());
         QTRY_VERIFY(viewerHasTheKeys(f));
 
-        if (action == QLatin1String("build")) {
-            while (f->Timer1->isActive()) {
-                QVERIFY(f->waitForNextThumbnail(120000));
-                f->Timer1_Timer();
-            }
-            QVERIFY(f->GridLoaded);
-        } else if (action == QLatin1String("Timer5")) {
+        if (action == QLatin1String("Timer5")) {
             f->Timer5_Timer();
         } else if (action == QLatin1String("slide-out")) {
             for (int ticks = 0; f->Timer3->isActive() && ticks < 1000; ++ticks)
@@ -653,42 +635,6 @@ private slots:
         QVERIFY(handled());
         QVERIFY(!(f->windowState() & Qt::WindowFullScreen));
         QCOMPARE(f->geometry(), before);
-    }
-
-    // Closed from the taskbar while a box waits, the program does not end:
-    // the close goes to the box, which takes it as its cancel-like answer.
-    void aCloseOfTheOwnerGoesToTheWaitingBox()
-    {
-        PictavoFixture fx;
-        fx.addPicture(QStringLiteral("a.png"));
-        testing::BuiltBrowser browser(fx);
-        pictavo::OwnerWindow *owner = browser.owner.get();
-        QSignalSpy ended(browser.f, &pictavo::ThumbnailGridWindow::programEnded);
-        QDialog box(browser.f);
-        box.setWindowModality(Qt::ApplicationModal);
-        bool closedByOwner = false;
-        bool openWhenClosed = false;
-        QTimer::singleShot(0, owner, [&] {
-            openWhenClosed = box.isVisible() && QApplication::activeModalWidget() == &box;
-            owner->close();
-        });
-        connect(&box, &QDialog::rejected, &box, [&] { closedByOwner = true; });
-        // A close that never reaches the box fails the test instead of
-        // leaving it waiting.
-        QTimer guard;
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, &box, [&box] { box.done(QDialog::Accepted); });
-        guard.start(120000);
-        box.exec();
-        guard.stop();
-        QVERIFY(openWhenClosed);
-        QVERIFY(closedByOwner);
-        QVERIFY(handled());
-        QCOMPARE(ended.count(), 0);
-        QVERIFY(browser.f->isVisible());
-        // Without a box, the close ends the program.
-        owner->close();
-        QTRY_COMPARE(ended.count(), 1);
     }
 
     // Settings or the link name dialog waiting over the grid: the main window
