@@ -962,24 +962,30 @@ gif_playing() {
 # double_click_closes X OPEN: a double click at (X, 135), over a thumbnail of
 # the grid, closes the viewer that OPEN opened, which stays closed once the
 # program has handled the click. The row asks for both presses in the
-# program: one the X server never handed it (see e2e_clicks_reaching) leaves
-# the second press untried, so the viewer is closed (if still open), opened
-# again by OPEN and the double click given again, noted in the output (at
-# most three times; then the row fails).
+# program, as one double click: a press the X server never handed it, or
+# presses it spaced beyond the double-click time (see e2e_clicks_reaching),
+# leave the second press untried, so the viewer is closed (if still open),
+# opened again by OPEN and the double click given again, noted in the output
+# (at most three times; then the row fails).
 double_click_closes() {
-  local x=$1 open=$2 before taken tries=1
+  local x=$1 open=$2 before taken gap what tries=1
   "$open"
   while :; do
     before=$(e2e_presses "$E2E_OUT/Pictavo.log")
     e2e_double_click "$x" 135
     check "the program has handled the double click" e2e_handled "$pid"
     taken=$(($(e2e_presses "$E2E_OUT/Pictavo.log") - before))
-    [ "$taken" -ge 2 ] && break
+    what="the program took $taken of the 2 presses of the double click at $x,135"
+    if [ "$taken" -ge 2 ]; then
+      gap=$(e2e_press_gap "$E2E_OUT/Pictavo.log")
+      [ -n "$gap" ] && [ "$gap" -le "$E2E_DOUBLE_CLICK_MS" ] && break
+      what="the X server spaced the presses of the double click at $x,135 ${gap:-?} ms apart"
+    fi
     if [ "$tries" -ge 3 ]; then
-      fail "the program took $taken of the 2 presses of the double click at $x,135, $tries times"
+      fail "$what, $tries times"
       exit 1
     fi
-    echo "e2e: the program took $taken of the 2 presses at $x,135; the viewer is opened and the double click given once more" >&2
+    echo "e2e: $what; the viewer is opened and the double click given once more" >&2
     tries=$((tries + 1))
     viewer_shown && close_viewer
     front "$grid" "the grid before the viewer opens again"
