@@ -335,11 +335,16 @@ void GifWindow::keyReleased(int key)
     }
 }
 
-bool GifWindow::eventFilter(QObject *watched, QEvent *event)
+bool GifWindow::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::Hide && watched != this)
+    // The window shows inside the viewer, and the keys pass between the two
+    // on their own (this window takes them a moment after a GIF plays, the
+    // viewer when this window goes): a key acts where it is released,
+    // whichever of them saw its press. Only the viewer's going forgets the
+    // keys held.
+    if (event->type() == QEvent::Hide)
         return false;
-    return m_keys.filter(event, [this](int key) { keyReleased(key); });
+    return m_viewer->keyGate().filter(event, [this](int key) { keyReleased(key); });
 }
 
 } // namespace pictavo

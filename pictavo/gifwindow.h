@@ -5,7 +5,6 @@
 
 #include "pictavo/picture/gifplayer.h"
 #include "pictavo/picture/gifsink.h"
-#include "platform/ui/windowrules.h"
 
 #include <memory>
 #include <QImage>
@@ -89,7 +88,6 @@ private:
 
     ViewerWindow *m_viewer;
     std::unique_ptr<gif::cGifPlayer> m_player;
-    plat::ui::KeyReleaseGate m_keys;
 };
 
 inline const QString GifWindowCaption = QStringLiteral("Sample Multi-GIF Viewer");

@@ -115,6 +115,8 @@ ViewerWindow::ViewerWindow(ThumbnailGridWindow *main)
 ViewerWindow::~ViewerWindow()
 {
     unload();
+    // The GIF window's keys go through this window's: it goes first.
+    delete m_gif;
 }
 
 QListWidget *ViewerWindow::fileList() const

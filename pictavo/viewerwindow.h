@@ -55,6 +55,9 @@ public:
 
     // A released key, as the window sees it before its controls.
     void keyReleased(int key);
+    // The keys held in the viewer; its GIF window shares them (the keys pass
+    // between the two on their own while a key is down).
+    plat::ui::KeyReleaseGate &keyGate() { return m_keys; }
     void pCheckTxt();
 
     // Closing: stops the slide show, unloads the GIF window.

@@ -665,23 +665,46 @@ e2e_presses() {
   grep -c "XI2 mouse press, button 1," "$1" 2>/dev/null || true
 }
 
+# e2e_press_gap LOG: the milliseconds between the last two left-button
+# presses that reached the program, by the X server's times in its input
+# log; empty before two. The program takes two presses as a double click
+# within 400 ms (Qt's double-click time); a starved X server can space a
+# double click's presses further apart itself.
+E2E_DOUBLE_CLICK_MS=400
+e2e_press_gap() {
+  local times
+  times=$(grep "XI2 mouse press, button 1," "$1" 2>/dev/null | tail -n 2 | sed -n 's/.*, time \([0-9]*\),.*/\1/p' |
+    tr '\n' ' ' || true)
+  # shellcheck disable=SC2086 # one argument per time
+  set -- $times
+  if [ $# -eq 2 ]; then echo $(($2 - $1)); fi
+}
+
 # e2e_clicks_reaching PID LOG N X Y: a click (N=1) or a double click (N=2) at
 # (X, Y) of the screen, given again (at most three times, each noted) while
-# fewer than N presses of it reached the program; waits until the program has
-# handled them. Status 1 when they never reached it.
+# fewer than N presses of it reached the program, or the two presses of a
+# double click reached it too far apart to be one; waits until the program
+# has handled them. Status 1 when they never reached it. (Twice a click on a
+# thumbnail of the grid, where a double click goes, only selects it.)
 e2e_clicks_reaching() {
-  local pid=$1 log=$2 n=$3 x=$4 y=$5 before taken tries=1
+  local pid=$1 log=$2 n=$3 x=$4 y=$5 before taken gap what tries=1
   while :; do
     before=$(e2e_presses "$log")
     if [ "$n" -ge 2 ]; then e2e_double_click "$x" "$y"; else xdotool mousemove "$x" "$y" click 1; fi
     e2e_handled "$pid" || return 1
     taken=$(($(e2e_presses "$log") - before))
-    [ "$taken" -ge "$n" ] && return 0
+    what="the program took $taken of $n press(es) at $x,$y"
+    if [ "$taken" -ge "$n" ]; then
+      [ "$n" -lt 2 ] && return 0
+      gap=$(e2e_press_gap "$log")
+      [ -n "$gap" ] && [ "$gap" -le "$E2E_DOUBLE_CLICK_MS" ] && return 0
+      what="the X server spaced the presses of the double click at $x,$y ${gap:-?} ms apart"
+    fi
     if [ "$tries" -ge 3 ]; then
-      echo "e2e: the program took $taken of $n press(es) at $x,$y, $tries times" >&2
+      echo "e2e: $what, $tries times" >&2
       return 1
     fi
-    echo "e2e: the program took $taken of $n press(es) at $x,$y; once more" >&2
+    echo "e2e: $what; once more" >&2
     tries=$((tries + 1))
   done
 }

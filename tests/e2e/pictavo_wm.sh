@@ -966,30 +966,58 @@ gif_playing() {
   esac
   return 1
 }
-# double_click_closes X: a double click at (X, 135), over a thumbnail of the
-# grid, closes the viewer, which stays closed once the program has handled
-# the click.
+# double_click_closes X OPEN: a double click at (X, 135), over a thumbnail of
+# the grid, closes the viewer that OPEN opened, which stays closed once the
+# program has handled the click. The row asks for both presses in the
+# program, as one double click: a press the X server never handed it, or
+# presses it spaced beyond the double-click time (see e2e_clicks_reaching),
+# leave the second press untried, so the viewer is closed (if still open),
+# opened again by OPEN and the double click given again, noted in the output
+# (at most three times; then the row fails).
 double_click_closes() {
-  e2e_double_click "$1" 135
+  local x=$1 open=$2 before taken gap what tries=1
+  "$open"
+  while :; do
+    before=$(e2e_presses "$E2E_OUT/Pictavo.log")
+    e2e_double_click "$x" 135
+    check "the program has handled the double click" e2e_handled "$pid"
+    taken=$(($(e2e_presses "$E2E_OUT/Pictavo.log") - before))
+    what="the program took $taken of the 2 presses of the double click at $x,135"
+    if [ "$taken" -ge 2 ]; then
+      gap=$(e2e_press_gap "$E2E_OUT/Pictavo.log")
+      [ -n "$gap" ] && [ "$gap" -le "$E2E_DOUBLE_CLICK_MS" ] && break
+      what="the X server spaced the presses of the double click at $x,135 ${gap:-?} ms apart"
+    fi
+    if [ "$tries" -ge 3 ]; then
+      fail "$what, $tries times"
+      exit 1
+    fi
+    echo "e2e: $what; the viewer is opened and the double click given once more" >&2
+    tries=$((tries + 1))
+    viewer_shown && close_viewer
+    front "$grid" "the grid before the viewer opens again"
+    "$open"
+  done
   e2e_wait_until 30 "the double click closes the viewer" no_viewer
-  check "the program has handled the double click" e2e_handled "$pid"
   check "the double click did not open the viewer again" no_viewer
   front "$grid" "the grid after the double click"
 }
+gif_viewer_playing() {
+  open_viewer 638
+  e2e_wait_until 60 "the GIF window plays" gif_playing
+}
+jpeg_viewer() { open_viewer 384; }
 
 case_doubleclick() {
   # The GIF window playing over the third cell's thumbnail: its first click
   # closes it and the viewer, the second press reaches nothing.
   row gif-double-click
-  open_viewer 638
-  e2e_wait_until 60 "the GIF window plays" gif_playing
-  double_click_closes 384
+  double_click_closes 384 gif_viewer_playing
   done_row
 
   # The viewer of the JPEG: the release of its double click reaches nothing.
   row viewer-double-click
-  open_viewer 384
-  double_click_closes 638
+  double_click_closes 638 jpeg_viewer
   done_row
 }
 

@@ -272,6 +272,61 @@ private slots:
             QCOMPARE(browser.f->File2->currentRow(), (row + 1) % 2);
     }
 
+    // The GIF window shows inside the viewer, and the keys pass between the
+    // two on their own: the GIF window takes them a moment after a GIF starts
+    // playing (its timer), the viewer when the GIF window goes (a slide
+    // show's step to a still picture). A key pressed before and released
+    // after acts once, where it is released.
+    void aKeyActsAcrossTheViewerAndItsGifWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("pressedInGif");
+        QTest::addColumn<int>("rowAfter"); // -1: the viewer closed
+        QTest::newRow("Esc, viewer to GIF window") << int(Qt::Key_Escape) << false << -1;
+        QTest::newRow("Right, viewer to GIF window") << int(Qt::Key_Right) << false << 2;
+        QTest::newRow("Esc, GIF window to viewer") << int(Qt::Key_Escape) << true << -1;
+        QTest::newRow("Ctrl, GIF window to viewer") << int(Qt::Key_Control) << true << 1;
+    }
+
+    void aKeyActsAcrossTheViewerAndItsGifWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, pressedInGif);
+        QFETCH(int, rowAfter);
+        PictavoFixture fx;
+        fx.addPicture(QStringLiteral("a.png"));
+        fx.addBytes(QStringLiteral("b.gif"), giftest::animatedGif(4));
+        fx.addPicture(QStringLiteral("c.png"));
+        testing::BuiltBrowser browser(fx);
+        pictavo::ThumbnailGridWindow *f = browser.f;
+        pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, 1);
+        QPointer<pictavo::ViewerWindow> alive(v);
+        pictavo::GifWindow *g = v->gifWindow();
+        QVERIFY(g->isVisible());
+
+        QWidget *released = nullptr;
+        if (pressedInGif) {
+            g->VScroll2->setFocus();
+            sendKey(g->VScroll2, QEvent::KeyPress, key);
+            v->pbUp();
+            QVERIFY(!g->isVisible());
+            released = v->VScroll2;
+        } else {
+            sendKey(v->VScroll2, QEvent::KeyPress, key);
+            g->Timer1_Timer();
+            released = g->VScroll2;
+        }
+        sendKey(released, QEvent::KeyRelease, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (rowAfter < 0) {
+            QTRY_VERIFY(!alive);
+            QVERIFY(!f->viewerShown());
+        } else {
+            QVERIFY(alive && v->isVisible());
+            QCOMPARE(f->File2->currentRow(), rowAfter);
+        }
+    }
+
     // A press, then the window loses the keys (a box opens over it, Alt+Tab
     // to another program): the release that comes back later does not act,
     // in the viewer, the GIF window and the grid alike (the grid's selection
