@@ -62,7 +62,9 @@ void ThumbnailGridWindow::enableAfterDialog()
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
             QApplication::activeWindow() != this) {
-            raise();
+            // A plain raise of a window without the keys asks some window
+            // managers for attention instead.
+            plat::ui::raiseWindow(this);
             activateWindow();
         }
     });
