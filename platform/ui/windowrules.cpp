@@ -107,6 +107,12 @@ void handFocusTo(QWidget *window)
 
 namespace {
 
+// The window that owns a window, none for a main window.
+const QWidget *ownerOf(const QWidget *window)
+{
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
 // Watches a window shown again beside its owner until the user turns to it:
 // its first activation before then hands the keys back to the owner.
 class KeysWithOwner final : public QObject {
@@ -134,7 +140,7 @@ protected:
             break;
         case QEvent::WindowActivate:
             if (watched == m_window) {
-                if (QWidget *owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr)
+                if (const QWidget *owner = ownerOf(m_window))
                     if (owner->isVisible() && !owner->isMinimized() && owner->testAttribute(Qt::WA_WState_Created)) {
                         x11GiveFocus(owner->internalWinId());
                         x11Flush();
@@ -217,16 +223,6 @@ void bringInFront(QWidget *waiting)
     raiseWindow(waiting);
     waiting->activateWindow();
 }
-
-namespace {
-
-// The window that owns a window, none for a main window.
-const QWidget *ownerOf(const QWidget *window)
-{
-    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
-}
-
-} // namespace
 
 QWidget *waitingWindowOver(const QWidget *window)
 {
