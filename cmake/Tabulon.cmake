@@ -115,18 +115,22 @@ function(tab_template_program target)
   set_property(GLOBAL APPEND PROPERTY TAB_INSTALLED_PROGRAMS "${TAB_INSTALL_TEMPLATE_PLAIN}/${A_OUTPUT}")
 endfunction()
 
-# tab_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ONDISPLAY]): one
-# QtTest executable, registered with CTest. Every test runs with its own HOME,
-# XDG folders and the offscreen platform, so no test touches the user's files
-# or needs a screen; ONDISPLAY gives it an X display of its own instead
-# (tests/e2e/ondisplay.sh), for what only a real X server shows.
+# tab_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ONDISPLAY [WM wm]]):
+# one QtTest executable, registered with CTest. Every test runs with its own
+# HOME, XDG folders and the offscreen platform, so no test touches the user's
+# files or needs a screen; ONDISPLAY gives it an X display of its own instead
+# (tests/e2e/ondisplay.sh), for what only a real X server shows, with openbox
+# or the window manager WM names (none: the test plays one itself).
 function(tab_test name)
-  cmake_parse_arguments(A "ONDISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "ONDISPLAY" "TIMEOUT;WM" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tab_options tab_testsupport Qt6::Test ${A_LIBS})
   if(A_ONDISPLAY)
-    # A test of what only a real X server shows: an Xvfb with openbox of its own.
-    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.sh openbox $<TARGET_FILE:${name}>)
+    # A test of what only a real X server shows: an Xvfb of its own.
+    if(NOT A_WM)
+      set(A_WM openbox)
+    endif()
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.sh ${A_WM} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

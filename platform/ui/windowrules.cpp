@@ -349,6 +349,10 @@ QWidget *widgetOf(const QWindow *window)
 //   refuse the program's later request to activate it (its activation
 //   policy, or a waiting window kept on top, which it does not count among
 //   the blocked window's own) and leave the keys with another program;
+// - the keys that arrive at a blocked window however they came (a window
+//   manager may move them with no offer) go on to the waiting window where
+//   it is on the screen, moved by the program itself: Qt asks the window
+//   manager to activate it, which it may refuse;
 // - a blocked window that became the active one while the waiting window was
 //   out of sight (minimised with its program) brings the waiting window back,
 //   the windows it belongs to with it, in front and active;
@@ -396,7 +400,13 @@ public:
     {
         WId id = 0;
         std::uint32_t time = 0;
-        if (type != "xcb_generic_event_t" || !x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id, &time))
+        if (type != "xcb_generic_event_t")
+            return false;
+        if (x11IsFocusArrival(message, &id)) {
+            keysArrived(id);
+            return false;
+        }
+        if (!x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id, &time))
             return false;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
@@ -416,6 +426,30 @@ public:
         }
         // Qt asks the window manager to activate the modal window as well.
         return false;
+    }
+
+    // The keys arrived at a window that a waiting window on the screen
+    // blocks: they go on to the waiting window on the spot. Qt asks the
+    // window manager to activate it, which a window manager may refuse (IceWM
+    // does at times while it restores a program's windows one by one), and
+    // the keys would stay where no key acts; they are the program's already,
+    // so it moves them itself. On the screen is what the events handled so
+    // far say (its map and first expose, no unmap since): the window manager
+    // that moved the keys here as it took the waiting window down has
+    // unmapped it before. A waiting window that is not on the screen is left
+    // to focusWindowChanged: Qt gives the blocked window the keys then.
+    static void keysArrived(WId id)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
+                continue;
+            QWidget *modal = waitingWindowOver(w);
+            if (modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+                x11GiveFocus(modal->internalWinId());
+                x11Flush();
+            }
+            return;
+        }
     }
 
     void focusWindowChanged(QWindow *window)

@@ -267,4 +267,32 @@ bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *wi
 #endif
 }
 
+bool x11IsFocusArrival(const void *nativeEvent, WId *window)
+{
+#ifdef TAB_X11_WINDOW
+    if (!nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_FOCUS_IN)
+        return false;
+    const auto *focus = static_cast<const xcb_focus_in_event_t *>(nativeEvent);
+    if (focus->mode != XCB_NOTIFY_MODE_NORMAL && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+        return false;
+    switch (focus->detail) {
+    case XCB_NOTIFY_DETAIL_ANCESTOR:
+    case XCB_NOTIFY_DETAIL_VIRTUAL:
+    case XCB_NOTIFY_DETAIL_NONLINEAR:
+    case XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL:
+        *window = WId(focus->event);
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(nativeEvent);
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
 } // namespace plat::ui

@@ -67,4 +67,10 @@ void x11Flush();
 // the time of the message.
 bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *window, std::uint32_t *time = nullptr);
 
+// True when the native event is the keys arriving at a window from another
+// window (a FocusIn that is neither the pointer's nor a keyboard grab's start
+// or end): whoever moved them, the window manager or a program setting the
+// focus itself. Sets the window.
+bool x11IsFocusArrival(const void *nativeEvent, WId *window);
+
 } // namespace plat::ui

@@ -474,7 +474,7 @@ inner_cell() {
   esac
   if [ "$action" != taskbar-close ]; then
     if ! e2e_until 60 e2e_in_front "$INNER"; then
-      echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), box $INNER)" >&2
+      echo "e2e: FAILED: $what: the box is not in front and active (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null), box $INNER)" >&2
       E2E_FAILED=1
       e2e_x look root "$E2E_OUT/failed-inner-$name-$action.png" || true
       e2e_focus "$INNER" || true

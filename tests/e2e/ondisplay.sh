@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ondisplay.sh WM COMMAND...: runs one end-to-end test on an X display of its
-# own: a fresh Xvfb with the window manager WM (openbox or icewm), so that
-# tests can run side by side without sharing a screen, the keys' focus or the
-# window manager's state. Ends the server and the window manager however the
+# own: a fresh Xvfb with the window manager WM (openbox or icewm; none for a
+# test that plays a window manager's part itself), so that tests can run side
+# by side without sharing a screen, the keys' focus or the window manager's
+# state. Ends the server and the window manager however the
 # test ends, and exits with the test's status.
 #
 # Xvfb chooses a free display itself and writes its number to descriptor 3
@@ -50,6 +51,7 @@ start_display() {
   xvfb_pid=$!
   started display_ready "$xvfb_pid" "Xvfb did not start:" xvfb.log || return 1
   display=:$(cat "$tmp/display")
+  [ "$wm" = none ] && return 0
   # The window manager reads no preferences of the user's (IceWM: its
   # defaults, taskbar included).
   rm -rf "$tmp/home"

@@ -1,0 +1,151 @@
+// The keys that arrive at a window a waiting (modal) window blocks go on to
+// the waiting window, also where the window manager refuses the program's
+// request to activate it. Runs on an X display with no window manager: the
+// test plays one that says it activates windows on request and never does
+// (IceWM refuses such a request at times while it restores a program's
+// windows), and moves the keys itself as a window manager does. The keys are
+// read with xdotool, apart from the code under test.
+
+#include "platform/ui/windowrules.h"
+#include "platform/ui/x11window.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+
+namespace {
+
+QString xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The window that has the keys on the server.
+WId keysOnServer()
+{
+    return WId(xdotool({QStringLiteral("getwindowfocus")}).toULongLong());
+}
+
+// The keys moved to a window by another client, as a window manager moves
+// them, with no offer (WM_TAKE_FOCUS) to the program.
+void moveKeysTo(const QWidget &w)
+{
+    xdotool({QStringLiteral("windowfocus"), QString::number(w.winId())});
+}
+
+// Every request the program made has reached the server, and every event
+// that came back has been handled.
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        xdotool({QStringLiteral("getwindowfocus")});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+} // namespace
+
+class TestKeysToWaiting : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!plat::ui::onX11())
+            QSKIP("needs an X display");
+        plat::ui::passFocusToWaitingWindows();
+    }
+
+    void theKeysGoOnToTheWaitingWindow_data()
+    {
+        QTest::addColumn<QString>("dialogModality");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("application modal dialog, the main window") << "application" << false << "main"
+                                                                   << "dialog";
+        QTest::newRow("application modal dialog, another main window") << "application" << false << "other"
+                                                                       << "dialog";
+        QTest::newRow("window modal dialog, the main window") << "window" << false << "main"
+                                                              << "dialog";
+        QTest::newRow("window modal dialog, another main window: it keeps them") << "window" << false << "other"
+                                                                                 << "other";
+        QTest::newRow("a box over a window modal dialog, the dialog") << "window" << true << "dialog"
+                                                                      << "box";
+        QTest::newRow("a box over a window modal dialog, the main window") << "window" << true << "main"
+                                                                           << "box";
+    }
+    void theKeysGoOnToTheWaitingWindow()
+    {
+        QFETCH(QString, dialogModality);
+        QFETCH(bool, box);
+        QFETCH(QString, given);
+        QFETCH(QString, keys);
+        QWidget main;
+        QWidget other;
+        QWidget dialog(&main, Qt::Dialog);
+        QWidget boxWindow(&dialog, Qt::Dialog);
+        const QMap<QString, QWidget *> named{
+            {"main", &main}, {"other", &other}, {"dialog", &dialog}, {"box", &boxWindow}};
+        main.setGeometry(50, 50, 400, 300);
+        other.setGeometry(600, 50, 300, 200);
+        dialog.setGeometry(100, 100, 250, 150);
+        boxWindow.setGeometry(150, 150, 150, 80);
+        main.show();
+        other.show();
+        dialog.setWindowModality(dialogModality == QLatin1String("window") ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog.show();
+        QWidget *waiting = &dialog;
+        if (box) {
+            boxWindow.setWindowModality(Qt::WindowModal);
+            boxWindow.show();
+            waiting = &boxWindow;
+        }
+        for (QWidget *w : named)
+            if (w->isVisible())
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+        // The waiting window has the keys, as it has once shown.
+        moveKeysTo(*waiting);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), waiting, 10000);
+        settle();
+        QCOMPARE(keysOnServer(), waiting->winId());
+
+        moveKeysTo(*named.value(given));
+        const WId expected = named.value(keys)->winId();
+        QTRY_COMPARE_WITH_TIMEOUT(keysOnServer(), expected, 10000);
+        // Still there once every step the arrival set off has been taken.
+        settle();
+        QCOMPARE(keysOnServer(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), named.value(keys), 10000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    testing::prepareTestEnvironment();
+    // The test is about the real window system: the X display when there is one.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        // The window manager the test plays: it names window activation
+        // among what it supports, so the program asks it to activate the
+        // waiting window rather than moving the keys itself, and the request
+        // goes unanswered.
+        if (std::system("xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_ACTIVE_WINDOW") != 0)
+            return 1;
+    }
+    QApplication app(argc, argv);
+    TestKeysToWaiting test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keystowaiting.moc"
