@@ -113,6 +113,16 @@ const QWidget *ownerOf(const QWidget *window)
     return window->parentWidget() ? window->parentWidget()->window() : nullptr;
 }
 
+// The program's window that is the window on the X server, none for another
+// program's.
+QWidget *windowWithId(WId id)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id)
+            return w;
+    return nullptr;
+}
+
 // Watches a window shown again beside its owner until the user turns to it:
 // its first activation before then hands the keys back to the owner.
 class KeysWithOwner final : public QObject {
@@ -303,12 +313,8 @@ public:
         WId id = 0;
         if (type != "xcb_generic_event_t" || !x11IsProtocolMessage(message, "WM_DELETE_WINDOW", &id))
             return false;
-        QWidget *modal = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id) {
-                modal = waitingWindowOver(w);
-                break;
-            }
+        const QWidget *window = windowWithId(id);
+        QWidget *modal = window ? waitingWindowOver(window) : nullptr;
         if (!modal)
             return false;
         bringInFront(modal);
@@ -377,17 +383,13 @@ public:
         if (!waiting || !waiting->isVisible() || waiting->isMinimized())
             return;
         const QList<QWidget *> under = windowsUnder(waiting);
-        const QWidgetList windows = QApplication::topLevelWidgets();
         bool covered = false;
         bool seen = false;
         for (const WId id : x11StackingOrder()) {
-            const auto own = std::find_if(windows.begin(), windows.end(), [id](const QWidget *w) {
-                return w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id;
-            });
-            if (own == windows.end())
-                covered = covered || seen;
+            if (QWidget *own = windowWithId(id))
+                seen = seen || under.contains(own);
             else
-                seen = seen || under.contains(*own);
+                covered = covered || seen;
         }
         if (!covered)
             return;
@@ -408,9 +410,7 @@ public:
         }
         if (!x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id, &time))
             return false;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
-                continue;
+        if (QWidget *w = windowWithId(id)) {
             QWidget *modal = waitingWindowOver(w);
             // Only to a window on the screen: the keys cannot go to one the
             // window manager holds minimised.
@@ -422,7 +422,6 @@ public:
             } else if (!modal && w == QApplication::activeModalWidget()) {
                 raiseWithBlocked(w);
             }
-            break;
         }
         // Qt asks the window manager to activate the modal window as well.
         return false;
@@ -440,15 +439,11 @@ public:
     // to focusWindowChanged: Qt gives the blocked window the keys then.
     static void keysArrived(WId id)
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->testAttribute(Qt::WA_WState_Created) || w->internalWinId() != id)
-                continue;
-            QWidget *modal = waitingWindowOver(w);
-            if (modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed()) {
-                x11GiveFocus(modal->internalWinId());
-                x11Flush();
-            }
-            return;
+        const QWidget *w = windowWithId(id);
+        QWidget *modal = w ? waitingWindowOver(w) : nullptr;
+        if (modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+            x11GiveFocus(modal->internalWinId());
+            x11Flush();
         }
     }
 

@@ -3,8 +3,8 @@
 # own: a fresh Xvfb with the window manager WM (openbox or icewm; none for a
 # test that plays a window manager's part itself), so that tests can run side
 # by side without sharing a screen, the keys' focus or the window manager's
-# state. Ends the server and the window manager however the
-# test ends, and exits with the test's status.
+# state. Ends the server and the window manager however the test ends, and
+# exits with the test's status.
 #
 # Xvfb chooses a free display itself and writes its number to descriptor 3
 # once it accepts clients; the window manager has taken the screen once the
