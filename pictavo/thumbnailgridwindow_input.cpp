@@ -55,18 +55,13 @@ void ThumbnailGridWindow::disableUnder(QWidget *dialog)
 void ThumbnailGridWindow::enableAfterDialog()
 {
     setEnabled(true);
-    // The keys go back while the dialog still holds them, before it closes.
-    if (QWidget *dialog = QApplication::activeWindow();
-        dialog && dialog != this && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == dialog))
-        plat::ui::handFocusTo(this);
+    // The window manager hands the keys on as the dialog goes: where it gave
+    // them elsewhere, it is asked for them. What it grants comes in front
+    // with the keys; a refusal leaves the program it chose in front with
+    // them.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() &&
-            QApplication::activeWindow() != this) {
-            // A plain raise of a window without the keys asks some window
-            // managers for attention instead.
-            plat::ui::raiseWindow(this);
+        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() && QApplication::activeWindow() != this)
             activateWindow();
-        }
     });
 }
 

@@ -1,6 +1,7 @@
 # Debian packages the build and the tests need; sourced by run.sh and test.sh.
 BUILD_PACKAGES="cmake ninja-build g++ lld pkg-config ccache qt6-base-dev qt6-base-dev-tools
-  qt6-image-formats-plugins libqt6opengl6-dev libgl-dev libsqlite3-dev libpng-dev libzip-dev fonts-dejavu-core fonts-liberation2 xdg-utils libxcb1-dev"
+  qt6-image-formats-plugins libqt6opengl6-dev libgl-dev libsqlite3-dev libpng-dev libzip-dev fonts-dejavu-core fonts-liberation2 xdg-utils libxcb1-dev
+  libxcb-xinput-dev"
 TEST_PACKAGES="xvfb xauth openbox icewm wmctrl xdotool imagemagick x11-utils libgif-dev zip clang-format
   libxcb-xtest0-dev"
 

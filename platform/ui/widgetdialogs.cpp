@@ -254,20 +254,18 @@ private:
     QPointer<Dialog> m_dialog;
 };
 
-// While a dialog is open; when it closes, the window it belongs to is in
-// front and active again (the window manager may have handed the focus to
-// another window of the program meanwhile).
+// While a dialog is open; when it closes, the window it belongs to is asked
+// to be made active again (the window manager may have handed the focus to
+// another window of the program meanwhile). What the window manager grants
+// it raises with the keys; where it gives the keys to another program
+// instead, that program stays in front.
 class OwnerBack {
 public:
     explicit OwnerBack(QWidget *owner) : m_owner(owner) {}
     ~OwnerBack()
     {
-        if (!m_owner || !m_owner->isVisible() || m_owner->isMinimized())
-            return;
-        // The window manager may have given the keys to another program as
-        // the dialog closed: the program's windows come back with the owner.
-        raiseWithProgram(m_owner);
-        m_owner->activateWindow();
+        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
+            m_owner->activateWindow();
     }
     OwnerBack(const OwnerBack &) = delete;
     OwnerBack &operator=(const OwnerBack &) = delete;

@@ -95,17 +95,50 @@ bool keptOffTaskbar(const QWidget *window)
     return window && window->findChild<QObject *>(QLatin1String(OffTaskbarName), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-void handFocusTo(QWidget *window)
+namespace {
+
+// The program's window that is the window on the X server, none for another
+// program's.
+QWidget *windowWithId(WId id)
 {
-    if (!onX11() || !window || !window->isWindow() || !window->isVisible() || window->isMinimized() ||
-        !window->testAttribute(Qt::WA_WState_Created) || !QApplication::activeWindow() ||
-        QApplication::activeWindow() == window)
-        return;
-    x11GiveFocus(window->winId());
-    x11Flush();
+    if (!id)
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id)
+            return w;
+    return nullptr;
 }
 
-namespace {
+// True when the keys are in one of the program's windows, as the X server
+// tells now (off X11: one of its windows is active).
+bool programHasKeys()
+{
+    if (!onX11())
+        return QGuiApplication::focusWindow() != nullptr;
+    const WId focus = x11FocusWindow();
+    if (!focus)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [focus](const QWindow *w) { return w->handle() && w->winId() == focus; });
+}
+
+// Moves the keys from the program's window that has them straight to another
+// of its windows on the screen, as a program holding the focus may: a window
+// manager may refuse an activation request as old. Does nothing while the
+// program does not have the keys. The request carries the time of the event
+// it answers (time 0: the latest event the program has handled), so that it
+// loses to a change the window manager made later, for a later action of
+// the user.
+void handFocusTo(QWidget *window, std::uint32_t time = 0)
+{
+    if (!onX11() || !window || !window->isWindow() || !window->isVisible() || window->isMinimized() ||
+        !window->windowHandle() || !window->windowHandle()->isExposed() ||
+        x11FocusWindow() == window->internalWinId() || !programHasKeys())
+        return;
+    x11GiveFocus(window->internalWinId(), time ? time : x11EventTime());
+    x11Flush();
+}
 
 // The window that owns a window, none for a main window.
 const QWidget *ownerOf(const QWidget *window)
@@ -113,24 +146,28 @@ const QWidget *ownerOf(const QWidget *window)
     return window->parentWidget() ? window->parentWidget()->window() : nullptr;
 }
 
-// The program's window that is the window on the X server, none for another
-// program's.
-QWidget *windowWithId(WId id)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->testAttribute(Qt::WA_WState_Created) && w->internalWinId() == id)
-            return w;
-    return nullptr;
-}
-
 // Watches a window shown again beside its owner until the user turns to it:
-// its first activation before then hands the keys back to the owner.
-class KeysWithOwner final : public QObject {
+// an activation before then is the window manager's own, as it maps the
+// window, and hands the keys back to the owner. The user turns to it with a
+// key or a click anywhere: in the program, on the window manager's title bar
+// or taskbar, in its window switcher (the server reports each press, whoever
+// gets it), or with the pointer on the window.
+class KeysWithOwner final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit KeysWithOwner(QWidget *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
         qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+        x11WatchUserPresses(true);
+    }
+    ~KeysWithOwner() override { stop(); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type == "xcb_generic_event_t" && x11IsUserPress(message))
+            done();
+        return false;
     }
 
 protected:
@@ -139,8 +176,6 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
-            // The user acts: whatever is active has the keys by the user's
-            // choice.
             done();
             break;
         case QEvent::Enter:
@@ -150,11 +185,8 @@ protected:
             break;
         case QEvent::WindowActivate:
             if (watched == m_window) {
-                if (const QWidget *owner = ownerOf(m_window))
-                    if (owner->isVisible() && !owner->isMinimized() && owner->testAttribute(Qt::WA_WState_Created)) {
-                        x11GiveFocus(owner->internalWinId());
-                        x11Flush();
-                    }
+                if (QWidget *owner = const_cast<QWidget *>(ownerOf(m_window)))
+                    handFocusTo(owner);
                 done();
             }
             break;
@@ -165,14 +197,24 @@ protected:
     }
 
 private:
-    void done()
+    void stop()
     {
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        qApp->removeNativeEventFilter(this);
         qApp->removeEventFilter(this);
         m_window->removeEventFilter(this);
+        x11WatchUserPresses(false);
+    }
+    void done()
+    {
+        stop();
         deleteLater();
     }
 
     QWidget *m_window;
+    bool m_stopped = false;
 };
 
 const char *const KeysWithOwnerName = "plat_keyswithowner";
@@ -210,7 +252,7 @@ void minimiseWithProgram(QWidget *window)
 
 void raiseWindow(QWidget *window)
 {
-    if (!window)
+    if (!window || !programHasKeys())
         return;
     if (!onX11() || !window->testAttribute(Qt::WA_WState_Created)) {
         window->raise();
@@ -252,44 +294,6 @@ QWidget *waitingWindowOver(const QWidget *window)
             if (under == w)
                 return modal;
     return nullptr;
-}
-
-namespace {
-
-// The program's shown windows that belong under a window, in the order they
-// stand: under a waiting window the windows it blocks, under another window
-// every window of the program that nothing blocks.
-QList<QWidget *> windowsUnder(const QWidget *front)
-{
-    const QWidget *over = front == QApplication::activeModalWidget() ? front : waitingWindowOver(front);
-    QList<QWidget *> under;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        const QWindow *handle = w->windowHandle();
-        if (w == front || !w->isVisible() || w->isMinimized() || !handle || handle->type() == Qt::Popup ||
-            handle->type() == Qt::ToolTip || waitingWindowOver(w) != over || wmState(w) != WmState::Normal)
-            continue;
-        under.append(w);
-    }
-    // In the window manager's stacking order, where it tells one.
-    const std::vector<WId> order = x11StackingOrder();
-    const auto place = [&order](const QWidget *w) {
-        const auto it = std::find(order.begin(), order.end(), w->internalWinId());
-        return it - order.begin();
-    };
-    std::stable_sort(under.begin(), under.end(),
-                     [&place](const QWidget *a, const QWidget *b) { return place(a) < place(b); });
-    return under;
-}
-
-} // namespace
-
-void raiseWithProgram(QWidget *front)
-{
-    if (!front || !front->isVisible() || front->isMinimized())
-        return;
-    for (QWidget *w : windowsUnder(front))
-        raiseWindow(w);
-    raiseWindow(front);
 }
 
 namespace {
@@ -345,106 +349,53 @@ QWidget *widgetOf(const QWindow *window)
     return nullptr;
 }
 
-// The one rule that gives a waiting window the keys: what offers the keys to
+// A waiting window on the screen, as the events handled so far tell: mapped
+// and shown, not taken down since.
+bool onScreen(const QWidget *w)
+{
+    return w->isVisible() && !w->isMinimized() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// The one rule that gives a waiting window the keys: what gives the keys to
 // a window that a modal window blocks hands them on to that modal window, as
 // Qt's modal handling does for a plain program. The blocked window takes the
 // keys like any window (the window manager may activate it from its taskbar
 // entry, its window list, Alt+Tab or a click on it), and:
-// - the window manager's offer of the keys (WM_TAKE_FOCUS) moves them to the
-//   waiting window on the spot, at the offer's time: a window manager may
-//   refuse the program's later request to activate it (its activation
-//   policy, or a waiting window kept on top, which it does not count among
-//   the blocked window's own) and leave the keys with another program;
-// - the keys that arrive at a blocked window however they came (a window
-//   manager may move them with no offer) go on to the waiting window where
-//   it is on the screen, moved by the program itself: Qt asks the window
-//   manager to activate it, which it may refuse;
+// - the keys that arrive at a blocked window, whoever moved them there (a
+//   window manager may move them with no offer, and may refuse the program's
+//   request to activate the waiting window), go on to the waiting window on
+//   the screen, moved by the program itself;
 // - a blocked window that became the active one while the waiting window was
 //   out of sight (minimised with its program) brings the waiting window back,
-//   the windows it belongs to with it, in front and active;
-// - the keys that come back to the waiting window, or to a window it blocks,
-//   from another program (Alt+Tab, its taskbar entry) bring the windows it
-//   blocks in front with it: a window manager raises the window it activates
-//   and perhaps the window that owns it, and would leave the program's other
-//   windows under the other program. The keys come with them to the waiting
-//   window: the windows in front are the ones that take them. The raises ask
-//   for no attention (raiseWindow), which IceWM would give each blocked
-//   window as a flashing taskbar entry of its own that stays until the
-//   window is activated, and a window a modal window blocks never is.
+//   the windows it belongs to with it, in front and active.
+// It acts only while the program has the keys, as the server tells when it
+// acts, and asks at the time of the event it answers: a program that handles
+// its events late (a busy machine) does nothing for keys the user has taken
+// to another program since, and its late request loses to the window
+// manager's later focus change. It acts on the keys' arrival only, never on
+// their return from a keyboard grab (the window manager's window switcher,
+// whose choice the window manager makes once the grab ends). Which windows
+// stand in front is the window manager's to say, as for a plain program.
 class FocusToWaiting final : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
 
-    // Where another program's window stands over a shown window that the
-    // waiting window blocks: those windows raised with the waiting window,
-    // which takes the keys.
-    static void raiseWithBlocked(QWidget *waiting)
-    {
-        if (!waiting || !waiting->isVisible() || waiting->isMinimized())
-            return;
-        const QList<QWidget *> under = windowsUnder(waiting);
-        bool covered = false;
-        bool seen = false;
-        for (const WId id : x11StackingOrder()) {
-            if (QWidget *own = windowWithId(id))
-                seen = seen || under.contains(own);
-            else
-                covered = covered || seen;
-        }
-        if (!covered)
-            return;
-        raiseWithProgram(waiting);
-        x11GiveFocus(waiting->internalWinId());
-        x11Flush();
-    }
-
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        WId id = 0;
-        std::uint32_t time = 0;
         if (type != "xcb_generic_event_t")
             return false;
-        if (x11IsFocusArrival(message, &id)) {
+        x11NoteEventTime(message);
+        // The keys arrive at a window, the window manager offers them, or it
+        // tells that it made another window active: the window that has the
+        // keys now is asked of the server each time, and the last of the
+        // three carries a time no older than the focus change itself.
+        WId id = 0;
+        if (x11IsFocusArrival(message, &id) || x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id))
             keysArrived(id);
-            return false;
-        }
-        if (!x11IsProtocolMessage(message, "WM_TAKE_FOCUS", &id, &time))
-            return false;
-        if (QWidget *w = windowWithId(id)) {
-            QWidget *modal = waitingWindowOver(w);
-            // Only to a window on the screen: the keys cannot go to one the
-            // window manager holds minimised.
-            if (modal && modal->isVisible() && !modal->isMinimized() && modal->internalWinId() &&
-                wmState(modal) == WmState::Normal) {
-                x11GiveFocus(modal->internalWinId(), time);
-                x11Flush();
-                raiseWithBlocked(modal);
-            } else if (!modal && w == QApplication::activeModalWidget()) {
-                raiseWithBlocked(w);
-            }
-        }
+        else if (x11IsRootPropertyChange(message, "_NET_ACTIVE_WINDOW"))
+            keysArrived(x11FocusWindow());
         // Qt asks the window manager to activate the modal window as well.
         return false;
-    }
-
-    // The keys arrived at a window that a waiting window on the screen
-    // blocks: they go on to the waiting window on the spot. Qt asks the
-    // window manager to activate it, which a window manager may refuse (IceWM
-    // does at times while it restores a program's windows one by one), and
-    // the keys would stay where no key acts; they are the program's already,
-    // so it moves them itself. On the screen is what the events handled so
-    // far say (its map and first expose, no unmap since): the window manager
-    // that moved the keys here as it took the waiting window down has
-    // unmapped it before. A waiting window that is not on the screen is left
-    // to focusWindowChanged: Qt gives the blocked window the keys then.
-    static void keysArrived(WId id)
-    {
-        const QWidget *w = windowWithId(id);
-        QWidget *modal = w ? waitingWindowOver(w) : nullptr;
-        if (modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed()) {
-            x11GiveFocus(modal->internalWinId());
-            x11Flush();
-        }
     }
 
     void focusWindowChanged(QWindow *window)
@@ -452,27 +403,39 @@ public:
         if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return;
         QWidget *w = widgetOf(window);
-        if (w && w == QApplication::activeModalWidget())
-            raiseWithBlocked(w);
         QPointer<QWidget> modal = waitingWindowOver(w);
         // Not a window the program is taking down itself, its minimise asked
         // for and still on its way to the window manager.
         if (!modal || (window->windowStates().testFlag(Qt::WindowMinimized) && wmState(w) == WmState::Normal))
             return;
         const bool shown = !w->isMinimized();
-        QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w), shown] {
+        const std::uint32_t time = x11EventTime();
+        QTimer::singleShot(0, this, [modal, blocked = QPointer<QWidget>(w), shown, time] {
             if (!modal || !blocked || waitingWindowOver(blocked) != modal)
                 return;
             // A window on the screen when it took the keys that the window
             // manager has minimised since (a minimise from the taskbar hands
             // the keys about while it takes the program's windows down): the
-            // user's minimise stands.
-            if (shown && wmState(blocked) == WmState::Iconic)
+            // user's minimise stands. Keys the user has taken to another
+            // program since stay there.
+            if ((shown && wmState(blocked) == WmState::Iconic) || !programHasKeys())
                 return;
             bringInFront(modal);
-            handFocusTo(modal);
-            raiseWithBlocked(modal);
+            handFocusTo(modal, time);
         });
+    }
+
+private:
+    // The keys arrived at a window of the program: at a window that a
+    // waiting window on the screen blocks they go on to the waiting window.
+    // One that is not on the screen is left to focusWindowChanged: Qt gives
+    // the blocked window the keys then.
+    static void keysArrived(WId id)
+    {
+        QWidget *w = windowWithId(id);
+        QWidget *modal = w ? waitingWindowOver(w) : nullptr;
+        if (modal && onScreen(modal))
+            handFocusTo(modal);
     }
 };
 

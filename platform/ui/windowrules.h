@@ -34,20 +34,15 @@ bool keptOffTaskbar(const QWidget *window);
 // for one question, a window about to be shown afresh).
 void markOffTaskbar(QWidget *window);
 
-// Moves the keys from the program's active window straight to another of its
-// windows, as a program holding the focus may: a window manager may refuse an
-// activation request as old, or, when the active window goes, give the keys
-// to another program. Does nothing while no window of the program is active.
-void handFocusTo(QWidget *window);
-
 // A window about to be shown again beside the window that owns it (restored
 // with it) comes back without the keys, which stay in the owner, in the
 // field that had them: it asks the window manager not to activate it, and
 // where one activates it all the same as it maps it (IceWM gives a window
 // mapped over its active owner the keys) they are handed back to the owner.
 // Holds until the user turns to the window or the program (the pointer on
-// the window, a key or a click) or the window is hidden; a window the user
-// activates later takes the keys as usual.
+// the window, a key or a click anywhere: the window manager's title bar,
+// taskbar and window switcher too) or the window is hidden; the user's own
+// activation of the window gives it the keys as usual.
 void showWithoutKeys(QWidget *window);
 
 // Minimises a window as its taskbar entry does: the window manager is asked,
@@ -67,23 +62,17 @@ void minimise(QWidget *window);
 void minimiseWithProgram(QWidget *window);
 
 // Raises a window in front of the windows that cover it, as a stacking
-// request to the window manager: never a request for the user's attention
-// (IceWM takes a plain raise from a program as one, and gives the window a
-// flashing taskbar entry of its own). Every rule raises through it.
+// request to the window manager, while the program has the keys: a window is
+// never raised over another program that has them, so that the user never
+// sees one program and types into another. Never a request for the user's
+// attention (IceWM takes a plain raise from a program as one, and gives the
+// window a flashing taskbar entry of its own). Every rule raises through it.
 void raiseWindow(QWidget *window);
 
 // Brings a window that waits for an answer back in front of the windows it
 // blocks: the windows it belongs to restored where minimised, the window
-// itself restored, raised and active.
+// itself restored, raised (raiseWindow) and asked to be made active.
 void bringInFront(QWidget *waiting);
-
-// Raises a window with the program's shown windows that belong under it, as
-// they stand among themselves: under a waiting window the windows it blocks,
-// under another window every window of the program that nothing blocks. The
-// window manager handles the requests in the order they come: what it did
-// first with another program's window (activated it as a box closed) is
-// undone. The keys are the caller's to give (a raise moves none).
-void raiseWithProgram(QWidget *front);
 
 // A close the window manager asks of a window of the program (its taskbar
 // entry's Close, Alt+F4) while a modal window blocks it goes to that modal
@@ -95,13 +84,12 @@ void passCloseToWaitingWindows();
 // keys that reach a window a modal window blocks go on to that modal window,
 // as Qt's modal handling does for a plain program. A blocked window still
 // takes the keys for the window manager (its taskbar entry, its window list,
-// Alt+Tab or a click on it activate it); the keys the window manager offers
-// it go to the modal window on the spot (a window manager may refuse the
-// program's later request to activate it and leave the keys with another
-// program), and a blocked window that became the active one while the modal
-// window was minimised brings that window back in front and active. The keys
-// that come back to the modal window or a window it blocks from another
-// program bring the windows it blocks back in front of that program with it.
+// Alt+Tab or a click on it activate it); the keys that arrive at it go to the
+// modal window on the spot (a window manager may refuse the program's
+// request to activate it), and a blocked window that became the active one
+// while the modal window was minimised brings that window back in front and
+// active. Only while the program has the keys, at the time of the event it
+// answers: keys the user took to another program meanwhile stay there.
 void passFocusToWaitingWindows();
 // The modal window that blocks a window, the one its close goes to; none
 // where nothing blocks it (a window modal window blocks only the windows it

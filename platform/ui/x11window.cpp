@@ -1,7 +1,9 @@
 #include "platform/ui/x11window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
+#include <QPointer>
 
 #if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 #define TAB_X11_WINDOW 1
 #endif
 
@@ -23,12 +26,17 @@ namespace {
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
+void noteTimes();
+
 xcb_connection_t *connection()
 {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    if (!x11)
+        return nullptr;
+    noteTimes();
+    return x11->connection();
 }
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -187,11 +195,178 @@ void x11StartAsNormal(WId window)
 void x11GiveFocus(WId window, std::uint32_t time)
 {
 #ifdef TAB_X11_WINDOW
-    if (xcb_connection_t *c = connection())
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), time ? time : XCB_CURRENT_TIME);
+    xcb_connection_t *c = connection();
+    if (c && time != XCB_CURRENT_TIME)
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), time);
 #else
     Q_UNUSED(window);
     Q_UNUSED(time);
+#endif
+}
+
+WId x11FocusWindow()
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return 0;
+    const ReplyPtr<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr),
+                                                      &std::free);
+    // None is 0; PointerRoot (1) names no window either.
+    if (!reply || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return 0;
+    return WId(reply->focus);
+#else
+    return 0;
+#endif
+}
+
+#ifdef TAB_X11_WINDOW
+namespace {
+
+std::uint32_t latestTime = 0;
+int userPressWatches = 0;
+
+// Notes the time of every event the program receives, from the first use of
+// the X server on (see x11EventTime).
+class EventTimes final : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type == "xcb_generic_event_t")
+            x11NoteEventTime(message);
+        return false;
+    }
+};
+
+void noteTimes()
+{
+    static QPointer<EventTimes> one;
+    if (one || !qApp)
+        return;
+    one = new EventTimes(qApp);
+    qApp->installNativeEventFilter(one);
+}
+
+// The XInput extension's events come as generic events of its opcode.
+std::uint8_t inputOpcode(xcb_connection_t *c)
+{
+    static const std::uint8_t opcode = [c] {
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_input_id);
+        return ext && ext->present ? ext->major_opcode : std::uint8_t(0);
+    }();
+    return opcode;
+}
+
+// The XInput event in a generic event, where it is one.
+const xcb_input_raw_key_press_event_t *inputEvent(const xcb_generic_event_t *event)
+{
+    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+        return nullptr;
+    xcb_connection_t *c = connection();
+    const auto *ge = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
+    if (!c || !inputOpcode(c) || ge->extension != inputOpcode(c))
+        return nullptr;
+    // Every XInput 2 event starts with its type, device and time.
+    return reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
+}
+
+} // namespace
+#endif
+
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) > 0;
+}
+
+std::uint32_t x11EventTime()
+{
+#ifdef TAB_X11_WINDOW
+    return latestTime;
+#else
+    return 0;
+#endif
+}
+
+void x11NoteEventTime(const void *nativeEvent)
+{
+#ifdef TAB_X11_WINDOW
+    if (!nativeEvent)
+        return;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    std::uint32_t time = 0;
+    switch (event->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+        // The same layout for each: the time follows the detail.
+        time = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+        break;
+    case XCB_PROPERTY_NOTIFY:
+        time = reinterpret_cast<const xcb_property_notify_event_t *>(event)->time;
+        break;
+    case XCB_CLIENT_MESSAGE: {
+        WId window = 0;
+        x11IsProtocolMessage(nativeEvent, "WM_TAKE_FOCUS", &window, &time);
+        break;
+    }
+    case XCB_GE_GENERIC:
+        if (const auto *input = inputEvent(event))
+            time = input->time;
+        break;
+    default:
+        break;
+    }
+    if (time != XCB_CURRENT_TIME && (latestTime == 0 || x11TimeAfter(time, latestTime)))
+        latestTime = time;
+#else
+    Q_UNUSED(nativeEvent);
+#endif
+}
+
+void x11WatchUserPresses(bool on)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !inputOpcode(c))
+        return;
+    const bool wasOn = userPressWatches > 0;
+    userPressWatches = std::max(0, userPressWatches + (on ? 1 : -1));
+    if (wasOn == (userPressWatches > 0))
+        return;
+    // The program's own selection on the root window, for the master
+    // devices: Qt's (for every device) stays as it is.
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{};
+    select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    select.head.mask_len = 1;
+    select.mask =
+        userPressWatches > 0 ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_input_xi_select_events(c, root, 1, &select.head);
+    xcb_flush(c);
+#else
+    Q_UNUSED(on);
+#endif
+}
+
+bool x11IsUserPress(const void *nativeEvent)
+{
+#ifdef TAB_X11_WINDOW
+    if (!nativeEvent)
+        return false;
+    const auto *input = inputEvent(static_cast<const xcb_generic_event_t *>(nativeEvent));
+    return input && (input->event_type == XCB_INPUT_RAW_KEY_PRESS || input->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+#else
+    Q_UNUSED(nativeEvent);
+    return false;
 #endif
 }
 
@@ -263,6 +438,32 @@ bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *wi
     Q_UNUSED(protocol);
     Q_UNUSED(window);
     Q_UNUSED(time);
+    return false;
+#endif
+}
+
+bool x11IsRootPropertyChange(const void *nativeEvent, const char *property)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *change = static_cast<const xcb_property_notify_event_t *>(nativeEvent);
+    static const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (change->window != root)
+        return false;
+    // Each property's atom is asked of the server once.
+    static std::map<std::string, xcb_atom_t, std::less<>> known;
+    auto it = known.find(std::string_view(property));
+    if (it == known.end())
+        it = known.emplace(property, atom(c, property)).first;
+    return change->atom == it->second;
+#else
+    Q_UNUSED(nativeEvent);
+    Q_UNUSED(property);
     return false;
 #endif
 }

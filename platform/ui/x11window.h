@@ -40,9 +40,39 @@ void x11RequestIconic(WId window);
 // The window's WM_HINTS, where it has them, say it starts as a normal window.
 void x11StartAsNormal(WId window);
 
-// Moves the keys to the window, as a program holding the focus may (time 0:
-// now), or as the window manager offered them at that time.
-void x11GiveFocus(WId window, std::uint32_t time = 0);
+// Moves the keys to the window, as a program holding the focus may, at the
+// time given: the time of the event the move answers (x11EventTime()), so
+// that the server refuses it where the keys have moved on since (the window
+// manager's later focus change for the user's later action wins). Nothing is
+// sent for time 0: a request at the server's current time would win over
+// every change before it.
+void x11GiveFocus(WId window, std::uint32_t time);
+
+// The window that has the keys on the server, asked of it now; 0 where none
+// (or PointerRoot) has them, and off X11.
+WId x11FocusWindow();
+
+// The server time of the latest event the program has handled that carries
+// one (its keys and clicks, a property change, the window manager's offer of
+// the keys, and the user's presses anywhere while x11WatchUserPresses is on),
+// as x11NoteEventTime saw them in the order they came: a program that
+// handles its events late handles an old event at an old time. 0 before any.
+std::uint32_t x11EventTime();
+// Notes the time a native event carries (see x11EventTime). The program
+// notes every event it receives from its first use of the X server on; a
+// native event filter that acts on an event and was installed before then
+// notes it first, so that it sees the event's own time.
+void x11NoteEventTime(const void *nativeEvent);
+// True when server time a comes after b (the times wrap around).
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
+
+// While on (the calls are counted), the server reports every key and button
+// press of the user to the program, whichever window or program gets it and
+// whatever grab is on (XInput's raw events): a press on another program's
+// window or on the window manager's frame, title bar or switcher included.
+void x11WatchUserPresses(bool on);
+// True when the native event is such a report of a key or button press.
+bool x11IsUserPress(const void *nativeEvent);
 
 // Raises the window to the top of the windows beside it where one of them
 // covers it (a stacking request of mode TopIf). A window manager takes it as
@@ -66,6 +96,11 @@ void x11Flush();
 // window that takes them itself. Sets the window it is for and, when asked,
 // the time of the message.
 bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *window, std::uint32_t *time = nullptr);
+
+// True when the native event is a change of the root window's property of
+// that name (the window manager's "_NET_ACTIVE_WINDOW": it has made another
+// window the active one).
+bool x11IsRootPropertyChange(const void *nativeEvent, const char *property);
 
 // True when the native event is the keys arriving at a window from another
 // window (a FocusIn that is neither the pointer's nor a keyboard grab's start

@@ -356,8 +356,10 @@ calm() {
 # ---- the picture browser's link name dialog ----
 # With the dialog waiting (Menu, Add), away to the other program and back by
 # Alt+Tab, or by the program's taskbar entry and a click on the dialog: the
-# dialog is in front with the keys (a typed letter lands in it), the grid
-# stands over the other program, and nothing demands attention.
+# dialog is in front with the keys (a typed letter lands in it), and nothing
+# demands attention. Whether the grid comes in front with it is the window
+# manager's choice, as for a plain program (openbox brings it, IceWM leaves
+# it where it stood).
 linkname_cell() {
   local action=$1 what="pictavo_linkname/$1 under $(e2e_wm)" grid
   if [ -z "${pictavo_pid:-}" ] || e2e_ended "$pictavo_pid"; then
@@ -385,7 +387,6 @@ linkname_cell() {
       ;;
   esac
   e2e_check "$what: the dialog is in front with the keys" e2e_until 60 e2e_in_front "$BOX"
-  e2e_check "$what: the grid stands over the other program" e2e_until 30 e2e_not_below "$grid" "$other"
   calm "$what"
   e2e_look "$BOX" "$E2E_OUT/linkname-before.ppm"
   xdotool type q

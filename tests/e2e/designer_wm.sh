@@ -90,9 +90,12 @@ for row in "tools click_under" "tools own_minimise" "tools taskbar" "tools altta
   e2e_check "$label: one taskbar entry" e2e_one_entry "$pid"
 done
 # The colour dialog of the style page waits while the user Alt+Tabs away to
-# the other program and back: the dialog comes back active with the keys, the
-# mock-up and the tool window in front of the other program with it; Esc
-# answers the dialog and the designer is whole.
+# the other program and back: the dialog comes back active with the keys
+# (which of the windows under it come in front with it is the window
+# manager's choice, as for a plain program); Esc answers the dialog, the
+# designer is whole, and the window in front has the keys: the designer, or
+# the other program where the window manager handed it the keys as the
+# dialog went.
 colour_dialog() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null); do
@@ -133,6 +136,23 @@ overlap() { # A B
 uncovered() { ! overlap "$1" "$other" || e2e_not_below "$1" "$other"; }
 designer_over_other() { uncovered "$mock" && uncovered "$tools"; }
 other_over_designer() { e2e_not_below "$other" "$mock" && e2e_not_below "$other" "$tools"; }
+# No window of the designer lies over the other program's window.
+other_uncovered() {
+  local w
+  for w in "$mock" "$tools"; do
+    overlap "$w" "$other" && ! e2e_not_below "$other" "$w" && return 1
+  done
+  return 0
+}
+# The window in front has the keys: the designer's, over the other program,
+# or the other program's, with nothing of the designer over it.
+front_has_keys() {
+  if e2e_active_is_own "$pid"; then
+    designer_over_other
+  else
+    e2e_is_active "$other" && other_uncovered
+  fi
+}
 e2e_check "colour-away_back: the tool window comes in front" e2e_focus "$tools"
 # The style page's tab, then the form's colour swatch.
 xdotool mousemove --window "$tools" 85 12 click 1
@@ -155,16 +175,15 @@ e2e_check "colour-away_back: the other program stands over the designer" e2e_unt
 e2e_shot colour-away
 xdotool key alt+Tab
 e2e_check "colour-away_back: the dialog is active with the keys again" e2e_until 60 e2e_in_front "$dialog"
-e2e_check "colour-away_back: the mock-up and the tool window stand over the other program" \
-  e2e_until 60 designer_over_other
 e2e_check "colour-away_back: one taskbar entry" e2e_one_entry "$pid"
 e2e_shot colour-back
 xdotool key Escape
 e2e_check "colour-away_back: Esc answers the dialog" e2e_until 60 dialog_gone
 e2e_check "colour-away_back: the designer runs" e2e_running "$pid"
-e2e_check "colour-away_back: the window in front is active" e2e_until 60 e2e_active_is_own "$pid"
 e2e_check "colour-away_back: the designer is whole" e2e_until 60 whole
-e2e_check "colour-away_back: the designer still stands over the other program" designer_over_other
+e2e_check "colour-away_back: the designer has handled the answer" e2e_handled "$pid"
+e2e_check "colour-away_back: the window manager has handled what came before" e2e_wm_sync "$other"
+e2e_check "colour-away_back: the window in front has the keys" e2e_until 60 front_has_keys
 e2e_check "colour-away_back: one taskbar entry after the dialog" e2e_one_entry "$pid"
 # Alt+F4 on the mock-up closes the designer.
 e2e_check "the mock-up comes in front before Alt+F4" e2e_focus "$mock"

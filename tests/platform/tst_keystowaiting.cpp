@@ -37,10 +37,20 @@ WId keysOnServer()
 }
 
 // The keys moved to a window by another client, as a window manager moves
-// them, with no offer (WM_TAKE_FOCUS) to the program.
+// them, with no offer (WM_TAKE_FOCUS) to the program, at the server's time
+// of the move; then the window is named the active one on the root window,
+// as every window manager of the desktop standard does.
+void moveKeysTo(WId window)
+{
+    const QString id = QString::number(window);
+    xdotool({QStringLiteral("windowfocus"), id});
+    QProcess::execute(QStringLiteral("xprop"),
+                      {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_ACTIVE_WINDOW"),
+                       QStringLiteral("32i"), QStringLiteral("-set"), QStringLiteral("_NET_ACTIVE_WINDOW"), id});
+}
 void moveKeysTo(const QWidget &w)
 {
-    xdotool({QStringLiteral("windowfocus"), QString::number(w.winId())});
+    moveKeysTo(w.winId());
 }
 
 // Every request the program made has reached the server, and every event
@@ -127,6 +137,46 @@ private Q_SLOTS:
         settle();
         QCOMPARE(keysOnServer(), expected);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), named.value(keys), 10000);
+    }
+
+    // A program that handles its events late (a busy machine) handles the
+    // keys' arrival at a blocked window after the user took them on to
+    // another program: they stay there, and what the user types reaches the
+    // program the user sees.
+    void keysTakenOnToAnotherProgramStayThere()
+    {
+        QWidget main;
+        QWidget dialog(&main, Qt::Dialog);
+        main.setGeometry(50, 50, 400, 300);
+        dialog.setGeometry(100, 100, 250, 150);
+        main.show();
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        moveKeysTo(dialog);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &dialog, 10000);
+        settle();
+
+        QProcess other;
+        other.start(QStringLiteral("xmessage"),
+                    {QStringLiteral("-geometry"), QStringLiteral("+600+400"), QStringLiteral("-title"),
+                     QStringLiteral("other program"), QStringLiteral("another program")});
+        QVERIFY(other.waitForStarted());
+        const WId otherWindow =
+            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^other program$")})
+                .section(QLatin1Char('\n'), 0, 0)
+                .toULongLong();
+        QVERIFY(otherWindow != 0);
+        // The window manager's two moves, one after the other, before the
+        // program handles the first (the test handles no event meanwhile).
+        moveKeysTo(main);
+        moveKeysTo(otherWindow);
+        settle();
+        QCOMPARE(keysOnServer(), otherWindow);
+        other.kill();
+        other.waitForFinished();
     }
 };
 

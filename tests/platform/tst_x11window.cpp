@@ -200,7 +200,9 @@ private Q_SLOTS:
     }
 
     // The keys move to another window of the program that holds them, once
-    // the window manager has made the first one active.
+    // the window manager has made the first one active and the program has
+    // handled its word of it (a request at an older time than the window
+    // manager's focus change is refused); never at a time before that.
     void giveFocus()
     {
         QWidget first, second;
@@ -209,11 +211,19 @@ private Q_SLOTS:
         first.show();
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(x11EventTime() != 0);
+        const std::uint32_t before = x11EventTime() - 1;
         second.activateWindow();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &second, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(activeOnServer(), second.winId(), 10000);
-        x11GiveFocus(first.winId());
-        x11Flush();
+        // A time before the focus change loses to it.
+        x11GiveFocus(first.winId(), before);
+        QCOMPARE(x11FocusWindow(), second.winId());
+        const auto given = [&first] {
+            x11GiveFocus(first.winId(), x11EventTime());
+            return x11FocusWindow();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(given(), first.winId(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &first, 10000);
     }
 };
