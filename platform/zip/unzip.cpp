@@ -42,6 +42,12 @@ public:
             m_callbacks.print(line);
     }
     void worsen(int result) { m_result = std::max(m_result, result); }
+    void writeFailed(const QString &path, int error)
+    {
+        worsen(WriteFailed);
+        if (m_callbacks.writeFailed)
+            m_callbacks.writeFailed(path, error);
+    }
 
 private:
     enum class Kind { File, Folder, Special };
@@ -53,13 +59,15 @@ private:
     Read readOpened(zip_file_t *file, const QString &name, QByteArray &out);
     // Asks for a new password; false when none is given.
     bool askPassword(const QString &name);
-    bool writeWhole(const QString &path, const QByteArray &bytes);
+    // 0 once the file is written whole, else the errno of the failure.
+    int writeWhole(const QString &path, const QByteArray &bytes);
     bool mayReplace(const QString &path);
 
     QString m_folder;
     ExtractOptions m_options;
     Callbacks m_callbacks;
     int m_result = Ok;
+    bool m_stopped = false; // over a cap: nothing more is extracted
     qint64 m_total = 0;
     std::optional<QString> m_password;
     bool m_passwordRefused = false;
@@ -96,6 +104,7 @@ bool Extraction::prepareFolder()
         fs::create_directories(p, ec);
         if (ec) {
             print(QStringLiteral("error:  cannot create folder %1").arg(m_folder));
+            writeFailed(m_folder, ec.value());
             return false;
         }
     } else if (!fs::is_directory(st)) {
@@ -132,6 +141,7 @@ Extraction::Read Extraction::readOpened(zip_file_t *file, const QString &name, Q
         if (out.size() + n > m_options.maxEntryBytes || m_total + out.size() + n > m_options.maxTotalBytes) {
             print(QStringLiteral("error:  %1 is larger than allowed; extraction stopped").arg(name));
             worsen(TooLarge);
+            m_stopped = true;
             return Read::Stopped;
         }
         out.append(buffer, static_cast<qsizetype>(n));
@@ -212,12 +222,12 @@ bool Extraction::mayReplace(const QString &path)
     return m_options.overwrite;
 }
 
-bool Extraction::writeWhole(const QString &path, const QByteArray &bytes)
+int Extraction::writeWhole(const QString &path, const QByteArray &bytes)
 {
     // The entry replaces the directory entry itself: an existing symbolic
     // link of that name is replaced, never followed.
     plat::FileReplacement out(path, plat::LinkRule::Replace, 0644);
-    return out.write(bytes) && out.commit();
+    return out.write(bytes) && out.commit() ? 0 : out.error();
 }
 
 int Extraction::extract(zip_t *archive)
@@ -241,7 +251,7 @@ int Extraction::extract(zip_t *archive)
         }
     }
     if (!prepareFolder())
-        return FolderError;
+        return m_result == WriteFailed ? WriteFailed : FolderError;
 
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -282,14 +292,14 @@ int Extraction::extract(zip_t *archive)
         }
         QByteArray bytes;
         if (!readEntry(archive, index, st, name, bytes)) {
-            if (m_result >= TooLarge)
+            if (m_stopped)
                 return m_result;
             continue;
         }
         m_total += bytes.size();
-        if (!writeWhole(target, bytes)) {
+        if (const int error = writeWhole(target, bytes)) {
             print(QStringLiteral("error:  cannot write %1").arg(name));
-            worsen(EntryError);
+            writeFailed(target, error);
             continue;
         }
         print(QStringLiteral("  inflating: %1").arg(name));

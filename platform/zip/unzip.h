@@ -5,7 +5,9 @@
 // component, names that are no safe file names are skipped, nothing is
 // written outside the folder, symbolic links and other special entries are
 // not created, sizes are capped so a zip bomb fails cleanly, and every file
-// is written whole (a temporary file in the folder, then a rename).
+// is written whole (a temporary file in the folder, then a rename). A file or
+// folder the disk does not take (no room, no rights) is a failed write, told
+// apart from a zip at fault: the run says which one and why.
 
 #include <functional>
 #include <optional>
@@ -18,11 +20,12 @@ namespace plat::zip {
 enum Result : int {
     Ok = 0,
     Warning = 1,     // some entries were skipped (unsafe name, link, no password)
-    EntryError = 2,  // some entries could not be read or written
+    EntryError = 2,  // some entries could not be read, or stand where a folder is
     Damaged = 3,     // the archive itself is damaged
     TooLarge = 4,    // over a size or entry cap; the run stopped
+    WriteFailed = 5, // a file or the folder could not be written (Callbacks::writeFailed)
     NoZip = 9,       // the zip file is missing or is no zip file
-    FolderError = 50 // the target folder cannot be created or used
+    FolderError = 50 // the target folder cannot be used (a symbolic link, no folder)
 };
 
 // Answer to the question whether an existing file may be replaced.
@@ -46,6 +49,9 @@ struct Callbacks {
     // three tries per entry; the last password given is tried first on the
     // next encrypted entry.
     std::function<std::optional<QString>(const QString &entryName)> password;
+    // Told of each file, or the folder itself, that could not be written or
+    // created, with the errno of the failure.
+    std::function<void(const QString &path, int error)> writeFailed;
 };
 
 // Extracts the zip file at zipPath into folder (created when missing).

@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace keys = common::keys;
 
@@ -49,20 +51,29 @@ bool folderEntryExists(const QString &path)
     return std::filesystem::exists(std::filesystem::symlink_status(path.toStdString(), ec));
 }
 
-// Moves the entry name of folder from into folder to, where nothing of that
-// name may be: one rename, never a copy; a link moves as a link, also one
-// whose target is gone.
-bool moveEntry(const QString &from, const QString &to, const QString &name)
+// Renames the entry source to target, where nothing may stand: one rename,
+// never a copy; a link moves as a link, also one whose target is gone.
+// Returns 0, or the errno of the failure (EEXIST: something stands at
+// target).
+int renameEntry(const QString &source, const QString &target)
 {
-    const QString source = plat::childPath(from, name);
-    const QString target = plat::childPath(to, name);
-    if (source.isEmpty() || target.isEmpty() || folderEntryExists(target))
-        return false;
+    if (source.isEmpty() || target.isEmpty())
+        return EINVAL;
+    if (folderEntryExists(target))
+        return EEXIST;
     const QByteArray s = QFile::encodeName(source), t = QFile::encodeName(target);
     if (::renameat2(AT_FDCWD, s.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
-        return true;
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
     // A file system without the no-replace rename: the check above stands.
-    return (errno == EINVAL || errno == ENOSYS) && ::rename(s.constData(), t.constData()) == 0;
+    return ::rename(s.constData(), t.constData()) == 0 ? 0 : errno;
+}
+
+// Moves the entry name of folder from into folder to, as renameEntry.
+int moveEntry(const QString &from, const QString &to, const QString &name)
+{
+    return renameEntry(plat::childPath(from, name), plat::childPath(to, name));
 }
 
 QString cannotKeep(const QString &name, const QString &skinName)
@@ -141,7 +152,7 @@ void StatusWindow::end()
     // Ending while a rejected zip still stands in the old skin's place puts
     // the old skin back first.
     if (!m_installAccepted)
-        putBackOldSkin();
+        putBackOldSkin(QStringLiteral("this"));
     m_ended = true;
     emit ended();
 }
@@ -151,13 +162,37 @@ void StatusWindow::requestEnd()
     end();
 }
 
-void StatusWindow::putBackOldSkin()
+bool StatusWindow::putBackOldSkin(const QString &whichInstall)
 {
     if (m_backupFolder.isEmpty())
-        return;
+        return true;
+    // The old skin lies put aside (m_backupFolder is set only then): what
+    // stands in its place is a folder an install made.
     if (!m_zipSkinFolder.isEmpty() && folderEntryExists(m_zipSkinFolder))
         plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
-    restoreBackup();
+    const int error = restoreBackup();
+    if (error == 0)
+        return true;
+    // It stays where it was put aside, whole, for the next install of that
+    // name to put back.
+    failedWrite(m_backupFolder + QStringLiteral(" holds the skin as it was before ") + whichInstall +
+                QStringLiteral(" install and cannot be put back. Nothing was installed.\r\n") +
+                plat::writeErrorMessage(m_zipSkinFolder, error));
+    m_backupFolder.clear();
+    return false;
+}
+
+void StatusWindow::showFailure()
+{
+    setBackColor(plat::colorFromValue(0x00C0E0FF));
+    setCaption(QStringLiteral("Unsuccessful !"));
+    SizeStatusWindow();
+}
+
+void StatusWindow::failedWrite(const QString &text)
+{
+    showFailure();
+    plat::tellFailedWrite(text, plat::vbCritical);
 }
 
 void StatusWindow::setBackColor(const QColor &color)
@@ -230,11 +265,7 @@ void StatusWindow::installSkinZip()
 {
     try {
         UnzipJob unzip;
-        unzip.beforeReplaceQuestion = [this] {
-            setBackColor(plat::colorFromValue(0x00C0E0FF));
-            setCaption(QStringLiteral("Unsuccessful !"));
-            SizeStatusWindow();
-        };
+        unzip.beforeReplaceQuestion = [this] { showFailure(); };
         unzip.afterReplaceRefused = [this] { setCaption(QString()); };
 
         m_zipSkinName = common::readSetting(m_sharedIniPath, keys::ZF1);
@@ -267,17 +298,39 @@ void StatusWindow::installSkinZip()
         m_backupFolder.clear();
         const QFileInfo existing(m_zipSkinFolder);
         if (existing.isDir() && !existing.isSymLink()) {
+            // Until the old skin has its put-aside name, nothing of it is
+            // touched: a rename that fails leaves it where it is.
+            if (const int error = renameEntry(m_zipSkinFolder, putAsideFolder)) {
+                failedWrite(plat::writeErrorMessage(m_zipSkinFolder, error));
+                end();
+                return;
+            }
             m_backupFolder = putAsideFolder;
-            if (!QDir().rename(m_zipSkinFolder, m_backupFolder) || !QDir().mkdir(m_zipSkinFolder)) {
-                restoreBackup();
+            if (::mkdir(QFile::encodeName(m_zipSkinFolder).constData(), 0777) != 0) {
+                const int error = errno;
+                failedWrite(plat::writeErrorMessage(m_zipSkinFolder, error));
+                putBackOldSkin(QStringLiteral("this"));
                 end();
                 return;
             }
             reached(InstallStep::PutAside);
         }
+        const bool overOldSkin = !m_backupFolder.isEmpty();
         unzip.ZipFileName = zipPath;
         unzip.ExtractDir = m_zipSkinFolder + QLatin1Char('/');
         const int unzipResult = unzip.Unzip();
+        if (unzipResult == plat::zip::WriteFailed) {
+            // A disk that does not take the zip's files (full, or no rights)
+            // is no fault of the zip: the failed write is told, and what the
+            // install made goes, the old skin back in its place.
+            failedWrite(plat::writeErrorMessage(unzip.FailedWritePath(), unzip.FailedWriteError()));
+            if (overOldSkin)
+                putBackOldSkin(QStringLiteral("this"));
+            else
+                plat::removeTree(m_zipSkinFolder, skinsFolder);
+            end();
+            return;
+        }
         if (unzipResult != 0)
             plat::msgBox(unzip.GetLastMessage());
         reached(InstallStep::Extracted);
@@ -301,15 +354,23 @@ void StatusWindow::installSkinZip()
             }
         }
         accepted = accepted && (m_backupFolder.isEmpty() ? fromZip : kept.after).complete();
-        const bool overOldSkin = !m_backupFolder.isEmpty();
         if (accepted && overOldSkin) {
             // The put-aside skin of an accepted install is never put back:
             // it takes a name of its own before anything of it moves, so that
             // a run killed from here on finishes the install the next time.
-            if (!retireBackup())
-                throw plat::RuntimeError(plat::ErrPathFileAccess);
+            if (const int error = retireBackup()) {
+                failedWrite(plat::writeErrorMessage(m_backupFolder, error));
+                putBackOldSkin(QStringLiteral("this"));
+                end();
+                return;
+            }
             reached(InstallStep::Retired);
-            accepted = keepOldSkin(kept.keep);
+            const KeepOutcome outcome = keepOldSkin(kept.keep);
+            if (outcome == KeepOutcome::Failed) {
+                end();
+                return;
+            }
+            accepted = outcome == KeepOutcome::Kept;
         }
         if (accepted) {
             reached(InstallStep::OldKept);
@@ -319,10 +380,7 @@ void StatusWindow::installSkinZip()
             // through once there is room.
             int error = 0;
             if (!common::writeSettings(m_sharedIniPath, {{keys::Skinn, m_zipSkinName}}, &error)) {
-                setBackColor(plat::colorFromValue(0x00C0E0FF));
-                setCaption(QStringLiteral("Unsuccessful !"));
-                SizeStatusWindow();
-                plat::tellFailedWrite(plat::writeErrorMessage(m_sharedIniPath, error), plat::vbCritical);
+                failedWrite(plat::writeErrorMessage(m_sharedIniPath, error));
                 withdrawInstall(overOldSkin, kept.keep);
                 end();
                 return;
@@ -351,51 +409,57 @@ void StatusWindow::installSkinZip()
     }
 }
 
-bool StatusWindow::keepOldSkin(const QStringList &names)
+StatusWindow::KeepOutcome StatusWindow::keepOldSkin(const QStringList &names)
 {
     // The old skin's files and folders that the zip does not replace (its
     // button pictures, a folder of its own) move whole beside the zip's
     // files: a rename in the same folder, which needs no room on the disk.
     // One that cannot move refuses the install: what moved goes back, and
-    // the old skin is put aside again to be put back.
+    // the old skin is put aside again to be put back. Something of its name
+    // in the new folder refuses it by rule; any other failure of the move is
+    // a failed write, told with its cause, and the old skin goes back now.
     QStringList moved;
-    QString failed;
     for (const QString &name : names) {
-        if (!moveEntry(m_retiredFolder, m_zipSkinFolder, name)) {
-            failed = name;
-            break;
+        const int error = moveEntry(m_retiredFolder, m_zipSkinFolder, name);
+        if (error == 0) {
+            moved.append(name);
+            continue;
         }
-        moved.append(name);
+        if (error == EEXIST) {
+            plat::msgBox(cannotKeep(name, m_zipSkinName), plat::vbExclamation);
+            return putOldSkinAsideAgain(moved) ? KeepOutcome::Refused : KeepOutcome::Failed;
+        }
+        failedWrite(cannotKeep(name, m_zipSkinName) + QStringLiteral("\r\n") +
+                    plat::writeErrorMessage(plat::childPath(m_zipSkinFolder, name), error));
+        if (putOldSkinAsideAgain(moved))
+            putBackOldSkin(QStringLiteral("this"));
+        return KeepOutcome::Failed;
     }
-    if (failed.isEmpty()) {
-        const skinzip::SkinFileCount now = skinzip::countSkinFiles(m_zipSkinFolder);
-        m_skinFileCount = now.count;
-        if (now.complete())
-            return true;
-    } else {
-        plat::msgBox(cannotKeep(failed, m_zipSkinName), plat::vbExclamation);
-    }
-    putOldSkinAsideAgain(moved);
-    return false;
+    const skinzip::SkinFileCount now = skinzip::countSkinFiles(m_zipSkinFolder);
+    m_skinFileCount = now.count;
+    if (now.complete())
+        return KeepOutcome::Kept;
+    return putOldSkinAsideAgain(moved) ? KeepOutcome::Refused : KeepOutcome::Failed;
 }
 
-void StatusWindow::putOldSkinAsideAgain(const QStringList &moved)
+bool StatusWindow::putOldSkinAsideAgain(const QStringList &moved)
 {
-    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        if (!moveEntry(m_zipSkinFolder, m_retiredFolder, *it)) {
-            // Left as it stands: the next run finishes this install, and
-            // nothing of the old skin is deleted now.
-            m_zipSkinFolder.clear();
-            throw plat::RuntimeError(plat::ErrPathFileAccess);
-        }
-    }
+    // What cannot go back is told, and left as it stands: nothing of the old
+    // skin is deleted now.
+    const auto leftAsItStands = [this](const QString &path, int error) {
+        failedWrite(plat::writeErrorMessage(path, error));
+        m_zipSkinFolder.clear();
+        return false;
+    };
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+        if (const int error = moveEntry(m_zipSkinFolder, m_retiredFolder, *it))
+            return leftAsItStands(plat::childPath(m_zipSkinFolder, *it), error);
     const QString putAside =
         m_programFolder + QLatin1String("/Skins/.") + m_zipSkinName + QLatin1String(".before-install");
-    if (!QDir().rename(m_retiredFolder, putAside)) {
-        m_zipSkinFolder.clear();
-        throw plat::RuntimeError(plat::ErrPathFileAccess);
-    }
+    if (const int error = renameEntry(m_retiredFolder, putAside))
+        return leftAsItStands(m_retiredFolder, error);
     m_backupFolder = putAside;
+    return true;
 }
 
 void StatusWindow::withdrawInstall(bool overOldSkin, const QStringList &kept)
@@ -403,8 +467,8 @@ void StatusWindow::withdrawInstall(bool overOldSkin, const QStringList &kept)
     // Over a skin of that name the old one gets back what it lent the new
     // one and takes its place again; a skin new by that name goes.
     if (overOldSkin) {
-        putOldSkinAsideAgain(kept);
-        putBackOldSkin();
+        if (putOldSkinAsideAgain(kept))
+            putBackOldSkin(QStringLiteral("this"));
     } else {
         plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
     }
@@ -420,7 +484,7 @@ bool StatusWindow::finishKeeping()
     if (!retired.isDir() || retired.isSymLink())
         return plat::removeFile(m_retiredFolder, skinsFolder);
     if (!folderEntryExists(m_zipSkinFolder))
-        return QDir().rename(m_retiredFolder, m_zipSkinFolder);
+        return renameEntry(m_retiredFolder, m_zipSkinFolder) == 0;
     const QFileInfo skin(m_zipSkinFolder);
     if (!skin.isDir() || skin.isSymLink())
         return false;
@@ -428,7 +492,7 @@ bool StatusWindow::finishKeeping()
     if (!kept.clashes.isEmpty())
         return false;
     for (const QString &name : kept.keep)
-        if (!moveEntry(m_retiredFolder, m_zipSkinFolder, name))
+        if (moveEntry(m_retiredFolder, m_zipSkinFolder, name) != 0)
             return false;
     return plat::removeTree(m_retiredFolder, skinsFolder);
 }
@@ -462,13 +526,8 @@ bool StatusWindow::clearLeftovers(const QString &skinsFolder)
     // that install left.
     const QFileInfo left(m_backupFolder);
     if (left.isDir() && !left.isSymLink()) {
-        putBackOldSkin();
-        if (folderEntryExists(m_backupFolder)) {
-            plat::msgBox(m_backupFolder + QStringLiteral(" holds the skin as it was before an earlier install "
-                                                         "and cannot be put back. Nothing was installed."),
-                         plat::vbExclamation);
+        if (!putBackOldSkin(QStringLiteral("an earlier")))
             return false;
-        }
     } else if (folderEntryExists(m_backupFolder)) {
         plat::removeFile(m_backupFolder, skinsFolder);
     }
@@ -481,21 +540,21 @@ void StatusWindow::RemoveRejectedSkin()
         plat::removeTree(m_zipSkinFolder, m_programFolder + QLatin1String("/Skins"));
     if (!m_backupFolder.isEmpty() && !folderEntryExists(m_zipSkinFolder)) {
         // The old skin of that name comes back as it was.
-        restoreBackup();
+        putBackOldSkin(QStringLiteral("this"));
         end();
         return;
     }
     ReportRejectedSkin();
 }
 
-bool StatusWindow::retireBackup()
+int StatusWindow::retireBackup()
 {
     if (m_backupFolder.isEmpty())
-        return true;
-    if (!QDir().rename(m_backupFolder, m_retiredFolder))
-        return false;
+        return 0;
+    if (const int error = renameEntry(m_backupFolder, m_retiredFolder))
+        return error;
     m_backupFolder.clear();
-    return true;
+    return 0;
 }
 
 void StatusWindow::dropBackup()
@@ -506,17 +565,21 @@ void StatusWindow::dropBackup()
     plat::removeTree(m_retiredFolder, m_programFolder + QLatin1String("/Skins"));
 }
 
-bool StatusWindow::restoreBackup()
+int StatusWindow::restoreBackup()
 {
     if (m_backupFolder.isEmpty())
-        return true;
-    if (folderEntryExists(m_zipSkinFolder) && !QDir(m_zipSkinFolder).isEmpty())
-        return false;
-    QDir().rmdir(m_zipSkinFolder);
-    const bool ok = QDir().rename(m_backupFolder, m_zipSkinFolder);
-    if (ok)
-        m_backupFolder.clear();
-    return ok;
+        return 0;
+    if (folderEntryExists(m_zipSkinFolder)) {
+        // Only an empty folder gives way.
+        if (!QDir(m_zipSkinFolder).isEmpty())
+            return ENOTEMPTY;
+        if (::rmdir(QFile::encodeName(m_zipSkinFolder).constData()) != 0)
+            return errno;
+    }
+    if (const int error = renameEntry(m_backupFolder, m_zipSkinFolder))
+        return error;
+    m_backupFolder.clear();
+    return 0;
 }
 
 void StatusWindow::ReportRejectedSkin()

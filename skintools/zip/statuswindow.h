@@ -3,7 +3,9 @@
 // settings file into Skins/<name>/, keeps it only when the extraction went
 // through, brought at least one skin file and the folder then holds the ten
 // (the zip's files with what it did not replace of a skin of that name), and
-// shows the progress and the result.
+// shows the progress and the result. A write the disk refuses (a rename, a
+// move, a full disk) is told with the file or folder and its cause, ends the
+// program with exit code 1 and leaves a skin that was there whole.
 
 #include <functional>
 #include <QString>
@@ -44,9 +46,11 @@ public:
     void SizeStatusWindow();
     void RemoveRejectedSkin();
     void ReportRejectedSkin();
-    bool retireBackup();
+    // The put-aside skin renamed for deletion, and back in place of the
+    // folder the install made: 0, or the errno of the failure.
+    int retireBackup();
     void dropBackup();
-    bool restoreBackup();
+    int restoreBackup();
     void OpenSkinsFolder();
 
     // Called as the install passes each step.
@@ -66,11 +70,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What became of moving the old skin's other entries beside the zip's.
+    enum class KeepOutcome {
+        Kept,    // all moved, the folder holds the ten
+        Refused, // the install refused, the old skin put aside again to be put back
+        Failed,  // a failed write, told: the install is over
+    };
+
     void end();
     void installSkinZip();
-    void putBackOldSkin();
-    bool keepOldSkin(const QStringList &names);
-    void putOldSkinAsideAgain(const QStringList &moved);
+    // The old skin back in place of the folder the install made there; one
+    // that cannot be put back is told with the folder and its cause and left
+    // put aside, whole. whichInstall ("this", "an earlier") names the install
+    // in the message.
+    bool putBackOldSkin(const QString &whichInstall);
+    // The failure's look, and the failed write told (exit code 1).
+    void showFailure();
+    void failedWrite(const QString &text);
+    KeepOutcome keepOldSkin(const QStringList &names);
+    // False (told) when the old skin cannot be put aside whole again.
+    bool putOldSkinAsideAgain(const QStringList &moved);
     void withdrawInstall(bool overOldSkin, const QStringList &kept);
     bool finishKeeping();
     void reached(InstallStep step);

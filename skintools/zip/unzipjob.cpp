@@ -12,6 +12,8 @@ int UnzipJob::Unzip(const QString &zipFileName, const QString &extractDir)
     if (!extractDir.isEmpty())
         ExtractDir = extractDir;
     m_lastMessage.clear();
+    m_failedWritePath.clear();
+    m_failedWriteError = 0;
 
     plat::zip::ExtractOptions options;
     options.overwrite = OverWriteFiles;
@@ -20,6 +22,12 @@ int UnzipJob::Unzip(const QString &zipFileName, const QString &extractDir)
     bool passwordRefused = false;
     plat::zip::Callbacks callbacks;
     callbacks.print = [this](const QString &line) { m_lastMessage += line + QLatin1String("\r\n"); };
+    callbacks.writeFailed = [this](const QString &path, int error) {
+        if (m_failedWriteError != 0)
+            return;
+        m_failedWritePath = path;
+        m_failedWriteError = error;
+    };
     callbacks.replace = [this](const QString &path) {
         if (beforeReplaceQuestion)
             beforeReplaceQuestion();

@@ -25,9 +25,16 @@ public:
     int Unzip(const QString &zipFileName = QString(), const QString &extractDir = QString());
     // Everything the last run printed ("" before any output).
     QString GetLastMessage() const { return m_lastMessage; }
+    // The first file or folder the last run could not write (a full disk, no
+    // rights) and the errno of that failure; "" and 0 when every write went
+    // through. The run's result is then plat::zip::WriteFailed.
+    const QString &FailedWritePath() const { return m_failedWritePath; }
+    int FailedWriteError() const { return m_failedWriteError; }
 
 private:
     QString m_lastMessage;
+    QString m_failedWritePath;
+    int m_failedWriteError = 0;
 };
 
 } // namespace skinzip

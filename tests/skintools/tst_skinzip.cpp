@@ -7,8 +7,11 @@
 #include "skintools/zip/skinfolder.h"
 #include "skintools/zip/statuswindow.h"
 #include "tests/skintools/zipmaker.h"
+#include "tests/support/filerights.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
@@ -21,7 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(skinzip::InstallStep)
 Q_DECLARE_METATYPE(std::vector<testing::ZipEntry>)
@@ -84,6 +89,38 @@ std::vector<ZipEntry> plus(std::vector<ZipEntry> v, std::initializer_list<ZipEnt
     v.insert(v.end(), more.begin(), more.end());
     return v;
 }
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// While it lives, the folders given are read-only and their rights bind the
+// test even as root; at its end they, and every folder in them, are
+// writable again, wherever the install moved them.
+class ReadOnlyFolders {
+public:
+    ReadOnlyFolders(const QStringList &folders, const QString &skins) : m_skins(skins)
+    {
+        for (const QString &f : folders)
+            m_bound = m_bound && setMode(f, 0555) &&
+                      ::faccessat(AT_FDCWD, QFile::encodeName(f).constData(), W_OK, AT_EACCESS) != 0;
+    }
+    ~ReadOnlyFolders()
+    {
+        setMode(m_skins, 0755);
+        for (const QFileInfo &f : QDir(m_skins).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            setMode(f.filePath(), 0755);
+    }
+    ReadOnlyFolders(const ReadOnlyFolders &) = delete;
+    ReadOnlyFolders &operator=(const ReadOnlyFolders &) = delete;
+    bool bound() const { return m_bound; }
+
+private:
+    const testing::KeepToFileRights m_rights;
+    QString m_skins;
+    bool m_bound = true;
+};
 
 } // namespace
 
@@ -179,6 +216,7 @@ private slots:
         common::WriteIni(m_ini, S, "Skinn", "Default");
         m_opened.clear();
         ScriptedDialogs::instance().reset();
+        plat::resetWriteFailureTold();
         plat::setApplicationTitle("Skinzip");
     }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
@@ -335,6 +373,171 @@ private slots:
                  name == "Old" ? QStringList({"Default", "Old"}) : QStringList({"Default", name, "Old"}));
         QCOMPARE(again->findChild<QLabel *>("Label1")->text(),
                  "The zip file: (" + name + ".zip)\nsuccessfully placed in skin list!");
+    }
+
+    // An install over a skin of that name that the disk does not let
+    // through: the old skin cannot be put aside (Skins/ is not the user's to
+    // write), its put-aside copy cannot be renamed (Skins/ made read-only
+    // meanwhile), a file of it cannot be moved beside the zip's (its folder
+    // is read-only), or the zip's files find no room. Each is told with the
+    // file or folder and its cause, the zip is not blamed, Skinn stays and
+    // the program ends with exit code 1. Nothing of the old skin is lost:
+    // it is back in its place byte for byte, or whole where it was put aside
+    // when even that is refused, and nothing else the install made is left;
+    // a new skin on a full disk leaves nothing. Once the cause is gone the
+    // same install goes through.
+    void failedInstallIsToldAndLosesNothing_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("told");  // "%S" stands for the Skins folder
+        QTest::addColumn<QString>("oldSkinAt"); // the old skin's folder after the failed run; "": none
+        const QString denied = "Unexpected error. Err 70 : Permission denied: ";
+        QTest::newRow("Skins folder read-only") << "Skins read-only" << QStringList{denied + "%S/Meadow"} << "Meadow";
+        QTest::newRow("Skins folder read-only once the zip is extracted")
+            << "Skins read-only once extracted"
+            << QStringList{denied + "%S/.Meadow.before-install",
+                           "%S/.Meadow.before-install holds the skin as it was before this install and cannot be put "
+                           "back. Nothing was installed.\r\n" +
+                               denied + "%S/Meadow"}
+            << ".Meadow.before-install";
+        QTest::newRow("old skin's folder read-only")
+            << "skin read-only"
+            << QStringList{"The file or folder extra.bmp of the skin (Meadow) cannot be kept beside the zip's files. "
+                           "Nothing was installed.\r\n" +
+                           denied + "%S/Meadow/extra.bmp"}
+            << "Meadow";
+        QTest::newRow("full disk") << "full disk"
+                                   << QStringList{"Unexpected error. Err 61 : Disk full: %S/Meadow/bottom_left.bmp"}
+                                   << "Meadow";
+        QTest::newRow("room and rights") << "" << QStringList() << "Meadow";
+        QTest::newRow("full disk, a new skin")
+            << "full disk" << QStringList{"Unexpected error. Err 61 : Disk full: %S/Meadow/bottom_left.bmp"} << "";
+    }
+    void failedInstallIsToldAndLosesNothing()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QStringList, told);
+        QFETCH(QString, oldSkinAt);
+        std::optional<testing::SmallDisk> disk;
+        if (cause == "full disk") {
+            if (!testing::inOwnMountNamespace())
+                QSKIP("the system allows no user namespace for a disk of the test's own");
+            disk.emplace(m_skins, 256 * 1024);
+            QVERIFY(disk->isMounted());
+        }
+        // The skin as a user has it: the ten files, its button pictures and
+        // a picture of its own that the zip does not bring.
+        const QString meadow = m_skins + "/Meadow";
+        if (!oldSkinAt.isEmpty()) {
+            QVERIFY(QDir().mkpath(meadow));
+            for (const QString &name : skinzip::requiredSkinFiles() + QStringList{"clo.gif", "min.gif", "extra.bmp"})
+                touch(meadow + "/" + name, "Meadow's " + name.toUtf8());
+            QCOMPARE(treeIn(meadow).size(), 13);
+        }
+        const QMap<QString, QByteArray> oldSkin = oldSkinAt.isEmpty() ? QMap<QString, QByteArray>() : treeIn(meadow);
+        const std::vector<ZipEntry> zip =
+            plus(skinEntries("Wave/"), {file("clo.gif", "new clo"), file("min.gif", "new min"),
+                                        file("extra-big.bin", QByteArray(100000, 'x'))});
+        prepare("Meadow", zip);
+        if (disk)
+            QVERIFY(disk->fill());
+        for (int i = 0; i < told.size(); ++i) {
+            told[i].replace("%S", m_skins);
+            ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        }
+        auto form = makeForm();
+        {
+            QStringList readOnly;
+            if (cause == "Skins read-only")
+                readOnly << m_skins;
+            else if (cause == "skin read-only")
+                readOnly << meadow;
+            const ReadOnlyFolders rights(readOnly, m_skins);
+            QVERIFY2(rights.bound(), "the folders' rights do not bind this test");
+            if (cause == "Skins read-only once extracted")
+                form->atStep = [this](skinzip::InstallStep step) {
+                    if (step == skinzip::InstallStep::Extracted)
+                        QVERIFY(setMode(m_skins, 0555));
+                };
+            runToEnd(*form);
+        }
+        if (disk)
+            QVERIFY(disk->makeRoom());
+        if (told.isEmpty()) {
+            QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+            QCOMPARE(testing::programExitCodeNow(), 0);
+            QVERIFY(form->InstallAccepted());
+            QCOMPARE(treeIn(meadow), overwritten(oldSkin, zip));
+            QCOMPARE(namesIn(m_skins), QStringList({"Default", "Meadow"}));
+            QCOMPARE(setting("Skinn"), QString("Meadow"));
+            return;
+        }
+        // The Skins folder as it was, the old skin byte for byte; where the
+        // old skin could not be put back, its place holds an empty folder.
+        QMap<QString, QByteArray> expected{{"Default", "<folder>"}};
+        if (!oldSkinAt.isEmpty())
+            expected.insert(oldSkinAt, "<folder>");
+        for (auto it = oldSkin.cbegin(); it != oldSkin.cend(); ++it)
+            expected.insert(oldSkinAt + "/" + it.key(), it.value());
+        if (!oldSkinAt.isEmpty() && oldSkinAt != "Meadow")
+            expected.insert("Meadow", "<folder>");
+        QCOMPARE(treeIn(m_skins), expected);
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), told.size());
+        for (int i = 0; i < told.size(); ++i) {
+            QCOMPARE(shown[i].text, told[i]);
+            QCOMPARE(shown[i].style, int(plat::vbCritical));
+        }
+        QCOMPARE(testing::programExitCodeNow(), 1);
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(form->findChild<QLabel *>("Label1")->text(), QString("Unsuccessful !"));
+        QCOMPARE(setting("Skinn"), QString("Default"));
+        QVERIFY(m_opened.isEmpty());
+
+        // With the cause gone, the same install goes through.
+        plat::resetWriteFailureTold();
+        auto again = makeForm();
+        runToEnd(*again);
+        QCOMPARE(ScriptedDialogs::instance().shown().size(), 0);
+        QVERIFY(again->InstallAccepted());
+        QCOMPARE(testing::programExitCodeNow(), 0);
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Meadow"}));
+        QCOMPARE(treeIn(meadow), overwritten(oldSkin, zip));
+        QCOMPARE(setting("Skinn"), QString("Meadow"));
+    }
+
+    // The skin put aside by an earlier run that was killed, or whose put
+    // back was refused, cannot be put back while Skins/ is not the user's to
+    // write: told with the folder and its cause, the program ends with exit
+    // code 1, and the put-aside skin stays whole; nothing is installed.
+    void skinLeftAsideThatCannotBePutBack()
+    {
+        const QString aside = m_skins + "/.Old.before-install";
+        QVERIFY(QDir().mkpath(aside + "/sub"));
+        touch(aside + "/mine.txt", "old mine");
+        touch(aside + "/sub/x.txt", "old x");
+        QVERIFY(QDir().mkpath(m_skins + "/Old"));
+        const QMap<QString, QByteArray> before = treeIn(aside);
+        prepare("Old", skinEntries());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        {
+            const ReadOnlyFolders rights({m_skins}, m_skins);
+            QVERIFY2(rights.bound(), "the folders' rights do not bind this test");
+            runToEnd(*form);
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, aside +
+                                    " holds the skin as it was before an earlier install and cannot be put back. "
+                                    "Nothing was installed.\r\nUnexpected error. Err 70 : Permission denied: " +
+                                    m_skins + "/Old");
+        QCOMPARE(testing::programExitCodeNow(), 1);
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({".Old.before-install", "Default", "Old"}));
+        QCOMPARE(treeIn(aside), before);
+        QCOMPARE(namesIn(m_skins + "/Old"), QStringList());
+        QCOMPARE(setting("Skinn"), QString("Default"));
     }
 
     // An old entry that cannot be kept beside the zip's files (a folder
@@ -798,5 +1001,5 @@ private slots:
     }
 };
 
-TAB_TEST_MAIN(TstSkinzip)
+TAB_TEST_MAIN_SMALLDISK(TstSkinzip)
 #include "tst_skinzip.moc"

@@ -4,6 +4,8 @@
 
 #include "platform/zip/unzip.h"
 #include "tests/skintools/zipmaker.h"
+#include "tests/support/filerights.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -12,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace testing;
 namespace uz = plat::zip;
@@ -56,12 +61,17 @@ class TstUnzip : public QObject {
     QString m_zip;
     QString m_out;
     QStringList m_printed;
+    QStringList m_failedWrites; // "<path>: <errno>"
 
     int extract(const uz::ExtractOptions &options = {}, uz::Callbacks callbacks = {})
     {
         m_printed.clear();
+        m_failedWrites.clear();
         if (!callbacks.print)
             callbacks.print = [this](const QString &line) { m_printed << line; };
+        callbacks.writeFailed = [this](const QString &path, int error) {
+            m_failedWrites << path + ": " + QString::number(error);
+        };
         return uz::extractFlat(m_zip, m_out, options, callbacks);
     }
 
@@ -293,10 +303,64 @@ private slots:
         }
         QCOMPARE(extract(), result);
         QVERIFY(!m_printed.isEmpty());
+        // A zip at fault is no failed write.
+        QCOMPARE(m_failedWrites, QStringList());
         // No half-written file and no temporary file is left.
         QVERIFY(!QFile::exists(m_out + "/a.bmp"));
         for (const QString &name : entriesOf(m_out))
             QVERIFY2(false, qPrintable("left behind: " + name));
+    }
+
+    // A file or folder the disk does not take (no room, no rights) is a
+    // failed write, told apart from a zip at fault: the run's result says so
+    // and each such file, or the folder, is told with the errno. The other
+    // entries are still written, and nothing half-written is left.
+    void failedWritesToldApart_data()
+    {
+        QTest::addColumn<QString>("block");         // "size limit", "read-only folder", "folder not made"
+        QTest::addColumn<QStringList>("failed");    // "%O" for the folder extracted into
+        QTest::addColumn<QStringList>("extracted"); // what the folder then holds
+        QTest::newRow("a file over the disk's room")
+            << "size limit" << QStringList{"%O/big.bin: " + QString::number(EFBIG)} << QStringList{"a.bmp", "z.bmp"};
+        QTest::newRow("a folder without rights to write")
+            << "read-only folder"
+            << QStringList{"%O/a.bmp: " + QString::number(EACCES), "%O/big.bin: " + QString::number(EACCES),
+                           "%O/z.bmp: " + QString::number(EACCES)}
+            << QStringList();
+        QTest::newRow("a folder that cannot be made")
+            << "folder not made" << QStringList{"%O: " + QString::number(EACCES)} << QStringList();
+    }
+    void failedWritesToldApart()
+    {
+        QFETCH(QString, block);
+        QFETCH(QStringList, failed);
+        QFETCH(QStringList, extracted);
+        QVERIFY(writeZip(m_zip, {file("a.bmp", "A"), file("big.bin", QByteArray(64 * 1024, 'b')), file("z.bmp", "Z")}));
+        const QString box = m_root.path() + "/box";
+        QVERIFY(QDir().mkpath(block == "folder not made" ? box : m_out));
+        const QString readOnly = block == "read-only folder" ? m_out : block == "folder not made" ? box : QString();
+        int result = -1;
+        {
+            const testing::KeepToFileRights rights;
+            std::optional<testing::FileSizeLimit> limit;
+            if (block == "size limit") {
+                limit.emplace(4096);
+                QVERIFY(limit->isSet());
+            }
+            if (!readOnly.isEmpty()) {
+                QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0555) == 0);
+                QVERIFY2(::faccessat(AT_FDCWD, QFile::encodeName(readOnly).constData(), W_OK, AT_EACCESS) != 0,
+                         "the folder's rights do not bind this test");
+            }
+            result = extract();
+            if (!readOnly.isEmpty())
+                QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0755) == 0);
+        }
+        QCOMPARE(result, int(uz::WriteFailed));
+        QCOMPARE(m_failedWrites, failed.replaceInStrings("%O", m_out));
+        QCOMPARE(entriesOf(m_out), extracted);
+        if (!extracted.isEmpty())
+            QCOMPARE(testing::fileBytes(m_out + "/z.bmp"), QByteArray("Z"));
     }
 
     // Encrypted entries: the password is asked for until one reads the entry
