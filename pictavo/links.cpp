@@ -187,7 +187,7 @@ int sort(QList<Link> &links, bool ascending, const QString &selectedName)
     QList<Link> work;
     work.reserve(links.size());
     for (const Link &l : links)
-        work.append(Link{l.name.trimmed(), l.folder.trimmed()});
+        work.append(Link{l.name.trimmed(), l.folder});
     const qsizetype n = work.size();
     const plat::CaseFreeOrder order;
     // Exchange passes; equal names are never exchanged, so the order is stable.

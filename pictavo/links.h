@@ -67,8 +67,8 @@ enum class FindKind { Links, Images };
 // text is blank or nothing matches (then the list is empty).
 std::optional<Message> find(const QStringList &texts, const QString &typed, FindKind kind, QList<int> &hits);
 
-// Sorts by name without regard to case (exchange passes); names and folders
-// trimmed.
+// Sorts by name without regard to case (exchange passes); names trimmed,
+// folders kept as they stand.
 // selectedName: the name selected before (empty: none); returns the index to
 // select afterwards (-1: none; the first equal name).
 int sort(QList<Link> &links, bool ascending, const QString &selectedName);

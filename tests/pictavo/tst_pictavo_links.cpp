@@ -274,10 +274,11 @@ private slots:
         QLocale::setDefault(locale);
         QList<Link> list{{"apple", "/a"}, {" Zoo ", " /z "}, {"Apple", "/A"}, {"banana", "/b"}};
         int sel = links::sort(list, true, QStringLiteral("Apple"));
-        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Apple", "/A"}, {"banana", "/b"}, {"Zoo", "/z"}}));
+        // Names lose the blanks around them; folders are kept as they stand.
+        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Apple", "/A"}, {"banana", "/b"}, {"Zoo", " /z "}}));
         QCOMPARE(sel, 1);
         sel = links::sort(list, false, QStringLiteral("Zoo"));
-        QCOMPARE(list, (QList<Link>{{"Zoo", "/z"}, {"banana", "/b"}, {"apple", "/a"}, {"Apple", "/A"}}));
+        QCOMPARE(list, (QList<Link>{{"Zoo", " /z "}, {"banana", "/b"}, {"apple", "/a"}, {"Apple", "/A"}}));
         QCOMPARE(sel, 0);
         QList<Link> prefix{{"abc", "/1"}, {"ab", "/2"}};
         QCOMPARE(links::sort(prefix, true, QString()), -1);

@@ -815,6 +815,25 @@ private slots:
         // Not a link: the last name of the folder, blanks kept.
         f->ShowFolderName();
         QCOMPARE(owner->windowTitle(), QStringLiteral("my other"));
+
+        // Two folders whose names differ by a blank at the end: each link
+        // opens its own, and the folder shown is known by its own link.
+        const QString trip = fx.root.filePath(QStringLiteral("Trip"));
+        const QString tripBlank = fx.root.filePath(QStringLiteral("Trip "));
+        QVERIFY(QDir().mkpath(trip) && QDir().mkpath(tripBlank));
+        QVERIFY(pictavo::links::writeFile(list0, {{"Plain", trip}, {"Blank", tripBlank}}));
+        f->LoadLinkList();
+        for (int row : {1, 0, 1}) {
+            f->List0->setCurrentRow(row);
+            f->List0_DblClick();
+            QCOMPARE(f->folder(), row == 1 ? tripBlank : trip);
+            QCOMPARE(owner->windowTitle(), row == 1 ? QStringLiteral("Blank") : QStringLiteral("Plain"));
+            QCOMPARE(f->List0->currentRow(), row);
+        }
+        // The sort keeps each folder as it is.
+        f->btnAz_Click();
+        QCOMPARE(pictavo::links::decode(fileBytes(list0)),
+                 (QList<pictavo::links::Link>{{"Blank", tripBlank}, {"Plain", trip}}));
     }
 
     void popUpMenus()
