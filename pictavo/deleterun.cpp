@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -141,9 +142,13 @@ void ThumbnailGridWindow::Timer2_Timer()
         const int index = DeleteCursor - 1;
         if (state().MarkCount != 0 && m_marks.isMarked(index)) {
             m_marks.unmark(index);
+            int error = 0;
             if (DeleteMode > 10 && index < m_runFiles.size() &&
-                removeMarkedFile(m_runFolder, m_runFiles[index].name) == RemoveResult::Failed)
-                m_undeleted.prepend(m_runFiles[index].shown); // the run goes from the last file to the first
+                removeMarkedFile(m_runFolder, m_runFiles[index].name, &error) == RemoveResult::Failed) {
+                const QString &shown = m_runFiles[index].shown;
+                // The run goes from the last file to the first.
+                m_undeleted.prepend(UndeletedFile{shown, QDir(m_runFolder).filePath(shown), error});
+            }
             state().MarkCount = m_marks.count();
         }
         --DeleteCursor;
@@ -186,7 +191,7 @@ void ThumbnailGridWindow::tellUndeleted()
     m_undeleted.clear();
     m_gridPage->setEnabled(true);
     m_gridPage->unsetCursor();
-    plat::msgBox(text, plat::vbExclamation, QString(""), this);
+    plat::tellFailedWrite(text, plat::vbExclamation, QString(""), this);
 }
 
 void ThumbnailGridWindow::resetGridIdle()

@@ -100,9 +100,8 @@ bool readsBackAsGiven(const Link &link)
 
 std::optional<Message> checkFolderFree(const QList<Link> &links, const QString &folder)
 {
-    const QString wanted = folder.trimmed();
     for (const Link &l : links) {
-        if (l.folder == wanted)
+        if (l.folder == folder)
             return Message{QStringLiteral("The name: ") + CrLf + l.name + CrLf + CrLf +
                                QStringLiteral(" is with the same link : ") + CrLf + l.folder.trimmed() +
                                QStringLiteral(" !"),
@@ -122,31 +121,29 @@ QString proposedName(const QString &folder, const QString &lnvar)
 std::optional<Message> add(QList<Link> &links, const QString &typedName, const QString &folder)
 {
     const QString name = typedName.trimmed();
-    const QString dir = folder.trimmed();
     if (name.isEmpty())
         return programTitled(QStringLiteral("Please type a Link Name."));
-    if (!readsBackAsGiven(Link{name, dir}))
+    if (!readsBackAsGiven(Link{name, folder}))
         return separatorRefusal();
     for (const Link &l : links) {
         if (sameName(l.name, name))
             return programTitled(QStringLiteral("The name: ") + l.name.trimmed() +
                                  QStringLiteral("  already exist! Please type a different name."));
-        if (l.folder == dir)
+        if (l.folder == folder)
             return programTitled(QStringLiteral("The name: ") + l.name + QStringLiteral(" with the same link : ") +
                                  l.folder.trimmed() + QStringLiteral(" (link alredy exist)!"));
     }
-    if (!dir.isEmpty())
-        links.append(Link{name, dir});
+    if (!folder.trimmed().isEmpty())
+        links.append(Link{name, folder});
     return std::nullopt;
 }
 
 std::optional<Message> edit(QList<Link> &links, int index, const QString &typedName, const QString &folder)
 {
     const QString name = typedName.trimmed();
-    const QString dir = folder.trimmed();
     if (name.isEmpty())
         return programTitled(QStringLiteral("Please type a LinkName!"));
-    if (!readsBackAsGiven(Link{name, dir}))
+    if (!readsBackAsGiven(Link{name, folder}))
         return separatorRefusal();
     for (qsizetype i = 0; i < links.size(); ++i) {
         if (i == index)
@@ -155,15 +152,17 @@ std::optional<Message> edit(QList<Link> &links, int index, const QString &typedN
         if (sameName(l.name, name))
             return Message{QStringLiteral("The name: ") + name + CrLf + QStringLiteral("alredy exist!"),
                            plat::vbInformation, QString(), false};
-        if (l.folder == dir)
+        if (l.folder == folder)
             return Message{QStringLiteral("The name: ") + CrLf + l.name + CrLf + CrLf +
-                               QStringLiteral(" is with the same link : ") + CrLf + dir + QStringLiteral(" !"),
+                               QStringLiteral(" is with the same link : ") + CrLf + folder.trimmed() +
+                               QStringLiteral(" !"),
                            64, QString(), false};
     }
-    if (index < 0 || index >= links.size() || dir.isEmpty())
+    if (index < 0 || index >= links.size() || folder.trimmed().isEmpty())
         return std::nullopt;
+    // Only the name changes: the folder stays as it is, blanks included.
     links.removeAt(index);
-    links.append(Link{name, dir});
+    links.append(Link{name, folder});
     return std::nullopt;
 }
 
@@ -188,7 +187,7 @@ int sort(QList<Link> &links, bool ascending, const QString &selectedName)
     QList<Link> work;
     work.reserve(links.size());
     for (const Link &l : links)
-        work.append(Link{l.name.trimmed(), l.folder.trimmed()});
+        work.append(Link{l.name.trimmed(), l.folder});
     const qsizetype n = work.size();
     const plat::CaseFreeOrder order;
     // Exchange passes; equal names are never exchanged, so the order is stable.

@@ -48,13 +48,18 @@ Message separatorRefusal();
 // them ("a*%" is written "a*%*%*" and read back as "a").
 bool readsBackAsGiven(const Link &link);
 
+// Names are kept and compared without the blanks around them; folders are
+// kept and compared exactly as they stand: a folder's name may end in a
+// blank, and "/x/Trip " is another folder than "/x/Trip".
+
 // Adding the shown folder: a message when a link has it already.
 std::optional<Message> checkFolderFree(const QList<Link> &links, const QString &folder);
 // The proposed name: the last component of the folder when lnvar is not "0".
 QString proposedName(const QString &folder, const QString &lnvar);
 // Checks name and folder and appends the link; a message when refused.
 std::optional<Message> add(QList<Link> &links, const QString &typedName, const QString &folder);
-// Renames link `index`; the renamed link moves to the end of the list.
+// Renames link `index`, whose folder stays as it is; the renamed link moves
+// to the end of the list.
 std::optional<Message> edit(QList<Link> &links, int index, const QString &typedName, const QString &folder);
 
 enum class FindKind { Links, Images };
@@ -62,8 +67,8 @@ enum class FindKind { Links, Images };
 // text is blank or nothing matches (then the list is empty).
 std::optional<Message> find(const QStringList &texts, const QString &typed, FindKind kind, QList<int> &hits);
 
-// Sorts by name without regard to case (exchange passes); names and folders
-// trimmed.
+// Sorts by name without regard to case (exchange passes); names trimmed,
+// folders kept as they stand.
 // selectedName: the name selected before (empty: none); returns the index to
 // select afterwards (-1: none; the first equal name).
 int sort(QList<Link> &links, bool ascending, const QString &selectedName);

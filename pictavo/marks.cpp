@@ -1,6 +1,7 @@
 #include "pictavo/marks.h"
 
 #include "pictavo/folderfiles.h"
+#include "platform/atomicfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,14 +20,22 @@ bool MarkSet::toggle(int index)
     return true;
 }
 
-RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name)
+RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name, int *error)
 {
+    if (error)
+        *error = 0;
     // The name came from the folder itself: any byte but "/" may be in it.
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
         return RemoveResult::Skipped;
     // Only a file that is gone is skipped; a folder or file that cannot be
     // reached is a file that could not be deleted.
-    const auto unreached = [] { return errno == ENOENT ? RemoveResult::Skipped : RemoveResult::Failed; };
+    const auto unreached = [error] {
+        if (errno == ENOENT)
+            return RemoveResult::Skipped;
+        if (error)
+            *error = errno;
+        return RemoveResult::Failed;
+    };
     // A path handle: deleting needs the folder's write and search rights,
     // not the right to list it.
     const int dir = ::open(nativeFolder(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -42,13 +51,14 @@ RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name)
     return result;
 }
 
-QString undeletedMessage(const QStringList &shownNames)
+QString undeletedMessage(const QList<UndeletedFile> &files)
 {
-    QString text = shownNames.size() == 1 ? QStringLiteral("This marked file could not be deleted:")
-                                          : QStringLiteral("These marked files could not be deleted:");
+    QString text = files.size() == 1 ? QStringLiteral("This marked file could not be deleted:")
+                                     : QStringLiteral("These marked files could not be deleted:");
     text += QStringLiteral("\r\n");
-    for (const QString &name : shownNames)
-        text += QStringLiteral("\r\n\"") + name + QLatin1Char('"');
+    for (const UndeletedFile &file : files)
+        text += QStringLiteral("\r\n\"") + file.shown + QStringLiteral("\"\r\n") +
+                plat::writeErrorMessage(file.path, file.error);
     return text;
 }
 

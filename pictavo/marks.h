@@ -3,8 +3,8 @@
 // them. No widgets here.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <set>
 
 namespace pictavo {
@@ -30,11 +30,22 @@ enum class RemoveResult { Removed, Skipped, Failed };
 // Removes the entry called name (its exact bytes, as read from the folder)
 // from folder when it is a regular file or a symbolic link (the link itself,
 // never its target); anything else, a missing entry or a name that would
-// leave the folder is skipped. Never recursive.
-RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name);
+// leave the folder is skipped. Never recursive. error (when given) receives
+// the errno of a failure.
+RemoveResult removeMarkedFile(const QString &folder, const QByteArray &name, int *error = nullptr);
 
-// The message naming the marked files a delete run could not delete.
-QString undeletedMessage(const QStringList &shownNames);
+// A marked file a delete run could not delete: its name as shown, its path
+// and the errno of the failure.
+struct UndeletedFile {
+    QString shown;
+    QString path;
+    int error = 0;
+};
+
+// The message naming the marked files a delete run could not delete, each
+// with its cause as every failed write tells it ("Unexpected error. Err 70 :
+// Permission denied: <path>").
+QString undeletedMessage(const QList<UndeletedFile> &files);
 
 // The question asked before leaving a folder with marked files.
 QString deleteQuestion(int markCount);

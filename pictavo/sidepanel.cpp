@@ -218,10 +218,10 @@ void ThumbnailGridWindow::ShowFolderName()
     m_listClickGuard = true; // a selection made here is no click of the user
     List0->setCurrentRow(-1);
     List1->setCurrentRow(-1);
-    const QString current = m_folder.trimmed();
     for (int k = 0; k < List1->count(); ++k) {
-        // Folders are compared exactly: Linux folders differ by case.
-        if (List1->item(k)->text() == current) {
+        // Folders are compared exactly: Linux folders differ by case, and
+        // by blanks at the end of their names.
+        if (List1->item(k)->text() == m_folder) {
             setOwnerCaption(List0->item(k)->text());
             List0->setCurrentRow(k);
             List1->setCurrentRow(k);

@@ -264,7 +264,8 @@ private:
     void showMessage(const links::Message &m);
     void findInList(const QListWidget *list, links::FindKind kind);
     void resetGridIdle();
-    // After a delete run: names the marked files it could not delete.
+    // After a delete run: names the marked files it could not delete, with
+    // their causes, as a failed write.
     void tellUndeleted();
     void showMarkedPicture(int k, bool marked);
     void setOwnerCaption(const QString &caption);
@@ -302,7 +303,7 @@ private:
     QString m_pendingFolder; // the link clicked while files were marked
     QString m_runFolder;     // the folder and files a delete run works on
     QList<FolderFile> m_runFiles;
-    QStringList m_undeleted; // marked files the run could not delete, as shown
+    QList<UndeletedFile> m_undeleted; // marked files the run could not delete
     plat::ui::KeyReleaseGate m_keys;
     MarkSet m_marks;
     LinkNameDialog *m_frmEdit = nullptr;

@@ -190,6 +190,10 @@ public:
 
     // The shown record's image folder (made when missing), "" without one.
     QString fFol();
+    // A write refused because a folder of the record is a link to another
+    // place (a received database), told as a failed write: the folder, and
+    // what was not saved ("The record").
+    void tellFolderIsLink(const QString &folder, const QString &notSaved);
     // The picture opener, the file browser and the picture browser.
     void Image1_Click();
     void Image3_Click();

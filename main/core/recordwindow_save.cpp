@@ -194,12 +194,17 @@ void RecordWindow::showNotices(const QList<rec::Notice> &notices)
             reportEditError(3343, n.detail);
             break;
         case rec::Notice::FolderIsLink:
-            plat::tellFailedWrite(QStringLiteral("The folder of this record is a link to another place:\n") + n.detail +
-                                      QStringLiteral("\nThe record was not saved."),
-                                  plat::vbExclamation, QStringLiteral("Save"), this);
+            tellFolderIsLink(n.detail, QStringLiteral("The record"));
             break;
         }
     }
+}
+
+void RecordWindow::tellFolderIsLink(const QString &folder, const QString &notSaved)
+{
+    plat::tellFailedWrite(QStringLiteral("The folder of this record is a link to another place:\n") + folder +
+                              QLatin1Char('\n') + notSaved + QStringLiteral(" was not saved."),
+                          plat::vbExclamation, QStringLiteral("Save"), this);
 }
 
 rec::NewPicture RecordWindow::chosenPicture(const QString &ext) const

@@ -75,20 +75,47 @@ std::optional<QString> MenuWindow::stampPart(const QString &stamp, const QString
 
 QString MenuWindow::CaptureBaseName()
 {
+    return captureTarget(QStringLiteral(".bmp")).base;
+}
+
+MenuWindow::CaptureTarget MenuWindow::captureTarget(const QString &ext)
+{
     const QString fcupmax = core::setting(keys::FCupmax);
     const std::optional<QString> part = stampPart(m_pad->RecordExtras[rec::ExtraLastEdit], fcupmax);
     if (!part)
         return {};
-    // The stamp comes from the record's extras file: a name that would leave
-    // the image folder (or is no file name at all) gives no file.
-    if (!plat::isSafeFileName(*part + QLatin1String(".bmp")))
+    const QString title = m_pad->txt[0]->text();
+    const QString images = title.isEmpty() ? QString() : m_pad->shownPaths().imageFolder(title);
+    if (images.isEmpty())
         return {};
     // An image folder that is a link (a received database) is no place to
     // write into.
+    if (plat::isSymLink(images))
+        return {QString(), CaptureRefusal::FolderIsLink, images};
+    // The stamp comes from the record's extras file: a name that would leave
+    // the image folder (or is no file name at all) gives no file.
+    if (!plat::isSafeFileName(*part + ext))
+        return {QString(), CaptureRefusal::NoFileName, images + QLatin1Char('/') + *part + ext};
     const QString folder = m_pad->fFol();
     if (folder.isEmpty() || plat::isSymLink(folder))
         return {};
-    return folder + QLatin1Char('/') + *part;
+    return {folder + QLatin1Char('/') + *part, CaptureRefusal::None, QString()};
+}
+
+void MenuWindow::tellRefusal(const CaptureTarget &target, const QString &notSaved)
+{
+    switch (target.refusal) {
+    case CaptureRefusal::None:
+        return;
+    case CaptureRefusal::FolderIsLink:
+        m_pad->tellFolderIsLink(target.where, notSaved);
+        return;
+    case CaptureRefusal::NoFileName:
+        plat::tellFailedWrite(QStringLiteral("The last-edit stamp of this record makes no file name in its folder:\n") +
+                                  target.where + QLatin1Char('\n') + notSaved + QStringLiteral(" was not saved."),
+                              plat::vbExclamation, QStringLiteral("Save"), m_pad);
+        return;
+    }
 }
 
 void MenuWindow::pHide()
@@ -112,9 +139,9 @@ void MenuWindow::Timer2_Timer()
     core::RecordWindow *p = m_pad;
     bool written = true;
     int error = 0;
-    const QString base = CaptureBaseName();
-    const QString bitmap = base + QLatin1String(".bmp");
-    if (!base.isEmpty()) {
+    const CaptureTarget target = captureTarget(QStringLiteral(".bmp"));
+    const QString bitmap = target.base + QLatin1String(".bmp");
+    if (!target.base.isEmpty()) {
         const CaptureWindow ss(p);
         written = plat::pic::savePictureBmp(ss.Picture, bitmap, &error);
     }
@@ -136,6 +163,7 @@ void MenuWindow::Timer2_Timer()
         find.setShown(true);
     common::vb::setVisible(p->Label2[17], false);
 
+    tellRefusal(target, QStringLiteral("The capture"));
     if (!written) // names the bitmap that could not be written
         plat::tellFailedWrite(plat::writeErrorMessage(bitmap, error));
 }
@@ -143,10 +171,12 @@ void MenuWindow::Timer2_Timer()
 void MenuWindow::mSaveas2_Click()
 {
     const QString text = m_pad->txtMain[0]->text();
-    const QString base = CaptureBaseName();
-    if (base.isEmpty())
+    const CaptureTarget target = captureTarget(QStringLiteral(".txt"));
+    if (target.base.isEmpty()) {
+        tellRefusal(target, QStringLiteral("The text file"));
         return;
-    const QString name = base + QLatin1String(".txt");
+    }
+    const QString name = target.base + QLatin1String(".txt");
     if (text.isEmpty()) {
         const QFileInfo existing(name);
         if (existing.exists() || existing.isSymLink())

@@ -82,6 +82,17 @@ public:
     // The image folder's file name (without extension) for the shown
     // record's last-edit stamp, cut as FCupmax says; "" when there is none.
     QString CaptureBaseName();
+    // Where the capture (ext ".bmp") or the body copy (".txt") goes. No base
+    // when FCupmax keeps no part of the stamp or no record is shown; none
+    // either, with a refusal to tell, when the image folder is a link or the
+    // stamp makes no file name in it.
+    enum class CaptureRefusal { None, FolderIsLink, NoFileName };
+    struct CaptureTarget {
+        QString base; // the file without its extension
+        CaptureRefusal refusal = CaptureRefusal::None;
+        QString where; // the folder that is a link, or the file the stamp would name
+    };
+    CaptureTarget captureTarget(const QString &ext);
     // The leading part of a last-edit stamp that FCupmax keeps; nothing for
     // a value other than "0" to "3".
     static std::optional<QString> stampPart(const QString &stamp, const QString &fcupmax);
@@ -128,6 +139,9 @@ public:
 
 private:
     void buildMenus();
+    // Tells a refused capture target as a failed write; notSaved names what
+    // was not written ("The capture").
+    void tellRefusal(const CaptureTarget &target, const QString &notSaved);
     // Starts a program without waiting; a program that cannot be started
     // is reported, never taken for started.
     bool startOrReport(const QString &program);

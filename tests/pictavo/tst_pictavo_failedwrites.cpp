@@ -1,7 +1,8 @@
 // The picture browser's writes that fail and are told in its own words: the
 // save point 1.INI of the settings dialog and the link list list0.txt, on a
-// full disk and with the file blocked by a folder or a link. Each is told
-// with the file and its cause, the file keeps what it held, and the
+// full disk and with the file blocked by a folder or a link, and a marked
+// picture that a delete run cannot delete from a read-only folder. Each is
+// told with the file and its cause, the file keeps what it held, and the
 // browser's process ends with exit code 1; with room it ends with 0.
 
 #include "pictavo/linknamedialog.h"
@@ -14,6 +15,7 @@
 #include "tests/support/testfiles.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -49,8 +51,10 @@ private slots:
 
     void toldAndEndsWithOne_data()
     {
-        QTest::addColumn<QString>("file");  // "1.INI" (settings, Save) or "list0.txt" (Add to Link List)
-        QTest::addColumn<QString>("block"); // "full disk", "folder", "link" or "" (room)
+        // "1.INI" (settings, Save), "list0.txt" (Add to Link List) or "a.png" (marked, deleted on leaving the
+        // folder with Yes)
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("block"); // "full disk", "folder", "link", "read-only" or "" (room)
         QTest::addColumn<QString>("cause"); // the end of the message
         for (const QString &file : {QStringLiteral("1.INI"), QStringLiteral("list0.txt")}) {
             const QByteArray f = file.toUtf8();
@@ -65,6 +69,12 @@ private slots:
             QTest::newRow(f + ", room") << file << ""
                                         << "";
         }
+        QTest::newRow("marked a.png, read-only folder") << "a.png"
+                                                        << "read-only"
+                                                        << "Unexpected error. Err 70 : Permission denied: ";
+        QTest::newRow("marked a.png, room") << "a.png"
+                                            << ""
+                                            << "";
     }
     void toldAndEndsWithOne()
     {
@@ -72,7 +82,8 @@ private slots:
         QFETCH(QString, block);
         QFETCH(QString, cause);
         const bool fullDisk = block == QLatin1String("full disk");
-        if (fullDisk && !testing::inOwnMountNamespace())
+        const bool readOnly = block == QLatin1String("read-only");
+        if ((fullDisk || readOnly) && !testing::inOwnMountNamespace())
             QSKIP("the system allows no user namespace for a disk of the test's own");
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
@@ -87,9 +98,16 @@ private slots:
         auto owner = fx.start();
         OwnerDeleter d{owner};
         pictavo::ThumbnailGridWindow *f = owner->form1();
-        const QString path = QDir(fx.resource).filePath(file);
+        const bool marked = file == QLatin1String("a.png");
+        const QString path = QDir(marked ? fx.pictures : fx.resource).filePath(file);
         const bool savePoint = file == QLatin1String("1.INI");
-        if (savePoint) {
+        std::optional<testing::ReadOnlyFolder> readOnlyFolder;
+        if (marked) {
+            PictavoFixture::build(f);
+            f->File2->setCurrentRow(0);
+            f->pdelsel();
+            QCOMPARE(pictavo::state().MarkCount, 1);
+        } else if (savePoint) {
             // A first Save writes the keys: the second finds them written
             // and writes the save point only.
             pictavo::SettingsDialog(f).btn0->click();
@@ -116,30 +134,47 @@ private slots:
         } else if (block == QLatin1String("link")) {
             QVERIFY(QFile::remove(path) || !QFileInfo::exists(path));
             QVERIFY(QFile::link(mine, path));
+        } else if (readOnly) {
+            readOnlyFolder.emplace(fx.pictures);
+            QVERIFY(readOnlyFolder->isReadOnly());
         }
         const QByteArray before = entryOf(path);
         const QByteArray settings = testing::fileBytes(pictavo::state().IniPath);
         QVERIFY(plat::writeFailureTold() == false);
 
+        if (marked)
+            ScriptedDialogs::instance().answerMessage(plat::vbYes);
         if (!block.isEmpty())
             ScriptedDialogs::instance().answerMessage(plat::vbOK);
-        if (savePoint) {
+        if (marked) {
+            // Leaving the folder with the show button, Yes: the run deletes.
+            f->Image2_Click();
+            QVERIFY(testing::runDeletion(f));
+        } else if (savePoint) {
             pictavo::SettingsDialog(f).btn0->click();
         } else {
             f->btnADD_Click();
             f->frmEdit()->Text1->setText(QStringLiteral("Pics"));
             f->frmEdit()->btn0->click();
         }
-        const auto shown = ScriptedDialogs::instance().takeShown();
+        auto shown = ScriptedDialogs::instance().takeShown();
+        if (marked) {
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE(shown.takeFirst().text, QStringLiteral("Delete the marked file ?"));
+        }
         if (block.isEmpty()) {
             QCOMPARE(shown.size(), 0);
-            QCOMPARE(testing::fileBytes(path),
-                     savePoint ? settings : "Zed*%*/z*%*Pics*%*" + fx.pictures.toUtf8() + "*%*\r\n");
+            if (marked)
+                QVERIFY(!QFileInfo::exists(path));
+            else
+                QCOMPARE(testing::fileBytes(path),
+                         savePoint ? settings : "Zed*%*/z*%*Pics*%*" + fx.pictures.toUtf8() + "*%*\r\n");
             QCOMPARE(testing::programExitCodeNow(), 0);
             return;
         }
         QCOMPARE(shown.size(), 1);
-        const QString told = savePoint
+        const QString told = marked ? QStringLiteral("This marked file could not be deleted:\r\n\r\n\"a.png\"\r\n")
+                             : savePoint
                                  ? QStringLiteral("The save point 1.INI cannot be written.\r\n")
                                  : QStringLiteral("The link list cannot be saved: ") + path + QStringLiteral("\r\n");
         const bool named = cause.startsWith(QLatin1String("Unexpected"));
@@ -148,8 +183,12 @@ private slots:
         QCOMPARE(entryOf(path), before);
         QCOMPARE(testing::fileBytes(mine), QByteArray("mine\n"));
         QCOMPARE(testing::fileBytes(pictavo::state().IniPath), settings);
-        if (!savePoint) // the dialog stays open with the name
+        if (marked) { // the folder read again shows the file, unmarked
+            QCOMPARE(f->File2->count(), 1);
+            QCOMPARE(pictavo::state().MarkCount, 0);
+        } else if (!savePoint) { // the dialog stays open with the name
             f->frmEdit()->btn1->click();
+        }
         // What the browser's process ends with.
         QCOMPARE(testing::programExitCodeNow(), 1);
     }

@@ -11,6 +11,7 @@
 #include "pictavofixture.h"
 #include "tests/gif/gifwriter.h"
 #include "tests/support/filerights.h"
+#include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <algorithm>
@@ -165,7 +166,11 @@ void mark(pictavo::ThumbnailGridWindow *f, const QByteArray &name)
 class TestPictavoFileNames : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ScriptedDialogs::instance().reset(); }
+    void init()
+    {
+        ScriptedDialogs::instance().reset();
+        plat::resetWriteFailureTold();
+    }
 
     void everyFileIsListedShownAndReachedByItsName()
     {
@@ -326,9 +331,15 @@ private slots:
         const auto shown = ScriptedDialogs::instance().takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].text, QStringLiteral("Delete the 3 marked files ?"));
-        QCOMPARE(shown[1].text, QString::fromUtf16(u"These marked files could not be deleted:\r\n"
-                                                   u"\r\n\"a.png\"\r\n\"b\uFFFD.png\"\r\n\"c\nd.png\""));
+        // Each named with its cause, as every failed write is told.
+        const QString denied = QStringLiteral("Unexpected error. Err 70 : Permission denied: ") + fx.pictures;
+        QCOMPARE(shown[1].text, QString::fromUtf16(u"These marked files could not be deleted:\r\n\r\n\"a.png\"\r\n") +
+                                    denied + QString::fromUtf16(u"/a.png\r\n\"b\uFFFD.png\"\r\n") + denied +
+                                    QString::fromUtf16(u"/b\uFFFD.png\r\n\"c\nd.png\"\r\n") + denied +
+                                    QStringLiteral("/c\nd.png"));
         QCOMPARE(shown[1].style, 48);
+        // What the browser's process ends with.
+        QCOMPARE(testing::programExitCodeNow(), 1);
         rights.reset();
         QCOMPARE(::chmod(folder.constData(), 0755), 0);
         QCOMPARE(namesOnDisk(fx.pictures), before);

@@ -148,8 +148,12 @@ private slots:
             << "/new"
             << "The name: Photos  already exist! Please type a different name." << 0;
         QTest::newRow("folder taken") << "Other"
-                                      << " /p "
+                                      << "/p"
                                       << "The name: Photos with the same link : /p (link alredy exist)!" << 0;
+        // A folder's name may end in a blank: another folder.
+        QTest::newRow("folder that differs by a blank at its end") << "Other"
+                                                                   << "/p "
+                                                                   << "" << 0;
         QTest::newRow("separator in name") << "a*%*b"
                                            << "/new"
                                            << "  The name can't contain *%*! Please type a different name." << 48;
@@ -159,9 +163,9 @@ private slots:
         QTest::newRow("folder differs in case") << "Upper"
                                                 << "/P"
                                                 << "" << 0;
-        QTest::newRow("trimmed") << "  Summer 2009 "
-                                 << " /s "
-                                 << "" << 0;
+        QTest::newRow("name trimmed, folder kept as given") << "  Summer 2009 "
+                                                            << "/s/Trip  "
+                                                            << "" << 0;
     }
     void addChecksNameAndFolder()
     {
@@ -174,7 +178,7 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(!m);
             QCOMPARE(list.size(), 2);
-            QCOMPARE(list.last(), (Link{name.trimmed(), folder.trimmed()}));
+            QCOMPARE(list.last(), (Link{name.trimmed(), folder}));
         } else {
             QVERIFY(m);
             QCOMPARE(m->text, message);
@@ -204,6 +208,12 @@ private slots:
         QVERIFY(m);
         QCOMPARE(m->style, 48);
         QCOMPARE(list, (QList<Link>{{"Two", "/2"}, {"Three", "/3"}, {"ONE", "/1"}}));
+
+        // The folder stays as it is, a blank at its end included; a folder
+        // that differs from another only by that blank is no other's.
+        list = {{"Trip", "/x/Trip "}, {"Plain", "/x/Trip"}};
+        QVERIFY(!links::edit(list, 0, QStringLiteral("Journey"), QStringLiteral("/x/Trip ")));
+        QCOMPARE(list, (QList<Link>{{"Plain", "/x/Trip"}, {"Journey", "/x/Trip "}}));
     }
 
     void folderAlreadyLinked()
@@ -215,6 +225,10 @@ private slots:
         QCOMPARE(m->style, 64);
         QCOMPARE(m->title, QString());
         QVERIFY(!links::checkFolderFree(list, QStringLiteral("/home/u/photos")));
+        // Folders are compared as they stand: a blank at the end makes
+        // another folder, and the same folder with its blank is taken.
+        QVERIFY(!links::checkFolderFree(list, QStringLiteral("/home/u/Photos ")));
+        QVERIFY(links::checkFolderFree({{"Trip", "/home/u/Trip "}}, QStringLiteral("/home/u/Trip ")));
         QCOMPARE(links::proposedName(QStringLiteral("/home/u/Summer 2009"), QStringLiteral("1")),
                  QStringLiteral("Summer 2009"));
         QCOMPARE(links::proposedName(QStringLiteral("/home/u/Summer 2009"), QStringLiteral("?")),
@@ -260,10 +274,11 @@ private slots:
         QLocale::setDefault(locale);
         QList<Link> list{{"apple", "/a"}, {" Zoo ", " /z "}, {"Apple", "/A"}, {"banana", "/b"}};
         int sel = links::sort(list, true, QStringLiteral("Apple"));
-        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Apple", "/A"}, {"banana", "/b"}, {"Zoo", "/z"}}));
+        // Names lose the blanks around them; folders are kept as they stand.
+        QCOMPARE(list, (QList<Link>{{"apple", "/a"}, {"Apple", "/A"}, {"banana", "/b"}, {"Zoo", " /z "}}));
         QCOMPARE(sel, 1);
         sel = links::sort(list, false, QStringLiteral("Zoo"));
-        QCOMPARE(list, (QList<Link>{{"Zoo", "/z"}, {"banana", "/b"}, {"apple", "/a"}, {"Apple", "/A"}}));
+        QCOMPARE(list, (QList<Link>{{"Zoo", " /z "}, {"banana", "/b"}, {"apple", "/a"}, {"Apple", "/A"}}));
         QCOMPARE(sel, 0);
         QList<Link> prefix{{"abc", "/1"}, {"ab", "/2"}};
         QCOMPARE(links::sort(prefix, true, QString()), -1);

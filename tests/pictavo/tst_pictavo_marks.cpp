@@ -5,6 +5,7 @@
 #include "pictavo/popupmenus.h"
 #include "pictavo/sounds.h"
 #include "pictavofixture.h"
+#include "tests/support/filerights.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
@@ -189,8 +190,6 @@ private slots:
 
     void undeletableFileShowsAgain()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may remove files from a folder without write rights");
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         BuiltBrowser browser(fx);
@@ -198,10 +197,20 @@ private slots:
         select(f, QStringLiteral("a.png"));
         f->pdelsel();
         QVERIFY(QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::ExeOwner));
-        ScriptedDialogs::instance().answerMessage(plat::vbYes);
-        f->Image2_Click();
-        QVERIFY(testing::runDeletion(f));
+        {
+            const testing::KeepToFileRights rights; // root too
+            if (QFile(QDir(fx.pictures).filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) {
+                QFile::remove(QDir(fx.pictures).filePath(QStringLiteral("probe")));
+                QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("the folder's permissions do not bind this process");
+            }
+            ScriptedDialogs::instance().answerMessage(plat::vbYes);
+            ScriptedDialogs::instance().answerMessage(plat::vbOK); // the file is named
+            f->Image2_Click();
+            QVERIFY(testing::runDeletion(f));
+        }
         QFile::setPermissions(fx.pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 2);
         QCOMPARE(f->File2->count(), 1);
         QCOMPARE(pictavo::state().MarkCount, 0);
         QVERIFY(!f->marks().isMarked(0));

@@ -277,11 +277,12 @@ private slots:
         QCOMPARE(pictavo::links::decode(fileBytes(list0)).size(), 2);
     }
 
-    // "*%" and "%*" at either end and inside a name or the shown folder: a
-    // link that Add or Edit Link Name takes reads back as given at the next
-    // start; one the file would give back otherwise ("a*%" runs into the
-    // separator after it) is refused before anything is written, and the
-    // dialog stays open with the name.
+    // "*%" and "%*" at either end and inside a name or the shown folder, and
+    // folders ending in blanks: a link that Add or Edit Link Name takes reads
+    // back as given at the next start (its name without the blanks around
+    // it, its folder as it stands); one the file would give back otherwise
+    // ("a*%" runs into the separator after it) is refused before anything is
+    // written, and the dialog stays open with the name.
     void namesAndFoldersReadBackOrAreRefused_data()
     {
         QTest::addColumn<QString>("action");
@@ -331,6 +332,15 @@ private slots:
         QTest::newRow("add folder with %* inside") << "add"
                                                    << "F"
                                                    << "p%*q" << true;
+        // A folder's name may end in blanks: Add keeps them, and Edit
+        // leaves the link's folder as the file gave it.
+        for (const QString &action : {QStringLiteral("add"), QStringLiteral("edit")}) {
+            const QByteArray a = action.toUtf8() + ' ';
+            QTest::newRow(a + "folder ending in a blank") << action << "F"
+                                                          << "Trip " << true;
+            QTest::newRow(a + "folder ending in blanks, name in blanks") << action << " F  "
+                                                                         << "x/Trip  " << true;
+        }
     }
     void namesAndFoldersReadBackOrAreRefused()
     {
@@ -341,18 +351,21 @@ private slots:
         QFETCH(bool, taken);
         PictavoFixture fx;
         fx.setKeys({{"lnvar", "0"}});
-        // Add takes the shown folder, which no link has yet.
-        if (action == QLatin1String("add") && folder.isEmpty())
+        const bool adding = action == QLatin1String("add");
+        // Add takes the shown folder, which no link has yet; Edit renames
+        // the link of the folder.
+        if (adding && folder.isEmpty())
             folder = QStringLiteral("other");
         QString shown = fx.pictures;
         if (!folder.isEmpty()) {
             shown = fx.root.filePath(folder);
             QVERIFY(QDir().mkpath(shown));
+            QVERIFY(QFileInfo(shown).isDir());
             fx.setKeys({{"dest", shown}});
         }
         fx.addPicture(QStringLiteral("a.png"));
         const QString list0 = QDir(fx.resource).filePath(QStringLiteral("list0.txt"));
-        const QList<Link> before{{"Zed", "/z"}, {"Mine", fx.pictures}};
+        const QList<Link> before{{"Zed", "/z"}, {"Mine", adding ? fx.pictures : shown}};
         QVERIFY(pictavo::links::writeFile(list0, before));
         const QByteArray bytesBefore = fileBytes(list0);
         QList<Link> after{{"Zed", "/z"}};
@@ -362,15 +375,15 @@ private slots:
             pictavo::ThumbnailGridWindow *f = owner->form1();
             pictavo::LinkNameDialog *e = f->frmEdit();
             QCOMPARE(f->linkList(), before);
-            if (action == QLatin1String("add")) {
+            QCOMPARE(f->folder(), shown);
+            if (adding) {
                 after.append(before[1]);
                 f->btnADD_Click();
-                after.append(Link{name.trimmed(), shown});
             } else {
                 f->List0->setCurrentRow(1);
                 f->btnEDIT_Click();
-                after.append(Link{name.trimmed(), fx.pictures});
             }
+            after.append(Link{name.trimmed(), shown});
             QVERIFY(e->isVisible());
             e->Text1->setText(name);
             if (!taken)
@@ -802,6 +815,25 @@ private slots:
         // Not a link: the last name of the folder, blanks kept.
         f->ShowFolderName();
         QCOMPARE(owner->windowTitle(), QStringLiteral("my other"));
+
+        // Two folders whose names differ by a blank at the end: each link
+        // opens its own, and the folder shown is known by its own link.
+        const QString trip = fx.root.filePath(QStringLiteral("Trip"));
+        const QString tripBlank = fx.root.filePath(QStringLiteral("Trip "));
+        QVERIFY(QDir().mkpath(trip) && QDir().mkpath(tripBlank));
+        QVERIFY(pictavo::links::writeFile(list0, {{"Plain", trip}, {"Blank", tripBlank}}));
+        f->LoadLinkList();
+        for (int row : {1, 0, 1}) {
+            f->List0->setCurrentRow(row);
+            f->List0_DblClick();
+            QCOMPARE(f->folder(), row == 1 ? tripBlank : trip);
+            QCOMPARE(owner->windowTitle(), row == 1 ? QStringLiteral("Blank") : QStringLiteral("Plain"));
+            QCOMPARE(f->List0->currentRow(), row);
+        }
+        // The sort keeps each folder as it is.
+        f->btnAz_Click();
+        QCOMPARE(pictavo::links::decode(fileBytes(list0)),
+                 (QList<pictavo::links::Link>{{"Blank", tripBlank}, {"Plain", trip}}));
     }
 
     void popUpMenus()

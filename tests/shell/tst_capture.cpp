@@ -2,6 +2,7 @@
 // the shown record's image folder and named by its last-edit stamp.
 
 #include "tests/shell/shellfixture.h"
+#include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
@@ -43,7 +44,11 @@ class TestCapture : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ScriptedDialogs::instance().reset(); }
+    void init()
+    {
+        ScriptedDialogs::instance().reset();
+        plat::resetWriteFailureTold();
+    }
     void cleanup() { QVERIFY(ScriptedDialogs::instance().allAnswered()); }
 
     void stampCaption()
@@ -172,10 +177,13 @@ private Q_SLOTS:
         const QString images = s->fFol();
         QVERIFY(QDir(images).removeRecursively());
         QVERIFY(QFile::link(elsewhere, images));
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
         s.form1->pHide();
         s.form1->Timer2_Timer();
         s.form1->mSaveas2_Click();
         QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 2);
     }
 
     // The window is stripped and stamped, then captured into a bitmap of the
@@ -247,32 +255,90 @@ private Q_SLOTS:
         QVERIFY(!common::vb::visible(s->Label2[17]));
     }
 
+    // The capture and the body copy write nothing without a name for them.
+    // An FCupmax that keeps no part of the stamp asks for none; an image
+    // folder that is a link or a stamp that makes no file name in it is told
+    // as a failed write, naming where the file would have gone, and the
+    // program ends with exit code 1.
     void nothingWrittenWithoutAName_data()
     {
+        QTest::addColumn<QString>("command"); // "capture" (Tools menu) or "text" (body menu, own folder)
         QTest::addColumn<QString>("fcupmax");
         QTest::addColumn<QString>("stamp");
-        QTest::newRow("other FCupmax") << "7" << Stamp;
-        QTest::newRow("stamp leaving the folder") << "3"
-                                                  << "../../../escaped";
+        QTest::addColumn<QString>("images"); // the image folder: "folder", "link" or "link to nothing"
+        QTest::addColumn<QString>("told");   // the message's first line, "" for none
+        const QString noName = QStringLiteral("The last-edit stamp of this record makes no file name in its folder:");
+        const QString link = QStringLiteral("The folder of this record is a link to another place:");
+        for (const QString &command : {QStringLiteral("capture"), QStringLiteral("text")}) {
+            const QByteArray c = command.toUtf8() + ", ";
+            QTest::newRow(c + "other FCupmax") << command << "7" << Stamp << "folder"
+                                               << "";
+            QTest::newRow(c + "stamp leaving the folder") << command << "3"
+                                                          << "../../../escaped"
+                                                          << "folder" << noName;
+            QTest::newRow(c + "stamp naming a subfolder") << command << "3"
+                                                          << "escaped/x"
+                                                          << "folder" << noName;
+            QTest::newRow(c + "image folder a link") << command << "3" << Stamp << "link" << link;
+            QTest::newRow(c + "image folder a link to nothing") << command << "3" << Stamp << "link to nothing" << link;
+            QTest::newRow(c + "image folder a link, other FCupmax") << command << "7" << Stamp << "link"
+                                                                    << "";
+        }
     }
     void nothingWrittenWithoutAName()
     {
+        QFETCH(QString, command);
         QFETCH(QString, fcupmax);
         QFETCH(QString, stamp);
+        QFETCH(QString, images);
+        QFETCH(QString, told);
         Database db(0);
         QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
         Shell s(db);
         // the first start writes the default settings
         setSetting(db, "FCupmax", fcupmax);
         s->RecordExtras[rec::ExtraLastEdit] = stamp;
-        s.form1->pHide();
-        s.form1->Timer2_Timer();
-        s.form1->mSaveas2_Click();
+        const QString folder = s->fFol();
+        const QString elsewhere = db.tmp.filePath(QStringLiteral("elsewhere"));
+        if (images != QLatin1String("folder")) {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QFile::link(images == QLatin1String("link") ? elsewhere : db.tmp.filePath(QStringLiteral("none")),
+                                folder));
+            if (images == QLatin1String("link"))
+                QVERIFY(QDir().mkpath(elsewhere));
+        }
+        const bool capture = command == QLatin1String("capture");
+        const QString ext = capture ? QStringLiteral(".bmp") : QStringLiteral(".txt");
+        if (!told.isEmpty())
+            ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        if (capture) {
+            s.form1->pHide();
+            s.form1->Timer2_Timer();
+        } else {
+            s.form1->mSaveas2->trigger();
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        if (told.isEmpty()) {
+            QCOMPARE(shown.size(), 0);
+        } else {
+            // What would have been written where, and that it was not.
+            const QString where = told.startsWith(QLatin1String("The folder")) ? folder : folder + '/' + stamp + ext;
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, told + '\n' + where + '\n' +
+                                        (capture ? QStringLiteral("The capture") : QStringLiteral("The text file")) +
+                                        QStringLiteral(" was not saved."));
+            QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        }
         QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("*.bmp")), QStringList());
+        QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("2024*")), QStringList());
         QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("escaped*")), QStringList());
         QCOMPARE(filesUnder(QDir::currentPath(), QStringLiteral(".bmp")), QStringList());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(common::vb::visible(s->Frame[0]));
         QVERIFY(common::vb::visible(s->Frame[1]));
+        QVERIFY(!common::vb::visible(s->Label2[17]));
+        // What the program's process ends with.
+        QCOMPARE(testing::programExitCodeNow(), told.isEmpty() ? 0 : 1);
     }
 
     // The body copy is written, replaced, and deleted when the body is empty.

@@ -22,7 +22,9 @@
 #include <QTest>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testing {
 
@@ -123,6 +125,50 @@ private:
     QString fillFile() const { return m_folder + QLatin1String("/.fill"); }
     QString m_folder;
     bool m_mounted = false;
+};
+
+// One of the test's folders read-only for as long as the guard lives: the
+// folder bound onto itself and the binding made read-only, so every change
+// inside it fails with EROFS whatever the test's rights (root included).
+// Only in the test's own mount namespace; isReadOnly() says whether it took.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        if (!inOwnMountNamespace())
+            return;
+        if (::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return;
+        m_bound = true;
+        // A remount keeps the flags the binding took from its file system
+        // (a user namespace may not drop them).
+        struct statvfs fs {};
+        if (::statvfs(m_folder.constData(), &fs) != 0)
+            return;
+        unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+        const std::pair<unsigned long, unsigned long> kept[] = {
+            {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
+            {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+        for (const auto &[status, flag] : kept) {
+            if (fs.f_flag & status)
+                flags |= flag;
+        }
+        m_readOnly = ::mount(nullptr, m_folder.constData(), nullptr, flags, nullptr) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_bound)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool isReadOnly() const { return m_readOnly; }
+
+private:
+    QByteArray m_folder;
+    bool m_bound = false;
+    bool m_readOnly = false;
 };
 
 } // namespace testing
