@@ -465,26 +465,61 @@ void PictureFile::close()
 {
     if (isOpen())
         QIODevice::close();
+    m_buffer = QByteArray();
+    m_buffered = 0;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-qint64 PictureFile::readData(char *data, qint64 maxSize)
+qint64 PictureFile::readAt(char *data, qint64 bytes, qint64 at)
 {
-    // Unbuffered: pos() is where the next byte comes from.
-    const qint64 at = pos();
-    const qint64 room = MaxPictureFileBytes + 1 - at;
-    if (m_fd < 0 || room <= 0 || maxSize <= 0)
-        return 0;
-    const auto want = size_t(std::min(maxSize, room));
     for (;;) {
-        const ssize_t got = ::pread(m_fd, data, want, off_t(at));
+        const ssize_t got = ::pread(m_fd, data, size_t(bytes), off_t(at));
         if (got >= 0)
             return qint64(got);
         if (errno != EINTR)
             return -1;
     }
+}
+
+qint64 PictureFile::readData(char *data, qint64 maxSize)
+{
+    // Unbuffered for QIODevice: pos() is where the next byte comes from. The
+    // buffer is this file's own, kept by where it lies in the file.
+    constexpr qint64 BufferBytes = 64 * 1024;
+    const qint64 at = pos();
+    const qint64 room = MaxPictureFileBytes + 1 - at;
+    if (m_fd < 0 || room <= 0 || maxSize <= 0)
+        return 0;
+    const qint64 want = std::min(maxSize, room);
+    qint64 done = 0;
+    while (done < want) {
+        const qint64 here = at + done;
+        if (here >= m_bufferAt && here < m_bufferAt + m_buffered) {
+            const qint64 n = std::min(want - done, m_bufferAt + m_buffered - here);
+            std::memcpy(data + done, m_buffer.constData() + (here - m_bufferAt), size_t(n));
+            done += n;
+            continue;
+        }
+        if (want - done >= BufferBytes) { // straight in: a short read of a regular file is its end
+            const qint64 got = readAt(data + done, want - done, here);
+            if (got < 0)
+                return done > 0 ? done : -1;
+            done += got;
+            break;
+        }
+        if (m_buffer.size() != BufferBytes)
+            m_buffer.resize(BufferBytes);
+        const qint64 got = readAt(m_buffer.data(), std::min(BufferBytes, room - done), here);
+        if (got < 0)
+            return done > 0 ? done : -1;
+        m_bufferAt = here;
+        m_buffered = got;
+        if (got == 0)
+            break; // the file's end
+    }
+    return done;
 }
 
 QByteArray PictureFile::readWhole()

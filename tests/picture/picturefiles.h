@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstdint>
+
 namespace testing {
 
 // Writes the bytes to a file of that name in the folder and gives its path;
@@ -149,6 +152,31 @@ inline QByteArray iconFile(int type, int w, int h, const QByteArray &data, QPoin
     putU32(b, std::uint32_t(data.size()));
     putU32(b, 22);
     return b + data;
+}
+
+// A PNG chunk: its length, type and data, then its check (CRC-32).
+inline QByteArray pngChunk(const char *type, const QByteArray &data, qint64 length = -1)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    const QByteArray typed = QByteArray(type, 4) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : typed)
+        crc = table[(crc ^ std::uint8_t(ch)) & 0xff] ^ (crc >> 8);
+    crc ^= 0xFFFFFFFFu;
+    const auto be = [](std::uint32_t v) {
+        const char b[4] = {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+        return QByteArray(b, 4);
+    };
+    return be(std::uint32_t(length < 0 ? data.size() : length)) + typed + be(crc);
 }
 
 // The image of a cursor or icon as a 32-bit DIB with its AND mask.

@@ -10,6 +10,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include "platform/errors.h"
+#include "platform/picture/bmpreduce.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
 
@@ -838,6 +839,56 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(30).mid(28, 2), QByteArray("\x18\x00", 2)); // 24 bits a pixel
+    }
+
+    // A picture file is read a block at a time, however little a reader asks
+    // for at once: a PNG of 20000 empty chunks before its image data (its
+    // reader asks for each chunk's header and check apart) is read in a few
+    // reads of the file, whether decoded whole or reduced while its rows are
+    // read, and decodes as the same PNG without them.
+    void manySmallChunksReadInFewReads_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("decoded whole") << false;
+        QTest::newRow("reduced while read") << true;
+    }
+    void manySmallChunksReadInFewReads()
+    {
+        QFETCH(bool, reduced);
+        QImage img(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, patternPixel(x % 40, y % 30));
+        const QByteArray plain = encode(img, "PNG");
+        QByteArray chunks;
+        for (int i = 0; i < 20000; ++i)
+            chunks += pngChunk("prVt", {});
+        const QString path = write("chunks.png", plain.left(33) + chunks + plain.mid(33));
+        const QString plainPath = write("plain.png", plain);
+        const auto readsSoFar = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : io.readAll().split('\n'))
+                if (line.startsWith("syscr:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return qint64(-1);
+        };
+        const auto load = [&](const QString &file) {
+            if (!reduced)
+                return plat::pic::loadPictureFile(file).image.convertToFormat(QImage::Format_RGB32);
+            plat::pic::PictureFile f{plat::pic::NativePath(file)};
+            return plat::pic::reducedPng(
+                f, [](const QSize &) { return QSize(30, 20); }, Qt::white);
+        };
+        const qint64 before = readsSoFar();
+        if (before < 0)
+            QSKIP("the kernel tells no counts of reads");
+        const QImage shown = load(path);
+        const qint64 reads = readsSoFar() - before;
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, load(plainPath));
+        QVERIFY2(reads < 200, qPrintable(QString::number(reads)));
     }
 
     // An RLE8 bitmap whose colour table has two entries but whose pixels use
