@@ -8,6 +8,7 @@
 #include "platform/picture/extpicture_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
+#include "platform/picture/pngchunks_p.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -155,6 +157,19 @@ template <class Source> QSize iconEntrySize(const Source &b, int index)
     const qint64 w = b.u8(e) ? b.u8(e) : qint64(b.i32(at + 4));
     const qint64 h = b.u8(e + 1) ? b.u8(e + 1) : qint64(b.i32(at + 8)) / 2;
     return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
+}
+
+// Whether the image of entry index of an icon or cursor file may be handed to
+// Qt's icon reader: a PNG image whose chunks run past the entry's end is not
+// (its reader would first allocate what the chunk declares).
+bool iconEntryFits(const Bytes &b, int index)
+{
+    const qint64 e = 6 + qint64(index) * 16;
+    const qint64 at = b.u32(e + 12), bytes = b.u32(e + 8);
+    const Bytes image = b.sub(at, bytes);
+    if (!image.view().startsWith("\x89PNG\r\n\x1a\n"))
+        return true;
+    return detail::pngFits(image.view());
 }
 
 // The size a header announces, read here for the formats whose Qt reader does
@@ -358,14 +373,19 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    QImageReader r(device ? device : &buf, qtFormat(format));
+    // A PNG is handed to the reader only once its chunks are known to fit
+    // in the file, and without text chunks that would only take memory.
+    std::optional<detail::PngForReader> png;
+    if (format == PictureFormat::Png)
+        png.emplace(device ? *device : buf);
+    QImageReader r(png ? &png->device() : device ? device : &buf, qtFormat(format));
     r.setAutoTransform(false);
     r.setDecideFormatFromContent(false);
 
     int index = 0;
     if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
         index = chooseIconEntry(Bytes(data), &pic.hotSpot);
-        if (index < 0)
+        if (index < 0 || !iconEntryFits(Bytes(data), index))
             invalidPicture();
     } else if (format == PictureFormat::Gif) {
         pic.frames = std::max(1, r.imageCount());
@@ -857,6 +877,12 @@ QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
         if (own.isValid())
             return own;
         break;
+    }
+    case PictureFormat::Png: {
+        // The IHDR's 16 bytes: Qt's reader would read every chunk before the
+        // image data for it, and keep their texts.
+        const QSize own = headerSize(head, format);
+        return own.isValid() && !own.isEmpty() ? own : QSize();
     }
     default:
         break;

@@ -5,8 +5,11 @@
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
 // short, bitmaps and PNGs reduced while their rows are read (also PNGs with
 // bytes after their end chunk), and the budget of pixels in decoding at once,
-// icons and cursors charged the image they decode.
+// icons and cursors charged the image they decode, PNGs whose chunks run past
+// their file's end refused without a large allocation, and PNGs sized by their
+// header without their text.
 
+#include "pictavo/imagefile.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
 #include "pictavofixture.h"
@@ -15,6 +18,7 @@
 #include "tests/gif/gifwriter.h"
 #include "tests/picture/alphabitmaps.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/residentpeak.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -860,6 +864,78 @@ private slots:
         const std::optional<pictavo::ThumbPicture> t = build.take(0);
         QCOMPARE(build.peakPixelsInDecoding(), pixels);
         QCOMPARE(t && !t->image.isNull(), shown.isValid());
+    }
+
+    // A PNG whose chunks do not fit in its file (a chunk declares 2 GB and
+    // the file holds 100 bytes of it) gets an empty cell, whatever loader its
+    // name chooses, also as the image of an icon or cursor, and the viewer
+    // gets no picture of it; File Information tells its header's size. No
+    // path allocates what the chunk declares: the sizing for the plan, the
+    // thumbnail's build, the viewer's decoding and File Information keep the
+    // process's resident peak low.
+    void pngsWhoseChunksRunPastTheirEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        for (const auto &[what, png] : testing::overrunPngs()) {
+            for (const char *name : {"p.png", "p.tif", "p.bmp", "p.jpg"})
+                QTest::addRow("%s, %s", name, what) << QString::fromLatin1(name) << png;
+            QTest::addRow("p.ico, %s", what) << "p.ico" << testing::iconFile(1, 100, 100, png);
+            QTest::addRow("p.cur, %s", what) << "p.cur" << testing::iconFile(2, 100, 100, png, QPoint(1, 2));
+        }
+    }
+    void pngsWhoseChunksRunPastTheirEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = testing::writeFile(dir, name, file);
+        const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(29, 23); };
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, Qt::gray, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QVERIFY(!t || t->image.isNull());
+        const auto viewed = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
+        QVERIFY(!viewed || viewed->image.isNull());
+        const QString info = pictavo::fileInfoText(plat::pic::NativePath(path));
+        QVERIFY2(info.contains(QStringLiteral("Width:  100   picsels\r\nHeight:  100   picsels\r\n")),
+                 qPrintable(info));
+        QVERIFY2(peak.grownKb() < 64 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
+    }
+
+    // A PNG's size for the plan comes from its header: a large text chunk
+    // before its image data (nothing a picture shows) is never kept, by the
+    // plan nor by the reader that reduces it, and its cell is the one the
+    // PNG without it gets.
+    void largeTextChunksLeftOutOfThePlan()
+    {
+        const QSize own(997, 613), fit(101, 67);
+        const QByteArray plain = pngOf(own.width(), own.height());
+        const QByteArray text =
+            testing::pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(16 * 1024 * 1024, 'x'));
+        QTemporaryDir dir;
+        const QString plainPath = testing::writeFile(dir, QStringLiteral("plain.png"), plain);
+        const QString path = testing::writeFile(dir, QStringLiteral("text.png"), plain.left(33) + text + plain.mid(33));
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        const QColor back(200, 40, 90);
+        const auto same = pictavo::loadThumbPicture(plainPath, pictavo::loaderFor(plainPath), back, fitTo);
+        QVERIFY(same && !same->image.isNull());
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        QCOMPARE(charged, pictavo::decodingPixels(plat::pic::NativePath(plainPath), fitTo));
+        QVERIFY2(charged < qint64(own.width()) * own.height() / 3, qPrintable(QString::number(charged)));
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QVERIFY(t);
+        QCOMPARE(t->image, same->image);
+        QCOMPARE(t->ownTwips, own * 15);
+        QVERIFY2(peak.grownKb() < 16 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its

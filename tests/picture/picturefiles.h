@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace testing {
 
@@ -177,6 +178,27 @@ inline QByteArray pngChunk(const char *type, const QByteArray &data, qint64 leng
         return QByteArray(b, 4);
     };
     return be(std::uint32_t(length < 0 ? data.size() : length)) + typed + be(crc);
+}
+
+// PNGs whose chunks do not fit in the file, as a hostile or damaged file has
+// them: a chunk declares 0x7FFFFFFF bytes (what a reader would allocate for
+// it) and 100 follow, then an end chunk. The first is 153 bytes.
+inline QList<std::pair<const char *, QByteArray>> overrunPngs()
+{
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray header = pngChunk("IHDR", QByteArray("\0\0\0\x64\0\0\0\x64\x08\x02\0\0\0", 13));
+    const QByteArray end = pngChunk("IEND", {});
+    const auto overrun = [](const char *type) {
+        return pngChunk(type, QByteArray(100, '\0'), 0x7FFFFFFF).left(8 + 100);
+    };
+    const QByteArray whole = encode(solid(100, 100, QColor(10, 200, 30)), "PNG");
+    const qsizetype endAt = whole.size() - end.size();
+    return {
+        {"a text chunk before the image data", signature + header + overrun("tEXt") + end},
+        {"the image data chunk", signature + header + overrun("IDAT") + end},
+        {"a text chunk after the image data", whole.left(endAt) + overrun("tEXt") + end},
+        {"a compressed text chunk before the image data", signature + header + overrun("zTXt") + end},
+    };
 }
 
 // The image of a cursor or icon as a 32-bit DIB with its AND mask.
