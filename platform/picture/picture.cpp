@@ -923,6 +923,44 @@ qint64 iconDecodingPixels(const NativePath &path, bool extended)
     return iconDecodingPixels(f, extended);
 }
 
+qint64 loaderHeldBytes(QIODevice &file, FileLoader loader)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size > MaxPictureFileBytes || !file.seek(0))
+        return 0;
+    const QByteArray head = file.peek(1024);
+    const PictureFormat format = sniffFormat(head);
+    bool whole = true;
+    switch (loader) {
+    case FileLoader::Picture: // as loadPictureFile streams them
+        whole = !(format == PictureFormat::Jpeg || format == PictureFormat::Gif || format == PictureFormat::Png ||
+                  format == PictureFormat::Tiff || (format == PictureFormat::Bmp && !isRunLengthBitmap(head)));
+        break;
+    case FileLoader::Platform:
+        break;
+    case FileLoader::Extended: {
+        detail::BitmapLayout layout;
+        whole = !(detail::bitmapLayout(head, size, layout) && layout.plainRows);
+        break;
+    }
+    }
+    qint64 held = whole ? size : 0;
+    if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
+        // Qt's icon reader reads the image it decodes into memory of its own.
+        const detail::FileBytes b(file);
+        const int index = chooseIconEntry(b, nullptr);
+        if (index >= 0)
+            held += b.u32(6 + qint64(index) * 16 + 8);
+    }
+    return held;
+}
+
+qint64 loaderHeldBytes(const NativePath &path, FileLoader loader)
+{
+    PictureFile f(path);
+    return loaderHeldBytes(f, loader);
+}
+
 Picture loadPlatformPicture(const QByteArray &data)
 {
     const PictureFormat f = sniffFormat(data);

@@ -5,9 +5,9 @@
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
 // short, bitmaps and PNGs reduced while their rows are read (also PNGs with
 // bytes after their end chunk), and the budget of pixels in decoding at once,
-// icons and cursors charged the image they decode, PNGs whose chunks run past
-// their file's end refused without a large allocation, and PNGs sized by their
-// header without their text.
+// icons and cursors charged the image they decode and the bytes their loaders
+// hold, PNGs whose chunks run past their file's end refused without a large
+// allocation, and PNGs sized by their header without their text.
 
 #include "pictavo/imagefile.h"
 #include "pictavo/thumbbuild.h"
@@ -803,58 +803,69 @@ private slots:
     // chooses by the images' own sizes and falls back on the platform's
     // reader, which chooses by the directory and decodes a PNG at its own
     // size and a bitmap at the directory's sizes where they are not 0.
-    // shown: the picture the loader gives at its own size.
+    // Every loader reads an icon whole, and Qt's icon reader copies the image
+    // it decodes out of it: those bytes are charged too, four to a pixel
+    // (held). shown: the picture the loader gives at its own size.
     void iconsChargedTheImageDecoded_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<qint64>("pixels");
+        QTest::addColumn<qint64>("held"); // bytes: the file, and the image copied out of it
         QTest::addColumn<QSize>("shown");
         const QByteArray photo = pngOf(3000, 2000), png = pngOf(900, 600), small = pngOf(48, 40);
         const QByteArray bitmap = iconBitmapOf(200, 100), tiny = iconBitmapOf(16, 16);
-        QTest::newRow("icon, a PNG photo")
-            << "photo.ico" << iconFileOf(1, {{photo, 0, 0}}) << qint64(3000 * 2000) << QSize(3000, 2000);
-        QTest::newRow("icon, a 32-bit bitmap of 3000 x 2000")
-            << "large.ico" << iconFileOf(1, {{iconBitmapOf(3000, 2000), 0, 0}}) << qint64(3000 * 2000)
-            << QSize(3000, 2000);
-        QTest::newRow("icon, a PNG its directory calls 16 x 16")
-            << "small.ico" << iconFileOf(1, {{png, 16, 16}}) << qint64(900 * 600) << QSize(900, 600);
-        QTest::newRow("icon, a small PNG its directory calls 256 x 256")
-            << "tiny.ico" << iconFileOf(1, {{small, 0, 0}}) << qint64(48 * 40) << QSize(48, 40);
-        QTest::newRow("icon, a bitmap of 16 x 16 and a PNG")
-            << "two.ico" << iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(900 * 600) << QSize(32, 32);
-        QTest::newRow("cursor, a PNG") << "photo.cur" << iconFileOf(2, {{png, 0, 0}}) << qint64(900 * 600)
-                                       << QSize(900, 600);
-        QTest::newRow("cursor, a bitmap its directory calls 256 x 256")
-            << "bitmap.cur" << iconFileOf(2, {{bitmap, 0, 0}}) << qint64(200 * 100) << QSize(200, 100);
-        QTest::newRow("cursor, a bitmap its directory calls 32 x 32")
-            << "sized.cur" << iconFileOf(2, {{bitmap, 32, 32}}) << qint64(32 * 32) << QSize(32, 32);
-        QTest::newRow("cursor, a bitmap of 16 x 16 and a PNG")
-            << "two.cur" << iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(16 * 16) << QSize(16, 16);
-        QTest::newRow("icon named as a PNG")
-            << "icon.png" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
-        QTest::newRow("icon named as a bitmap")
-            << "icon.bmp" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
-        // Damaged: nothing is decoded, nothing charged.
+        const QByteArray large = iconBitmapOf(3000, 2000);
+        const auto row = [](const char *what, const QString &name, const QByteArray &file, qint64 pixels, qint64 copied,
+                            QSize shown) {
+            QTest::newRow(what) << name << file << pixels << file.size() + copied << shown;
+        };
+        row("icon, a PNG photo", "photo.ico", iconFileOf(1, {{photo, 0, 0}}), 3000 * 2000, photo.size(),
+            QSize(3000, 2000));
+        row("icon, a 32-bit bitmap of 3000 x 2000", "large.ico", iconFileOf(1, {{large, 0, 0}}), 3000 * 2000,
+            large.size(), QSize(3000, 2000));
+        row("icon, a PNG its directory calls 16 x 16", "small.ico", iconFileOf(1, {{png, 16, 16}}), 900 * 600,
+            png.size(), QSize(900, 600));
+        row("icon, a small PNG its directory calls 256 x 256", "tiny.ico", iconFileOf(1, {{small, 0, 0}}), 48 * 40,
+            small.size(), QSize(48, 40));
+        row("icon, a bitmap of 16 x 16 and a PNG", "two.ico", iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}), 900 * 600,
+            tiny.size(), QSize(32, 32));
+        row("cursor, a PNG", "photo.cur", iconFileOf(2, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        row("cursor, a bitmap its directory calls 256 x 256", "bitmap.cur", iconFileOf(2, {{bitmap, 0, 0}}), 200 * 100,
+            bitmap.size(), QSize(200, 100));
+        row("cursor, a bitmap its directory calls 32 x 32", "sized.cur", iconFileOf(2, {{bitmap, 32, 32}}), 32 * 32,
+            bitmap.size(), QSize(32, 32));
+        row("cursor, a bitmap of 16 x 16 and a PNG", "two.cur", iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}), 16 * 16,
+            tiny.size(), QSize(16, 16));
+        row("icon named as a PNG", "icon.png", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        row("icon named as a bitmap", "icon.bmp", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        // A small image followed by a large part of its entry: its reader
+        // holds the entry, not only the image's pixels.
+        const QByteArray padded = pngOf(16, 16) + QByteArray(4 * 1024 * 1024, '\x5a');
+        row("cursor, a PNG of 16 x 16 and 4 MB in its entry", "padded.cur", iconFileOf(2, {{padded, 16, 16}}), 16 * 16,
+            padded.size(), QSize(16, 16));
+        row("icon, a PNG of 16 x 16 and 4 MB in its entry", "padded.ico", iconFileOf(1, {{padded, 16, 16}}), 16 * 16,
+            padded.size(), QSize(16, 16));
+        // Damaged: nothing is decoded, only the file is read.
         QByteArray beyond = iconFileOf(1, {{png, 0, 0}});
         beyond.chop(100);
-        QTest::newRow("icon, its image beyond the file's end") << "beyond.ico" << beyond << qint64(0) << QSize();
-        QTest::newRow("cursor, its image beyond the file's end") << "beyond.cur" << beyond << qint64(0) << QSize();
-        QTest::newRow("icon, a PNG cut in its header")
-            << "cut.ico" << iconFileOf(1, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
-        QTest::newRow("cursor, a PNG cut in its header")
-            << "cut.cur" << iconFileOf(2, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
+        row("icon, its image beyond the file's end", "beyond.ico", beyond, 0, 0, QSize());
+        row("cursor, its image beyond the file's end", "beyond.cur", beyond, 0, 0, QSize());
+        row("icon, a PNG cut in its header", "cut.ico", iconFileOf(1, {{png.left(20), 0, 0}}), 0, 20, QSize());
+        row("cursor, a PNG cut in its header", "cut.cur", iconFileOf(2, {{png.left(20), 0, 0}}), 0, 20, QSize());
     }
     void iconsChargedTheImageDecoded()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, file);
         QFETCH(qint64, pixels);
+        QFETCH(qint64, held);
         QFETCH(QSize, shown);
         QTemporaryDir dir;
         const QString path = testing::writeFile(dir, name, file);
         const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(29, 23); };
-        QCOMPARE(pictavo::decodingPixels(plat::pic::NativePath(path), fitTo), pixels);
+        const qint64 charge = pixels + (held + 3) / 4;
+        QCOMPARE(pictavo::decodingPixels(plat::pic::NativePath(path), fitTo), charge);
         // What the loader decodes: the picture at its own size.
         const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
         QCOMPARE(whole && !whole->image.isNull() ? whole->image.size() : QSize(), shown);
@@ -862,7 +873,7 @@ private slots:
         pictavo::ThumbBuild build({plat::pic::NativePath(path)}, Qt::gray, fitTo, 1);
         QVERIFY(build.waitReady(0, 120000));
         const std::optional<pictavo::ThumbPicture> t = build.take(0);
-        QCOMPARE(build.peakPixelsInDecoding(), pixels);
+        QCOMPARE(build.peakPixelsInDecoding(), charge);
         QCOMPARE(t && !t->image.isNull(), shown.isValid());
     }
 
