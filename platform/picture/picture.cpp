@@ -159,17 +159,17 @@ template <class Source> QSize iconEntrySize(const Source &b, int index)
     return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
 }
 
-// Whether the image of entry index of an icon or cursor file may be handed to
-// Qt's icon reader: a PNG image whose chunks run past the entry's end is not
-// (its reader would first allocate what the chunk declares).
-bool iconEntryFits(const Bytes &b, int index)
+// Whether the image of entry index of an icon or cursor file (b: its bytes,
+// file: the same as a device) may be handed to Qt's icon reader: a PNG image
+// whose chunks run past the entry's end is not (its reader would first
+// allocate what the chunk declares).
+template <class Source> bool iconEntryFits(const Source &b, QIODevice &file, int index)
 {
     const qint64 e = 6 + qint64(index) * 16;
     const qint64 at = b.u32(e + 12), bytes = b.u32(e + 8);
-    const Bytes image = b.sub(at, bytes);
-    if (!image.view().startsWith("\x89PNG\r\n\x1a\n"))
+    if (b.u32(at) != 0x474E5089 || b.u32(at + 4) != 0x0A1A0A0D) // the PNG signature
         return true;
-    return detail::pngFits(image.view());
+    return detail::walkPngChunks(file, at, bytes).fits();
 }
 
 // The size a header announces, read here for the formats whose Qt reader does
@@ -384,9 +384,21 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
 
     int index = 0;
     if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
-        index = chooseIconEntry(Bytes(data), &pic.hotSpot);
-        if (index < 0 || !iconEntryFits(Bytes(data), index))
-            invalidPicture();
+        // From a file, only the directory and the image's first bytes are
+        // read here; Qt's reader reads the image it decodes.
+        QIODevice &source = device ? *device : buf;
+        if (device) {
+            const detail::FileBytes b(*device);
+            index = chooseIconEntry(b, &pic.hotSpot);
+            if (index < 0 || !iconEntryFits(b, source, index))
+                invalidPicture();
+        } else {
+            index = chooseIconEntry(Bytes(data), &pic.hotSpot);
+            if (index < 0 || !iconEntryFits(Bytes(data), source, index))
+                invalidPicture();
+        }
+        if (!source.seek(0))
+            throw RuntimeError(ErrPathFileAccess);
     } else if (format == PictureFormat::Gif) {
         pic.frames = std::max(1, r.imageCount());
     } else if (format == PictureFormat::Tiff) {
@@ -810,9 +822,10 @@ Picture loadPicture(const QByteArray &data, int page)
 
 Picture loadPictureFile(const NativePath &path, int page)
 {
-    // Raster pictures other than icons are decoded as the reader streams the
-    // file, once the header checks on its first bytes have passed: no copy of
-    // the whole file first. Icons, cursors and metafiles are read whole.
+    // Raster pictures are decoded as the reader streams the file, once the
+    // header checks on its first bytes have passed: no copy of the whole file
+    // first (of an icon or cursor, Qt's reader copies the image it decodes).
+    // Metafiles and run-length bitmaps are read whole.
     PictureFile f(path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
@@ -828,6 +841,8 @@ Picture loadPictureFile(const NativePath &path, int page)
     case PictureFormat::Gif:
     case PictureFormat::Png:
     case PictureFormat::Tiff:
+    case PictureFormat::Ico:
+    case PictureFormat::Cur:
         if (!f.seek(0))
             throw RuntimeError(ErrPathFileAccess);
         return loadRaster(head, format, page, &f);
@@ -934,9 +949,11 @@ qint64 loaderHeldBytes(QIODevice &file, FileLoader loader)
     switch (loader) {
     case FileLoader::Picture: // as loadPictureFile streams them
         whole = !(format == PictureFormat::Jpeg || format == PictureFormat::Gif || format == PictureFormat::Png ||
-                  format == PictureFormat::Tiff || (format == PictureFormat::Bmp && !isRunLengthBitmap(head)));
+                  format == PictureFormat::Tiff || format == PictureFormat::Ico || format == PictureFormat::Cur ||
+                  (format == PictureFormat::Bmp && !isRunLengthBitmap(head)));
         break;
     case FileLoader::Platform:
+        whole = format != PictureFormat::Ico && format != PictureFormat::Cur;
         break;
     case FileLoader::Extended: {
         detail::BitmapLayout layout;
@@ -971,7 +988,15 @@ Picture loadPlatformPicture(const QByteArray &data)
 
 Picture loadPlatformPictureFile(const NativePath &path)
 {
-    return loadPlatformPicture(PictureFile(path).readWhole());
+    // Icons and cursors as loadPictureFile streams them; anything else whole.
+    PictureFile f(path);
+    if (f.size() > MaxPictureFileBytes)
+        fileTooLarge(f.size());
+    const QByteArray head = f.peek(1024);
+    const PictureFormat format = sniffFormat(head);
+    if (format != PictureFormat::Ico && format != PictureFormat::Cur)
+        return loadPlatformPicture(f.readWhole());
+    return loadRaster(head, format, 0, &f);
 }
 
 namespace {

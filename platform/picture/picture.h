@@ -161,12 +161,12 @@ enum class FileLoader {
 
 // The bytes of a picture file that loader holds in memory while it decodes
 // the file, beside the picture: the whole file where it reads the file whole
-// (loadPictureFile: icons, cursors, metafiles, run-length bitmaps and files
-// of no known format; the platform's loader: every file; the extended picture
-// object: every file but a bitmap of plain rows), and for an icon or cursor
-// also the image that Qt's icon reader copies out of it. 0 for a file read
-// as it is decoded, and for one refused before it is read. Throws as
-// PictureFile does.
+// (loadPictureFile: metafiles, run-length bitmaps and files of no known
+// format; the platform's loader: every file but an icon or cursor; the
+// extended picture object: every file but a bitmap of plain rows), and for an
+// icon or cursor the image that Qt's icon reader copies out of it. 0 for a
+// file read as it is decoded, and for one refused before it is read. Throws
+// as PictureFile does.
 qint64 loaderHeldBytes(const NativePath &path, FileLoader loader);
 // The same for the file open in file (a picture file's bytes).
 qint64 loaderHeldBytes(QIODevice &file, FileLoader loader);

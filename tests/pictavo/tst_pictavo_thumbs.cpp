@@ -803,9 +803,10 @@ private slots:
     // chooses by the images' own sizes and falls back on the platform's
     // reader, which chooses by the directory and decodes a PNG at its own
     // size and a bitmap at the directory's sizes where they are not 0.
-    // Every loader reads an icon whole, and Qt's icon reader copies the image
-    // it decodes out of it: those bytes are charged too, four to a pixel
-    // (held). shown: the picture the loader gives at its own size.
+    // Qt's icon reader copies the image it decodes out of the file, and the
+    // multi-format loader reads the file whole: those bytes are charged too,
+    // four to a pixel (held). shown: the picture the loader gives at its own
+    // size.
     void iconsChargedTheImageDecoded_data()
     {
         QTest::addColumn<QString>("name");
@@ -816,9 +817,11 @@ private slots:
         const QByteArray photo = pngOf(3000, 2000), png = pngOf(900, 600), small = pngOf(48, 40);
         const QByteArray bitmap = iconBitmapOf(200, 100), tiny = iconBitmapOf(16, 16);
         const QByteArray large = iconBitmapOf(3000, 2000);
+        // The multi-format loader's names (.ico, .bmp) hold the file as well.
         const auto row = [](const char *what, const QString &name, const QByteArray &file, qint64 pixels, qint64 copied,
                             QSize shown) {
-            QTest::newRow(what) << name << file << pixels << file.size() + copied << shown;
+            const bool whole = name.endsWith(QLatin1String(".ico")) || name.endsWith(QLatin1String(".bmp"));
+            QTest::newRow(what) << name << file << pixels << (whole ? file.size() : 0) + copied << shown;
         };
         row("icon, a PNG photo", "photo.ico", iconFileOf(1, {{photo, 0, 0}}), 3000 * 2000, photo.size(),
             QSize(3000, 2000));
@@ -846,7 +849,7 @@ private slots:
             padded.size(), QSize(16, 16));
         row("icon, a PNG of 16 x 16 and 4 MB in its entry", "padded.ico", iconFileOf(1, {{padded, 16, 16}}), 16 * 16,
             padded.size(), QSize(16, 16));
-        // Damaged: nothing is decoded, only the file is read.
+        // Damaged: nothing is decoded; the multi-format loader reads the file.
         QByteArray beyond = iconFileOf(1, {{png, 0, 0}});
         beyond.chop(100);
         row("icon, its image beyond the file's end", "beyond.ico", beyond, 0, 0, QSize());
