@@ -519,7 +519,7 @@ qint64 PictureFile::readData(char *data, qint64 maxSize)
 {
     // Unbuffered for QIODevice: pos() is where the next byte comes from. The
     // buffer is this file's own, kept by where it lies in the file.
-    constexpr qint64 BufferBytes = 64 * 1024;
+    constexpr qint64 BufferBytes = 64 * 1024, BlockBytes = 512;
     const qint64 at = pos();
     const qint64 room = MaxPictureFileBytes + 1 - at;
     if (m_fd < 0 || room <= 0 || maxSize <= 0)
@@ -541,9 +541,14 @@ qint64 PictureFile::readData(char *data, qint64 maxSize)
             done += got;
             break;
         }
+        // A read that goes on from the buffer's end fills all of it; one
+        // elsewhere (a walk from one chunk's header to the next) reads little
+        // more than it asks, so that a walk over large chunks reads little of
+        // them.
+        const qint64 fill = here == m_bufferAt + m_buffered ? BufferBytes : BlockBytes;
         if (m_buffer.size() != BufferBytes)
             m_buffer.resize(BufferBytes);
-        const qint64 got = readAt(m_buffer.data(), std::min(BufferBytes, room - done), here);
+        const qint64 got = readAt(m_buffer.data(), std::min(std::max(fill, want - done), room - done), here);
         if (got < 0)
             return done > 0 ? done : -1;
         m_bufferAt = here;

@@ -32,19 +32,22 @@ PngChunks walkPngChunks(QIODevice &source, qint64 start, qint64 length)
         return walk;
     const qint64 size = length < 0 ? sourceSize - start : std::min(length, sourceSize - start);
     const qint64 was = source.pos();
-    constexpr qint64 BlockBytes = 4096;
+    constexpr qint64 BlockBytes = 4096, HeaderBytes = 64;
     QByteArray block;
     qint64 blockAt = 0;
     // The want bytes at `at` (from the PNG's start) from the block read last
-    // when it holds them; fewer at the data's end or when reading fails.
+    // when it holds them; fewer at the data's end or when reading fails. A
+    // block goes on from the last one where the chunks are small; past a
+    // large chunk only its next header is read.
     const auto bytesAt = [&](qint64 at, qint64 want) -> QByteArrayView {
         want = std::min(want, size - at);
         if (at < blockAt || at + want > blockAt + block.size()) {
+            const bool next = at >= blockAt && at <= blockAt + block.size();
             block.clear();
             blockAt = at;
             if (!source.seek(start + at))
                 return {};
-            block = source.read(std::min(BlockBytes, size - at));
+            block = source.read(std::min(next ? BlockBytes : HeaderBytes, size - at));
         }
         return QByteArrayView(block).sliced(at - blockAt, std::min<qint64>(want, blockAt + block.size() - at));
     };

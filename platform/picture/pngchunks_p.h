@@ -37,8 +37,9 @@ struct PngChunks {
 
 // The PNG at [start, start + length) of source (length -1: to the source's
 // end), its signature first. Only the chunks' headers are read, 4 KB at a
-// time; each step moves on by at least a chunk's header, so the walk ends
-// within the data. The source's position is put back.
+// time where the chunks are small, a header alone past a large one; each step
+// moves on by at least a chunk's header, so the walk ends within the data.
+// The source's position is put back.
 PngChunks walkPngChunks(QIODevice &source, qint64 start = 0, qint64 length = -1);
 PngChunks walkPngChunks(QByteArrayView png);
 

@@ -992,6 +992,55 @@ private slots:
         QVERIFY2(reads < 200, qPrintable(QString::number(reads)));
     }
 
+    // The walk over a PNG's chunks before a reader is handed it reads little
+    // more than their headers: a PNG of a few hundred image data chunks of
+    // 8 KB is read about once, decoded whole or reduced while its rows are
+    // read.
+    void largeChunksReadAboutOnce_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("decoded whole") << false;
+        QTest::newRow("reduced while read") << true;
+    }
+    void largeChunksReadAboutOnce()
+    {
+        QFETCH(bool, reduced);
+        QImage img(1200, 800, QImage::Format_RGB32);
+        std::uint32_t v = 12345;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                v = v * 1103515245u + 12345u;
+                img.setPixel(x, y, 0xFF000000u | (v >> 8));
+            }
+        const QByteArray png = encode(img, "PNG");
+        QVERIFY2(png.count("IDAT") > 200, qPrintable(QString::number(png.count("IDAT"))));
+        const QString path = write("chunks.png", png);
+        const auto bytesReadSoFar = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : io.readAll().split('\n'))
+                if (line.startsWith("rchar:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return qint64(-1);
+        };
+        const qint64 before = bytesReadSoFar();
+        if (before < 0)
+            QSKIP("the kernel tells no counts of bytes read");
+        QImage shown;
+        if (reduced) {
+            plat::pic::PictureFile f{plat::pic::NativePath(path)};
+            shown = plat::pic::reducedPng(
+                f, [](const QSize &) { return QSize(300, 200); }, Qt::white);
+        } else {
+            shown = plat::pic::loadPictureFile(path).image;
+        }
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY(!shown.isNull());
+        QVERIFY2(read < png.size() + png.size() / 8 + 64 * 1024,
+                 qPrintable(QStringLiteral("%1 of %2").arg(read).arg(png.size())));
+    }
+
     // An RLE8 bitmap whose colour table has two entries but whose pixels use
     // index 200: the picture comes with a full table, so scaling it reads
     // only the table (black for the indexes the file leaves out).
