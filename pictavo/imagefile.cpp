@@ -132,7 +132,12 @@ PictureHeader readHeader(const plat::pic::NativePath &path, const QString &fileN
     try {
         plat::pic::PictureFile f(path);
         head = f.peek(4096);
-        h.pixels = QImageReader(&f, QFileInfo(fileName).suffix().toLower().toLatin1()).size();
+        // A PNG's size is its header's, whatever its name: Qt's reader would
+        // read every chunk before the image data for it.
+        if (plat::pic::sniffFormat(head) == plat::pic::PictureFormat::Png)
+            h.pixels = plat::pic::announcedPixelSize(path);
+        else
+            h.pixels = QImageReader(&f, QFileInfo(fileName).suffix().toLower().toLatin1()).size();
     } catch (const plat::RuntimeError &) {
     }
     h.type = QMimeDatabase().mimeTypeForFileNameAndData(fileName, head).comment();

@@ -123,6 +123,20 @@ std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const 
     }
 }
 
+// The picture file loader behind a thumbnail loader.
+plat::pic::FileLoader fileLoaderOf(ThumbLoader loader)
+{
+    switch (loader) {
+    case ThumbLoader::GdiPlus:
+        return plat::pic::FileLoader::Picture;
+    case ThumbLoader::MultiFormat:
+        return plat::pic::FileLoader::Extended;
+    case ThumbLoader::Platform:
+        break;
+    }
+    return plat::pic::FileLoader::Platform;
+}
+
 } // namespace
 
 ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const ThumbFit &fit)
@@ -131,17 +145,20 @@ ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const
     try {
         plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
         const QSize own = plat::pic::announcedPixelSize(path, &format);
+        // The whole picture's reader is charged the file's bytes it holds as
+        // well, as 32-bit pixels: a small picture may come in a large file.
+        const qint64 heldPixels = (plat::pic::loaderHeldBytes(path, fileLoaderOf(loader)) + 3) / 4;
         if (format == plat::pic::PictureFormat::Ico || format == plat::pic::PictureFormat::Cur) {
             // Charged the image its loader decodes, at that image's own size:
             // the directory's sizes (a byte each) say nothing of it.
-            plan.wholePixels = plat::pic::iconDecodingPixels(path, loader == ThumbLoader::MultiFormat);
+            plan.wholePixels = plat::pic::iconDecodingPixels(path, loader == ThumbLoader::MultiFormat) + heldPixels;
             plan.pixels = plan.wholePixels;
             return plan;
         }
+        plan.wholePixels = heldPixels + (own.isEmpty() ? 0 : qint64(own.width()) * own.height());
+        plan.pixels = plan.wholePixels;
         if (own.isEmpty())
             return plan;
-        plan.wholePixels = qint64(own.width()) * own.height();
-        plan.pixels = plan.wholePixels;
         if (!fit)
             return plan;
         const auto reducedTo = [&](ThumbReader reader, qint64 held) {

@@ -46,6 +46,8 @@ struct ThumbPlan {
 
 // The plan for path read by loader and reduced by fit. The sizes come from
 // the header; 0 when it does not tell them (the loaders then refuse the file).
+// The whole picture's reader is charged as well the bytes of the file its
+// loader holds (plat::pic::loaderHeldBytes), four to a pixel.
 ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const ThumbFit &fit);
 
 // Nothing when the loader fails (a damaged or unreadable file); for the

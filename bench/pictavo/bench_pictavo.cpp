@@ -36,6 +36,17 @@
 //                    saying 256 x 256: the thumbnail loader's time and peak
 //                    memory, beside QImageReader reading each and reducing
 //                    it on all cores, and a process that loads nothing
+//   textpngs [N] [W] [H] [MB]  N (12) PNGs of W x H (997 x 613), 24 bits,
+//                    each with a text chunk (tEXt) of MB (50) MB before its
+//                    image data, beside their clean twins (the same PNGs
+//                    without it): the same measurements for each folder
+//   paddedcursors [N] [MB]  N (12) cursors (.cur), and the same files as
+//                    icons (.ico), each a PNG of 16 x 16 followed by MB (200)
+//                    MB inside its directory entry, beside their clean twins
+//                    (the entry holding the PNG alone)
+//   emptychunkpngs [N] [CHUNKS]  N (12) PNGs of 997 x 613, 24 bits, each
+//                    with CHUNKS (2000000) empty chunks of a private type
+//                    before its image data, beside their clean twins
 // BENCH_FOLDER=DIR: bitmaps, pngs and icons make their files in DIR and keep them
 // (then "bench_pictavo --child thumbs DIR" measures the loader alone there).
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
@@ -56,10 +67,13 @@
 #include "tests/gif/gifwriter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -320,11 +334,11 @@ QList<plat::pic::NativePath> filesIn(const QString &dir, const QString &pattern)
     return paths;
 }
 
-// The bitmaps, PNGs and icons of a folder.
+// The bitmaps, PNGs, icons and cursors of a folder.
 QList<plat::pic::NativePath> picturesIn(const QString &dir)
 {
     return filesIn(dir, QStringLiteral("*.bmp")) + filesIn(dir, QStringLiteral("*.png")) +
-           filesIn(dir, QStringLiteral("*.ico"));
+           filesIn(dir, QStringLiteral("*.ico")) + filesIn(dir, QStringLiteral("*.cur"));
 }
 
 // Every bitmap, PNG and icon of the folder through the grid's decoding
@@ -568,6 +582,152 @@ int icons(int n, int w, int h)
     return 0;
 }
 
+// A PNG chunk: its length, type, data and check.
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    const QByteArray typed = QByteArray(type, 4) + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : typed)
+        crc = table[(crc ^ uchar(ch)) & 0xff] ^ (crc >> 8);
+    crc ^= 0xFFFFFFFFu;
+    QByteArray out;
+    for (const quint32 v : {quint32(data.size())})
+        for (int k = 3; k >= 0; --k)
+            out.append(char((v >> (8 * k)) & 0xff));
+    out += typed;
+    for (int k = 3; k >= 0; --k)
+        out.append(char((crc >> (8 * k)) & 0xff));
+    return out;
+}
+
+QByteArray readAllOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QList<QByteArray> &parts)
+{
+    QFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (const QByteArray &p : parts)
+        ok = ok && f.write(p) == p.size();
+    if (!ok || !f.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// The thumbnail loader, QImageReader and a process that loads nothing over
+// the folder, under a title.
+int measureFolder(const QString &title, const QString &dir)
+{
+    std::printf("%s\n", qPrintable(title));
+    std::fflush(stdout);
+    if (runChild(QStringLiteral("idle"), dir) < 0 || runChild(QStringLiteral("thumbs"), dir) < 0 ||
+        runChild(QStringLiteral("bmpreference"), dir) < 0)
+        return 1;
+    return 0;
+}
+
+// Crafted PNGs: a photo-like PNG of w x h with extra put in after its header
+// chunk (IHDR), in one folder, and the same PNGs without it in another.
+int craftedPngs(int n, int w, int h, const QString &what, const std::function<QList<QByteArray>()> &extra)
+{
+    QTemporaryDir crafted, clean;
+    for (int i = 0; i < n; ++i) {
+        const QString name = QStringLiteral("photo%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        writePng(clean.filePath(name), w, h, i);
+        const QByteArray png = readAllOf(clean.filePath(name));
+        writeAll(crafted.filePath(name), QList<QByteArray>{png.left(33)} + extra() + QList<QByteArray>{png.mid(33)});
+    }
+    const QString of =
+        QStringLiteral("%1 PNGs of %2x%3, 24 bits, %4 cores").arg(n).arg(w).arg(h).arg(QThread::idealThreadCount());
+    if (measureFolder(of + QStringLiteral(", ") + what, crafted.path()) != 0)
+        return 1;
+    return measureFolder(of + QStringLiteral(", their clean twins"), clean.path());
+}
+
+int textPngs(int n, int w, int h, int mb)
+{
+    const QByteArray text = QByteArray("Comment") + '\0' + QByteArray(qsizetype(mb) * 1024 * 1024, 'x');
+    const QByteArray chunk = pngChunk("tEXt", text);
+    return craftedPngs(n, w, h, QStringLiteral("each with a text chunk of %1 MB").arg(mb),
+                       [&] { return QList<QByteArray>{chunk}; });
+}
+
+int emptyChunkPngs(int n, int chunks)
+{
+    const QByteArray one = pngChunk("prVt", {});
+    QByteArray all;
+    all.reserve(one.size() * qsizetype(chunks));
+    for (int i = 0; i < chunks; ++i)
+        all += one;
+    return craftedPngs(n, 997, 613, QStringLiteral("each with %1 empty chunks").arg(chunks),
+                       [&] { return QList<QByteArray>{all}; });
+}
+
+// Cursors and icons of one image: a PNG of 16 x 16 and padding bytes after
+// it inside its directory entry.
+int paddedCursors(int n, int mb)
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(QColor(200, 40, 90, 180));
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    const QByteArray padding(qsizetype(mb) * 1024 * 1024, '\x5a');
+    const auto write = [&](const QString &path, int type, qint64 padBytes) {
+        QByteArray head(22, '\0');
+        auto put = [&](int at, std::uint32_t v, int bytes) {
+            for (int k = 0; k < bytes; ++k)
+                head[at + k] = char((v >> (8 * k)) & 0xff);
+        };
+        put(2, std::uint32_t(type), 2);
+        put(4, 1, 2);
+        head[6] = 16;
+        head[7] = 16;
+        put(10, type == 2 ? 8 : 1, 2);  // hot spot x, or planes
+        put(12, type == 2 ? 8 : 32, 2); // hot spot y, or depth
+        put(14, std::uint32_t(png.size() + padBytes), 4);
+        put(18, 22, 4);
+        writeAll(path, {head, png, padBytes > 0 ? padding : QByteArray()});
+    };
+    for (const auto &[suffix, type] : {std::pair{"cur", 2}, std::pair{"ico", 1}}) {
+        QTemporaryDir padded, clean;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QStringLiteral("c%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
+            write(padded.filePath(name), type, padding.size());
+            write(clean.filePath(name), type, 0);
+        }
+        const QString of = QStringLiteral("%1 %2 files, each a PNG of 16x16, %3 cores")
+                               .arg(n)
+                               .arg(QLatin1String(suffix))
+                               .arg(QThread::idealThreadCount());
+        if (measureFolder(of + QStringLiteral(", %1 MB after it in its entry").arg(mb), padded.path()) != 0 ||
+            measureFolder(of + QStringLiteral(", their clean twins"), clean.path()) != 0)
+            return 1;
+    }
+    return 0;
+}
+
 int bitmaps(int n, int side)
 {
     BenchFolder dir;
@@ -766,9 +926,20 @@ int main(int argc, char *argv[])
                      args.size() > 4 ? std::max(16, args[4].toInt()) : 4000);
     if (mode == QLatin1String("rle"))
         return runLength(args.size() > 2 ? std::max(16, args[2].toInt()) : 8192);
+    if (mode == QLatin1String("textpngs"))
+        return textPngs(
+            args.size() > 2 ? std::max(1, args[2].toInt()) : 12, args.size() > 3 ? std::max(16, args[3].toInt()) : 997,
+            args.size() > 4 ? std::max(16, args[4].toInt()) : 613, args.size() > 5 ? std::max(1, args[5].toInt()) : 50);
+    if (mode == QLatin1String("paddedcursors"))
+        return paddedCursors(args.size() > 2 ? std::max(1, args[2].toInt()) : 12,
+                             args.size() > 3 ? std::max(1, args[3].toInt()) : 200);
+    if (mode == QLatin1String("emptychunkpngs"))
+        return emptyChunkPngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 12,
+                              args.size() > 3 ? std::max(1, args[3].toInt()) : 2000000);
     std::fprintf(stderr,
                  "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | pngs [N] [W] "
                  "[H] | cutpngs [N] [W] [H] [CUT] | tailpngs [N] [W] [H] [TAIL] | icons [N] [W] "
-                 "[H] | rle [SIDE]\n");
+                 "[H] | rle [SIDE] | textpngs [N] [W] [H] [MB] | paddedcursors [N] [MB] | emptychunkpngs [N] "
+                 "[CHUNKS]\n");
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "platform/picture/dib_p.h"
+#include "platform/picture/pngchunks_p.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace plat::pic::detail {
 
@@ -120,7 +122,17 @@ QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &o
         return {};
     QByteArray copy(reinterpret_cast<const char *>(bits.data()), bits.size());
     QBuffer buf(&copy);
-    QImageReader r(&buf, format);
+    if (!buf.open(QIODevice::ReadOnly))
+        return {};
+    std::optional<PngForReader> png;
+    if (!jpeg) {
+        try {
+            png.emplace(buf);
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+    QImageReader r(png ? &png->device() : &buf, format);
     r.setAutoTransform(false);
     const QSize s = r.size();
     if (!s.isValid() || qint64(s.width()) * s.height() > opt.maxPixels)

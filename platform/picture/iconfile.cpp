@@ -5,6 +5,7 @@
 #include "platform/picture/bytes_p.h"
 #include "platform/picture/dib_p.h"
 #include "platform/picture/extpicture_p.h"
+#include "platform/picture/pngchunks_p.h"
 
 #include <QtEndian>
 
@@ -197,7 +198,7 @@ QImage decodeIconPng(const Bytes &img)
     const QSize size = iconPngSize(img, 0, img.size());
     if (size.isEmpty())
         return {};
-    QImage out = QImage::fromData(img.view(), "PNG");
+    QImage out = detail::decodePng(img.view());
     if (out.isNull() || out.size() != size)
         return {};
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -8,6 +8,7 @@
 #include "platform/picture/extpicture_p.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metarecords_p.h"
+#include "platform/picture/pngchunks_p.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -155,6 +157,19 @@ template <class Source> QSize iconEntrySize(const Source &b, int index)
     const qint64 w = b.u8(e) ? b.u8(e) : qint64(b.i32(at + 4));
     const qint64 h = b.u8(e + 1) ? b.u8(e + 1) : qint64(b.i32(at + 8)) / 2;
     return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
+}
+
+// Whether the image of entry index of an icon or cursor file (b: its bytes,
+// file: the same as a device) may be handed to Qt's icon reader: a PNG image
+// whose chunks run past the entry's end is not (its reader would first
+// allocate what the chunk declares).
+template <class Source> bool iconEntryFits(const Source &b, QIODevice &file, int index)
+{
+    const qint64 e = 6 + qint64(index) * 16;
+    const qint64 at = b.u32(e + 12), bytes = b.u32(e + 8);
+    if (b.u32(at) != 0x474E5089 || b.u32(at + 4) != 0x0A1A0A0D) // the PNG signature
+        return true;
+    return detail::walkPngChunks(file, at, bytes).fits();
 }
 
 // The size a header announces, read here for the formats whose Qt reader does
@@ -358,15 +373,32 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    QImageReader r(device ? device : &buf, qtFormat(format));
+    // A PNG is handed to the reader only once its chunks are known to fit
+    // in the file, and without text chunks that would only take memory.
+    std::optional<detail::PngForReader> png;
+    if (format == PictureFormat::Png)
+        png.emplace(device ? *device : buf);
+    QImageReader r(png ? &png->device() : device ? device : &buf, qtFormat(format));
     r.setAutoTransform(false);
     r.setDecideFormatFromContent(false);
 
     int index = 0;
     if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
-        index = chooseIconEntry(Bytes(data), &pic.hotSpot);
-        if (index < 0)
-            invalidPicture();
+        // From a file, only the directory and the image's first bytes are
+        // read here; Qt's reader reads the image it decodes.
+        QIODevice &source = device ? *device : buf;
+        if (device) {
+            const detail::FileBytes b(*device);
+            index = chooseIconEntry(b, &pic.hotSpot);
+            if (index < 0 || !iconEntryFits(b, source, index))
+                invalidPicture();
+        } else {
+            index = chooseIconEntry(Bytes(data), &pic.hotSpot);
+            if (index < 0 || !iconEntryFits(Bytes(data), source, index))
+                invalidPicture();
+        }
+        if (!source.seek(0))
+            throw RuntimeError(ErrPathFileAccess);
     } else if (format == PictureFormat::Gif) {
         pic.frames = std::max(1, r.imageCount());
     } else if (format == PictureFormat::Tiff) {
@@ -465,26 +497,66 @@ void PictureFile::close()
 {
     if (isOpen())
         QIODevice::close();
+    m_buffer = QByteArray();
+    m_buffered = 0;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-qint64 PictureFile::readData(char *data, qint64 maxSize)
+qint64 PictureFile::readAt(char *data, qint64 bytes, qint64 at)
 {
-    // Unbuffered: pos() is where the next byte comes from.
-    const qint64 at = pos();
-    const qint64 room = MaxPictureFileBytes + 1 - at;
-    if (m_fd < 0 || room <= 0 || maxSize <= 0)
-        return 0;
-    const auto want = size_t(std::min(maxSize, room));
     for (;;) {
-        const ssize_t got = ::pread(m_fd, data, want, off_t(at));
+        const ssize_t got = ::pread(m_fd, data, size_t(bytes), off_t(at));
         if (got >= 0)
             return qint64(got);
         if (errno != EINTR)
             return -1;
     }
+}
+
+qint64 PictureFile::readData(char *data, qint64 maxSize)
+{
+    // Unbuffered for QIODevice: pos() is where the next byte comes from. The
+    // buffer is this file's own, kept by where it lies in the file.
+    constexpr qint64 BufferBytes = 64 * 1024, BlockBytes = 512;
+    const qint64 at = pos();
+    const qint64 room = MaxPictureFileBytes + 1 - at;
+    if (m_fd < 0 || room <= 0 || maxSize <= 0)
+        return 0;
+    const qint64 want = std::min(maxSize, room);
+    qint64 done = 0;
+    while (done < want) {
+        const qint64 here = at + done;
+        if (here >= m_bufferAt && here < m_bufferAt + m_buffered) {
+            const qint64 n = std::min(want - done, m_bufferAt + m_buffered - here);
+            std::memcpy(data + done, m_buffer.constData() + (here - m_bufferAt), size_t(n));
+            done += n;
+            continue;
+        }
+        if (want - done >= BufferBytes) { // straight in: a short read of a regular file is its end
+            const qint64 got = readAt(data + done, want - done, here);
+            if (got < 0)
+                return done > 0 ? done : -1;
+            done += got;
+            break;
+        }
+        // A read that goes on from the buffer's end fills all of it; one
+        // elsewhere (a walk from one chunk's header to the next) reads little
+        // more than it asks, so that a walk over large chunks reads little of
+        // them.
+        const qint64 fill = here == m_bufferAt + m_buffered ? BufferBytes : BlockBytes;
+        if (m_buffer.size() != BufferBytes)
+            m_buffer.resize(BufferBytes);
+        const qint64 got = readAt(m_buffer.data(), std::min(std::max(fill, want - done), room - done), here);
+        if (got < 0)
+            return done > 0 ? done : -1;
+        m_bufferAt = here;
+        m_buffered = got;
+        if (got == 0)
+            break; // the file's end
+    }
+    return done;
 }
 
 QByteArray PictureFile::readWhole()
@@ -755,9 +827,10 @@ Picture loadPicture(const QByteArray &data, int page)
 
 Picture loadPictureFile(const NativePath &path, int page)
 {
-    // Raster pictures other than icons are decoded as the reader streams the
-    // file, once the header checks on its first bytes have passed: no copy of
-    // the whole file first. Icons, cursors and metafiles are read whole.
+    // Raster pictures are decoded as the reader streams the file, once the
+    // header checks on its first bytes have passed: no copy of the whole file
+    // first (of an icon or cursor, Qt's reader copies the image it decodes).
+    // Metafiles and run-length bitmaps are read whole.
     PictureFile f(path);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
@@ -773,6 +846,8 @@ Picture loadPictureFile(const NativePath &path, int page)
     case PictureFormat::Gif:
     case PictureFormat::Png:
     case PictureFormat::Tiff:
+    case PictureFormat::Ico:
+    case PictureFormat::Cur:
         if (!f.seek(0))
             throw RuntimeError(ErrPathFileAccess);
         return loadRaster(head, format, page, &f);
@@ -823,6 +898,12 @@ QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
             return own;
         break;
     }
+    case PictureFormat::Png: {
+        // The IHDR's 16 bytes: Qt's reader would read every chunk before the
+        // image data for it, and keep their texts.
+        const QSize own = headerSize(head, format);
+        return own.isValid() && !own.isEmpty() ? own : QSize();
+    }
     default:
         break;
     }
@@ -862,6 +943,46 @@ qint64 iconDecodingPixels(const NativePath &path, bool extended)
     return iconDecodingPixels(f, extended);
 }
 
+qint64 loaderHeldBytes(QIODevice &file, FileLoader loader)
+{
+    const qint64 size = file.size();
+    if (size <= 0 || size > MaxPictureFileBytes || !file.seek(0))
+        return 0;
+    const QByteArray head = file.peek(1024);
+    const PictureFormat format = sniffFormat(head);
+    bool whole = true;
+    switch (loader) {
+    case FileLoader::Picture: // as loadPictureFile streams them
+        whole = !(format == PictureFormat::Jpeg || format == PictureFormat::Gif || format == PictureFormat::Png ||
+                  format == PictureFormat::Tiff || format == PictureFormat::Ico || format == PictureFormat::Cur ||
+                  (format == PictureFormat::Bmp && !isRunLengthBitmap(head)));
+        break;
+    case FileLoader::Platform:
+        whole = format != PictureFormat::Ico && format != PictureFormat::Cur;
+        break;
+    case FileLoader::Extended: {
+        detail::BitmapLayout layout;
+        whole = !(detail::bitmapLayout(head, size, layout) && layout.plainRows);
+        break;
+    }
+    }
+    qint64 held = whole ? size : 0;
+    if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
+        // Qt's icon reader reads the image it decodes into memory of its own.
+        const detail::FileBytes b(file);
+        const int index = chooseIconEntry(b, nullptr);
+        if (index >= 0)
+            held += b.u32(6 + qint64(index) * 16 + 8);
+    }
+    return held;
+}
+
+qint64 loaderHeldBytes(const NativePath &path, FileLoader loader)
+{
+    PictureFile f(path);
+    return loaderHeldBytes(f, loader);
+}
+
 Picture loadPlatformPicture(const QByteArray &data)
 {
     const PictureFormat f = sniffFormat(data);
@@ -872,7 +993,15 @@ Picture loadPlatformPicture(const QByteArray &data)
 
 Picture loadPlatformPictureFile(const NativePath &path)
 {
-    return loadPlatformPicture(PictureFile(path).readWhole());
+    // Icons and cursors as loadPictureFile streams them; anything else whole.
+    PictureFile f(path);
+    if (f.size() > MaxPictureFileBytes)
+        fileTooLarge(f.size());
+    const QByteArray head = f.peek(1024);
+    const PictureFormat format = sniffFormat(head);
+    if (format != PictureFormat::Ico && format != PictureFormat::Cur)
+        return loadPlatformPicture(f.readWhole());
+    return loadRaster(head, format, 0, &f);
 }
 
 namespace {

@@ -83,7 +83,9 @@ struct NativePath {
 // only a regular file is opened (links resolved; a folder, a device, a FIFO or
 // a socket is refused without being opened), the opened descriptor is checked
 // again, and no more than MaxPictureFileBytes + 1 bytes are ever read from it,
-// whatever size the file claims or grows to.
+// whatever size the file claims or grows to. Small reads (a PNG's reader asks
+// for a chunk's header at a time) come from a buffer of its own, filled a
+// block at a time; large ones go straight into the caller's memory.
 class PictureFile : public QIODevice {
 public:
     // Throws plat::RuntimeError 53 "File not found" (also a link to nothing),
@@ -108,8 +110,14 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    // Reads into data at offset at of the file; -1 when reading fails.
+    qint64 readAt(char *data, qint64 bytes, qint64 at);
+
     int m_fd = -1;
     qint64 m_size = 0;
+    QByteArray m_buffer;   // file bytes from m_bufferAt on
+    qint64 m_bufferAt = 0; // where they start in the file
+    qint64 m_buffered = 0; // how many it holds
 };
 
 // image scaled smoothly to exactly size. A large colour-index picture is
@@ -143,6 +151,25 @@ QSize announcedPixelSize(const NativePath &path, PictureFormat *format = nullptr
 qint64 iconDecodingPixels(const NativePath &path, bool extended);
 // The same for the file open in file (a picture file's bytes).
 qint64 iconDecodingPixels(QIODevice &file, bool extended);
+
+// The loaders of a picture file.
+enum class FileLoader {
+    Picture,  // loadPictureFile, and LoadPictureGdiPlus with a path
+    Platform, // loadPlatformPictureFile
+    Extended, // the extended picture object's LoadPicture with a path
+};
+
+// The bytes of a picture file that loader holds in memory while it decodes
+// the file, beside the picture: the whole file where it reads the file whole
+// (loadPictureFile: metafiles, run-length bitmaps and files of no known
+// format; the platform's loader: every file but an icon or cursor; the
+// extended picture object: every file but a bitmap of plain rows), and for an
+// icon or cursor the image that Qt's icon reader copies out of it. 0 for a
+// file read as it is decoded, and for one refused before it is read. Throws
+// as PictureFile does.
+qint64 loaderHeldBytes(const NativePath &path, FileLoader loader);
+// The same for the file open in file (a picture file's bytes).
+qint64 loaderHeldBytes(QIODevice &file, FileLoader loader);
 
 // The system's own picture loader: as loadPicture, but PNG and TIFF data are
 // refused with 481 "Invalid picture", as that loader refused them.

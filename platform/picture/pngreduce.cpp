@@ -6,11 +6,13 @@
 #include "platform/picture/areareduce_p.h"
 #include "platform/picture/bmpreduce.h"
 #include "platform/picture/picture.h"
+#include "platform/picture/pngchunks_p.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <optional>
 #include <vector>
 
 namespace plat::pic {
@@ -95,72 +97,42 @@ bool pngPass(QIODevice *source, PngHeader *header, RowSink *sink)
     return true;
 }
 
-// Whether the chunks of the PNG file in source, walked from its signature,
-// reach a whole end chunk (IEND) inside the file: false for a file cut short
-// and for a chunk whose length no PNG chunk has. Bytes after the end chunk
-// (appended by other tools, padding) play no part. Only the chunks' headers
-// are read, a small block at a time; each step moves on by at least a
-// chunk's header, so the walk ends within the file's size.
-bool reachesEndChunk(QIODevice &source, qint64 fileSize)
-{
-    constexpr qint64 BlockBytes = 4096;
-    QByteArray block;
-    qint64 blockAt = 0;
-    // The 12 bytes at `at` (a chunk's length and type, and for the end chunk
-    // its check), from the block read last when it holds them.
-    const auto headerAt = [&](qint64 at) -> QByteArrayView {
-        if (at < blockAt || at + 12 > blockAt + block.size()) {
-            if (!source.seek(at))
-                return {};
-            block = source.read(std::min(BlockBytes, fileSize - at));
-            blockAt = at;
-            if (block.size() < 12)
-                return {};
-        }
-        return QByteArrayView(block).sliced(at - blockAt, 12);
-    };
-    const auto be32 = [](QByteArrayView b, int at) {
-        return (quint32(uchar(b[at])) << 24) | (quint32(uchar(b[at + 1])) << 16) | (quint32(uchar(b[at + 2])) << 8) |
-               quint32(uchar(b[at + 3]));
-    };
-    static constexpr char End[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
-    for (qint64 at = 8; at + 12 <= fileSize;) {
-        const QByteArrayView header = headerAt(at);
-        if (header.size() != 12)
-            return false;
-        const quint32 length = be32(header, 0);
-        if (length > 0x7FFFFFFFu) // beyond what a chunk may hold
-            return false;
-        if (header.sliced(4, 4) == QByteArrayView("IEND"))
-            return header == QByteArrayView(End, 12);
-        at += 12 + qint64(length);
-    }
-    return false;
-}
-
 struct Plan {
     PngHeader header;
     BitmapReduction reduction;
     bool alpha = false;
 };
 
-std::optional<Plan> planFor(QIODevice &source, const ReduceFit &fit)
+// Sets png to the PNG file in source as libpng is handed it, once its chunks,
+// walked from its signature, are known to reach a whole end chunk (IEND)
+// inside the file: false for a file cut short, or whose chunks run past its
+// end. Bytes after the end chunk (appended by other tools, padding) play no
+// part.
+bool readerSource(QIODevice &source, std::optional<detail::PngForReader> &png)
 {
-    if (!fit)
-        return std::nullopt;
     const qint64 fileSize = source.size();
-    if (fileSize <= 8 + 12 || fileSize > MaxPictureFileBytes)
-        return std::nullopt;
+    if (fileSize <= 8 + 12 || fileSize > MaxPictureFileBytes || !source.seek(0))
+        return false;
+    const QByteArray signature = source.peek(8);
+    if (signature.size() != 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature.constData()), 0, 8) != 0)
+        return false;
+    try {
+        png.emplace(source);
+    } catch (const std::exception &) {
+        return false;
+    }
     // A file whose chunks do not reach their end chunk was cut short: its
     // rows would be read to the end only to be refused there. It is read
     // whole, and charged so, from the start.
-    if (!reachesEndChunk(source, fileSize) || !source.seek(0))
-        return std::nullopt;
-    const QByteArray signature = source.peek(8);
-    if (signature.size() != 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature.constData()), 0, 8) != 0)
+    return png->chunks().end == detail::PngChunks::End::Whole && png->chunks().standardEnd;
+}
+
+std::optional<Plan> planFor(QIODevice &png, const ReduceFit &fit)
+{
+    if (!fit)
         return std::nullopt;
     Plan p;
-    if (!pngPass(&source, &p.header, nullptr))
+    if (!png.seek(0) || !pngPass(&png, &p.header, nullptr))
         return std::nullopt;
     const PngHeader &h = p.header;
     if (h.depth != 8 || h.interlace != PNG_INTERLACE_NONE || h.transparentColour ||
@@ -216,7 +188,8 @@ void reduceRow(RowSink *self, qint64 y, const unsigned char *row)
 
 std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit)
 {
-    const std::optional<Plan> p = planFor(source, fit);
+    std::optional<detail::PngForReader> png;
+    const std::optional<Plan> p = fit && readerSource(source, png) ? planFor(png->device(), fit) : std::nullopt;
     if (!p)
         return std::nullopt;
     return p->reduction;
@@ -224,8 +197,9 @@ std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &
 
 QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own)
 {
-    const std::optional<Plan> p = planFor(source, fit);
-    if (!p || !source.seek(0))
+    std::optional<detail::PngForReader> png;
+    const std::optional<Plan> p = fit && readerSource(source, png) ? planFor(png->device(), fit) : std::nullopt;
+    if (!p || !png->device().seek(0))
         return {};
     const qint64 width = p->header.width;
     detail::AreaReducer reducer(width, p->header.height, p->reduction.size.width(), p->reduction.size.height());
@@ -246,7 +220,7 @@ QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, Q
     sink.back = back.rgb() | 0xFF000000u;
     sink.expected = p->header;
     PngHeader header;
-    if (!pngPass(&source, &header, &sink))
+    if (!pngPass(&png->device(), &header, &sink))
         return {};
     QImage out = reducer.result();
     if (!out.isNull() && own)

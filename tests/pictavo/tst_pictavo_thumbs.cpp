@@ -5,8 +5,11 @@
 // of their cells, names that lead to no regular file, bitmaps with alpha cut
 // short, bitmaps and PNGs reduced while their rows are read (also PNGs with
 // bytes after their end chunk), and the budget of pixels in decoding at once,
-// icons and cursors charged the image they decode.
+// icons and cursors charged the image they decode and the bytes their loaders
+// hold, PNGs whose chunks run past their file's end refused without a large
+// allocation, and PNGs sized by their header without their text.
 
+#include "pictavo/imagefile.h"
 #include "pictavo/thumbbuild.h"
 #include "pictavo/thumbload.h"
 #include "pictavofixture.h"
@@ -15,6 +18,7 @@
 #include "tests/gif/gifwriter.h"
 #include "tests/picture/alphabitmaps.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/residentpeak.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
 
@@ -799,58 +803,72 @@ private slots:
     // chooses by the images' own sizes and falls back on the platform's
     // reader, which chooses by the directory and decodes a PNG at its own
     // size and a bitmap at the directory's sizes where they are not 0.
-    // shown: the picture the loader gives at its own size.
+    // Qt's icon reader copies the image it decodes out of the file, and the
+    // multi-format loader reads the file whole: those bytes are charged too,
+    // four to a pixel (held). shown: the picture the loader gives at its own
+    // size.
     void iconsChargedTheImageDecoded_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<qint64>("pixels");
+        QTest::addColumn<qint64>("held"); // bytes: the file, and the image copied out of it
         QTest::addColumn<QSize>("shown");
         const QByteArray photo = pngOf(3000, 2000), png = pngOf(900, 600), small = pngOf(48, 40);
         const QByteArray bitmap = iconBitmapOf(200, 100), tiny = iconBitmapOf(16, 16);
-        QTest::newRow("icon, a PNG photo")
-            << "photo.ico" << iconFileOf(1, {{photo, 0, 0}}) << qint64(3000 * 2000) << QSize(3000, 2000);
-        QTest::newRow("icon, a 32-bit bitmap of 3000 x 2000")
-            << "large.ico" << iconFileOf(1, {{iconBitmapOf(3000, 2000), 0, 0}}) << qint64(3000 * 2000)
-            << QSize(3000, 2000);
-        QTest::newRow("icon, a PNG its directory calls 16 x 16")
-            << "small.ico" << iconFileOf(1, {{png, 16, 16}}) << qint64(900 * 600) << QSize(900, 600);
-        QTest::newRow("icon, a small PNG its directory calls 256 x 256")
-            << "tiny.ico" << iconFileOf(1, {{small, 0, 0}}) << qint64(48 * 40) << QSize(48, 40);
-        QTest::newRow("icon, a bitmap of 16 x 16 and a PNG")
-            << "two.ico" << iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(900 * 600) << QSize(32, 32);
-        QTest::newRow("cursor, a PNG") << "photo.cur" << iconFileOf(2, {{png, 0, 0}}) << qint64(900 * 600)
-                                       << QSize(900, 600);
-        QTest::newRow("cursor, a bitmap its directory calls 256 x 256")
-            << "bitmap.cur" << iconFileOf(2, {{bitmap, 0, 0}}) << qint64(200 * 100) << QSize(200, 100);
-        QTest::newRow("cursor, a bitmap its directory calls 32 x 32")
-            << "sized.cur" << iconFileOf(2, {{bitmap, 32, 32}}) << qint64(32 * 32) << QSize(32, 32);
-        QTest::newRow("cursor, a bitmap of 16 x 16 and a PNG")
-            << "two.cur" << iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}) << qint64(16 * 16) << QSize(16, 16);
-        QTest::newRow("icon named as a PNG")
-            << "icon.png" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
-        QTest::newRow("icon named as a bitmap")
-            << "icon.bmp" << iconFileOf(1, {{png, 0, 0}}) << qint64(900 * 600) << QSize(900, 600);
-        // Damaged: nothing is decoded, nothing charged.
+        const QByteArray large = iconBitmapOf(3000, 2000);
+        // The multi-format loader's names (.ico, .bmp) hold the file as well.
+        const auto row = [](const char *what, const QString &name, const QByteArray &file, qint64 pixels, qint64 copied,
+                            QSize shown) {
+            const bool whole = name.endsWith(QLatin1String(".ico")) || name.endsWith(QLatin1String(".bmp"));
+            QTest::newRow(what) << name << file << pixels << (whole ? file.size() : 0) + copied << shown;
+        };
+        row("icon, a PNG photo", "photo.ico", iconFileOf(1, {{photo, 0, 0}}), 3000 * 2000, photo.size(),
+            QSize(3000, 2000));
+        row("icon, a 32-bit bitmap of 3000 x 2000", "large.ico", iconFileOf(1, {{large, 0, 0}}), 3000 * 2000,
+            large.size(), QSize(3000, 2000));
+        row("icon, a PNG its directory calls 16 x 16", "small.ico", iconFileOf(1, {{png, 16, 16}}), 900 * 600,
+            png.size(), QSize(900, 600));
+        row("icon, a small PNG its directory calls 256 x 256", "tiny.ico", iconFileOf(1, {{small, 0, 0}}), 48 * 40,
+            small.size(), QSize(48, 40));
+        row("icon, a bitmap of 16 x 16 and a PNG", "two.ico", iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}), 900 * 600,
+            tiny.size(), QSize(32, 32));
+        row("cursor, a PNG", "photo.cur", iconFileOf(2, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        row("cursor, a bitmap its directory calls 256 x 256", "bitmap.cur", iconFileOf(2, {{bitmap, 0, 0}}), 200 * 100,
+            bitmap.size(), QSize(200, 100));
+        row("cursor, a bitmap its directory calls 32 x 32", "sized.cur", iconFileOf(2, {{bitmap, 32, 32}}), 32 * 32,
+            bitmap.size(), QSize(32, 32));
+        row("cursor, a bitmap of 16 x 16 and a PNG", "two.cur", iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}), 16 * 16,
+            tiny.size(), QSize(16, 16));
+        row("icon named as a PNG", "icon.png", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        row("icon named as a bitmap", "icon.bmp", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        // A small image followed by a large part of its entry: its reader
+        // holds the entry, not only the image's pixels.
+        const QByteArray padded = pngOf(16, 16) + QByteArray(4 * 1024 * 1024, '\x5a');
+        row("cursor, a PNG of 16 x 16 and 4 MB in its entry", "padded.cur", iconFileOf(2, {{padded, 16, 16}}), 16 * 16,
+            padded.size(), QSize(16, 16));
+        row("icon, a PNG of 16 x 16 and 4 MB in its entry", "padded.ico", iconFileOf(1, {{padded, 16, 16}}), 16 * 16,
+            padded.size(), QSize(16, 16));
+        // Damaged: nothing is decoded; the multi-format loader reads the file.
         QByteArray beyond = iconFileOf(1, {{png, 0, 0}});
         beyond.chop(100);
-        QTest::newRow("icon, its image beyond the file's end") << "beyond.ico" << beyond << qint64(0) << QSize();
-        QTest::newRow("cursor, its image beyond the file's end") << "beyond.cur" << beyond << qint64(0) << QSize();
-        QTest::newRow("icon, a PNG cut in its header")
-            << "cut.ico" << iconFileOf(1, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
-        QTest::newRow("cursor, a PNG cut in its header")
-            << "cut.cur" << iconFileOf(2, {{png.left(20), 0, 0}}) << qint64(0) << QSize();
+        row("icon, its image beyond the file's end", "beyond.ico", beyond, 0, 0, QSize());
+        row("cursor, its image beyond the file's end", "beyond.cur", beyond, 0, 0, QSize());
+        row("icon, a PNG cut in its header", "cut.ico", iconFileOf(1, {{png.left(20), 0, 0}}), 0, 20, QSize());
+        row("cursor, a PNG cut in its header", "cut.cur", iconFileOf(2, {{png.left(20), 0, 0}}), 0, 20, QSize());
     }
     void iconsChargedTheImageDecoded()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, file);
         QFETCH(qint64, pixels);
+        QFETCH(qint64, held);
         QFETCH(QSize, shown);
         QTemporaryDir dir;
         const QString path = testing::writeFile(dir, name, file);
         const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(29, 23); };
-        QCOMPARE(pictavo::decodingPixels(plat::pic::NativePath(path), fitTo), pixels);
+        const qint64 charge = pixels + (held + 3) / 4;
+        QCOMPARE(pictavo::decodingPixels(plat::pic::NativePath(path), fitTo), charge);
         // What the loader decodes: the picture at its own size.
         const auto whole = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
         QCOMPARE(whole && !whole->image.isNull() ? whole->image.size() : QSize(), shown);
@@ -858,8 +876,80 @@ private slots:
         pictavo::ThumbBuild build({plat::pic::NativePath(path)}, Qt::gray, fitTo, 1);
         QVERIFY(build.waitReady(0, 120000));
         const std::optional<pictavo::ThumbPicture> t = build.take(0);
-        QCOMPARE(build.peakPixelsInDecoding(), pixels);
+        QCOMPARE(build.peakPixelsInDecoding(), charge);
         QCOMPARE(t && !t->image.isNull(), shown.isValid());
+    }
+
+    // A PNG whose chunks do not fit in its file (a chunk declares 2 GB and
+    // the file holds 100 bytes of it) gets an empty cell, whatever loader its
+    // name chooses, also as the image of an icon or cursor, and the viewer
+    // gets no picture of it; File Information tells its header's size. No
+    // path allocates what the chunk declares: the sizing for the plan, the
+    // thumbnail's build, the viewer's decoding and File Information keep the
+    // process's resident peak low.
+    void pngsWhoseChunksRunPastTheirEnd_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        for (const auto &[what, png] : testing::overrunPngs()) {
+            for (const char *name : {"p.png", "p.tif", "p.bmp", "p.jpg"})
+                QTest::addRow("%s, %s", name, what) << QString::fromLatin1(name) << png;
+            QTest::addRow("p.ico, %s", what) << "p.ico" << testing::iconFile(1, 100, 100, png);
+            QTest::addRow("p.cur, %s", what) << "p.cur" << testing::iconFile(2, 100, 100, png, QPoint(1, 2));
+        }
+    }
+    void pngsWhoseChunksRunPastTheirEnd()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = testing::writeFile(dir, name, file);
+        const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(29, 23); };
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, Qt::gray, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QVERIFY(!t || t->image.isNull());
+        const auto viewed = pictavo::loadThumbPicture(path, pictavo::loaderFor(path), Qt::gray);
+        QVERIFY(!viewed || viewed->image.isNull());
+        const QString info = pictavo::fileInfoText(plat::pic::NativePath(path));
+        QVERIFY2(info.contains(QStringLiteral("Width:  100   picsels\r\nHeight:  100   picsels\r\n")),
+                 qPrintable(info));
+        QVERIFY2(peak.grownKb() < 64 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
+    }
+
+    // A PNG's size for the plan comes from its header: a large text chunk
+    // before its image data (nothing a picture shows) is never kept, by the
+    // plan nor by the reader that reduces it, and its cell is the one the
+    // PNG without it gets.
+    void largeTextChunksLeftOutOfThePlan()
+    {
+        const QSize own(997, 613), fit(101, 67);
+        const QByteArray plain = pngOf(own.width(), own.height());
+        const QByteArray text =
+            testing::pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(16 * 1024 * 1024, 'x'));
+        QTemporaryDir dir;
+        const QString plainPath = testing::writeFile(dir, QStringLiteral("plain.png"), plain);
+        const QString path = testing::writeFile(dir, QStringLiteral("text.png"), plain.left(33) + text + plain.mid(33));
+        const pictavo::ThumbFit fitTo = [&](const QSize &) { return fit; };
+        const QColor back(200, 40, 90);
+        const auto same = pictavo::loadThumbPicture(plainPath, pictavo::loaderFor(plainPath), back, fitTo);
+        QVERIFY(same && !same->image.isNull());
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
+        QCOMPARE(charged, pictavo::decodingPixels(plat::pic::NativePath(plainPath), fitTo));
+        QVERIFY2(charged < qint64(own.width()) * own.height() / 3, qPrintable(QString::number(charged)));
+        pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1);
+        QVERIFY(build.waitReady(0, 120000));
+        const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QVERIFY(t);
+        QCOMPARE(t->image, same->image);
+        QCOMPARE(t->ownTwips, own * 15);
+        QVERIFY2(peak.grownKb() < 16 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its

@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cstdint>
+#include <utility>
+
 namespace testing {
 
 // Writes the bytes to a file of that name in the folder and gives its path;
@@ -149,6 +153,52 @@ inline QByteArray iconFile(int type, int w, int h, const QByteArray &data, QPoin
     putU32(b, std::uint32_t(data.size()));
     putU32(b, 22);
     return b + data;
+}
+
+// A PNG chunk: its length, type and data, then its check (CRC-32).
+inline QByteArray pngChunk(const char *type, const QByteArray &data, qint64 length = -1)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    const QByteArray typed = QByteArray(type, 4) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : typed)
+        crc = table[(crc ^ std::uint8_t(ch)) & 0xff] ^ (crc >> 8);
+    crc ^= 0xFFFFFFFFu;
+    const auto be = [](std::uint32_t v) {
+        const char b[4] = {char(v >> 24), char((v >> 16) & 0xff), char((v >> 8) & 0xff), char(v & 0xff)};
+        return QByteArray(b, 4);
+    };
+    return be(std::uint32_t(length < 0 ? data.size() : length)) + typed + be(crc);
+}
+
+// PNGs whose chunks do not fit in the file, as a hostile or damaged file has
+// them: a chunk declares 0x7FFFFFFF bytes (what a reader would allocate for
+// it) and 100 follow, then an end chunk. The first is 153 bytes.
+inline QList<std::pair<const char *, QByteArray>> overrunPngs()
+{
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray header = pngChunk("IHDR", QByteArray("\0\0\0\x64\0\0\0\x64\x08\x02\0\0\0", 13));
+    const QByteArray end = pngChunk("IEND", {});
+    const auto overrun = [](const char *type) {
+        return pngChunk(type, QByteArray(100, '\0'), 0x7FFFFFFF).left(8 + 100);
+    };
+    const QByteArray whole = encode(solid(100, 100, QColor(10, 200, 30)), "PNG");
+    const qsizetype endAt = whole.size() - end.size();
+    return {
+        {"a text chunk before the image data", signature + header + overrun("tEXt") + end},
+        {"the image data chunk", signature + header + overrun("IDAT") + end},
+        {"a text chunk after the image data", whole.left(endAt) + overrun("tEXt") + end},
+        {"a compressed text chunk before the image data", signature + header + overrun("zTXt") + end},
+    };
 }
 
 // The image of a cursor or icon as a 32-bit DIB with its AND mask.

@@ -11,7 +11,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 using namespace testing;
 
@@ -45,6 +53,38 @@ class PictoolTest : public QObject {
             return -1;
         *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // Runs pictool as run() does, and gives its peak resident size (KiB) as
+    // the kernel counted it for that one process.
+    static int runMeasured(const QStringList &args, QString *out, long *peakKb)
+    {
+        const QByteArray program = QFile::encodeName(qEnvironmentVariable("TAB_BUILD_DIR") + "/tools/pictool/pictool");
+        QTemporaryDir outDir;
+        const QByteArray outPath = QFile::encodeName(outDir.filePath(QStringLiteral("out.txt")));
+        QList<QByteArray> argBytes{program};
+        for (const QString &a : args)
+            argBytes << QFile::encodeName(a);
+        std::vector<char *> argv;
+        for (QByteArray &a : argBytes)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return -1;
+        int status = 0;
+        struct rusage usage {};
+        while (::wait4(pid, &status, 0, &usage) < 0)
+            if (errno != EINTR)
+                return -1;
+        *peakKb = usage.ru_maxrss;
+        *out = QString::fromUtf8(testing::fileBytes(QFile::decodeName(outPath))).trimmed();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private slots:
@@ -203,6 +243,41 @@ private slots:
         QCOMPARE(testing::fileBytes(old), oldBytes);
         QCOMPARE(QDir(m_dir.filePath("full")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(old).fileName()});
+    }
+
+    // A PNG whose chunks do not fit in its file (a chunk declares 2 GB and
+    // the file holds 100 bytes of it), alone or as an icon's image, is
+    // refused by every command as a PNG cut short is, and none allocates
+    // what the chunk declares: each run's resident peak stays low.
+    void pngsWhoseChunksRunPastTheirEnd_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const auto &[what, png] : overrunPngs()) {
+            QTest::addRow("%s", what) << write(QStringLiteral("%1.png").arg(QString::fromLatin1(what)), png);
+            QTest::addRow("icon, %s", what)
+                << write(QStringLiteral("%1.ico").arg(QString::fromLatin1(what)), iconFile(1, 100, 100, png));
+        }
+    }
+    void pngsWhoseChunksRunPastTheirEnd()
+    {
+        QFETCH(QString, path);
+        const QString drawn = m_dir.filePath("drawn.png");
+        const struct {
+            QStringList args;
+            QString line;
+        } runs[] = {
+            {{"load", path}, "error=481 Invalid picture"},
+            {{"render", path, drawn}, "error=999 Error loading picture " + path},
+            {{"ext", path}, "error=481 Invalid picture"},
+        };
+        for (const auto &r : runs) {
+            QString out;
+            long peakKb = 0;
+            QCOMPARE(runMeasured(r.args, &out, &peakKb), 1);
+            QCOMPARE(out, r.line);
+            QVERIFY2(peakKb < 512 * 1024, qPrintable(QStringLiteral("%1: %2 KB").arg(r.args[0]).arg(peakKb)));
+        }
+        QVERIFY(!QFileInfo::exists(drawn));
     }
 
     void extAndSave()

@@ -7,9 +7,12 @@
 #include "tests/picture/bitmapfiles.h"
 #include "tests/picture/metafilescenes.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/residentpeak.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/testfiles.h"
 
 #include "platform/errors.h"
+#include "platform/picture/bmpreduce.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
 
@@ -838,6 +841,204 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(30).mid(28, 2), QByteArray("\x18\x00", 2)); // 24 bits a pixel
+    }
+
+    // A PNG whose chunks do not fit in its file (a chunk declares 2 GB and
+    // the file holds 100 bytes of it) is a file cut short: every loader
+    // refuses it, as it refuses a PNG cut short, before any library reader is
+    // handed it, alone and as the image of an icon or a cursor (which the
+    // platform's loader, the record window's, decodes). No loader allocates
+    // what the chunk declares: the process's resident peak stays low.
+    void pngsWhoseChunksRunPastTheirEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        for (const auto &[what, png] : overrunPngs()) {
+            QTest::addRow("%s", what) << png << "p.png";
+            QTest::addRow("icon, %s", what) << iconFile(1, 100, 100, png) << "i.ico";
+            QTest::addRow("cursor, %s", what) << iconFile(2, 100, 100, png, QPoint(3, 4)) << "c.cur";
+        }
+    }
+    void pngsWhoseChunksRunPastTheirEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const QString path = write(name, bytes);
+        const plat::pic::ExtPicture ext;
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        QCOMPARE(errorOf([&] { plat::pic::loadPicture(bytes); }), 481);
+        QCOMPARE(errorOf([&] { plat::pic::loadPictureFile(path); }), 481);
+        QCOMPARE(errorOf([&] { plat::pic::loadPlatformPictureFile(path); }), 481);
+        QCOMPARE(errorOf([&] { plat::pic::LoadPictureGdiPlus(path, true, {}, Qt::white); }), 999);
+        QCOMPARE(errorOf([&] { plat::pic::LoadPictureGdiPlus(bytes, false, QSize(30, 20), Qt::white); }), 999);
+        QVERIFY(!ext.LoadPicture(bytes));
+        QVERIFY(!ext.LoadPicture(bytes, -1, 0, 0, 0, true, 0));
+        QVERIFY(!ext.LoadPicture(plat::pic::NativePath(path)));
+        // Its size is told by its header alone.
+        QCOMPARE(plat::pic::announcedPixelSize(path), QSize(100, 100));
+        QVERIFY2(peak.grownKb() < 64 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
+    }
+
+    // Large text chunks (a PNG's comments: nothing a picture shows) are
+    // left out of what a reader is handed: the picture is the same as
+    // without them, and no reader keeps their text, which Qt's reader would
+    // keep several times over. held: what the loader itself holds of the
+    // file (the extended picture object reads it whole).
+    void largeTextChunksAreNotKept_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::addColumn<bool>("readWhole");
+        QTest::newRow("decoded from the file") << 0 << false;
+        QTest::newRow("drawn into a box") << 1 << false;
+        QTest::newRow("reduced while read") << 2 << false;
+        QTest::newRow("the extended picture object") << 3 << true;
+        QTest::newRow("decoded from bytes") << 4 << true;
+    }
+    void largeTextChunksAreNotKept()
+    {
+        QFETCH(int, loader);
+        QFETCH(bool, readWhole);
+        QImage img(60, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, (patternPixel(x % 40, y % 30) & 0xFFFFFF) | (uint(x * 4) << 24));
+        const QByteArray plain = encode(img, "PNG");
+        const qsizetype textBytes = 16 * 1024 * 1024;
+        static const QByteArray text = pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(textBytes, 'x'));
+        const QByteArray compressed = pngChunk("zTXt", QByteArray("Title\0\0", 7) + qCompress("words").mid(4));
+        const QString path = write("text.png", plain.left(33) + text + compressed + plain.mid(33));
+        const QString plainPath = write("plain.png", plain);
+        const plat::pic::ExtPicture ext;
+        const auto load = [&](const QString &file) {
+            switch (loader) {
+            case 0:
+                return plat::pic::loadPictureFile(file).image.convertToFormat(QImage::Format_ARGB32);
+            case 1:
+                return plat::pic::LoadPictureGdiPlus(file, false, QSize(30, 20), Qt::white);
+            case 2: {
+                plat::pic::PictureFile f{plat::pic::NativePath(file)};
+                return plat::pic::reducedPng(
+                    f, [](const QSize &) { return QSize(30, 20); }, Qt::white);
+            }
+            case 3: {
+                const plat::pic::StdPicture p = ext.LoadPicture(plat::pic::NativePath(file));
+                return p ? p->render() : QImage();
+            }
+            default:
+                return plat::pic::loadPicture(testing::fileBytes(file)).image.convertToFormat(QImage::Format_ARGB32);
+            }
+        };
+        const QImage expected = load(plainPath);
+        QVERIFY(!expected.isNull());
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        const QImage shown = load(path);
+        const long grownKb = peak.grownKb();
+        QCOMPARE(shown, expected);
+        const long boundKb = (readWhole ? textBytes / 1024 : 0) + 16 * 1024;
+        QVERIFY2(grownKb < boundKb, qPrintable(QStringLiteral("%1 KB").arg(grownKb)));
+    }
+
+    // A picture file is read a block at a time, however little a reader asks
+    // for at once: a PNG of 20000 empty chunks before its image data (its
+    // reader asks for each chunk's header and check apart) is read in a few
+    // reads of the file, whether decoded whole or reduced while its rows are
+    // read, and decodes as the same PNG without them.
+    void manySmallChunksReadInFewReads_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("decoded whole") << false;
+        QTest::newRow("reduced while read") << true;
+    }
+    void manySmallChunksReadInFewReads()
+    {
+        QFETCH(bool, reduced);
+        QImage img(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, patternPixel(x % 40, y % 30));
+        const QByteArray plain = encode(img, "PNG");
+        QByteArray chunks;
+        for (int i = 0; i < 20000; ++i)
+            chunks += pngChunk("prVt", {});
+        const QString path = write("chunks.png", plain.left(33) + chunks + plain.mid(33));
+        const QString plainPath = write("plain.png", plain);
+        const auto readsSoFar = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : io.readAll().split('\n'))
+                if (line.startsWith("syscr:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return qint64(-1);
+        };
+        const auto load = [&](const QString &file) {
+            if (!reduced)
+                return plat::pic::loadPictureFile(file).image.convertToFormat(QImage::Format_RGB32);
+            plat::pic::PictureFile f{plat::pic::NativePath(file)};
+            return plat::pic::reducedPng(
+                f, [](const QSize &) { return QSize(30, 20); }, Qt::white);
+        };
+        const qint64 before = readsSoFar();
+        if (before < 0)
+            QSKIP("the kernel tells no counts of reads");
+        const QImage shown = load(path);
+        const qint64 reads = readsSoFar() - before;
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown, load(plainPath));
+        QVERIFY2(reads < 200, qPrintable(QString::number(reads)));
+    }
+
+    // The walk over a PNG's chunks before a reader is handed it reads little
+    // more than their headers: a PNG of a few hundred image data chunks of
+    // 8 KB is read about once, decoded whole or reduced while its rows are
+    // read.
+    void largeChunksReadAboutOnce_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("decoded whole") << false;
+        QTest::newRow("reduced while read") << true;
+    }
+    void largeChunksReadAboutOnce()
+    {
+        QFETCH(bool, reduced);
+        QImage img(1200, 800, QImage::Format_RGB32);
+        std::uint32_t v = 12345;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                v = v * 1103515245u + 12345u;
+                img.setPixel(x, y, 0xFF000000u | (v >> 8));
+            }
+        const QByteArray png = encode(img, "PNG");
+        QVERIFY2(png.count("IDAT") > 200, qPrintable(QString::number(png.count("IDAT"))));
+        const QString path = write("chunks.png", png);
+        const auto bytesReadSoFar = [] {
+            QFile io(QStringLiteral("/proc/self/io"));
+            if (!io.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            for (const QByteArray &line : io.readAll().split('\n'))
+                if (line.startsWith("rchar:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return qint64(-1);
+        };
+        const qint64 before = bytesReadSoFar();
+        if (before < 0)
+            QSKIP("the kernel tells no counts of bytes read");
+        QImage shown;
+        if (reduced) {
+            plat::pic::PictureFile f{plat::pic::NativePath(path)};
+            shown = plat::pic::reducedPng(
+                f, [](const QSize &) { return QSize(300, 200); }, Qt::white);
+        } else {
+            shown = plat::pic::loadPictureFile(path).image;
+        }
+        const qint64 read = bytesReadSoFar() - before;
+        QVERIFY(!shown.isNull());
+        QVERIFY2(read < png.size() + png.size() / 8 + 64 * 1024,
+                 qPrintable(QStringLiteral("%1 of %2").arg(read).arg(png.size())));
     }
 
     // An RLE8 bitmap whose colour table has two entries but whose pixels use

@@ -10,6 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
+// Under AddressSanitizer one allocation above 1 GB fails the replay, as
+// libFuzzer's limit on one allocation fails a fuzzing run: an input that
+// makes a parser (or a library it hands the input to) allocate what a length
+// field declares shows in the corpus, not only as a slow run.
+extern "C" const char *__asan_default_options()
+{
+    return "max_allocation_size_mb=1024";
+}
+
 static int runFile(const std::filesystem::path &p)
 {
     std::ifstream in(p, std::ios::binary);
