@@ -273,6 +273,14 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     if (consumedClickEvent(watched, event))
         return true;
     const QEvent::Type type = event->type();
+    // The keys held when a build or a delete run disables the grid's page,
+    // or the viewer hides it, are forgotten then: their releases, after the
+    // page takes keys again, do not act.
+    if (watched == m_gridPage && (type == QEvent::EnabledChange || type == QEvent::Hide)) {
+        if (!gridActive())
+            m_keys.forget();
+        return false;
+    }
     const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
     // A release acts only when its key went down in this window too, so the
     // Esc that closed a message box does not close the program, nor the Alt
@@ -281,9 +289,7 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     if ((key && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this &&
          !inViewer(static_cast<QWidget *>(watched))) ||
         (watched == this && (type == QEvent::WindowDeactivate || type == QEvent::Hide))) {
-        // While a build or a delete run disables the grid's page, or the
-        // viewer hides it, its keys reach nothing: a key held then does not
-        // act when it is released later either.
+        // While the grid's page is disabled or hidden, its keys reach nothing.
         if (key && !gridActive())
             m_keys.forget();
         else
