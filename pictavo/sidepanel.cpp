@@ -51,7 +51,7 @@ QPixmap panelPicture(const QString &name)
 
 void ThumbnailGridWindow::buildSidePanel()
 {
-    Frame2 = new QFrame(m_gridPage);
+    Frame2 = new MouseFrame(m_gridPage);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setAutoFillBackground(true);
     QPalette pal = Frame2->palette();
@@ -61,7 +61,7 @@ void ThumbnailGridWindow::buildSidePanel()
     for (QWidget *w : std::initializer_list<QWidget *>{File2, Label1, Label3, Image2, Image3, btnmenu})
         w->setParent(Frame2);
 
-    List0 = new QListWidget(Frame2);
+    List0 = new MouseList(Frame2);
     List0->setObjectName(QStringLiteral("List0"));
     List0->setToolTip(QStringLiteral("Click twise to open"));
     List0->hide();
@@ -72,33 +72,26 @@ void ThumbnailGridWindow::buildSidePanel()
     btnmenu->setText(QStringLiteral("Menu"));
     btn_0 = new QPushButton(QStringLiteral("< Hide"), Frame2);
     btn_0->setObjectName(QStringLiteral("btn_0"));
-    Image4 = new QLabel(Frame2);
+    Image4 = new MouseLabel(Frame2);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setToolTip(QStringLiteral("Exit"));
     Image4->setPixmap(panelPicture(QStringLiteral("pictavo-exit.png")));
     Image3->setPixmap(panelPicture(QStringLiteral("pictavo-box.png")));
     Image2->setPixmap(panelPicture(QStringLiteral("pictavo-boxopen.png")));
-    for (QLabel *l : {Image2, Image3, Image4}) {
+    for (QLabel *l : {Image2, Image3, Image4})
         l->setScaledContents(true);
-        l->installEventFilter(this);
-    }
     Image3->setMouseTracking(true);
     Frame2->setMouseTracking(true);
-    Frame2->installEventFilter(this);
 
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setFont(plat::makeFont(QStringLiteral("MS Sans Serif"), 9.75, true, false));
     Label3->setTextFormat(Qt::PlainText);
-    Label3->installEventFilter(this);
     Label1->setTextFormat(Qt::PlainText);
 
     File2->show();
     Label3->show();
     Image3->show();
     btnmenu->show();
-    File2->installEventFilter(this);
-    File2->viewport()->installEventFilter(this);
-    List0->viewport()->installEventFilter(this);
     connect(File2, &QListWidget::currentRowChanged, this, [this] { File2_Click(); });
     connect(File2, &QListWidget::itemDoubleClicked, this, [this] { File2_DblClick(); });
     // A link counts once it is selected: the row the list makes current when
@@ -109,16 +102,14 @@ void ThumbnailGridWindow::buildSidePanel()
     connect(btn_1, &QPushButton::clicked, this, &ThumbnailGridWindow::btn1_Click);
     connect(btnmenu, &QPushButton::clicked, this, &ThumbnailGridWindow::btnmenu_Click);
 
-    StripLabel = new QLabel(Frame1);
+    StripLabel = new MouseLabel(Frame1);
     StripLabel->setObjectName(QStringLiteral("Label"));
     StripLabel->setAutoFillBackground(true);
     QPalette sp = StripLabel->palette();
     sp.setColor(QPalette::Window, plat::systemColor(13));
     StripLabel->setPalette(sp);
     StripLabel->setMouseTracking(true);
-    StripLabel->installEventFilter(this);
     StripLabel->hide();
-    Frame1->installEventFilter(this);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

@@ -41,7 +41,7 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
     m_gridPage = new QWidget(this);
     m_gridPage->setObjectName(QStringLiteral("gridPage"));
 
-    Frame1 = new QFrame(m_gridPage);
+    Frame1 = new MouseFrame(m_gridPage);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setAutoFillBackground(true);
 
@@ -51,19 +51,19 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
     Frame3_0->hide();
 
     // The side panel's controls; the panel itself comes with its own work.
-    File2 = new QListWidget(m_gridPage);
+    File2 = new MouseList(m_gridPage);
     File2->setObjectName(QStringLiteral("File2"));
     File2->hide();
     Label1 = new QLabel(m_gridPage);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
-    Label3 = new QLabel(m_gridPage);
+    Label3 = new MouseLabel(m_gridPage);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->hide();
-    Image2 = new QLabel(m_gridPage);
+    Image2 = new MouseLabel(m_gridPage);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->hide();
-    Image3 = new QLabel(m_gridPage);
+    Image3 = new MouseLabel(m_gridPage);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->hide();
     btnmenu = new QPushButton(m_gridPage);
@@ -97,6 +97,7 @@ ThumbnailGridWindow::ThumbnailGridWindow(QWidget *parent) : QWidget(parent, Qt::
     m_cells.push_back(templ);
 
     buildSidePanel();
+    takeMouse();
     qApp->installEventFilter(this);
 }
 
@@ -282,12 +283,13 @@ void ThumbnailGridWindow::createCell(int k)
         return; // it exists already
     Cell c;
     c.rect = m_cells.front().rect;
-    c.hit = new QLabel(Frame1);
-    c.hit->setObjectName(QStringLiteral("Image1_%1").arg(k));
-    c.hit->setAttribute(Qt::WA_TranslucentBackground);
-    c.hit->setProperty("pictavoCell", k);
-    c.hit->installEventFilter(this);
-    c.hit->hide();
+    auto *hit = new MouseLabel(Frame1);
+    hit->setObjectName(QStringLiteral("Image1_%1").arg(k));
+    hit->setAttribute(Qt::WA_TranslucentBackground);
+    hit->setProperty("pictavoCell", k);
+    cellMouse(hit, k);
+    hit->hide();
+    c.hit = hit;
     c.thumb = new ThumbLabel(Frame1);
     c.thumb->setObjectName(QStringLiteral("Image123_%1").arg(k));
     c.thumb->hide();

@@ -3,6 +3,7 @@
 
 #include "pictavo/folderfiles.h"
 #include "pictavo/grid.h"
+#include "pictavo/gridmouse.h"
 #include "pictavo/links.h"
 #include "pictavo/marks.h"
 #include "pictavo/thumbload.h"
@@ -52,13 +53,13 @@ public:
     void Timer6_Timer();
 
     // Controls, named as the window's design names them.
-    QFrame *Frame1 = nullptr;
+    MouseFrame *Frame1 = nullptr;
     QFrame *Frame3_0 = nullptr;   // the selection marker
     QLabel *Label1 = nullptr;     // the scroll position
-    QLabel *Label3 = nullptr;     // the panel-width toggle caption
-    QLabel *Image2 = nullptr;     // active face of the show button
-    QLabel *Image3 = nullptr;     // idle face of the show button
-    QListWidget *File2 = nullptr; // the folder's picture files
+    MouseLabel *Label3 = nullptr; // the panel-width toggle caption
+    MouseLabel *Image2 = nullptr; // active face of the show button
+    MouseLabel *Image3 = nullptr; // idle face of the show button
+    MouseList *File2 = nullptr;   // the folder's picture files
     QScrollBar *VScroll1 = nullptr;
     QPushButton *btn_1 = nullptr; // minimise
     QPushButton *btnmenu = nullptr;
@@ -147,15 +148,15 @@ public:
     // entry).
     OwnerWindow *owner = nullptr;
 
-    QFrame *Frame2 = nullptr;     // the side panel
-    QLabel *StripLabel = nullptr; // the strip shown while the panel is out
-    QListWidget *List0 = nullptr; // link names
-    QListWidget *List1 = nullptr; // link folders (never visible)
-    QPushButton *btn_0 = nullptr; // "< Hide"
-    QLabel *Image4 = nullptr;     // exit image
-    QTimer *Timer2 = nullptr;     // delete run
-    QTimer *Timer3 = nullptr;     // panel slides out
-    QTimer *Timer4 = nullptr;     // panel slides in
+    MouseFrame *Frame2 = nullptr;     // the side panel
+    MouseLabel *StripLabel = nullptr; // the strip shown while the panel is out
+    MouseList *List0 = nullptr;       // link names
+    QListWidget *List1 = nullptr;     // link folders (never visible)
+    QPushButton *btn_0 = nullptr;     // "< Hide"
+    MouseLabel *Image4 = nullptr;     // exit image
+    QTimer *Timer2 = nullptr;         // delete run
+    QTimer *Timer3 = nullptr;         // panel slides out
+    QTimer *Timer4 = nullptr;         // panel slides in
     double panelLeft() const { return m_panelLeft; }
     double panelWidth() const { return m_panelWidth; }
 
@@ -276,6 +277,9 @@ private:
     // The grid's page takes clicks and keys: shown, and not disabled by a
     // build or a delete run.
     bool gridActive() const;
+    // What the controls of the grid's page do with the mouse, and a cell.
+    void takeMouse();
+    void cellMouse(MouseLabel *hit, int k);
     // A mouse event of the click that closed the viewer: true when it is
     // consumed.
     bool consumedClickEvent(QObject *watched, QEvent *event);

@@ -24,21 +24,6 @@
 
 namespace pictavo {
 
-namespace {
-
-bool isMouseEvent(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-bool takesMouse(const QWidget *w)
-{
-    return w->isEnabled() && w->isVisible();
-}
-
-} // namespace
-
 LinkNameDialog *ThumbnailGridWindow::frmEdit()
 {
     if (!m_frmEdit)
@@ -238,11 +223,59 @@ bool ThumbnailGridWindow::gridActive() const
     return !m_gridPage->isHidden() && m_gridPage->isEnabled();
 }
 
+void ThumbnailGridWindow::takeMouse()
+{
+    Image2->mouse.click = [this] { Image2_Click(); };
+    Image3->mouse.click = [this] { Image2_Click(); };
+    Image3->mouse.move = [this] {
+        if (File2->count() == 0) {
+            Image3->setEnabled(false);
+            Image2->hide();
+        } else {
+            Image2->show();
+            Image3->hide();
+        }
+    };
+    Frame2->mouse.move = [this] {
+        if (GridLoaded)
+            return;
+        Image2->hide();
+        Image3->setVisible(File2->count() > 0);
+    };
+    Image4->mouse.click = [this] { Image4_Click(); };
+    Label3->mouse.click = [this] { togglePanelWidth(); };
+    StripLabel->mouse.move = [this] { Timer4->start(); };
+    Frame1->mouse.rightDown = [this](const QPoint &at) { Frame1_RightDown(at); };
+    Frame1->mouse.doubleClick = [] {}; // a double click on the grid's background does nothing
+    File2->mouse.rightDown = [this](const QPoint &at) { File2_RightDown(at); };
+    List0->mouse.rightDown = [this](const QPoint &) {
+        PopupMenus *m = frmMenu();
+        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + plat::twipsToPixels(55)));
+        m->popup(m->mnuLinkList, at);
+    };
+}
+
+void ThumbnailGridWindow::cellMouse(MouseLabel *hit, int k)
+{
+    hit->takesEveryButton = true;
+    hit->mouse.click = [this, k] { Image1_Click(k); };
+    hit->mouse.doubleClick = [this, k] { Image1_DblClick(k); };
+    hit->mouse.rightDown = [this, k](const QPoint &at) { Image1_RightDown(k, at); };
+}
+
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (consumedClickEvent(watched, event))
         return true;
     const QEvent::Type type = event->type();
+    // The keys held when a build or a delete run disables the grid's page,
+    // or the viewer hides it, are forgotten then: their releases, after the
+    // page takes keys again, do not act.
+    if (watched == m_gridPage && (type == QEvent::EnabledChange || type == QEvent::Hide)) {
+        if (!gridActive())
+            m_keys.forget();
+        return false;
+    }
     const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
     // A release acts only when its key went down in this window too, so the
     // Esc that closed a message box does not close the program, nor the Alt
@@ -251,87 +284,12 @@ bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
     if ((key && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this &&
          !inViewer(static_cast<QWidget *>(watched))) ||
         (watched == this && (type == QEvent::WindowDeactivate || type == QEvent::Hide))) {
-        // While a build or a delete run disables the grid's page, or the
-        // viewer hides it, its keys reach nothing: a key held then does not
-        // act when it is released later either.
+        // While the grid's page is disabled or hidden, its keys reach nothing.
         if (key && !gridActive())
             m_keys.forget();
         else
             m_keys.filter(event, [this](int released) { keyReleased(released); });
         return false;
-    }
-    // Qt hands a filter the mouse events of a disabled or hidden widget too:
-    // the grid's controls and cells act only on what reaches one that is
-    // enabled and shown, as a widget's own handlers do, so the page disabled
-    // by a build or a delete run takes no click of the user.
-    if (isMouseEvent(type) && watched->isWidgetType() && !takesMouse(static_cast<const QWidget *>(watched)))
-        return false;
-    if (watched == StripLabel && type == QEvent::MouseMove) {
-        Timer4->start();
-        return false;
-    }
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool release = type == QEvent::MouseButtonRelease;
-    const bool dbl = type == QEvent::MouseButtonDblClick;
-    auto *me = (press || release || dbl || type == QEvent::MouseMove) ? static_cast<QMouseEvent *>(event) : nullptr;
-    // A second press in a row comes as a double click: for the right button
-    // it is a press all the same.
-    const bool rightDown = (press || dbl) && me->button() == Qt::RightButton;
-    if (watched == Frame1 && rightDown) {
-        Frame1_RightDown(me->globalPosition().toPoint());
-        return true;
-    }
-    if (watched == Frame1 && dbl)
-        return true; // a double click on the grid's background does nothing
-    if (watched == File2->viewport() && rightDown) {
-        File2_RightDown(me->globalPosition().toPoint());
-        return true;
-    }
-    if (watched == List0->viewport() && rightDown) {
-        PopupMenus *m = frmMenu();
-        const QPoint at = mapToGlobal(QPoint(List0->width(), Frame2->y() + List0->y() + plat::twipsToPixels(55)));
-        m->popup(m->mnuLinkList, at);
-        return true;
-    }
-    if (watched == Label3 && release && me->button() == Qt::LeftButton) {
-        togglePanelWidth();
-        return true;
-    }
-    if ((watched == Image2 || watched == Image3) && release && me->button() == Qt::LeftButton) {
-        Image2_Click();
-        return true;
-    }
-    if (watched == Image4 && release && me->button() == Qt::LeftButton) {
-        Image4_Click();
-        return true;
-    }
-    if (watched == Image3 && type == QEvent::MouseMove) {
-        if (File2->count() == 0) {
-            Image3->setEnabled(false);
-            Image2->hide();
-        } else {
-            Image2->show();
-            Image3->hide();
-        }
-        return false;
-    }
-    if (watched == Frame2 && type == QEvent::MouseMove && !GridLoaded) {
-        Image2->hide();
-        Image3->setVisible(File2->count() > 0);
-        return false;
-    }
-    if (!me || watched->parent() != Frame1)
-        return QWidget::eventFilter(watched, event);
-    const QVariant cell = watched->property("pictavoCell");
-    if (cell.isValid()) {
-        const int k = cell.toInt();
-        if (release && me->button() == Qt::LeftButton)
-            Image1_Click(k);
-        else if (dbl && me->button() == Qt::LeftButton)
-            Image1_DblClick(k);
-        else if (rightDown)
-            Image1_RightDown(k, me->globalPosition().toPoint());
-        return press || release || dbl;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -122,7 +122,9 @@ public:
             act(released);
         return wasKey;
     }
-    // Forgets every key held.
+    // Forgets every key held; also for a part of the window that stops
+    // taking keys while the window keeps them (disabled, or hidden for
+    // another page of the window).
     void forget() { m_down.clear(); }
 
 private:

@@ -659,10 +659,22 @@ e2e_double_click() {
 # (E2E_INPUT_LOG before e2e_start) and clicks through e2e_clicks_reaching.
 E2E_INPUT_LOG="qt.qpa.input.events=true"
 
-# e2e_presses LOG: the left-button presses that reached the program so far,
-# as its input log shows them.
+# e2e_presses LOG [BUTTON] and e2e_releases LOG [BUTTON]: the presses (the
+# releases) of a button that reached the program so far, as its input log
+# shows them. BUTTON as X numbers them: 1 the left (the default), 2 the
+# middle, 3 the right (the log gives Qt's numbers: 1, 4 and 2).
 e2e_presses() {
-  grep -c "XI2 mouse press, button 1," "$1" 2>/dev/null || true
+  grep -c "XI2 mouse press, button $(e2e_qt_button "${2:-1}")," "$1" 2>/dev/null || true
+}
+e2e_releases() {
+  grep -c "XI2 mouse release, button $(e2e_qt_button "${2:-1}")," "$1" 2>/dev/null || true
+}
+e2e_qt_button() {
+  case $1 in
+    2) echo 4 ;;
+    3) echo 2 ;;
+    *) echo "$1" ;;
+  esac
 }
 
 # e2e_press_gap LOG: the milliseconds between the last two left-button
@@ -680,19 +692,20 @@ e2e_press_gap() {
   if [ $# -eq 2 ]; then echo $(($2 - $1)); fi
 }
 
-# e2e_clicks_reaching PID LOG N X Y: a click (N=1) or a double click (N=2) at
-# (X, Y) of the screen, given again (at most three times, each noted) while
+# e2e_clicks_reaching PID LOG N X Y [BUTTON]: a click (N=1) or a double click
+# (N=2, the left button) at (X, Y) of the screen, of the left button or of
+# BUTTON (X's number), given again (at most three times, each noted) while
 # fewer than N presses of it reached the program, or the two presses of a
 # double click reached it too far apart to be one; waits until the program
 # has handled them. Status 1 when they never reached it. (Twice a click on a
 # thumbnail of the grid, where a double click goes, only selects it.)
 e2e_clicks_reaching() {
-  local pid=$1 log=$2 n=$3 x=$4 y=$5 before taken gap what tries=1
+  local pid=$1 log=$2 n=$3 x=$4 y=$5 button=${6:-1} before taken gap what tries=1
   while :; do
-    before=$(e2e_presses "$log")
-    if [ "$n" -ge 2 ]; then e2e_double_click "$x" "$y"; else xdotool mousemove "$x" "$y" click 1; fi
+    before=$(e2e_presses "$log" "$button")
+    if [ "$n" -ge 2 ]; then e2e_double_click "$x" "$y"; else xdotool mousemove "$x" "$y" click "$button"; fi
     e2e_handled "$pid" || return 1
-    taken=$(($(e2e_presses "$log") - before))
+    taken=$(($(e2e_presses "$log" "$button") - before))
     what="the program took $taken of $n press(es) at $x,$y"
     if [ "$taken" -ge "$n" ]; then
       [ "$n" -lt 2 ] && return 0
@@ -705,6 +718,28 @@ e2e_clicks_reaching() {
       return 1
     fi
     echo "e2e: $what; once more" >&2
+    tries=$((tries + 1))
+  done
+}
+
+# e2e_press_reaching PID LOG X Y: presses the left button at (X, Y) of the
+# screen and holds it, pressed again (at most three times, each noted, the
+# button released first) while the press did not reach the program; waits
+# until the program has handled it. Status 1 when it never reached it; the
+# button is down either way (xdotool mouseup 1 releases it).
+e2e_press_reaching() {
+  local pid=$1 log=$2 x=$3 y=$4 before tries=1
+  while :; do
+    before=$(e2e_presses "$log")
+    xdotool mousemove "$x" "$y" mousedown 1
+    e2e_handled "$pid" || return 1
+    [ "$(e2e_presses "$log")" -gt "$before" ] && return 0
+    if [ "$tries" -ge 3 ]; then
+      echo "e2e: the program took none of $tries presses at $x,$y" >&2
+      return 1
+    fi
+    echo "e2e: the program took no press at $x,$y; once more" >&2
+    xdotool mouseup 1
     tries=$((tries + 1))
   done
 }

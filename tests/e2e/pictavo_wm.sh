@@ -24,7 +24,9 @@
 # playing GIF window over a thumbnail closes it and the viewer and reaches
 # nothing under it; while a long build runs, clicks on the grid (the show
 # button, a double click on a drawn cell, a right click on the file list)
-# do nothing, and the program runs on to the build's end; the Menu key in
+# do nothing, and the program runs on to the build's end, on the folder's
+# last file; a press on a drawn cell or on the exit image during the build,
+# released after its end, does nothing either; the Menu key in
 # the viewer and the GIF window opens no menu; the window manager's
 # full-screen toggle leaves the viewer covering the screen.
 #
@@ -39,9 +41,13 @@ e2e_setup "$3"
 # the third.
 e2e_pictavo_folder "$INSTALL" "$BUILD" Wm
 db=$E2E_DB
-# A folder whose build takes many seconds: large photos after the three.
+# A folder whose build takes many seconds: sixteen large photos after the
+# three, nineteen cells, which the grid holds on one screen (no cell moves
+# while it builds). The browser decodes at most 64 million pixels at once:
+# three of these photos, however many cores the machine has, so the build
+# lasts many of their decoding times.
 if [ "$CASE" = build ]; then
-  convert -size 4000x3000 gradient:teal-maroon "$E2E_PICS/d000.png"
+  convert -size 4800x3600 gradient:teal-maroon "$E2E_PICS/d000.png"
   for i in $(seq 1 15); do
     ln "$E2E_PICS/d000.png" "$E2E_PICS/d$(printf %03d "$i").png"
   done
@@ -1030,37 +1036,121 @@ second_cell() {
   [ ${#p} -eq 6 ] && [ $((16#${p:0:2})) -gt $((16#${p:2:2} + 16)) ]
 }
 second_cell_or_end() { second_cell || build_done; }
+# The folder's last cell, the nineteenth (the fourth of the fourth row), is
+# drawn: the grid holds the whole folder on one screen, and no cell moves
+# while it builds.
+last_cell() {
+  local p
+  p=$(e2e_pixel 891 888)
+  [ -n "$p" ] && [ "$p" != 808080 ]
+}
+# key_changes KEY LOOK: KEY typed in the grid changes what it shows (the look
+# LOOK taken before).
+key_changes() {
+  xdotool key "$1"
+  e2e_handled "$pid" && e2e_looks_other "$grid" "$2"
+}
+# The build has ended as it should, on the folder's last file: the folder's
+# name in the caption, the last cell drawn, and the last file selected (the
+# build selects each file in turn for its cell, so a file selected on the
+# way would have given the cells after it other files): Alt, the next file,
+# changes nothing the grid shows, where Ctrl, the file before, does. Leaves
+# the file before the last one selected.
+ended_on_last_file() {
+  local look=$E2E_OUT/.built.ppm
+  build_done && e2e_handled "$pid" || return 1
+  if ! e2e_until 30 last_cell; then
+    echo "e2e: the build ended without the folder's last cell" >&2
+    return 1
+  fi
+  front "$grid" "the grid after its build"
+  e2e_look "$grid" "$look"
+  if key_changes alt "$look"; then
+    echo "e2e: Alt stepped the grid's selection on: the build did not end on the folder's last file" >&2
+    return 1
+  fi
+  if ! key_changes ctrl "$look"; then
+    echo "e2e: Ctrl changed nothing the grid shows: the keys do not reach it" >&2
+    return 1
+  fi
+}
+# build_ended_first WHEN: the build ended before what the row tries could be
+# done while it ran. A build that ended as it should (a machine that decoded
+# the photos faster than the program handled the clicks) leaves nothing to
+# try on this run, and the test ends as skipped, saying so; one that ended
+# otherwise (early, or not on the last file) fails it.
+build_ended_first() {
+  check "the build that ended $1 ended on the folder's last file" ended_on_last_file
+  e2e_skip "the build ended $1, as it should (on its last file, every cell drawn): this run could try nothing while it ran"
+}
+# held_past_the_end X Y WHAT: a press of the left button on WHAT at (X, Y)
+# while the grid builds, held until the build has ended and released there.
+# WHAT was disabled when it was pressed: the release does nothing, the grid
+# shows what it showed before it, the program runs on, and the build ended
+# on the folder's last file.
+held_past_the_end() {
+  local x=$1 y=$2 what=$3 look=$E2E_OUT/.held.ppm released
+  check "the press on $what reaches the program" e2e_press_reaching "$pid" "$E2E_OUT/Pictavo.log" "$x" "$y"
+  if build_done; then
+    xdotool mouseup 1
+    build_ended_first "before the program had handled the press on $what"
+  fi
+  e2e_shot "$CELL-pressed"
+  e2e_wait_until 600 "the build ends" build_done
+  check "the program has handled the build's end" e2e_handled "$pid"
+  check "the build draws the folder's last cell" e2e_until 30 last_cell
+  e2e_look "$grid" "$look"
+  released=$(e2e_releases "$E2E_OUT/Pictavo.log")
+  xdotool mouseup 1
+  check "the program has handled the release on $what" e2e_handled "$pid"
+  check "the release on $what reaches the program" [ "$(e2e_releases "$E2E_OUT/Pictavo.log")" -gt "$released" ]
+  check "the program runs on after the release on $what" e2e_running "$pid"
+  check "the release on $what after the build changes nothing the grid shows" e2e_looks_as "$grid" "$look"
+  check "no viewer after the release on $what" no_viewer
+  check "no menu after the release on $what" no_menu
+  check "the build ended on the folder's last file" ended_on_last_file
+}
 case_build() {
   # While the build runs, the grid takes no click: a click on the show button
   # (which started a second build, a crash), a double click on a drawn cell
   # (which opened the viewer) and a right click on the file list (which
-  # opened its menu) do nothing. The program runs on to the build's end;
-  # then a double click opens the viewer.
+  # opened its menu) do nothing.
   row clicks-during-build
   e2e_wait_until 120 "the build draws the second cell" second_cell_or_end
-  # A build that ended before its second cell was seen leaves nothing to try.
-  build_done && e2e_skip "the build ended before its cells could be clicked"
+  build_done && build_ended_first "before its cells could be clicked"
   check "the show button's click reaches the program" \
     e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 1 32 481
   check "a double click on the second cell reaches the program" \
     e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 2 384 135
-  xdotool mousemove 60 300 click 3
-  check "the program has handled the right click" e2e_handled "$pid"
+  check "a right click on the file list reaches the program" \
+    e2e_clicks_reaching "$pid" "$E2E_OUT/Pictavo.log" 1 60 300 3
   # The program has handled the clicks: when the build still runs, it had
   # them while it ran.
-  build_done && e2e_skip "the build ended before the program had handled the clicks"
+  build_done && build_ended_first "before the program had handled the clicks"
   e2e_shot during-build
   check "the double click during the build opens no viewer" no_viewer
   check "the right click during the build opens no menu" no_menu
-  e2e_wait_until 600 "the build ends" build_done
-  check "the program has handled the build's end" e2e_handled "$pid"
-  check "the program runs on after the build" e2e_running "$pid"
-  check "no viewer after the build" no_viewer
-  check "no menu after the build" no_menu
+
+  # A press on a drawn cell during the build, released after its end, selects
+  # nothing (it selected the cell and brought the grid back to it).
+  row cell-pressed-past-the-build
+  held_past_the_end 638 135 "the third cell"
   check "the grid shows" e2e_pictavo_third_cell
   # Built, the grid takes clicks: a double click opens the viewer.
   open_viewer 384
   close_viewer
+  done_row
+
+  # The start's build of the program started again: a press on the exit
+  # image during it, released after its end, does not end the program.
+  row exit-pressed-past-the-build
+  e2e_stop "$pid"
+  "$INICTL" set "$db/resource/Morvane.INI" Settings dest "$E2E_PICS"
+  QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_launch_pictavo "$db"
+  pid=$E2E_PID grid=$E2E_WIN
+  e2e_wait_until 120 "the build draws the second cell" second_cell_or_end
+  build_done && build_ended_first "before its exit image could be pressed"
+  held_past_the_end 88 515 "the exit image"
   done_row
 }
 

@@ -299,7 +299,12 @@ private slots:
     // key reaches any of its controls or cells. Nothing opens or changes, the
     // build ends with the last file selected and every cell named for its
     // own file, the delete run ends with the folder untouched, and the
-    // program runs on and takes the next click.
+    // program runs on and takes the next click. A press on a control that
+    // acts on a click (a cell, the show button, the exit image, the panel
+    // edge), pressed during the build or before it began (as the start's
+    // timer begins it) and released on the same control after the build has
+    // ended, is no click either: the control did not take the press, or was
+    // disabled since.
     void noInputWhileTheGridBuildsOrEmpties_data()
     {
         QTest::addColumn<bool>("build");
@@ -320,17 +325,31 @@ private slots:
                 for (const QString &kind : kinds)
                     QTest::addRow("%s, %s, %s", build ? "build" : "delete run", qPrintable(target), qPrintable(kind))
                         << build << target << kind;
+        const QStringList clicked{QStringLiteral("show button"), QStringLiteral("exit image"),
+                                  QStringLiteral("panel edge"), QStringLiteral("cell")};
+        for (const QString &target : clicked)
+            QTest::addRow("build, %s, press held past the end", qPrintable(target))
+                << true << target << QStringLiteral("press held past the end");
+        // No cell is drawn before the build.
+        for (const QString &target : clicked.mid(0, 3))
+            QTest::addRow("build, %s, press held over the build", qPrintable(target))
+                << true << target << QStringLiteral("press held over the build");
     }
     void noInputWhileTheGridBuildsOrEmpties()
     {
         QFETCH(bool, build);
         QFETCH(QString, target);
         QFETCH(QString, kind);
+        const bool pressPastTheEnd = kind == QLatin1String("press held past the end");
+        const bool pressOverTheBuild = kind == QLatin1String("press held over the build");
+        const bool pressHeld = pressPastTheEnd || pressOverTheBuild;
         PictavoFixture fx;
         // Two screens of cells: the grid scrolls while it builds.
         constexpr int Files = 30;
-        // The build stops before its 21st file until the test lets it go on.
-        constexpr int Held = 20;
+        // The build stops before its 21st file until the test lets it go on;
+        // for a press held past its end, before its last file, which scrolls
+        // the grid no more: the pressed cell stays under the pointer.
+        const int Held = pressHeld ? Files - 1 : 20;
         HeldFile held(build ? Held : -1);
         for (int i = 0; i < Files; ++i)
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
@@ -357,6 +376,22 @@ private slots:
         const auto keys = {Qt::Key_Escape, Qt::Key_Control, Qt::Key_Alt,    Qt::Key_Shift, Qt::Key_F1,
                            Qt::Key_Down,   Qt::Key_Up,      Qt::Key_Return, Qt::Key_Space, Qt::Key_Tab,
                            Qt::Key_Menu,   Qt::Key_Delete,  Qt::Key_End};
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        if (pressHeld && target == QLatin1String("show button")) {
+            // The pointer on the show button shows its active face, which
+            // stays when the build ends.
+            const QPoint at = findTarget(f, target).at;
+            QTest::mouseMove(window, at + QPoint(1, 1));
+            QTest::mouseMove(window, at);
+            QVERIFY(f->Image2->isVisible());
+        }
+        if (pressOverTheBuild) {
+            const Target t = findTarget(f, target);
+            QVERIFY(t.widget && t.widget->isVisible());
+            QCOMPARE(f->childAt(t.at), t.widget);
+            QTest::mousePress(window, Qt::LeftButton, {}, t.at);
+        }
 
         if (build) {
             f->Image2_Click();
@@ -402,9 +437,11 @@ private slots:
         const double panelWidth = f->panelWidth();
         const double panelLeft = f->panelLeft();
         const bool showFace = f->Image2->isHidden();
-        QWindow *window = f->windowHandle();
-        QVERIFY(window);
-        if (kind == QLatin1String("click")) {
+        if (pressPastTheEnd) {
+            QTest::mousePress(window, Qt::LeftButton, {}, t.at);
+        } else if (pressOverTheBuild) {
+            // Pressed before the build.
+        } else if (kind == QLatin1String("click")) {
             QTest::mouseClick(window, Qt::LeftButton, {}, t.at);
         } else if (kind == QLatin1String("double click")) {
             QTest::mouseDClick(window, Qt::LeftButton, {}, t.at);
@@ -452,6 +489,17 @@ private slots:
             while (f->Timer1->isActive()) {
                 QVERIFY(f->waitForNextThumbnail(120000));
                 f->Timer1_Timer();
+            }
+            if (pressHeld) {
+                // The release on the control pressed, enabled and shown again.
+                QVERIFY(f->gridPage()->isEnabled());
+                QCOMPARE(f->childAt(t.at), t.widget);
+                QVERIFY(t.widget->isVisible() && t.widget->isEnabled());
+                QTest::mouseRelease(window, Qt::LeftButton, {}, t.at);
+                QVERIFY(handled());
+                QVERIFY2(!f->deleteRunActive(), "the grid is being emptied");
+                QCOMPARE(f->panelWidth(), panelWidth);
+                QVERIFY(!QApplication::activePopupWidget());
             }
             QVERIFY(f->GridLoaded);
             QCOMPARE(f->cellCount(), Files);

@@ -102,6 +102,53 @@ private slots:
         QVERIFY(f->StripLabel->isHidden());
     }
 
+    // Before a grid is built, the pointer on the show button's idle face
+    // shows its active face (for an empty folder: disables the idle face),
+    // and the pointer on the side panel elsewhere puts the idle face back
+    // (for an empty folder: hides it). The panel under the button takes no
+    // part of the pointer's move onto the button.
+    void theShowButtonsFacesFollowThePointer_data()
+    {
+        QTest::addColumn<bool>("files");
+        QTest::newRow("a folder with pictures") << true;
+        QTest::newRow("an empty folder") << false;
+    }
+    void theShowButtonsFacesFollowThePointer()
+    {
+        QFETCH(bool, files);
+        PictavoFixture fx;
+        if (files)
+            fx.addPicture(QStringLiteral("a.png"));
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        // A point of the side panel outside its controls.
+        QPoint panel;
+        for (int y = f->Frame2->height() - 2; y > 0 && panel.isNull(); --y)
+            if (f->Frame2->childAt(2, y) == nullptr)
+                panel = f->Frame2->mapTo(f, QPoint(2, y));
+        QVERIFY(!panel.isNull());
+        QCOMPARE(f->childAt(panel), static_cast<QWidget *>(f->Frame2));
+        const QPoint button = f->Image3->mapTo(f, f->Image3->rect().center());
+        QCOMPARE(f->childAt(button), static_cast<QWidget *>(f->Image3));
+
+        // With pictures, as often as the pointer comes and goes; an empty
+        // folder's face once hidden stays so.
+        for (int round = 0; round < (files ? 2 : 1); ++round) {
+            QTest::mouseMove(window, panel);
+            QTest::mouseMove(window, button);
+            QVERIFY(f->Image2->isHidden() != files);
+            QVERIFY(f->Image3->isHidden() == files);
+            QCOMPARE(f->Image3->isEnabled(), files);
+            QTest::mouseMove(window, panel);
+            QVERIFY(f->Image2->isHidden());
+            QVERIFY(f->Image3->isHidden() != files);
+        }
+        QVERIFY(!f->GridLoaded);
+    }
+
     void shiftReversesTheSlide()
     {
         PictavoFixture fx;

@@ -330,24 +330,39 @@ private slots:
     // A press, then the window loses the keys (a box opens over it, Alt+Tab
     // to another program): the release that comes back later does not act,
     // in the viewer, the GIF window and the grid alike (the grid's selection
-    // stays where it was).
+    // stays where it was). So too where the window keeps the keys but the
+    // grid's page stops taking them: a build disables it (Ctrl held from a
+    // Ctrl+click on the show button), or the viewer hides it (Ctrl held
+    // while the viewer opens and Esc closes it).
     void aPressBeforeTheWindowLostTheKeysIsForgotten_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("viewer") << "viewer";
-        QTest::newRow("GIF window") << "gif";
-        QTest::newRow("grid") << "grid";
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("viewer") << "viewer"
+                                << "deactivate";
+        QTest::newRow("GIF window") << "gif"
+                                    << "deactivate";
+        QTest::newRow("grid") << "grid"
+                              << "deactivate";
+        QTest::newRow("grid, a build disables its page") << "grid"
+                                                         << "build";
+        QTest::newRow("grid, the viewer hides its page") << "grid"
+                                                         << "viewer";
     }
 
     void aPressBeforeTheWindowLostTheKeysIsForgotten()
     {
         QFETCH(QString, window);
+        QFETCH(QString, loss);
         PictavoFixture fx;
         fx.addPicture(QStringLiteral("a.png"));
         fx.addPicture(QStringLiteral("b.png"));
         fx.addPicture(QStringLiteral("c.png"));
-        testing::BuiltBrowser browser(fx);
-        pictavo::ThumbnailGridWindow *f = browser.f;
+        auto owner = fx.start();
+        OwnerDeleter deleter{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        if (loss != QLatin1String("build"))
+            PictavoFixture::build(f);
         QWidget *w = f;
         QWidget *target = f->File2;
         if (window != QLatin1String("grid")) {
@@ -356,16 +371,34 @@ private slots:
             target = window == QLatin1String("gif") ? static_cast<QWidget *>(v->gifWindow()->VScroll2) : v->VScroll2;
         } else
             f->File2->setCurrentRow(1);
-        sendKey(target, QEvent::KeyPress, Qt::Key_Alt);
-        QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(w, &deactivate);
-        sendKey(target, QEvent::KeyRelease, Qt::Key_Alt);
+        // Alt steps to the next file, Ctrl to the one before (the build ends
+        // on the last file).
+        const int key = loss == QLatin1String("deactivate") ? Qt::Key_Alt : Qt::Key_Control;
+        sendKey(target, QEvent::KeyPress, key);
+        if (loss == QLatin1String("deactivate")) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(w, &deactivate);
+        } else if (loss == QLatin1String("build")) {
+            PictavoFixture::build(f);
+            QVERIFY(f->GridLoaded);
+            QVERIFY(f->gridPage()->isEnabled());
+            QCOMPARE(f->File2->currentRow(), 2);
+        } else {
+            pictavo::ViewerWindow *v = PictavoFixture::openViewer(f, 1);
+            QVERIFY(v && !f->gridPage()->isVisible());
+            sendKey(v->VScroll2, QEvent::KeyPress, Qt::Key_Escape);
+            sendKey(v->VScroll2, QEvent::KeyRelease, Qt::Key_Escape);
+            QTRY_VERIFY(!f->viewer());
+            QVERIFY(f->gridPage()->isVisible());
+        }
+        const int row = f->File2->currentRow();
+        sendKey(target, QEvent::KeyRelease, key);
         QVERIFY(handled());
-        QCOMPARE(f->File2->currentRow(), 1);
+        QCOMPARE(f->File2->currentRow(), row);
         // Pressed again in the window, the release acts.
-        sendKey(target, QEvent::KeyPress, Qt::Key_Alt);
-        sendKey(target, QEvent::KeyRelease, Qt::Key_Alt);
-        QTRY_COMPARE(f->File2->currentRow(), 2);
+        sendKey(target, QEvent::KeyPress, key);
+        sendKey(target, QEvent::KeyRelease, key);
+        QTRY_COMPARE(f->File2->currentRow(), key == Qt::Key_Alt ? row + 1 : row - 1);
     }
 
     // The window in front, which an activation of the main window (its
