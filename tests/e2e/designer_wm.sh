@@ -93,9 +93,9 @@ done
 # the other program and back: the dialog comes back active with the keys
 # (which of the windows under it come in front with it is the window
 # manager's choice, as for a plain program); Esc answers the dialog, the
-# designer is whole, and the window in front has the keys: the designer, or
-# the other program where the window manager handed it the keys as the
-# dialog went.
+# designer is whole, and the window in front has the keys: the designer's
+# active window, or the other program where the window manager handed it
+# the keys as the dialog went.
 colour_dialog() {
   local id
   for id in $(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null); do
@@ -144,13 +144,16 @@ other_uncovered() {
   done
   return 0
 }
-# The window in front has the keys: the designer's, over the other program,
-# or the other program's, with nothing of the designer over it.
+# The window in front has the keys: the active window, the designer's with
+# no part under the other program, or the other program's with nothing of
+# the designer over it.
 front_has_keys() {
-  if e2e_active_is_own "$pid"; then
-    designer_over_other
+  local active
+  active=$(e2e_active)
+  if [ "$active" = "$mock" ] || [ "$active" = "$tools" ]; then
+    uncovered "$active"
   else
-    e2e_is_active "$other" && other_uncovered
+    [ "$active" = "$other" ] && other_uncovered
   fi
 }
 e2e_check "colour-away_back: the tool window comes in front" e2e_focus "$tools"
