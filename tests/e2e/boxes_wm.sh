@@ -12,6 +12,13 @@
 # front, active, and takes typed keys (Esc closes it), and then the window it
 # belonged to is active again; no window of the program demands attention,
 # and IceWM's taskbar shows no button beside the two programs' entries.
+#
+# Departures (cases depart_*): with a box waiting, the user turns to another
+# program (Alt+Tab, a click, its taskbar entry; also with the program held
+# up meanwhile): the keys and the letters typed stay with that program, the
+# box waits unanswered. And the link name dialog's Cancel after a visit to
+# another program leaves the keys with the window in front
+# (linkname_cancel).
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2
 e2e_setup "$3"
@@ -102,6 +109,13 @@ open_zav_delete() {
 # mock-up, which it blocks as well. Return takes the font shown.
 designer_pid=''
 open_designer_font() {
+  designer_style_page
+  PROG_PID=$designer_pid OWNER=$designer_tools BOX_TITLE='^Select Font$' RETURN_CLOSES=yes
+  UNDER=40,440 UNDER_WINDOW=$designer_mock
+  xdotool mousemove --window "$OWNER" 105 206 click 1
+}
+# The designer running, its style page shown.
+designer_style_page() {
   if [ -z "$designer_pid" ] || e2e_ended "$designer_pid"; then
     e2e_database "$INSTALL" "$BUILD" Fonts --records 2 --seed 7
     e2e_first_run "$E2E_DB"
@@ -112,9 +126,6 @@ open_designer_font() {
     xdotool mousemove --window "$designer_tools" 85 12 click 1
     e2e_settle "$designer_tools"
   fi
-  PROG_PID=$designer_pid OWNER=$designer_tools BOX_TITLE='^Select Font$' RETURN_CLOSES=yes
-  UNDER=40,440 UNDER_WINDOW=$designer_mock
-  xdotool mousemove --window "$OWNER" 105 206 click 1
 }
 
 # RESTORE's error box: "Before Last" cannot replace the settings file (a
@@ -492,16 +503,508 @@ inner_cell() {
   e2e_check "$what: the window it belonged to is active again" e2e_until 30 owner_back
 }
 
+# ---- departures: from a waiting box to another program ----
+# With a box waiting and another program's window over the window the box
+# blocks (a plain Qt program, e2e_typist, that writes down the letters it
+# gets), the user turns to the other program: by Alt+Tab after a pause on
+# the box (alt-tab-pause), by a quick double Alt+Tab from the other program
+# to the box and straight back (alt-tab-double), by a click on the other
+# program (click) or on its taskbar entry (entry; IceWM: openbox has no
+# taskbar, the row says it is skipped); each also with the program stopped
+# (SIGSTOP) before the switch and continued a moment after the other
+# program is active (stopped-*), as a busy machine holds a program up. Once
+# the window manager and the program have handled the switch, the other
+# program is in front with the keys and stands over the window the box
+# blocks, and the letters typed reach it; the box still waits, unanswered,
+# no record is deleted and the program runs.
+#
+# A plain Qt program is the floor: where the letters miss the other
+# program, the same steps are taken with a plain Qt program's question box
+# (e2e_typist --box, case plainqt), and where the plain program misses them
+# too, the row is accepted and says so in the output.
+TYPIST=$BUILD/tests/e2e/e2e_typist
+LETTERS=hey
+
+# typist_start FILE TITLE [--box]: a typing program; sets T_PID and T_WIN.
+typist_start() {
+  local file=$1 title=$2
+  shift 2
+  "$TYPIST" "$file" --title "$title" "$@" >"$E2E_OUT/typist-${title// /-}.log" 2>&1 &
+  T_PID=$!
+  E2E_PIDS+=("$T_PID")
+  T_WIN=$(e2e_wait_window "^$title\$" 60) || exit 1
+}
+
+# The other program the user turns to, started once.
+typing_pid='' typing_win='' typing_file=$E2E_HOME/typed.txt
+typing_start() {
+  if [ -n "$typing_pid" ] && ! e2e_ended "$typing_pid"; then return 0; fi
+  typist_start "$typing_file" "Typing program"
+  typing_pid=$T_PID typing_win=$T_WIN
+  e2e_settle "$typing_win"
+}
+typed() { cat "$typing_file" 2>/dev/null || true; }
+typed_is() { [ "$(typed)" = "$1" ]; }
+
+# geometry ID: "X Y WIDTH HEIGHT" of the window on the screen.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+# inside X Y ID: the point lies in the window.
+inside() {
+  local x y w h
+  read -r x y w h < <(geometry "$3")
+  [ "$w" -gt 0 ] && [ "$1" -ge "$x" ] && [ "$1" -lt $((x + w)) ] && [ "$2" -ge "$y" ] && [ "$2" -lt $((y + h)) ]
+}
+# The point where the user clicks the other program: its line edit.
+typing_point() {
+  local x y w h
+  read -r x y w h < <(geometry "$typing_win")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# overlaps A B: the two windows overlap on the screen.
+overlaps() {
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah < <(geometry "$1")
+  read -r bx by bw bh < <(geometry "$2")
+  [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] && [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
+}
+# The other program's window overlaps the window the box blocks, its line
+# edit clear of the box.
+typing_placed() {
+  local px py
+  read -r px py < <(typing_point)
+  overlaps "$typing_win" "$OVER" && ! inside "$px" "$py" "$BOX"
+}
+# typing_over_owner: the other program moved over the bottom edge of the
+# window the box blocks, its line edit below that window where the screen
+# leaves room (for a click on it while the program's windows are in front).
+typing_over_owner() {
+  local x y w h
+  read -r x y w h < <(geometry "$OVER")
+  x=$((x + 30)) y=$((y + h - 30))
+  [ "$y" -le 900 ] || y=900
+  xdotool windowmove "$typing_win" "$x" "$y"
+  e2e_until 30 typing_near "$x" "$y" && typing_placed
+}
+# typing_near X Y: the other program's window stands at X,Y (its frame or
+# its client area, as the window manager takes a move).
+typing_near() {
+  local x y w h
+  read -r x y w h < <(geometry "$typing_win")
+  [ $((x - $1)) -ge -40 ] && [ $((x - $1)) -le 40 ] && [ $((y - $2)) -ge -40 ] && [ $((y - $2)) -le 40 ]
+}
+# shown_at X Y: the managed window the screen shows at the point.
+shown_at() { e2e_x at "$1" "$2" 2>/dev/null; }
+# typing_over_owner_shown: where the other program's window overlaps the
+# window the box blocks, the screen shows the other program.
+typing_over_owner_shown() {
+  local ax ay aw ah bx by bw bh l t r b
+  read -r ax ay aw ah < <(geometry "$typing_win")
+  read -r bx by bw bh < <(geometry "$OVER")
+  l=$((ax > bx ? ax : bx)) t=$((ay > by ? ay : by))
+  r=$((ax + aw < bx + bw ? ax + aw : bx + bw)) b=$((ay + ah < by + bh ? ay + ah : by + bh))
+  [ "$l" -lt "$r" ] && [ "$t" -lt "$b" ] && [ "$(shown_at $(((l + r) / 2)) $(((t + b) / 2)))" = "$typing_win" ]
+}
+
+# IceWM's task button of a window: the one that goes when the window is
+# taken off the taskbar and comes back with it.
+typing_button=''
+buttons_now() { e2e_icewm_task_buttons | sort; }
+buttons_other_than() { [ "$(buttons_now)" != "$1" ] && [ -n "$(buttons_now)" ]; }
+icewm_button_of() {
+  local all fewer
+  all=$(buttons_now)
+  wmctrl -i -r "$1" -b add,skip_taskbar || return 1
+  e2e_until 30 buttons_other_than "$all" || return 1
+  fewer=$(buttons_now)
+  wmctrl -i -r "$1" -b remove,skip_taskbar || return 1
+  e2e_until 30 e2e_icewm_buttons_are "$all" || return 1
+  comm -23 <(echo "$all") <(echo "$fewer")
+}
+# button_point ID: the centre of a task button on the screen.
+button_point() {
+  local x y w h
+  read -r x y w h < <(geometry "$1")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# The window manager's window switcher (Alt held after Tab) is on the
+# screen: openbox's focus cycle pop-up, IceWM's switch window.
+switcher_shown() {
+  [ -n "$(xdotool search --onlyvisible --classname '^(OPENBOX_FOCUS_CYCLE_POPUP|switch)$' 2>/dev/null)" ]
+}
+
+# settled: the window manager and the program have handled what came
+# before: the switch, the program's answer to it, the window manager's to
+# that.
+settled() {
+  e2e_wm_sync "$typing_win" && e2e_handled "$PROG_PID" && e2e_wm_sync "$typing_win" && e2e_handled "$PROG_PID"
+}
+
+# Records in a database: the record folders holding their extras file.
+record_count() {
+  find "$1/resource/folder" -mindepth 2 -maxdepth 2 -name '*_db.txt' 2>/dev/null | wc -l
+}
+
+# The boxes left waiting, one per case: the program, the window it
+# blocks, the box, the database whose records count (if any).
+declare -A D_PID D_OWNER D_OVER D_BOX D_DB
+# depart_open CASE: the case's box waiting (opened when it is not) and in
+# front; sets PROG_PID, OWNER, OVER (the window the other program overlaps:
+# the one the box blocks, or the one the user sees of the program where the
+# box covers that), BOX and DB.
+depart_open() {
+  local name=$1
+  PROG_PID=${D_PID[$name]:-} OWNER=${D_OWNER[$name]:-} OVER=${D_OVER[$name]:-} BOX=${D_BOX[$name]:-}
+  DB=${D_DB[$name]:-}
+  if [ -z "$BOX" ] || e2e_ended "$PROG_PID" || box_gone; then
+    UNDER_WINDOW='' DB=''
+    "dopen_$name"
+    if ! BOX=$(e2e_wait_output 90 "box of $name" "${BOX_FINDER:-box_window}"); then
+      e2e_x look root "$E2E_OUT/failed-$name-open.png" || true
+      exit 1
+    fi
+    [ -n "$OWNER" ] || OWNER=$(($(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))
+    OVER=${UNDER_WINDOW:-$OWNER}
+    D_PID[$name]=$PROG_PID D_OWNER[$name]=$OWNER D_OVER[$name]=$OVER D_BOX[$name]=$BOX D_DB[$name]=$DB
+  fi
+  BOX_FINDER=''
+  e2e_check "$name: the box comes in front" e2e_focus "$BOX"
+  e2e_check "$name: the box is in front with the keys" e2e_until 60 e2e_in_front "$BOX"
+  e2e_check "$name: the program has handled its box" settled
+}
+
+# The delete question of either edition (Delete on the button bar, at the
+# same place of the client area), in a database with records enough for a
+# row to delete one each.
+delete_pid=''
+delete_open() { # NAME EDITION
+  if [ -z "$delete_pid" ] || e2e_ended "$delete_pid"; then
+    e2e_database "$INSTALL" "$BUILD" "$1" --edition "$2" --records 12 --seed 9
+    e2e_start "$E2E_DB/$1"
+    delete_pid=$E2E_PID
+    delete_win=$(e2e_wait_window "^db: $1\$")
+    e2e_settle "$delete_win"
+  fi
+  PROG_PID=$delete_pid OWNER=$delete_win BOX_TITLE='^Delete Record$' DB=$E2E_HOME/$1
+  if [ "$2" = ZAV ]; then
+    e2e_skin_border "$INSTALL"
+    e2e_click "$OWNER" 400 8
+  else
+    xdotool mousemove --window "$OWNER" 400 8 click 1
+  fi
+}
+dopen_zav_delete() { delete_open Departs ZAV; }
+dopen_plain_delete() { delete_open Plaindeparts Tabplain; }
+# The main program's box for a title that another record holds: Add, the
+# title of the first record typed in Name, Save.
+title_pid=''
+dopen_zav_title() {
+  if [ -z "$title_pid" ] || e2e_ended "$title_pid"; then
+    e2e_database "$INSTALL" "$BUILD" Titles --records 3 --seed 10
+    e2e_start "$E2E_DB/Titles"
+    title_pid=$E2E_PID
+    title_win=$(e2e_wait_window '^db: Titles$')
+    e2e_settle "$title_win"
+    e2e_skin_border "$INSTALL"
+    e2e_click "$title_win" 336 8
+    e2e_settle "$title_win"
+  fi
+  e2e_skin_border "$INSTALL"
+  taken_title=$(find "$E2E_HOME/Titles/resource/folder" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' |
+    LC_ALL=C grep -x '[A-Za-z0-9 ]*' | sed -n 1p)
+  PROG_PID=$title_pid OWNER=$title_win BOX_TITLE='^HMS$' DB=$E2E_HOME/Titles
+  e2e_click "$OWNER" 392 144
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$taken_title"
+  e2e_click "$OWNER" 32 20
+}
+# The designer's colour and font dialogs of its style page (the colour of
+# the form's back).
+dopen_designer_color() {
+  designer_style_page
+  PROG_PID=$designer_pid OWNER=$designer_tools BOX_TITLE='^Select Color$' UNDER_WINDOW=$designer_mock
+  xdotool mousemove --window "$OWNER" 155 65 click 1
+}
+dopen_designer_font() { open_designer_font; }
+# The picture browser's link name dialog (Menu, Add) and its Settings.
+pictavo_open_menu() {
+  if [ -z "${pictavo_pid:-}" ] || e2e_ended "$pictavo_pid"; then
+    e2e_pictavo_folder "$INSTALL" "$BUILD" Links
+    e2e_start_pictavo "$E2E_DB"
+    pictavo_pid=$E2E_PID pictavo_grid=$E2E_WIN
+  fi
+  PROG_PID=$pictavo_pid OWNER=$pictavo_grid
+  e2e_check "the grid is in front for the Menu" e2e_focus "$OWNER"
+  e2e_wait_until 30 "the browser has handled its activation" e2e_handled "$PROG_PID"
+  xdotool mousemove 96 467 click 1
+  e2e_wait_until 30 "the Menu opens" e2e_popup "$PROG_PID" >/dev/null
+  xdotool key "$@"
+}
+linkname_box() { e2e_sized_window "$PROG_PID" 284x92; }
+dopen_pictavo_linkname() {
+  pictavo_open_menu Down Return
+  BOX_FINDER=linkname_box
+}
+dopen_pictavo_settings() {
+  pictavo_open_menu Down Down Return
+  BOX_TITLE='^Settings$'
+}
+# The floor: a plain Qt program's question box over its window; started
+# again once its box is answered.
+floor_pid='' floor_file=$E2E_HOME/floor.txt
+floor_box() {
+  local id
+  id=$(e2e_find_window '^Plain question$') || return 1
+  [ "$(e2e_window_pid "$id")" = "$floor_pid" ] && echo "$id"
+}
+dopen_plainqt() {
+  if [ -n "$floor_pid" ]; then
+    kill -KILL "$floor_pid" 2>/dev/null || true
+    e2e_wait_until 60 "the plain program ends" e2e_ended "$floor_pid"
+  fi
+  rm -f "$floor_file.answer"
+  typist_start "$floor_file" "Plain program" --box
+  floor_pid=$T_PID
+  xdotool windowsize "$T_WIN" 700 500
+  e2e_wait_until 30 "the plain program takes its size" sized "$T_WIN" 700x500
+  PROG_PID=$floor_pid OWNER=$T_WIN BOX_FINDER=floor_box
+}
+sized() { [ "$(e2e_window_size "$1")" = "$2" ]; }
+floor_unanswered() { [ "$PROG_PID" != "$floor_pid" ] || [ ! -e "$floor_file.answer" ]; }
+
+# depart_try CASE ACTION: the row's steps and checks; sets DEPART_FAULTS,
+# what failed, one line each, as "KIND: text": steps (the row could not be
+# taken as meant), front (the other program is not in front with the keys),
+# stack (the window the box blocks stands over it), letters (the letters
+# typed missed it), answered (the box), deleted (a record), ended (the
+# program).
+DEPART_FAULTS=''
+fault() { DEPART_FAULTS+="$1: $2"$'\n'; }
+fault_kinds() { printf '%s' "$1" | sed -n 's/^\([a-z]*\): .*/\1/p' | sort -u; }
+depart_try() {
+  local name=$1 action=$2 how=${2#stopped-} stopped='' before count='' px py
+  DEPART_FAULTS='' DEPART_SKIPPED=''
+  [ "$how" != "$action" ] && stopped=yes
+  typing_start
+  depart_open "$name"
+  typing_over_owner || fault steps "the other program cannot be put over the window the box blocks"
+  [ -n "$DB" ] && count=$(record_count "$DB")
+  before=$(typed)
+  # Where the row starts: the other program in front for the Alt+Tabs, the
+  # box for the click and the entry.
+  case $how in
+    alt-tab-pause | alt-tab-double)
+      if ! e2e_focus "$typing_win" || ! e2e_until 30 e2e_in_front "$typing_win"; then
+        fault steps "the other program is not in front before the switch"
+      fi
+      ;;
+    click)
+      read -r px py < <(typing_point)
+      if [ "$(shown_at "$px" "$py")" != "$typing_win" ]; then
+        DEPART_SKIPPED="the program's windows cover the other program"
+        return 0
+      fi
+      ;;
+    entry)
+      [ -n "$typing_button" ] || typing_button=$(icewm_button_of "$typing_win") ||
+        fault steps "the other program's task button is not found"
+      read -r px py < <(button_point "$typing_button")
+      if shown_at "$px" "$py" >/dev/null; then
+        DEPART_SKIPPED="the program's windows cover the taskbar"
+        return 0
+      fi
+      ;;
+  esac
+  settled || fault steps "the program does not answer before the switch"
+  [ -n "$stopped" ] && kill -STOP "$PROG_PID"
+  case $how in
+    alt-tab-pause)
+      xdotool key alt+Tab
+      if [ -n "$stopped" ]; then
+        e2e_until 30 e2e_is_active "$BOX" || fault steps "Alt+Tab does not reach the stopped program's box"
+      else
+        e2e_until 30 e2e_in_front "$BOX" || fault steps "Alt+Tab does not bring the box in front"
+      fi
+      e2e_nap 2 # the user looks at the box
+      # Alt held until the switcher shows the other program, a moment more.
+      xdotool keydown alt key Tab
+      e2e_until 30 switcher_shown || fault steps "the window manager's switcher does not show"
+      e2e_nap 0.5
+      xdotool keyup alt
+      ;;
+    alt-tab-double) xdotool key alt+Tab alt+Tab ;;
+    click | entry) xdotool mousemove "$px" "$py" click 1 ;;
+  esac
+  if [ -n "$stopped" ]; then
+    # Nothing of the program's can act meanwhile.
+    e2e_until 30 e2e_is_active "$typing_win" || fault steps "the window manager does not activate the other program"
+    e2e_nap 1.5 # the program held up a while longer
+    kill -CONT "$PROG_PID"
+  fi
+  settled || fault steps "the program does not answer after the switch"
+  e2e_in_front "$typing_win" ||
+    fault front "the other program is not in front with the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null))"
+  typing_over_owner_shown || fault stack "the window the box blocks stands over the other program"
+  e2e_shot "depart-$name-$action"
+  xdotool type --delay 40 "$LETTERS"
+  e2e_handled "$typing_pid" || true
+  e2e_handled "$PROG_PID" || true
+  e2e_until 2 typed_is "$before$LETTERS" ||
+    fault letters "the letters typed miss the other program (it has '$(typed)', had '$before')"
+  e2e_running "$PROG_PID" || fault ended "the program ended"
+  ! box_gone || fault answered "the box was answered"
+  floor_unanswered || fault answered "the plain program's box was answered"
+  if [ -n "$count" ] && [ "$(record_count "$DB")" != "$count" ]; then
+    fault deleted "a record was deleted ($count before, $(record_count "$DB") after)"
+  fi
+}
+
+# depart_cell CASE ACTION: one row. Where the other program lost the keys or
+# the letters, the row is tried on the plain Qt program (the floor): what
+# went so there too is accepted, and said.
+depart_cell() {
+  local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" faults floor kind accepted='' left='' started=$SECONDS
+  if [ "${action#stopped-}" = entry ] && [ "$(e2e_wm)" != icewm ]; then
+    echo "e2e: SKIPPED: $what: openbox has no taskbar" >&2
+    return 0
+  fi
+  depart_try "$name" "$action"
+  if [ -n "$DEPART_SKIPPED" ]; then
+    echo "e2e: SKIPPED: $what: $DEPART_SKIPPED" >&2
+    return 0
+  fi
+  if [ -z "$DEPART_FAULTS" ]; then
+    echo "e2e: ok: $what: the letters reached the other program ($((SECONDS - started)) s)"
+    return 0
+  fi
+  faults=$DEPART_FAULTS
+  e2e_x look root "$E2E_OUT/failed-depart-$name-$action.png" || true
+  if [ "$name" != plainqt ] && fault_kinds "$faults" | grep -qx 'front\|stack\|letters\|answered\|deleted'; then
+    depart_try plainqt "$action"
+    floor=$(fault_kinds "$DEPART_FAULTS" | grep -x 'front\|stack\|letters' || true)
+    # The plain program's box answered by the letters it lost: so is ours.
+    if echo "$floor" | grep -qx letters; then floor+=$'\n'answered$'\n'deleted; fi
+    for kind in $(fault_kinds "$faults"); do
+      if echo "$floor" | grep -qx "$kind"; then accepted+=" $kind"; else left+=" $kind"; fi
+    done
+    if [ -z "$left" ]; then
+      echo "e2e: ACCEPTED: $what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):" >&2
+      printf '%s' "$faults" | sed 's/^/    /' >&2
+      printf '%s' "$DEPART_FAULTS" | sed 's/^/    plain Qt program: /' >&2
+      return 0
+    fi
+  fi
+  echo "e2e: FAILED: $what ($((SECONDS - started)) s):" >&2
+  printf '%s' "$faults" | sed 's/^/    /' >&2
+  if [ -n "$left" ]; then
+    if [ -z "$DEPART_FAULTS" ]; then
+      echo "    the plain Qt program on the same steps: the keys and the letters stay with the other program" >&2
+    else
+      echo "    the plain Qt program on the same steps:${accepted:+ the same for$accepted;} not for$left:" >&2
+    fi
+    printf '%s' "$DEPART_FAULTS" | sed 's/^/    plain Qt program: /' >&2
+  fi
+  E2E_FAILED=1
+}
+# ---- the link name dialog's Cancel after a visit to another program ----
+# The picture browser's link name dialog waiting (Menu, Add); Alt+Tab to the
+# other program (under IceWM Tab twice with Alt held: its switcher offers the
+# grid first), once back to the dialog, which takes a letter; Cancel. Then the window in front has the
+# keys: the grid in front and active, or the other program in front and
+# active, never the grid over the other program while the other program has
+# the keys; a letter typed reaches the other program exactly when it is in
+# front. Tried several times in a row, as it went wrong only now and then.
+cancel_round() {
+  local round=$1 what="linkname_cancel/round $1 under $(e2e_wm)" grid tabs=1 before shown
+  typing_start
+  # The other program was the last the user had before the browser.
+  e2e_check "$what: the other program comes in front" e2e_focus "$typing_win"
+  pictavo_open_menu Down Return
+  grid=$OWNER
+  BOX=$(e2e_wait_output 30 "link name dialog" linkname_box) || exit 1
+  e2e_check "$what: the dialog is in front when it opens" e2e_until 30 e2e_in_front "$BOX"
+  e2e_check "$what: the program has handled its dialog" settled
+  # Away with Alt held: IceWM's switcher offers the grid first, the other
+  # program after it; openbox's the other program.
+  [ "$(e2e_wm)" = icewm ] && tabs=2
+  xdotool keydown alt
+  for _ in $(seq "$tabs"); do xdotool key Tab; done
+  xdotool keyup alt
+  settled || true
+  if e2e_in_front "$typing_win"; then
+    xdotool key alt+Tab
+    e2e_check "$what: one Alt+Tab back brings the dialog in front" e2e_until 30 e2e_in_front "$BOX"
+  else
+    echo "e2e: FAILED: $what: Alt+Tab away leaves the other program without the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null), the dialog $BOX, the other program $typing_win)" >&2
+    E2E_FAILED=1
+    e2e_check "$what: the dialog comes in front" e2e_focus "$BOX"
+  fi
+  e2e_look "$BOX" "$E2E_OUT/cancel-before.ppm"
+  xdotool type q
+  e2e_check "$what: a letter typed lands in the dialog" \
+    e2e_until 30 e2e_looks_other "$BOX" "$E2E_OUT/cancel-before.ppm" 40
+  xdotool mousemove --window "$BOX" 240 68 click 1
+  e2e_check "$what: Cancel closes the dialog" e2e_until 30 box_gone
+  e2e_check "$what: the program has handled the Cancel" settled
+  # Who is in front: the grid covers the whole screen where it stands over
+  # the other program.
+  read -r px py < <(typing_point)
+  shown=$(shown_at "$px" "$py" || true)
+  before=$(typed)
+  if [ "$shown" = "$grid" ]; then
+    if ! e2e_in_front "$grid"; then
+      echo "e2e: FAILED: $what: the grid stands in front without the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null), the other program $typing_win)" >&2
+      E2E_FAILED=1
+      e2e_x look root "$E2E_OUT/failed-linkname-cancel-$round.png" || true
+    fi
+  elif [ "$shown" = "$typing_win" ]; then
+    e2e_check "$what: the other program in front has the keys" e2e_in_front "$typing_win"
+  else
+    echo "e2e: FAILED: $what: neither the grid nor the other program in front (shown: '$shown')" >&2
+    E2E_FAILED=1
+  fi
+  xdotool type w
+  e2e_handled "$typing_pid" || true
+  e2e_handled "$PROG_PID" || true
+  if [ "$shown" = "$typing_win" ]; then
+    e2e_check "$what: the letter reaches the other program in front" e2e_until 2 typed_is "${before}w"
+  else
+    e2e_check "$what: the letter does not reach the other program behind the grid" typed_is "$before"
+  fi
+  case $shown in
+    "$grid") shown="the grid" ;;
+    "$typing_win") shown="the other program" ;;
+  esac
+  echo "e2e: $what: in front after Cancel: $shown"
+}
+
+depart_actions=${TAB_E2E_ACTIONS:-alt-tab-pause alt-tab-double click entry stopped-alt-tab-pause stopped-alt-tab-double stopped-click stopped-entry}
+
 # CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
-# run. TAB_E2E_ACTIONS chooses some actions by hand. A case inner_NAME tries
+# run. TAB_E2E_ACTIONS chooses some actions by hand. A case depart_NAME takes
+# the departures from the box of NAME (depart_plainqt: from a plain Qt
+# program's box, the floor). A case inner_NAME tries
 # the file dialog of case NAME with its own box.
 actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under alt-tab alt-tab-away away-entry-click alt-f4 escape taskbar-close return}
 inner_actions=${TAB_E2E_ACTIONS:-own-minimise program-minimise click-under taskbar-close}
-for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture pictavo_linkname}; do
+for case_name in ${TAB_E2E_CASE:-creator_folder creator_box zav_picture zav_delete designer_font restore_error skinzip_password skinpick_question inner_creator_folder inner_zav_picture pictavo_linkname depart_zav_delete depart_plain_delete depart_zav_title depart_designer_color depart_designer_font depart_pictavo_linkname depart_pictavo_settings depart_plainqt linkname_cancel}; do
   case $case_name in
     pictavo_linkname)
       for action in alt-tab-away away-entry-click; do
         linkname_cell "$action"
+      done
+      ;;
+    linkname_cancel)
+      for round in 1 2 3 4 5; do
+        cancel_round "$round"
+      done
+      ;;
+    depart_*)
+      for action in $depart_actions; do
+        depart_cell "${case_name#depart_}" "$action"
       done
       ;;
     inner_*)

@@ -339,6 +339,63 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       e2e_shot find-restore-box-answered
       e2e_stop "$pid"
       ;;
+    find_title_keys)
+      # Find open beside a record being edited (Edit, End in Name, two
+      # letters typed); the record window minimised by its own button and
+      # restored from its entry: a click on Find's title bar (the window
+      # manager's frame) gives Find the keys, and letters typed then land in
+      # Find, not in Name. (The program is left editing: a close would only
+      # cancel that; the test's end ends it.)
+      e2e_database "$INSTALL" "$BUILD" Titlebar --records 3 --seed 8
+      start_program Titlebar "$E2E_DB"
+      e2e_skin_border "$INSTALL"
+      open_find
+      e2e_check "the record window comes in front" e2e_focus "$pad"
+      e2e_look "$pad" "$E2E_OUT/before-edit.ppm"
+      e2e_click "$pad" 368 8
+      e2e_check "Edit opens the edit set" e2e_until 60 picture_changed "$pad" "$E2E_OUT/before-edit.ppm"
+      e2e_settle "$pad"
+      e2e_click "$pad" 392 144
+      e2e_check "the record window has the keys for Name" e2e_until 30 e2e_in_front "$pad"
+      e2e_look "$pad" "$E2E_OUT/name-before.ppm"
+      xdotool key End
+      xdotool type --delay 20 ab
+      e2e_check "the letters typed reach Name" e2e_until 60 picture_changed "$pad" "$E2E_OUT/name-before.ppm"
+      e2e_check "the program has handled the letters" e2e_handled "$pid"
+      # The skinned window's own minimise button, beside its close button at
+      # the top right of the client area.
+      size=$(e2e_window_size "$pad")
+      xdotool mousemove --window "$pad" $((${size%x*} - 2 * E2E_BX + 5)) $((E2E_BY + 6)) click 1
+      e2e_check "the record window's own minimise minimises it" e2e_until 30 e2e_is_iconic "$pad"
+      e2e_restore "$pad"
+      e2e_check "restore: the program is whole" e2e_until 60 whole
+      e2e_check "restore: the window manager has handled the restore" e2e_wm_sync "$other"
+      e2e_check "restore: the program has handled the restore" e2e_handled "$pid"
+      e2e_check "restore: the record window is in front" e2e_until 30 e2e_in_front "$pad"
+      e2e_settle "$pad"
+      # The middle of Find's title bar: above its client area, inside the
+      # frame's top.
+      IFS=, read -r _ _ ftop _ <<<"$(e2e_frame_extents "$find")"
+      read -r fx fy < <(xwininfo -id "$find" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        END { print x + 0, y + 0 }')
+      fw=$(e2e_window_size "$find")
+      fw=${fw%x*}
+      e2e_check "Find has a title bar" [ "${ftop:-0}" -gt 4 ]
+      xdotool mousemove $((fx + fw / 2)) $((fy - ftop / 2)) click 1
+      e2e_check "the window manager has handled the click" e2e_wm_sync "$other"
+      e2e_check "the program has handled the click" e2e_handled "$pid"
+      e2e_check "the window manager has handled the program's answer" e2e_wm_sync "$other"
+      e2e_check "a click on Find's title bar gives Find the keys" e2e_until 5 e2e_in_front "$find"
+      # Name's field (its text, no label), as it shows once Find has the keys.
+      name_field=140x26+$((E2E_BX + 322))+$((E2E_BY + 132))
+      name_look=$(e2e_region "$pad" "$name_field")
+      e2e_look "$find" "$E2E_OUT/find-clicked.ppm"
+      xdotool type --delay 20 ZZZZ
+      e2e_check "the program has handled the letters" e2e_handled "$pid"
+      e2e_check "the letters typed land in Find" e2e_until 10 picture_changed "$find" "$E2E_OUT/find-clicked.ppm"
+      e2e_check "the letters typed leave Name as it was" e2e_region_is "$pad" "$name_field" "$name_look"
+      e2e_shot find-title-keys
+      ;;
   esac
 done
 e2e_done e2e_main_wm

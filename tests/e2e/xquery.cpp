@@ -20,6 +20,11 @@
 //                             window that is no tooltip
 //   e2e_x taskpane            the shown children of the window "TaskPane"
 //                             (IceWM's task buttons), hex ids
+//   e2e_x at X Y              the managed window the screen shows at the
+//                             point, by the server's own stacking (a window
+//                             manager's stacking list can lag behind it);
+//                             status 1 when the window on top there is
+//                             none (a taskbar, a pop-up, the desktop)
 //   e2e_x pixel X Y           the screen's pixel as RRGGBB
 //   e2e_x region ID WxH+X+Y   a signature of that part of a window as shown
 //   e2e_x look ID FILE [WxH+X+Y]
@@ -464,7 +469,7 @@ bool parseGeometry(const char *s, Rect &r)
 
 int usage()
 {
-    std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|pixel|"
+    std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|at|pixel|"
                "region|look|png|same|settle|dblclick|pointer ...\n",
                stderr);
     return 2;
@@ -643,6 +648,36 @@ int run(const X &x, std::string_view what, int argc, char **argv)
                 if (x.viewable(*b))
                     std::printf("0x%x\n", *b);
             return 0;
+        }
+        return 1;
+    }
+    if (what == "at" && argc == 2) {
+        const int px = std::atoi(argv[0]), py = std::atoi(argv[1]);
+        const auto listed = x.cards(x.root, x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        const auto isClient = [&listed](xcb_window_t w) {
+            return std::find(listed.begin(), listed.end(), w) != listed.end();
+        };
+        const auto top = x.children(x.root);
+        for (auto t = top.rbegin(); t != top.rend(); ++t) {
+            Reply g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, *t), nullptr));
+            if (!g || !x.viewable(*t))
+                continue;
+            const int w = g->width + 2 * g->border_width, h = g->height + 2 * g->border_width;
+            if (px < g->x || py < g->y || px >= g->x + w || py >= g->y + h)
+                continue;
+            // The window on top at the point: a client, or a frame holding one.
+            std::vector<xcb_window_t> todo{*t};
+            while (!todo.empty()) {
+                const xcb_window_t c = todo.back();
+                todo.pop_back();
+                if (isClient(c)) {
+                    std::printf("%u\n", c);
+                    return 0;
+                }
+                const auto kids = x.children(c);
+                todo.insert(todo.end(), kids.begin(), kids.end());
+            }
+            return 1;
         }
         return 1;
     }

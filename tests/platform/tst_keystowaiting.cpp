@@ -1,10 +1,11 @@
 // The keys that arrive at a window a waiting (modal) window blocks go on to
 // the waiting window, also where the window manager refuses the program's
-// request to activate it. Runs on an X display with no window manager: the
-// test plays one that says it activates windows on request and never does
-// (IceWM refuses such a request at times while it restores a program's
-// windows), and moves the keys itself as a window manager does. The keys are
-// read with xdotool, apart from the code under test.
+// request to activate it. Runs on an X display of its own with no window
+// manager (see main()): the test plays one that says it activates windows on
+// request and never does (IceWM refuses such a request at times while it
+// restores a program's windows), and moves the keys itself as a window
+// manager does. The keys are read with xdotool, apart from the code under
+// test.
 
 #include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
@@ -13,11 +14,17 @@
 #include <QApplication>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -182,8 +189,32 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    // The test plays a window manager on its display: it writes the root
+    // window's list of what the window manager supports, and the user's
+    // desktop must never get that. It runs on an X display of its own with
+    // no window manager (tests/e2e/ondisplay.sh, which names the window
+    // manager it started: none); started any other way it starts itself
+    // again there, and where no X server can be started for it, it runs
+    // without a display and skips.
+    if (qEnvironmentVariable("TAB_E2E_WM") != QLatin1String("none")) {
+        if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            std::error_code error;
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+            if (!error) {
+                std::vector<char *> args{const_cast<char *>("bash"), const_cast<char *>(TAB_ONDISPLAY_SCRIPT),
+                                         const_cast<char *>("none"), const_cast<char *>(self.c_str())};
+                for (int i = 1; i < argc; ++i)
+                    args.push_back(argv[i]);
+                args.push_back(nullptr);
+                execvp("bash", args.data());
+            }
+            std::fprintf(stderr, "tst_keystowaiting: cannot start a display of its own\n");
+            return 1;
+        }
+        qunsetenv("DISPLAY");
+    }
     testing::prepareTestEnvironment();
-    // The test is about the real window system: the X display when there is one.
+    // The test is about the real window system: its own X display.
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         // The window manager the test plays: it names window activation
