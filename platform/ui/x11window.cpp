@@ -46,6 +46,17 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// The atom of a name, asked of the server once for the program's run (for
+// what is asked of every event).
+xcb_atom_t knownAtom(xcb_connection_t *c, const char *name)
+{
+    static std::map<std::string, xcb_atom_t, std::less<>> known;
+    auto it = known.find(std::string_view(name));
+    if (it == known.end())
+        it = known.emplace(name, atom(c, name)).first;
+    return it->second;
+}
+
 // The window's _NET_WM_STATE atoms as they stand on the window itself.
 std::vector<xcb_atom_t> netState(xcb_connection_t *c, xcb_window_t w, xcb_atom_t stateAtom)
 {
@@ -422,12 +433,7 @@ bool x11IsProtocolMessage(const void *nativeEvent, const char *protocol, WId *wi
     static const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     if (message->format != 32 || message->type != protocols)
         return false;
-    // Each protocol's atom is asked of the server once.
-    static std::map<std::string, xcb_atom_t, std::less<>> known;
-    auto it = known.find(std::string_view(protocol));
-    if (it == known.end())
-        it = known.emplace(protocol, atom(c, protocol)).first;
-    if (message->data.data32[0] != it->second)
+    if (message->data.data32[0] != knownAtom(c, protocol))
         return false;
     *window = WId(message->window);
     if (time)
@@ -455,12 +461,7 @@ bool x11IsRootPropertyChange(const void *nativeEvent, const char *property)
     static const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     if (change->window != root)
         return false;
-    // Each property's atom is asked of the server once.
-    static std::map<std::string, xcb_atom_t, std::less<>> known;
-    auto it = known.find(std::string_view(property));
-    if (it == known.end())
-        it = known.emplace(property, atom(c, property)).first;
-    return change->atom == it->second;
+    return change->atom == knownAtom(c, property);
 #else
     Q_UNUSED(nativeEvent);
     Q_UNUSED(property);
