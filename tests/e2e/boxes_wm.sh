@@ -507,8 +507,9 @@ inner_cell() {
 # With a box waiting and another program's window over the window the box
 # blocks (a plain Qt program, e2e_typist, that writes down the letters it
 # gets), the user turns to the other program: by Alt+Tab after a pause on
-# the box (alt-tab-pause), by a quick double Alt+Tab from the other program
-# to the box and straight back (alt-tab-double), by a click on the other
+# the box, Alt held until the window manager's switcher shows
+# (alt-tab-pause), by a quick double Alt+Tab from the other program to the
+# box and straight back (alt-tab-double), by a click on the other
 # program (click) or on its taskbar entry (entry; IceWM: openbox has no
 # taskbar, the row says it is skipped); each also with the program stopped
 # (SIGSTOP) before the switch and continued a moment after the other
@@ -518,10 +519,12 @@ inner_cell() {
 # blocks, and the letters typed reach it; the box still waits, unanswered,
 # no record is deleted and the program runs.
 #
-# A plain Qt program is the floor: where the letters miss the other
-# program, the same steps are taken with a plain Qt program's question box
-# (e2e_typist --box, case plainqt), and where the plain program misses them
-# too, the row is accepted and says so in the output.
+# A plain Qt program is the floor: where the other program loses the keys
+# or the letters, the same steps are taken with a plain Qt program's question
+# box (e2e_typist --box, case plainqt), and what the plain program does too
+# is accepted, and said so in the output. Case plainqt's own rows fail only
+# where they could not be taken as meant; what the plain program does is
+# said.
 TYPIST=$BUILD/tests/e2e/e2e_typist
 LETTERS=hey
 
@@ -634,6 +637,16 @@ button_point() {
 # screen: openbox's focus cycle pop-up, IceWM's switch window.
 switcher_shown() {
   [ -n "$(xdotool search --onlyvisible --classname '^(OPENBOX_FOCUS_CYCLE_POPUP|switch)$' 2>/dev/null)" ]
+}
+
+# active_at_once ID: waits, looking again at once rather than after a
+# pause, until the window is the active one; status 1 when it is not after
+# the usual limit.
+active_at_once() {
+  local end=$((SECONDS + 30 * E2E_WAIT_SCALE))
+  until e2e_is_active "$1"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+  done
 }
 
 # settled: the window manager and the program have handled what came
@@ -835,7 +848,15 @@ depart_try() {
       e2e_nap 0.5
       xdotool keyup alt
       ;;
-    alt-tab-double) xdotool key alt+Tab alt+Tab ;;
+    alt-tab-double)
+      # Straight back once the window manager has made the box the active
+      # window (a second Alt+Tab it took before that would go by its old
+      # order, back to the box), as soon as it has, before the program can
+      # answer.
+      xdotool key alt+Tab
+      active_at_once "$BOX" || fault steps "Alt+Tab does not reach the box"
+      xdotool key alt+Tab
+      ;;
     click | entry) xdotool mousemove "$px" "$py" click 1 ;;
   esac
   if [ -n "$stopped" ]; then
@@ -866,7 +887,8 @@ depart_try() {
 # the letters, the row is tried on the plain Qt program (the floor): what
 # went so there too is accepted, and said.
 depart_cell() {
-  local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" faults floor kind accepted='' left='' started=$SECONDS
+  local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" faults floor floor_steps='' kind accepted='' left=''
+  local started=$SECONDS
   if [ "${action#stopped-}" = entry ] && [ "$(e2e_wm)" != icewm ]; then
     echo "e2e: SKIPPED: $what: openbox has no taskbar" >&2
     return 0
@@ -882,9 +904,22 @@ depart_cell() {
   fi
   faults=$DEPART_FAULTS
   e2e_x look root "$E2E_OUT/failed-depart-$name-$action.png" || true
+  # The plain Qt program's own row: what it does is the floor, said as such;
+  # only a row that could not be taken as meant fails.
+  if [ "$name" = plainqt ] && ! fault_kinds "$faults" | grep -qx steps; then
+    echo "e2e: FLOOR: $what: the plain Qt program itself on these steps ($((SECONDS - started)) s):" >&2
+    printf '%s' "$faults" | sed 's/^/    /' >&2
+    return 0
+  fi
   if [ "$name" != plainqt ] && fault_kinds "$faults" | grep -qx 'front\|stack\|letters\|answered\|deleted'; then
     depart_try plainqt "$action"
-    floor=$(fault_kinds "$DEPART_FAULTS" | grep -x 'front\|stack\|letters' || true)
+    # A floor row not taken as meant accepts nothing.
+    floor='' floor_steps=''
+    if fault_kinds "$DEPART_FAULTS" | grep -qx steps; then
+      floor_steps=yes
+    else
+      floor=$(fault_kinds "$DEPART_FAULTS" | grep -x 'front\|stack\|letters' || true)
+    fi
     # The plain program's box answered by the letters it lost: so is ours.
     if echo "$floor" | grep -qx letters; then floor+=$'\n'answered$'\n'deleted; fi
     for kind in $(fault_kinds "$faults"); do
@@ -902,6 +937,8 @@ depart_cell() {
   if [ -n "$left" ]; then
     if [ -z "$DEPART_FAULTS" ]; then
       echo "    the plain Qt program on the same steps: the keys and the letters stay with the other program" >&2
+    elif [ -n "$floor_steps" ]; then
+      echo "    the plain Qt program's row could not be taken as meant:" >&2
     else
       echo "    the plain Qt program on the same steps:${accepted:+ the same for$accepted;} not for$left:" >&2
     fi
