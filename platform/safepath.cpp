@@ -1,5 +1,6 @@
 #include "platform/safepath.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <QDir>
 #include <system_error>
@@ -37,14 +38,19 @@ bool isInside(const QString &folder, const QString &path)
     return p.startsWith(prefix) && p.size() > prefix.size();
 }
 
-bool removeTree(const QString &target, const QString &confinement)
+bool removeTree(const QString &target, const QString &confinement, int *error)
 {
-    if (!isInside(confinement, target))
+    if (!isInside(confinement, target)) {
+        if (error)
+            *error = EINVAL;
         return false;
+    }
     std::error_code ec;
     const std::filesystem::path p(QDir::cleanPath(QDir(target).absolutePath()).toStdString());
     // remove_all removes a symbolic link itself and never descends through one.
     std::filesystem::remove_all(p, ec);
+    if (ec && error)
+        *error = ec.value();
     return !ec;
 }
 

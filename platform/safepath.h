@@ -18,8 +18,9 @@ QString childPath(const QString &folder, const QString &name);
 bool isInside(const QString &folder, const QString &path);
 
 // Deletes a file or folder tree. Symbolic links are removed, never followed.
-// Refuses (false) when target is not strictly inside confinement.
-bool removeTree(const QString &target, const QString &confinement);
+// Refuses (false) when target is not strictly inside confinement. On a
+// failure *error, where given, holds its errno (EINVAL for a refusal).
+bool removeTree(const QString &target, const QString &confinement, int *error = nullptr);
 
 // Deletes one file (or symbolic link) that lies strictly inside confinement.
 bool removeFile(const QString &target, const QString &confinement);

@@ -1,5 +1,6 @@
 #include "skintools/zip/skinfolder.h"
 
+#include "platform/atomicfile.h"
 #include "platform/errors.h"
 #include "platform/safepath.h"
 
@@ -55,13 +56,20 @@ struct FolderEntry {
     bool plainFile = false; // a regular file, not a symbolic link
 };
 
+// The error a folder that cannot be read is told with, naming the folder:
+// "Unexpected error. Err 70 : Permission denied: <folder>".
+plat::RuntimeError folderError(int number, const QString &folder)
+{
+    return plat::RuntimeError(number, plat::errorText(number) + QLatin1String(": ") + folder);
+}
+
 // The entries lying directly in folder, links not followed.
 QList<FolderEntry> entriesOf(const QString &folder)
 {
     std::error_code ec;
     const fs::path root(folder.toStdString());
     if (!fs::is_directory(fs::symlink_status(root, ec)))
-        throw plat::RuntimeError(plat::ErrPathNotFound);
+        throw folderError(plat::ErrPathNotFound, folder);
     QList<FolderEntry> out;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::file_status st = it->symlink_status(ec);
@@ -70,7 +78,7 @@ QList<FolderEntry> entriesOf(const QString &folder)
         out.append(FolderEntry{QString::fromStdString(it->path().filename().string()), fs::is_regular_file(st)});
     }
     if (ec)
-        throw plat::RuntimeError(plat::ErrPathFileAccess);
+        throw folderError(plat::writeErrorNumber(ec.value()), folder);
     return out;
 }
 

@@ -404,6 +404,13 @@ void StatusWindow::installSkinZip()
         Timer3->start();
     } catch (const InstallAbandoned &) {
         throw;
+    } catch (const plat::RuntimeError &e) {
+        // A folder of the skins that cannot be read is told with its cause,
+        // and the old skin goes back in its place. Where the unzip made no
+        // folder (its own message told why), the install just ends.
+        if (e.number() != plat::ErrPathNotFound)
+            failedWrite(e.unexpectedMessage());
+        end();
     } catch (...) {
         end();
     }
@@ -474,27 +481,34 @@ void StatusWindow::withdrawInstall(bool overOldSkin, const QStringList &kept)
     }
 }
 
-bool StatusWindow::finishKeeping()
+int StatusWindow::finishKeeping(QString *failedPath)
 {
     // An accepted install killed before its end: what it was to keep of the
     // old skin moves into the skin of that name now, the rest is deleted. With
     // the new skin gone, the old one takes its place whole.
     const QString skinsFolder = m_programFolder + QLatin1String("/Skins");
+    int error = 0;
+    *failedPath = m_retiredFolder;
     const QFileInfo retired(m_retiredFolder);
     if (!retired.isDir() || retired.isSymLink())
-        return plat::removeFile(m_retiredFolder, skinsFolder);
-    if (!folderEntryExists(m_zipSkinFolder))
-        return renameEntry(m_retiredFolder, m_zipSkinFolder) == 0;
+        return ::unlink(QFile::encodeName(m_retiredFolder).constData()) == 0 ? 0 : errno;
+    if (!folderEntryExists(m_zipSkinFolder)) {
+        *failedPath = m_zipSkinFolder;
+        return renameEntry(m_retiredFolder, m_zipSkinFolder);
+    }
     const QFileInfo skin(m_zipSkinFolder);
     if (!skin.isDir() || skin.isSymLink())
-        return false;
+        return RefusedByRule;
     const skinzip::KeptEntries kept = skinzip::planKeptEntries(m_retiredFolder, m_zipSkinFolder);
     if (!kept.clashes.isEmpty())
-        return false;
-    for (const QString &name : kept.keep)
-        if (moveEntry(m_retiredFolder, m_zipSkinFolder, name) != 0)
-            return false;
-    return plat::removeTree(m_retiredFolder, skinsFolder);
+        return RefusedByRule;
+    for (const QString &name : kept.keep) {
+        if ((error = moveEntry(m_retiredFolder, m_zipSkinFolder, name)) != 0) {
+            *failedPath = plat::childPath(m_retiredFolder, name);
+            return error;
+        }
+    }
+    return plat::removeTree(m_retiredFolder, skinsFolder, &error) ? 0 : error;
 }
 
 void StatusWindow::reached(InstallStep step)
@@ -508,16 +522,25 @@ bool StatusWindow::clearLeftovers(const QString &skinsFolder)
     // The put-aside skin of an accepted install left by a killed run gives
     // the skin what it was to keep, and the rest is deleted.
     if (folderEntryExists(m_retiredFolder)) {
-        bool finished = false;
+        const QString unfinished = m_retiredFolder + QStringLiteral(" holds files of the skin as it was before an "
+                                                                    "earlier install that cannot be moved into it. "
+                                                                    "Nothing was installed.");
+        QString cause;
         try {
-            finished = finishKeeping();
-        } catch (const plat::RuntimeError &) {
+            QString failedPath;
+            const int error = finishKeeping(&failedPath);
+            if (error == RefusedByRule) {
+                // The skin of that name stands in the way: refused by rule.
+                plat::msgBox(unfinished, plat::vbExclamation);
+                return false;
+            }
+            if (error != 0)
+                cause = plat::writeErrorMessage(failedPath, error);
+        } catch (const plat::RuntimeError &e) {
+            cause = e.unexpectedMessage();
         }
-        if (!finished) {
-            plat::msgBox(m_retiredFolder + QStringLiteral(" holds files of the skin as it was before an earlier "
-                                                          "install that cannot be moved into it. Nothing was "
-                                                          "installed."),
-                         plat::vbExclamation);
+        if (!cause.isEmpty()) {
+            failedWrite(unfinished + QStringLiteral("\r\n") + cause);
             return false;
         }
     }
@@ -562,7 +585,16 @@ void StatusWindow::dropBackup()
     if (!folderEntryExists(m_retiredFolder))
         return;
     reached(InstallStep::RemovingOld);
-    plat::removeTree(m_retiredFolder, m_programFolder + QLatin1String("/Skins"));
+    int error = 0;
+    if (plat::removeTree(m_retiredFolder, m_programFolder + QLatin1String("/Skins"), &error))
+        return;
+    // The install stands; what is left of the old skin keeps its put-aside
+    // name, and the next install of that name deletes it.
+    plat::tellFailedWrite(m_retiredFolder +
+                              QStringLiteral(" holds files of the skin as it was before this install "
+                                             "that cannot be deleted.\r\n") +
+                              plat::writeErrorMessage(m_retiredFolder, error),
+                          plat::vbExclamation);
 }
 
 int StatusWindow::restoreBackup()

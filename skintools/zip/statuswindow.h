@@ -91,7 +91,11 @@ private:
     // False (told) when the old skin cannot be put aside whole again.
     bool putOldSkinAsideAgain(const QStringList &moved);
     void withdrawInstall(bool overOldSkin, const QStringList &kept);
-    bool finishKeeping();
+    // Finishes an accepted install that was killed before its end: 0, the
+    // errno of a failed move or delete (*failedPath the entry), or
+    // RefusedByRule where the skin of that name stands in the way.
+    static constexpr int RefusedByRule = -1;
+    int finishKeeping(QString *failedPath);
     void reached(InstallStep step);
     bool clearLeftovers(const QString &skinsFolder);
     void setBackColor(const QColor &color);

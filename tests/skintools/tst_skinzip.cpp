@@ -815,28 +815,141 @@ private slots:
         QCOMPARE(skinzip::countSkinFiles(m_skins + "/Old").complete(), accepted);
     }
 
-    // The put-aside skin of an accepted install killed before its end holds
-    // a folder where the skin now has a file of that name: it cannot be
-    // finished, so it is neither deleted nor installed over, and the user is
-    // told where it is.
+    // The put-aside skin of an accepted install killed before its end that
+    // cannot be finished is neither deleted nor installed over, and the user
+    // is told where it is: a folder where the skin now has a file of that name
+    // refuses it by rule; a move or a delete that fails is told with its
+    // cause, and the program ends with exit code 1.
+    void putAsideSkinThatCannotBeFinished_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told"); // after the message's first line; "%R" the put-aside skin
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a file where it keeps a folder") << "clash" << QString() << int(plat::vbExclamation) << 0;
+        QTest::newRow("its file cannot move into the skin")
+            << "skin read-only"
+            << "Unexpected error. Err 70 : Permission denied: %R/mine.txt" << int(plat::vbCritical) << 1;
+        QTest::newRow("what is left cannot be deleted")
+            << "put-aside skin read-only"
+            << "Unexpected error. Err 70 : Permission denied: %R" << int(plat::vbCritical) << 1;
+    }
     void putAsideSkinThatCannotBeFinished()
     {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        QFETCH(int, style);
+        QFETCH(int, exitCode);
         const QString retired = m_skins + "/.Old.being-deleted";
-        QVERIFY(QDir().mkpath(retired + "/buttons"));
-        touch(retired + "/buttons/close.gif", "old close");
+        QVERIFY(QDir().mkpath(retired));
         QVERIFY(QDir().mkpath(m_skins + "/Old"));
-        touch(m_skins + "/Old/buttons", "a file");
+        touch(retired + "/skin.ini", "old");
+        touch(m_skins + "/Old/skin.ini", "new");
+        if (cause == "clash") {
+            QVERIFY(QDir().mkpath(retired + "/buttons"));
+            touch(retired + "/buttons/close.gif", "old close");
+            touch(m_skins + "/Old/buttons", "a file");
+        } else if (cause == "skin read-only") {
+            touch(retired + "/mine.txt", "old mine");
+        }
         const QMap<QString, QByteArray> before = treeIn(m_skins);
         prepare("Old", skinEntries());
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         auto form = makeForm();
-        runToEnd(*form);
+        {
+            QStringList readOnly;
+            if (cause == "skin read-only")
+                readOnly << m_skins + "/Old";
+            else if (cause == "put-aside skin read-only")
+                readOnly << retired;
+            const ReadOnlyFolders rights(readOnly, m_skins);
+            QVERIFY2(rights.bound(), "the folders' rights do not bind this test");
+            runToEnd(*form);
+        }
+        QString text = retired + " holds files of the skin as it was before an earlier install that cannot be "
+                                 "moved into it. Nothing was installed.";
+        if (!told.isEmpty())
+            text += "\r\n" + told.replace("%R", retired);
         const auto shown = ScriptedDialogs::instance().shown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, retired + " holds files of the skin as it was before an earlier install that cannot "
-                                          "be moved into it. Nothing was installed.");
+        QCOMPARE(shown[0].text, text);
+        QCOMPARE(shown[0].style, style);
+        QCOMPARE(testing::programExitCodeNow(), exitCode);
         QVERIFY(!form->InstallAccepted());
         QCOMPARE(treeIn(m_skins), before);
+        QCOMPARE(setting("Skinn"), QString("Default"));
+    }
+
+    // After an accepted install, what is left of the old skin that cannot be
+    // deleted is told with its cause and the program ends with exit code 1;
+    // the install stands, the old files keep their put-aside name whole, and
+    // the next install of that name deletes them.
+    void putAsideCopyThatCannotBeDeletedIsTold()
+    {
+        const QString meadow = m_skins + "/Meadow", retired = m_skins + "/.Meadow.being-deleted";
+        QVERIFY(QDir().mkpath(meadow));
+        for (const QString &name : skinzip::requiredSkinFiles())
+            touch(meadow + "/" + name, "Meadow's " + name.toUtf8());
+        const QMap<QString, QByteArray> oldSkin = treeIn(meadow);
+        const std::vector<ZipEntry> zip = skinEntries();
+        prepare("Meadow", zip);
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        {
+            const ReadOnlyFolders rights({meadow}, m_skins);
+            QVERIFY2(rights.bound(), "the folders' rights do not bind this test");
+            runToEnd(*form);
+        }
+        const auto shown = ScriptedDialogs::instance().takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, retired +
+                                    " holds files of the skin as it was before this install that cannot be "
+                                    "deleted.\r\nUnexpected error. Err 70 : Permission denied: " +
+                                    retired);
+        QCOMPARE(shown[0].style, int(plat::vbExclamation));
+        QCOMPARE(testing::programExitCodeNow(), 1);
+        QVERIFY(form->InstallAccepted());
+        QCOMPARE(setting("Skinn"), QString("Meadow"));
+        QCOMPARE(treeIn(meadow), overwritten(QMap<QString, QByteArray>(), zip));
+        QCOMPARE(treeIn(retired), oldSkin);
+
+        plat::resetWriteFailureTold();
+        auto again = makeForm();
+        runToEnd(*again);
+        QVERIFY(ScriptedDialogs::instance().shown().isEmpty());
+        QVERIFY(again->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Meadow"}));
+        QCOMPARE(treeIn(meadow), overwritten(QMap<QString, QByteArray>(), zip));
+    }
+
+    // An old skin whose folder cannot be read is told with its cause; it
+    // comes back in its place byte for byte, and the program ends with exit
+    // code 1.
+    void unreadableOldSkinIsToldAndComesBack()
+    {
+        const QString meadow = m_skins + "/Meadow";
+        QVERIFY(QDir().mkpath(meadow));
+        for (const QString &name : skinzip::requiredSkinFiles() + QStringList{"extra.bmp"})
+            touch(meadow + "/" + name, "Meadow's " + name.toUtf8());
+        const QMap<QString, QByteArray> oldSkin = treeIn(meadow);
+        prepare("Meadow", skinEntries());
+        ScriptedDialogs::instance().answerMessage(plat::vbOK);
+        auto form = makeForm();
+        {
+            const testing::KeepToFileRights rights;
+            QVERIFY(setMode(meadow, 0333));
+            QVERIFY2(QDir(meadow).entryList(QDir::Files).isEmpty(), "the folder's rights do not bind this test");
+            runToEnd(*form);
+            QVERIFY(setMode(meadow, 0755));
+        }
+        const auto shown = ScriptedDialogs::instance().shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, "Unexpected error. Err 70 : Permission denied: " + m_skins + "/.Meadow.before-install");
+        QCOMPARE(shown[0].style, int(plat::vbCritical));
+        QCOMPARE(testing::programExitCodeNow(), 1);
+        QVERIFY(!form->InstallAccepted());
+        QCOMPARE(namesIn(m_skins), QStringList({"Default", "Meadow"}));
+        QCOMPARE(treeIn(meadow), oldSkin);
         QCOMPARE(setting("Skinn"), QString("Default"));
     }
 
