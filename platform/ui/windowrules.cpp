@@ -152,6 +152,11 @@ const QWidget *ownerOf(const QWidget *window)
 // key or a click anywhere: in the program, on the window manager's title bar
 // or taskbar, in its window switcher (the server reports each press, whoever
 // gets it), or with the pointer on the window.
+//
+// The keys go back at a time after the window manager moved them (the
+// server's time, asked once the activation was seen; the move itself carries
+// none), and once the owner is on the screen, which a window manager
+// restoring the windows one by one may do after the window is active.
 class KeysWithOwner final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit KeysWithOwner(QWidget *window) : QObject(window), m_window(window)
@@ -165,8 +170,13 @@ public:
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type == "xcb_generic_event_t" && x11IsUserPress(message))
+        if (type != "xcb_generic_event_t")
+            return false;
+        std::uint32_t time = 0;
+        if (x11IsUserPress(message))
             done();
+        else if (m_handingBack && x11IsServerTime(message, m_window->internalWinId(), &time))
+            handBack(time);
         return false;
     }
 
@@ -185,10 +195,19 @@ protected:
             break;
         case QEvent::WindowActivate:
             if (watched == m_window) {
-                if (QWidget *owner = const_cast<QWidget *>(ownerOf(m_window)))
-                    handFocusTo(owner);
-                done();
+                const QWidget *owner = ownerOf(m_window);
+                if (!owner || !owner->isVisible() || owner->isMinimized()) {
+                    done();
+                    break;
+                }
+                m_handingBack = true;
+                askTime();
             }
+            break;
+        case QEvent::Expose:
+            // The owner on the screen at last: the keys go back now.
+            if (m_handingBack && m_owner && watched == m_owner->windowHandle() && m_owner->windowHandle()->isExposed())
+                askTime();
             break;
         default:
             break;
@@ -197,6 +216,28 @@ protected:
     }
 
 private:
+    void askTime()
+    {
+        x11AskServerTime(m_window->internalWinId());
+        x11Flush();
+    }
+    // The server's time has come: the keys go back to the owner where the
+    // window still has them and the owner is on the screen; until it is,
+    // the watch waits for it.
+    void handBack(std::uint32_t time)
+    {
+        QWidget *owner = const_cast<QWidget *>(ownerOf(m_window));
+        if (!owner || !owner->isVisible() || owner->isMinimized() || x11FocusWindow() != m_window->internalWinId()) {
+            done();
+            return;
+        }
+        if (!owner->windowHandle() || !owner->windowHandle()->isExposed()) {
+            m_owner = owner;
+            return;
+        }
+        handFocusTo(owner, time);
+        done();
+    }
     void stop()
     {
         if (m_stopped)
@@ -214,6 +255,8 @@ private:
     }
 
     QWidget *m_window;
+    QPointer<QWidget> m_owner; // the owner the keys wait for, until it is on the screen
+    bool m_handingBack = false;
     bool m_stopped = false;
 };
 

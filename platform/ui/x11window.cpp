@@ -340,6 +340,44 @@ void x11NoteEventTime(const void *nativeEvent)
 #endif
 }
 
+namespace {
+const char *const ServerTimeProperty = "_TAB_SERVER_TIME";
+} // namespace
+
+void x11AskServerTime(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    if (xcb_connection_t *c = connection())
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window), knownAtom(c, ServerTimeProperty),
+                            XCB_ATOM_INTEGER, 32, 0, nullptr);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+bool x11IsServerTime(const void *nativeEvent, WId window, std::uint32_t *time)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *change = static_cast<const xcb_property_notify_event_t *>(nativeEvent);
+    if (change->window != xcb_window_t(window) || change->atom != knownAtom(c, ServerTimeProperty))
+        return false;
+    if (time)
+        *time = change->time;
+    return true;
+#else
+    Q_UNUSED(nativeEvent);
+    Q_UNUSED(window);
+    Q_UNUSED(time);
+    return false;
+#endif
+}
+
 void x11WatchUserPresses(bool on)
 {
 #ifdef TAB_X11_WINDOW

@@ -65,6 +65,15 @@ std::uint32_t x11EventTime();
 void x11NoteEventTime(const void *nativeEvent);
 // True when server time a comes after b (the times wrap around).
 bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
+// Asks the server for its time, after everything the program has seen: a
+// change of nothing to a property of one of the program's windows, which the
+// server reports (x11IsServerTime) with the time it made the change. The
+// keys moved by the window manager before that time, a request at that time
+// wins over; a change it makes later wins over the request.
+void x11AskServerTime(WId window);
+// True when the native event is the server's report of x11AskServerTime for
+// the window; sets its time.
+bool x11IsServerTime(const void *nativeEvent, WId window, std::uint32_t *time);
 
 // While on (the calls are counted), the server reports every key and button
 // press of the user to the program, whichever window or program gets it and

@@ -146,6 +146,60 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), named.value(keys), 10000);
     }
 
+    // A window shown again beside its owner without the keys (Find after a
+    // restore) that the window manager activates as it maps it hands the
+    // keys back to its owner: also where the move carried no time and no
+    // event came after it, and where the owner is mapped only after the
+    // window took the keys, as a window manager restoring the windows one by
+    // one may do. Once the user has pressed a key, the window keeps them.
+    void aWindowShownWithoutKeysHandsThemBack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("toOwner");
+        QTest::newRow("the owner on the screen") << "" << true;
+        QTest::newRow("the owner mapped after") << "owner mapped after" << true;
+        QTest::newRow("the user pressed a key first") << "key first" << false;
+    }
+    void aWindowShownWithoutKeysHandsThemBack()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, toOwner);
+        QWidget main;
+        QWidget find(&main, Qt::Tool);
+        main.setGeometry(50, 50, 400, 300);
+        find.setGeometry(500, 100, 250, 150);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        moveKeysTo(main);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, 10000);
+        if (step == "owner mapped after") {
+            xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), QString::number(main.winId())});
+            QTRY_VERIFY_WITH_TIMEOUT(!main.windowHandle()->isExposed(), 10000);
+            QVERIFY(main.isVisible());
+        }
+        plat::ui::showWithoutKeys(&find);
+        find.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&find));
+        settle();
+        if (step == "key first") {
+            xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+            settle();
+        }
+        // The window manager's move, at the server's time, with nothing after.
+        xdotool({QStringLiteral("windowfocus"), QString::number(find.winId())});
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &find, 10000);
+        settle();
+        if (step == "owner mapped after") {
+            QCOMPARE(keysOnServer(), find.winId());
+            xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), QString::number(main.winId())});
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        const WId expected = toOwner ? main.winId() : find.winId();
+        QTRY_COMPARE_WITH_TIMEOUT(keysOnServer(), expected, 10000);
+        settle();
+        QCOMPARE(keysOnServer(), expected);
+    }
+
     // A program that handles its events late (a busy machine) handles the
     // keys' arrival at a blocked window after the user took them on to
     // another program: they stay there, and what the user types reaches the
