@@ -340,9 +340,29 @@ void x11NoteEventTime(const void *nativeEvent)
 #endif
 }
 
+#ifdef TAB_X11_WINDOW
 namespace {
 const char *const ServerTimeProperty = "_TAB_SERVER_TIME";
+
+// True when the native event is a change of the window's property of that
+// name; sets the change's time where asked.
+bool isPropertyChange(const void *nativeEvent, xcb_window_t window, const char *property, std::uint32_t *time)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !nativeEvent)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *change = static_cast<const xcb_property_notify_event_t *>(nativeEvent);
+    if (change->window != window || change->atom != knownAtom(c, property))
+        return false;
+    if (time)
+        *time = change->time;
+    return true;
+}
 } // namespace
+#endif
 
 void x11AskServerTime(WId window)
 {
@@ -358,18 +378,7 @@ void x11AskServerTime(WId window)
 bool x11IsServerTime(const void *nativeEvent, WId window, std::uint32_t *time)
 {
 #ifdef TAB_X11_WINDOW
-    xcb_connection_t *c = connection();
-    if (!c || !nativeEvent)
-        return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto *change = static_cast<const xcb_property_notify_event_t *>(nativeEvent);
-    if (change->window != xcb_window_t(window) || change->atom != knownAtom(c, ServerTimeProperty))
-        return false;
-    if (time)
-        *time = change->time;
-    return true;
+    return isPropertyChange(nativeEvent, xcb_window_t(window), ServerTimeProperty, time);
 #else
     Q_UNUSED(nativeEvent);
     Q_UNUSED(window);
@@ -490,16 +499,10 @@ bool x11IsRootPropertyChange(const void *nativeEvent, const char *property)
 {
 #ifdef TAB_X11_WINDOW
     xcb_connection_t *c = connection();
-    if (!c || !nativeEvent)
+    if (!c)
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto *change = static_cast<const xcb_property_notify_event_t *>(nativeEvent);
     static const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (change->window != root)
-        return false;
-    return change->atom == knownAtom(c, property);
+    return isPropertyChange(nativeEvent, root, property, nullptr);
 #else
     Q_UNUSED(nativeEvent);
     Q_UNUSED(property);

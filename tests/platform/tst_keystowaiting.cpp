@@ -185,9 +185,10 @@ private Q_SLOTS:
             xdotool({QStringLiteral("key"), QStringLiteral("shift")});
             settle();
         }
-        // The window manager's move, at the server's time, with nothing after.
+        // The window manager's move, at the server's time, with nothing after;
+        // the program handles no event until the keys are read.
         xdotool({QStringLiteral("windowfocus"), QString::number(find.winId())});
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &find, 10000);
+        QCOMPARE(keysOnServer(), find.winId());
         settle();
         if (step == "owner mapped after") {
             QCOMPARE(keysOnServer(), find.winId());
