@@ -392,13 +392,6 @@ QWidget *widgetOf(const QWindow *window)
     return nullptr;
 }
 
-// A waiting window on the screen, as the events handled so far tell: mapped
-// and shown, not taken down since.
-bool onScreen(const QWidget *w)
-{
-    return w->isVisible() && !w->isMinimized() && w->windowHandle() && w->windowHandle()->isExposed();
-}
-
 // The one rule that gives a waiting window the keys: what gives the keys to
 // a window that a modal window blocks hands them on to that modal window, as
 // Qt's modal handling does for a plain program. The blocked window takes the
@@ -475,10 +468,8 @@ private:
     // the blocked window the keys then.
     static void keysArrived(WId id)
     {
-        QWidget *w = windowWithId(id);
-        QWidget *modal = w ? waitingWindowOver(w) : nullptr;
-        if (modal && onScreen(modal))
-            handFocusTo(modal);
+        if (QWidget *w = windowWithId(id))
+            handFocusTo(waitingWindowOver(w));
     }
 };
 

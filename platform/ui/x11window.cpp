@@ -46,6 +46,12 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// The root window of the program's screen.
+xcb_window_t rootWindow(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 // The atom of a name, asked of the server once for the program's run (for
 // what is asked of every event).
 xcb_atom_t knownAtom(xcb_connection_t *c, const char *name)
@@ -81,7 +87,7 @@ void requestOfWindowManager(xcb_connection_t *c, WId window, const char *type, s
     e.window = xcb_window_t(window);
     e.type = atom(c, type);
     std::copy(data.begin(), data.end(), e.data.data32);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = rootWindow(c);
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
 }
@@ -238,6 +244,12 @@ namespace {
 std::uint32_t latestTime = 0;
 int userPressWatches = 0;
 
+// True when server time a comes after b (the times wrap around).
+bool timeAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) > 0;
+}
+
 // Notes the time of every event the program receives, from the first use of
 // the X server on (see x11EventTime).
 class EventTimes final : public QObject, public QAbstractNativeEventFilter {
@@ -286,11 +298,6 @@ const xcb_input_raw_key_press_event_t *inputEvent(const xcb_generic_event_t *eve
 } // namespace
 #endif
 
-bool x11TimeAfter(std::uint32_t a, std::uint32_t b)
-{
-    return std::int32_t(a - b) > 0;
-}
-
 std::uint32_t x11EventTime()
 {
 #ifdef TAB_X11_WINDOW
@@ -333,7 +340,7 @@ void x11NoteEventTime(const void *nativeEvent)
     default:
         break;
     }
-    if (time != XCB_CURRENT_TIME && (latestTime == 0 || x11TimeAfter(time, latestTime)))
+    if (time != XCB_CURRENT_TIME && (latestTime == 0 || timeAfter(time, latestTime)))
         latestTime = time;
 #else
     Q_UNUSED(nativeEvent);
@@ -407,7 +414,7 @@ void x11WatchUserPresses(bool on)
     select.head.mask_len = 1;
     select.mask =
         userPressWatches > 0 ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = rootWindow(c);
     xcb_input_xi_select_events(c, root, 1, &select.head);
     xcb_flush(c);
 #else
@@ -447,7 +454,7 @@ std::vector<WId> x11StackingOrder()
     xcb_connection_t *c = connection();
     if (!c)
         return order;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = rootWindow(c);
     const auto cookie = xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 65536);
     const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_WINDOW) {
@@ -501,8 +508,7 @@ bool x11IsRootPropertyChange(const void *nativeEvent, const char *property)
     xcb_connection_t *c = connection();
     if (!c)
         return false;
-    static const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    return isPropertyChange(nativeEvent, root, property, nullptr);
+    return isPropertyChange(nativeEvent, rootWindow(c), property, nullptr);
 #else
     Q_UNUSED(nativeEvent);
     Q_UNUSED(property);

@@ -63,8 +63,6 @@ std::uint32_t x11EventTime();
 // native event filter that acts on an event and was installed before then
 // notes it first, so that it sees the event's own time.
 void x11NoteEventTime(const void *nativeEvent);
-// True when server time a comes after b (the times wrap around).
-bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
 // Asks the server for its time, after everything the program has seen: a
 // change of nothing to a property of one of the program's windows, which the
 // server reports (x11IsServerTime) with the time it made the change. The
