@@ -113,7 +113,7 @@ for f in "${existing[@]}"; do
   case "${f##*/}" in
   tst_*.cpp)
     tests_checked=$((tests_checked + 1))
-    if ! grep -qE '\bTAB_TEST_MAIN(_CORE|_SMALLDISK)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
+    if ! grep -qE '\bTAB_TEST_MAIN(_CORE|_SMALLDISK|_AFTER)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
       echo "$f has no TAB_TEST_MAIN / TAB_TEST_MAIN_CORE: run alone, it would use the user's HOME and display." >&2
       status=1
     fi

@@ -890,12 +890,12 @@ depart_cell() {
   local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" faults floor floor_steps='' kind accepted='' left=''
   local started=$SECONDS
   if [ "${action#stopped-}" = entry ] && [ "$(e2e_wm)" != icewm ]; then
-    echo "e2e: SKIPPED: $what: openbox has no taskbar" >&2
+    e2e_row SKIPPED "$what: openbox has no taskbar"
     return 0
   fi
   depart_try "$name" "$action"
   if [ -n "$DEPART_SKIPPED" ]; then
-    echo "e2e: SKIPPED: $what: $DEPART_SKIPPED" >&2
+    e2e_row SKIPPED "$what: $DEPART_SKIPPED"
     return 0
   fi
   if [ -z "$DEPART_FAULTS" ]; then
@@ -907,7 +907,7 @@ depart_cell() {
   # The plain Qt program's own row: what it does is the floor, said as such;
   # only a row that could not be taken as meant fails.
   if [ "$name" = plainqt ] && ! fault_kinds "$faults" | grep -qx steps; then
-    echo "e2e: FLOOR: $what: the plain Qt program itself on these steps ($((SECONDS - started)) s):" >&2
+    e2e_row FLOOR "$what: the plain Qt program itself on these steps ($((SECONDS - started)) s):"
     printf '%s' "$faults" | sed 's/^/    /' >&2
     return 0
   fi
@@ -926,7 +926,7 @@ depart_cell() {
       if echo "$floor" | grep -qx "$kind"; then accepted+=" $kind"; else left+=" $kind"; fi
     done
     if [ -z "$left" ]; then
-      echo "e2e: ACCEPTED: $what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):" >&2
+      e2e_row ACCEPTED "$what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):"
       printf '%s' "$faults" | sed 's/^/    /' >&2
       printf '%s' "$DEPART_FAULTS" | sed 's/^/    plain Qt program: /' >&2
       return 0

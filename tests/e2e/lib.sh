@@ -43,6 +43,7 @@ e2e_x() {
 
 e2e_teardown() {
   local p
+  e2e_rows_told
   for p in "${E2E_PIDS[@]:-}"; do
     [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true
   done
@@ -370,6 +371,33 @@ e2e_check() {
   fi
 }
 
+# e2e_row HOW TEXT: a row of a table (or a whole test) that passes without
+# having shown what it is for, said with TEXT and counted: SKIPPED (this run
+# could not try it), ACCEPTED (it went wrong as the plain Qt program's own
+# row does on the same steps: the floor), FLOOR (the plain Qt program's own
+# row, where it went so). The test's last line gives the counts
+# (e2e_rows_told), and ./test.sh lists the tests where any is not 0.
+E2E_ROWS_SKIPPED=0 E2E_ROWS_ACCEPTED=0 E2E_ROWS_FLOOR=0
+e2e_row() {
+  case $1 in
+    SKIPPED) E2E_ROWS_SKIPPED=$((E2E_ROWS_SKIPPED + 1)) ;;
+    ACCEPTED) E2E_ROWS_ACCEPTED=$((E2E_ROWS_ACCEPTED + 1)) ;;
+    FLOOR) E2E_ROWS_FLOOR=$((E2E_ROWS_FLOOR + 1)) ;;
+    *)
+      echo "e2e: FAILED: a row told as '$1': $2" >&2
+      E2E_FAILED=1
+      return 0
+      ;;
+  esac
+  echo "e2e: $1: $2" >&2
+}
+
+# e2e_rows_told: the counts of e2e_row, as the test ends.
+e2e_rows_told() {
+  echo "e2e: rows accepted by the plain Qt program's floor: $E2E_ROWS_ACCEPTED," \
+    "the floor's own that went wrong: $E2E_ROWS_FLOOR, skipped: $E2E_ROWS_SKIPPED" >&2
+}
+
 # e2e_skip TEXT: ends the test as skipped (CTest's skip return code, which
 # tab_e2e_script sets): what it is for could not be tried on this run. A
 # check that failed before still fails it.
@@ -379,7 +407,7 @@ e2e_skip() {
     echo "e2e: FAILED, and then could not go on: $1" >&2
     exit 1
   fi
-  echo "e2e: SKIPPED: $1" >&2
+  e2e_row SKIPPED "$1"
   exit "$E2E_SKIP"
 }
 

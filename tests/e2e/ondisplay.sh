@@ -4,7 +4,8 @@
 # test that plays a window manager's part itself), so that tests can run side
 # by side without sharing a screen, the keys' focus or the window manager's
 # state. Ends the server and the window manager however the test ends, and
-# exits with the test's status.
+# exits with the test's status (77, CTest's skip code, where Xvfb or the
+# window manager is not installed).
 #
 # Xvfb chooses a free display itself and writes its number to descriptor 3
 # once it accepts clients; the window manager has taken the screen once the
@@ -13,6 +14,17 @@ set -uo pipefail
 
 wm=$1
 shift
+
+# Without the X server or the window manager the test can try nothing: it
+# ends as skipped (CTest's skip code, which every test run here takes as
+# such), saying so.
+for program in Xvfb "$wm"; do
+  [ "$program" = none ] && continue
+  if ! command -v "$program" >/dev/null; then
+    echo "ondisplay: SKIPPED: $program is not installed (Debian package ${program,,})" >&2
+    exit 77
+  fi
+done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tabdisplay-XXXXXX")
 xvfb_pid='' wm_pid='' test_pid=''

@@ -9,22 +9,17 @@
 
 #include "platform/ui/windowrules.h"
 #include "platform/ui/x11window.h"
+#include "tests/support/owndisplay.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -249,36 +244,18 @@ int main(int argc, char *argv[])
     // desktop must never get that. It runs on an X display of its own with
     // no window manager (tests/e2e/ondisplay.sh, which names the window
     // manager it started: none); started any other way it starts itself
-    // again there, and where no X server can be started for it, it runs
-    // without a display and skips.
-    if (qEnvironmentVariable("TAB_E2E_WM") != QLatin1String("none")) {
-        if (!QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-            std::error_code error;
-            const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-            if (!error) {
-                std::vector<char *> args{const_cast<char *>("bash"), const_cast<char *>(TAB_ONDISPLAY_SCRIPT),
-                                         const_cast<char *>("none"), const_cast<char *>(self.c_str())};
-                for (int i = 1; i < argc; ++i)
-                    args.push_back(argv[i]);
-                args.push_back(nullptr);
-                execvp("bash", args.data());
-            }
-            std::fprintf(stderr, "tst_keystowaiting: cannot start a display of its own\n");
-            return 1;
-        }
-        qunsetenv("DISPLAY");
-    }
+    // again there, and where no X server can be started for it, it says so
+    // and ends as skipped.
+    testing::runOnDisplayOfItsOwn(argc, argv, "none");
     testing::prepareTestEnvironment();
     // The test is about the real window system: its own X display.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        // The window manager the test plays: it names window activation
-        // among what it supports, so the program asks it to activate the
-        // waiting window rather than moving the keys itself, and the request
-        // goes unanswered.
-        if (std::system("xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_ACTIVE_WINDOW") != 0)
-            return 1;
-    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The window manager the test plays: it names window activation among
+    // what it supports, so the program asks it to activate the waiting
+    // window rather than moving the keys itself, and the request goes
+    // unanswered.
+    if (std::system("xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_ACTIVE_WINDOW") != 0)
+        return 1;
     QApplication app(argc, argv);
     TestKeysToWaiting test;
     return QTest::qExec(&test, argc, argv);
