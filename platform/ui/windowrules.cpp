@@ -123,22 +123,27 @@ bool programHasKeys()
                        [focus](const QWindow *w) { return w->handle() && w->winId() == focus; });
 }
 
-// True when no window has the keys: none, the pointer's root or the root.
-bool nobodyHasKeys()
-{
-    const WId focus = x11FocusWindow();
-    return !focus || focus == x11RootWindow();
-}
-
-// The rule for every request: while the program holds the keys; answering
-// the user's own key or click in it, also while no other program holds them.
-// The program moves the keys itself only from its window that has them.
-bool mayAskForKeys(Keys what, Answering answering)
+// The rule for every request: while the program holds the keys. Answering
+// the user's own key or click in the program (at its time), also while no
+// other program holds them, or while the one that holds them has had no
+// action of the user's since (the time its program tells of the user's
+// latest action in it is older): the window manager moved the keys there,
+// not the user. The program moves the keys itself only from its window that
+// has them.
+bool mayAskForKeys(Keys what, Answering answering, std::uint32_t time)
 {
     if (programHasKeys())
         return true;
+    if (what == Keys::Move || answering != Answering::User)
+        return false;
     // Off X11 there is no other program to take them from.
-    return what != Keys::Move && answering == Answering::User && (!onX11() || nobodyHasKeys());
+    if (!onX11())
+        return true;
+    const WId focus = x11FocusWindow();
+    if (!focus || focus == x11RootWindow())
+        return true;
+    const std::uint32_t theirs = x11UserTimeOf(focus);
+    return !theirs || x11TimeAfter(time, theirs);
 }
 
 // A request for a window not on the screen yet, made once it is (a window
@@ -193,10 +198,8 @@ bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t t
         return false;
     window = window->window();
     PendingKeys::dropFor(window);
-    if (!mayAskForKeys(what, answering))
-        return false;
     if (!onX11()) {
-        if (!window->isVisible() || window->isMinimized())
+        if (!mayAskForKeys(what, answering, 0) || !window->isVisible() || window->isMinimized())
             return false;
         if (what == Keys::ActivateAndRaise)
             window->raise();
@@ -205,7 +208,7 @@ bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t t
     }
     if (!time)
         time = answering == Answering::User ? x11UserEventTime() : x11EventTime();
-    if (!time || !window->windowHandle())
+    if (!time || !window->windowHandle() || !mayAskForKeys(what, answering, time))
         return false;
     if (!window->isVisible() || window->isMinimized() || !window->windowHandle()->isExposed()) {
         // The keys move only to a window on the screen; one the window

@@ -263,6 +263,28 @@ WId x11RootWindow()
 #endif
 }
 
+std::uint32_t x11UserTimeOf(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return 0;
+    // A 32-bit value of the window's property, where it has one.
+    const auto value = [c](xcb_window_t w, const char *name, xcb_atom_t type) -> std::uint32_t {
+        const auto cookie = xcb_get_property(c, 0, w, knownAtom(c, name), type, 0, 1);
+        const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || reply->type != type || xcb_get_property_value_length(reply.get()) < 4)
+            return 0;
+        return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    };
+    const std::uint32_t timeWindow = value(xcb_window_t(window), "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+    return value(timeWindow ? timeWindow : xcb_window_t(window), "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+#else
+    Q_UNUSED(window);
+    return 0;
+#endif
+}
+
 WId x11FocusWindow()
 {
 #ifdef TAB_X11_WINDOW
@@ -286,12 +308,6 @@ namespace {
 std::uint32_t latestTime = 0;
 std::uint32_t latestUserTime = 0;
 int userPressWatches = 0;
-
-// True when server time a comes after b (the times wrap around).
-bool timeAfter(std::uint32_t a, std::uint32_t b)
-{
-    return std::int32_t(a - b) > 0;
-}
 
 // Notes the time of every event the program receives, from the first use of
 // the X server on (see x11EventTime).
@@ -340,6 +356,11 @@ const xcb_input_raw_key_press_event_t *inputEvent(const xcb_generic_event_t *eve
 
 } // namespace
 #endif
+
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) > 0;
+}
 
 std::uint32_t x11EventTime()
 {
@@ -412,9 +433,9 @@ void x11NoteEventTime(const void *nativeEvent)
     }
     if (time == XCB_CURRENT_TIME)
         return;
-    if (latestTime == 0 || timeAfter(time, latestTime))
+    if (latestTime == 0 || x11TimeAfter(time, latestTime))
         latestTime = time;
-    if (user && (latestUserTime == 0 || timeAfter(time, latestUserTime)))
+    if (user && (latestUserTime == 0 || x11TimeAfter(time, latestUserTime)))
         latestUserTime = time;
 #else
     Q_UNUSED(nativeEvent);

@@ -60,6 +60,14 @@ void x11RequestActivation(WId window, std::uint32_t time, WId current);
 // The root window of the program's screen; 0 off X11.
 WId x11RootWindow();
 
+// The server time of the user's latest action in a window, as its program
+// tells it (_NET_WM_USER_TIME, on the window or on the window it names for
+// it); 0 where it tells none, and off X11.
+std::uint32_t x11UserTimeOf(WId window);
+
+// True when server time a comes after b (the times wrap around).
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
+
 // The window that has the keys on the server, asked of it now; 0 where none
 // (or PointerRoot) has them, and off X11.
 WId x11FocusWindow();

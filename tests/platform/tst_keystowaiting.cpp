@@ -360,11 +360,12 @@ private Q_SLOTS:
 
     // The one function that asks for the keys or a raise asks only while the
     // program holds the keys, or, answering the user's own key or click in
-    // it, while no other program holds them; its request carries the time of
-    // the event it answers. With the keys in another program nothing at all
-    // is sent: no activation, no raise, no move of the keys; a waiting
-    // window restored with its program that then finds the keys elsewhere
-    // (a late program) stays where it is.
+    // it, while no other program holds them or the one that does has seen no
+    // action of the user's since (the window manager moved them there); its
+    // request carries the time of the event it answers. Otherwise nothing at
+    // all is sent: no activation, no raise, no move of the keys; a waiting
+    // window restored with its program that then finds the keys elsewhere (a
+    // late program) stays where it is.
     void askingForTheKeys_data()
     {
         QTest::addColumn<QString>("keysIn");
@@ -377,12 +378,15 @@ private Q_SLOTS:
                 if (what == QLatin1String("bring in front") && user)
                     continue;
                 const QByteArray row = (what + (user ? ", answering the user" : ", the program's rule")).toUtf8();
-                QTest::newRow(("keys in the program, " + row).constData()) << "program" << what << user << true;
-                QTest::newRow(("keys in another program, " + row).constData()) << "other" << what << user << false;
                 // A move of the keys is the program's own, from the window
                 // that has them.
-                QTest::newRow(("keys with nobody, " + row).constData())
-                    << "nobody" << what << user << (user && what != QLatin1String("move"));
+                const bool answeringMayTake = user && what != QLatin1String("move");
+                QTest::newRow(("keys in the program, " + row).constData()) << "program" << what << user << true;
+                QTest::newRow(("keys in another program the user turned to since, " + row).constData())
+                    << "other, acted in since" << what << user << false;
+                QTest::newRow(("keys in another program the window manager gave them, " + row).constData())
+                    << "other, acted in before" << what << user << answeringMayTake;
+                QTest::newRow(("keys with nobody, " + row).constData()) << "nobody" << what << user << answeringMayTake;
             }
         }
     }
@@ -413,8 +417,19 @@ private Q_SLOTS:
         QVERIFY(root.above(main.winId(), target.winId()));
 
         OtherProgram other;
-        if (keysIn == QLatin1String("other")) {
+        if (keysIn.startsWith(QLatin1String("other"))) {
             QVERIFY(other.window() != 0);
+            // The time of the user's latest action in it, as its program
+            // tells the window manager: after the user's key in this one, or
+            // before it.
+            const std::uint32_t acted = keysIn.endsWith(QLatin1String("since")) ? plat::ui::x11UserEventTime() + 1000
+                                                                                : plat::ui::x11UserEventTime() - 1000;
+            QCOMPARE(
+                QProcess::execute(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), QString::number(other.window()), QStringLiteral("-f"),
+                                   QStringLiteral("_NET_WM_USER_TIME"), QStringLiteral("32c"), QStringLiteral("-set"),
+                                   QStringLiteral("_NET_WM_USER_TIME"), QString::number(acted)}),
+                0);
             moveKeysTo(other.window());
         } else if (keysIn == QLatin1String("nobody")) {
             root.keysToNobody();
