@@ -951,3 +951,127 @@ e2e_click_along() {
     /Width:/ { print "w=" $NF } /Height:/ { print "h=" $NF }')"
   xdotool mousemove $((x + w * $2 / $3)) $((y + h / 2)) click 1
 }
+
+# A program held up (SIGSTOP, as a very busy machine holds it) while the
+# user goes on: the window manager still carries out what the user asks,
+# and the program answers it all once it runs again.
+
+# e2e_out_of_sight PID: no window of the process is shown (a minimised
+# program: its windows minimised or withdrawn with it).
+e2e_out_of_sight() {
+  [ -z "$(e2e_shown_stack "$1")" ]
+}
+
+# e2e_bare_desktop: prints "X Y", a point of the screen where no window
+# stands (the desktop shows); status 1 when windows cover every one tried.
+e2e_bare_desktop() {
+  local xy
+  for xy in "1270 1015" "1270 10" "10 1015" "10 10" "640 1015" "1270 512" "640 10" "10 512"; do
+    # shellcheck disable=SC2086 # X and Y
+    if ! e2e_x at $xy >/dev/null 2>&1; then
+      echo "$xy"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# e2e_wm_own_windows: the shown windows over the root with no name or
+# class: the window manager's own (openbox's frames and menus).
+e2e_wm_own_windows() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null |
+    sed -n 's/^ *\(0x[0-9a-f]*\) (has no name): ()  \([0-9]*\)x\([0-9]*\)+.*/\1 \2 \3/p' |
+    awk '$2 > 1 && $3 > 1 { print $1 }'); do
+    e2e_is_shown "$id" && echo $((id))
+  done
+  return 0
+}
+# e2e_wm_new_window BEFORE: prints a window of the window manager's own
+# shown now that was not among BEFORE (e2e_wm_own_windows before): a menu it
+# opened; status 1 when none.
+e2e_wm_new_window() {
+  local id
+  for id in $(e2e_wm_own_windows); do
+    [[ $'\n'$1$'\n' == *$'\n'$id$'\n'* ]] || { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# e2e_list_restore ID SYNC: brings a minimised window back as a user does
+# through the window manager's own list of windows, without a taskbar:
+# openbox's list (a middle click on the desktop), IceWM's window list
+# (Ctrl+Alt+Esc); the window's line picked by the first letter of its title
+# (openbox's list picks the line at once, or moves to the first of several
+# and Return picks it; IceWM's moves to the next line beginning with it and
+# Return picks it). Every line of the list that begins so must be the
+# program's. openbox lists no window that a modal one blocks, but the modal
+# window (the last of them where there are several): it is picked so.
+# SYNC is a window of another program the test started (see
+# e2e_wm_sync). Status 1 when the list did not open or close as it should;
+# status 2, saying why, when the window cannot be picked so: a window of
+# another program begins with the same letter, or openbox's list has no bare
+# desktop to open from.
+e2e_list_restore() {
+  local id=$1 sync=$2 title letter other x y list
+  if [ "$(e2e_wm)" = openbox ]; then
+    for other in $(e2e_client_windows "$(e2e_window_pid "$id")"); do
+      e2e_is_iconic "$other" && e2e_net_state_has "$other" _NET_WM_STATE_MODAL && id=$other
+    done
+  fi
+  title=$(xdotool getwindowname "$id" 2>/dev/null)
+  letter=$(echo "$title" | cut -c1 | tr '[:upper:]' '[:lower:]')
+  # IceWM's list has lines of its own: "All Workspaces" and the workspaces'
+  # numbers.
+  case $letter in
+    [b-z]) ;;
+    *)
+      echo "e2e: the window manager's list: no letter picks '$title' alone" >&2
+      return 2
+      ;;
+  esac
+  for other in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    [ "$(e2e_window_pid "$other" 2>/dev/null)" = "$(e2e_window_pid "$id")" ] && continue
+    [ "$(e2e_wm)" = openbox ] && e2e_blocked_by_modal "$other" && continue
+    if [ "$(xdotool getwindowname "$other" 2>/dev/null | cut -c1 | tr '[:upper:]' '[:lower:]')" = "$letter" ]; then
+      echo "e2e: the window manager's list: '$(xdotool getwindowname "$other")' of another program begins as '$title'" >&2
+      return 2
+    fi
+  done
+  if [ "$(e2e_wm)" = icewm ]; then
+    xdotool key ctrl+alt+Escape
+    list=$(e2e_wait_output 30 "IceWM's window list with the keys" e2e_icewm_window_list) || return 1
+    xdotool key "$letter" Return
+    e2e_until 30 e2e_not_shown "$list" || { echo "e2e: IceWM's window list does not close" >&2; return 1; }
+    return 0
+  fi
+  read -r x y < <(e2e_bare_desktop) || {
+    echo "e2e: openbox's list of windows: no bare desktop to open it from" >&2
+    return 2
+  }
+  # The list is a window of openbox's own, as its frames are.
+  other=$(e2e_wm_own_windows)
+  xdotool mousemove "$x" "$y" click 2
+  list=$(e2e_wait_output 30 "openbox's list of windows" e2e_wm_new_window "$other") || return 1
+  xdotool key "$letter"
+  e2e_wm_sync "$sync" || return 1
+  e2e_is_shown "$list" && xdotool key Return
+  e2e_until 30 e2e_not_shown "$list" || { echo "e2e: openbox's list of windows does not close" >&2; return 1; }
+}
+e2e_not_shown() { ! e2e_is_shown "$1"; }
+# e2e_blocked_by_modal ID: a window of a process that has a modal window
+# managed, other than that one.
+e2e_blocked_by_modal() {
+  local w
+  e2e_net_state_has "$1" _NET_WM_STATE_MODAL && return 1
+  for w in $(e2e_client_windows "$(e2e_window_pid "$1")"); do
+    e2e_net_state_has "$w" _NET_WM_STATE_MODAL && return 0
+  done
+  return 1
+}
+# e2e_icewm_window_list: IceWM's window list, active.
+e2e_icewm_window_list() {
+  local a
+  a=$(e2e_active)
+  [ -n "$a" ] && [ "$(xdotool getwindowname "$a" 2>/dev/null)" = WindowList ] && echo "$a"
+}
