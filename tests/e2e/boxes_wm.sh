@@ -554,10 +554,7 @@ typed() { cat "$typing_file" 2>/dev/null || true; }
 typed_is() { [ "$(typed)" = "$1" ]; }
 
 # geometry ID: "X Y WIDTH HEIGHT" of the window on the screen.
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
-}
+geometry() { e2e_geometry "$1"; }
 # inside X Y ID: the point lies in the window.
 inside() {
   local x y w h
@@ -615,27 +612,10 @@ typing_over_owner_shown() {
   [ "$l" -lt "$r" ] && [ "$t" -lt "$b" ] && [ "$(shown_at $(((l + r) / 2)) $(((t + b) / 2)))" = "$typing_win" ]
 }
 
-# IceWM's task button of a window: the one that goes when the window is
-# taken off the taskbar and comes back with it.
+# IceWM's task button of the other program (e2e_icewm_button_of).
 typing_button=''
-buttons_now() { e2e_icewm_task_buttons | sort; }
-buttons_other_than() { [ "$(buttons_now)" != "$1" ] && [ -n "$(buttons_now)" ]; }
-icewm_button_of() {
-  local all fewer
-  all=$(buttons_now)
-  wmctrl -i -r "$1" -b add,skip_taskbar || return 1
-  e2e_until 30 buttons_other_than "$all" || return 1
-  fewer=$(buttons_now)
-  wmctrl -i -r "$1" -b remove,skip_taskbar || return 1
-  e2e_until 30 e2e_icewm_buttons_are "$all" || return 1
-  comm -23 <(echo "$all") <(echo "$fewer")
-}
 # button_point ID: the centre of a task button on the screen.
-button_point() {
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
+button_point() { e2e_centre "$1"; }
 
 # The window manager's window switcher (Alt held after Tab) is on the
 # screen: openbox's focus cycle pop-up, IceWM's switch window.
@@ -826,7 +806,7 @@ depart_try() {
       fi
       ;;
     entry)
-      [ -n "$typing_button" ] || typing_button=$(icewm_button_of "$typing_win") ||
+      [ -n "$typing_button" ] || typing_button=$(e2e_icewm_button_of "$typing_win") ||
         fault steps "the other program's task button is not found"
       read -r px py < <(button_point "$typing_button")
       if shown_at "$px" "$py" >/dev/null; then
@@ -919,7 +899,7 @@ late_prepare() {
   fi
   late_button=''
   if [ "$1" = late-restore-entry ]; then
-    late_button=$(icewm_button_of "$late_entry") || fault steps "the program's task button is not found"
+    late_button=$(e2e_icewm_button_of "$late_entry") || fault steps "the program's task button is not found"
   fi
   # The user comes to the box from the other program.
   e2e_focus "$typing_win" || fault steps "the other program does not come in front"
