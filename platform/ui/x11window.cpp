@@ -92,6 +92,20 @@ void requestOfWindowManager(xcb_connection_t *c, WId window, const char *type, s
                    reinterpret_cast<const char *>(&e));
 }
 
+// True when the window manager names the request or state among what it
+// supports (the root window's _NET_SUPPORTED), asked of the server now: a
+// window manager started after the program counts.
+bool wmSupports(xcb_connection_t *c, const char *name)
+{
+    const auto cookie = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return false;
+    const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    return std::find(data, data + std::max(n, 0), atom(c, name)) != data + std::max(n, 0);
+}
+
 } // namespace
 #endif
 
@@ -221,6 +235,56 @@ void x11GiveFocus(WId window, std::uint32_t time)
 #endif
 }
 
+void x11RequestActivation(WId window, std::uint32_t time, WId current)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || time == XCB_CURRENT_TIME)
+        return;
+    if (wmSupports(c, "_NET_ACTIVE_WINDOW"))
+        requestOfWindowManager(c, window, "_NET_ACTIVE_WINDOW",
+                               {1 /* from an application */, time, std::uint32_t(current), 0, 0});
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), time);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(time);
+    Q_UNUSED(current);
+#endif
+}
+
+WId x11RootWindow()
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    return c ? WId(rootWindow(c)) : 0;
+#else
+    return 0;
+#endif
+}
+
+std::uint32_t x11UserTimeOf(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return 0;
+    // A 32-bit value of the window's property, where it has one.
+    const auto value = [c](xcb_window_t w, const char *name, xcb_atom_t type) -> std::uint32_t {
+        const auto cookie = xcb_get_property(c, 0, w, knownAtom(c, name), type, 0, 1);
+        const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || reply->type != type || xcb_get_property_value_length(reply.get()) < 4)
+            return 0;
+        return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
+    };
+    const std::uint32_t timeWindow = value(xcb_window_t(window), "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+    return value(timeWindow ? timeWindow : xcb_window_t(window), "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+#else
+    Q_UNUSED(window);
+    return 0;
+#endif
+}
+
 WId x11FocusWindow()
 {
 #ifdef TAB_X11_WINDOW
@@ -242,13 +306,8 @@ WId x11FocusWindow()
 namespace {
 
 std::uint32_t latestTime = 0;
+std::uint32_t latestUserTime = 0;
 int userPressWatches = 0;
-
-// True when server time a comes after b (the times wrap around).
-bool timeAfter(std::uint32_t a, std::uint32_t b)
-{
-    return std::int32_t(a - b) > 0;
-}
 
 // Notes the time of every event the program receives, from the first use of
 // the X server on (see x11EventTime).
@@ -298,10 +357,24 @@ const xcb_input_raw_key_press_event_t *inputEvent(const xcb_generic_event_t *eve
 } // namespace
 #endif
 
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) > 0;
+}
+
 std::uint32_t x11EventTime()
 {
 #ifdef TAB_X11_WINDOW
     return latestTime;
+#else
+    return 0;
+#endif
+}
+
+std::uint32_t x11UserEventTime()
+{
+#ifdef TAB_X11_WINDOW
+    return latestUserTime;
 #else
     return 0;
 #endif
@@ -314,11 +387,15 @@ void x11NoteEventTime(const void *nativeEvent)
         return;
     const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
     std::uint32_t time = 0;
+    bool user = false;
     switch (event->response_type & 0x7f) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
+        time = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+        user = true;
+        break;
     case XCB_MOTION_NOTIFY:
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
@@ -334,14 +411,32 @@ void x11NoteEventTime(const void *nativeEvent)
         break;
     }
     case XCB_GE_GENERIC:
-        if (const auto *input = inputEvent(event))
+        if (const auto *input = inputEvent(event)) {
             time = input->time;
+            // The keys and buttons of the program's own windows (Qt takes
+            // the pointer through XInput); the raw presses on the root are
+            // anyone's.
+            switch (input->event_type) {
+            case XCB_INPUT_KEY_PRESS:
+            case XCB_INPUT_KEY_RELEASE:
+            case XCB_INPUT_BUTTON_PRESS:
+            case XCB_INPUT_BUTTON_RELEASE:
+                user = true;
+                break;
+            default:
+                break;
+            }
+        }
         break;
     default:
         break;
     }
-    if (time != XCB_CURRENT_TIME && (latestTime == 0 || timeAfter(time, latestTime)))
+    if (time == XCB_CURRENT_TIME)
+        return;
+    if (latestTime == 0 || x11TimeAfter(time, latestTime))
         latestTime = time;
+    if (user && (latestUserTime == 0 || x11TimeAfter(time, latestUserTime)))
+        latestUserTime = time;
 #else
     Q_UNUSED(nativeEvent);
 #endif

@@ -48,6 +48,26 @@ void x11StartAsNormal(WId window);
 // every change before it.
 void x11GiveFocus(WId window, std::uint32_t time);
 
+// Asks the window manager to make the window the active one, as an
+// application does (_NET_ACTIVE_WINDOW), at the time given: the time of the
+// event the request answers, which a window manager weighs against the
+// user's later actions. The window that has the keys now goes with it (0 for
+// none). Where the window manager names no such request among what it
+// supports, the keys are moved to the window at that time instead. Nothing
+// is sent for time 0.
+void x11RequestActivation(WId window, std::uint32_t time, WId current);
+
+// The root window of the program's screen; 0 off X11.
+WId x11RootWindow();
+
+// The server time of the user's latest action in a window, as its program
+// tells it (_NET_WM_USER_TIME, on the window or on the window it names for
+// it); 0 where it tells none, and off X11.
+std::uint32_t x11UserTimeOf(WId window);
+
+// True when server time a comes after b (the times wrap around).
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
+
 // The window that has the keys on the server, asked of it now; 0 where none
 // (or PointerRoot) has them, and off X11.
 WId x11FocusWindow();
@@ -58,6 +78,11 @@ WId x11FocusWindow();
 // as x11NoteEventTime saw them in the order they came: a program that
 // handles its events late handles an old event at an old time. 0 before any.
 std::uint32_t x11EventTime();
+// The server time of the user's latest own key or button event in one of the
+// program's windows (a press or a release), in the order the program handled
+// them; never a press elsewhere that x11WatchUserPresses reports. 0 before
+// any.
+std::uint32_t x11UserEventTime();
 // Notes the time a native event carries (see x11EventTime). The program
 // notes every event it receives from its first use of the X server on; a
 // native event filter that acts on an event and was installed before then

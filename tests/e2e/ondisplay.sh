@@ -8,7 +8,9 @@
 #
 # Xvfb chooses a free display itself and writes its number to descriptor 3
 # once it accepts clients; the window manager has taken the screen once the
-# root window names its check window.
+# root window names its check window. The server keeps what its clients set
+# when the last one leaves (-noreset): a test that plays the window manager
+# writes the root window's properties with a tool that ends at once.
 set -uo pipefail
 
 wm=$1
@@ -47,7 +49,7 @@ started() {
 # start_display: an Xvfb and the window manager on it; sets display.
 start_display() {
   rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started display_ready "$xvfb_pid" "Xvfb did not start:" xvfb.log || return 1
   display=:$(cat "$tmp/display")
