@@ -1196,6 +1196,7 @@ e2e_late() {
       read -r x y < <(e2e_centre "$button")
       xdotool mousemove "$x" "$y" click 1
       ;;
+    alt-tab1) xdotool key alt+Tab ;;
     alt-tab*)
       xdotool keydown alt
       for _ in $(seq "${turn#alt-tab}"); do xdotool key Tab; done
@@ -1216,12 +1217,12 @@ e2e_late() {
 # program OTHER (an e2e_typist writing to FILE) is in front with the keys, no
 # WINDOW of the program stands over it where they overlap, and letters typed
 # reach it (e2e_check each: the test goes on). The screen is saved as
-# late-WHAT.png first.
+# WHAT-left.png first.
 E2E_LETTERS=hey
 e2e_left_with() {
   local what=$1 other=$2 file=$3 pid=$4 before w
   shift 4
-  e2e_shot "late-${what// /-}"
+  e2e_shot "${what// /-}-left"
   e2e_check "$what: the other program is in front with the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null))" \
     e2e_in_front "$other"
   for w in "$@"; do
