@@ -1228,6 +1228,8 @@ late() {
 # left_with WINDOW...: the other program keeps the keys and the letters, no
 # WINDOW stands over it (e2e_left_with).
 left_with() { e2e_left_with "$CELL" "$late_other" "$late_file" "$pid" "$@"; }
+# The window manager and the program have handled what came before, and
+# what each did in answer to the other.
 late_settled() {
   e2e_wm_sync "$late_other" && e2e_handled "$pid" && e2e_wm_sync "$late_other" && e2e_handled "$pid"
 }
