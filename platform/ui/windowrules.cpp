@@ -124,12 +124,11 @@ bool programHasKeys()
 }
 
 // The rule for every request: while the program holds the keys. Answering
-// the user's own key or click in the program (at its time), also while no
-// other program holds them, or while the one that holds them has had no
-// action of the user's since (the time its program tells of the user's
-// latest action in it is older): the window manager moved the keys there,
-// not the user. The program moves the keys itself only from its window that
-// has them.
+// the user's own key or click in the program (at its time), also while
+// another program or none holds them, where the user has pressed nothing
+// anywhere since: the window manager moved the keys there on its own (as a
+// dialog of the program went), not for the user. The program moves the keys
+// itself only from its window that has them.
 bool mayAskForKeys(Keys what, Answering answering, std::uint32_t time)
 {
     if (programHasKeys())
@@ -137,13 +136,7 @@ bool mayAskForKeys(Keys what, Answering answering, std::uint32_t time)
     if (what == Keys::Move || answering != Answering::User)
         return false;
     // Off X11 there is no other program to take them from.
-    if (!onX11())
-        return true;
-    const WId focus = x11FocusWindow();
-    if (!focus || focus == x11RootWindow())
-        return true;
-    const std::uint32_t theirs = x11UserTimeOf(focus);
-    return !theirs || x11TimeAfter(time, theirs);
+    return !onX11() || !x11UserPressedSince(time);
 }
 
 // A request for a window not on the screen yet, made once it is (a window

@@ -71,12 +71,13 @@ void minimiseWithProgram(QWidget *window);
 //
 // A request is made only while the program holds the keys (the server's
 // focus in one of its windows, asked at the moment of the request), or, for
-// a request that answers the user's own key or click in the program, while
-// no other program holds them or the one that holds them has seen no action
-// of the user's since that key or click (as its program tells the window
-// manager); it carries the time of the event it answers, never the server's
-// current time, so that a request a late program makes loses to what the
-// window manager did since for the user's later action. A
+// a request that answers the user's own key or click in the program, where
+// the user has pressed no key or button anywhere since that key or click
+// (the window manager moved the keys on its own, as a dialog went); it
+// carries the time of the event it answers, never the server's current
+// time. A late program (a busy machine) thus never takes the keys from the
+// program the user turned to meanwhile, whatever the window manager makes of
+// an old request. A
 // window is raised only together with the keys, never over a program that
 // holds them, and never as a request for the user's attention (IceWM takes a
 // plain raise from a program as one and gives the window a flashing taskbar

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
 #include <algorithm>
@@ -105,6 +106,90 @@ bool wmSupports(xcb_connection_t *c, const char *name)
     const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
     return std::find(data, data + std::max(n, 0), atom(c, name)) != data + std::max(n, 0);
 }
+
+// The user's presses anywhere on the server, watched on a connection of the
+// program's own: Qt's connection hands the program its events in order, so
+// what the user did after the event the program is handling waits behind
+// it there. This connection is read as its events come and, when asked, up
+// to the moment of asking.
+class UserPresses {
+public:
+    static void start()
+    {
+        if (!one)
+            one = new UserPresses;
+    }
+    // The server time of the user's latest press, 0 where none was seen.
+    static std::uint32_t latest()
+    {
+        start();
+        return one->latestUpToNow();
+    }
+
+private:
+    UserPresses()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_c, &xcb_input_id);
+        if (!ext || !ext->present)
+            return;
+        m_opcode = ext->major_opcode;
+        // Raw events reach every client that asks for them, whatever grab is
+        // on, from version 2.1 on.
+        const ReplyPtr<xcb_input_xi_query_version_reply_t> version(
+            xcb_input_xi_query_version_reply(m_c, xcb_input_xi_query_version(m_c, 2, 2), nullptr), &std::free);
+        if (!version || (version->major_version == 2 && version->minor_version < 1))
+            return;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t mask;
+        } select{};
+        select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+        select.head.mask_len = 1;
+        select.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+        xcb_input_xi_select_events(m_c, rootWindow(m_c), 1, &select.head);
+        xcb_flush(m_c);
+        m_watching = true;
+        // Read as they come, so that they never pile up.
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, qApp);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { take(); });
+    }
+
+    std::uint32_t latestUpToNow()
+    {
+        if (!m_watching)
+            return 0;
+        // The answer to a question comes after every event the server sent
+        // before it.
+        const ReplyPtr<xcb_get_input_focus_reply_t> sync(
+            xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr), &std::free);
+        take();
+        return m_latest;
+    }
+
+    void take()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC &&
+                reinterpret_cast<const xcb_ge_generic_event_t *>(event)->extension == m_opcode) {
+                const auto *raw = reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
+                if ((raw->event_type == XCB_INPUT_RAW_KEY_PRESS || raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) &&
+                    (!m_latest || std::int32_t(raw->time - m_latest) > 0))
+                    m_latest = raw->time;
+            }
+            std::free(event);
+        }
+    }
+
+    static inline UserPresses *one = nullptr;
+    xcb_connection_t *m_c = nullptr;
+    std::uint8_t m_opcode = 0;
+    bool m_watching = false;
+    QSocketNotifier *m_notifier = nullptr;
+    std::uint32_t m_latest = 0;
+};
 
 } // namespace
 #endif
@@ -263,25 +348,16 @@ WId x11RootWindow()
 #endif
 }
 
-std::uint32_t x11UserTimeOf(WId window)
+bool x11UserPressedSince(std::uint32_t time)
 {
 #ifdef TAB_X11_WINDOW
-    xcb_connection_t *c = connection();
-    if (!c || !window)
-        return 0;
-    // A 32-bit value of the window's property, where it has one.
-    const auto value = [c](xcb_window_t w, const char *name, xcb_atom_t type) -> std::uint32_t {
-        const auto cookie = xcb_get_property(c, 0, w, knownAtom(c, name), type, 0, 1);
-        const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 32 || reply->type != type || xcb_get_property_value_length(reply.get()) < 4)
-            return 0;
-        return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply.get()));
-    };
-    const std::uint32_t timeWindow = value(xcb_window_t(window), "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
-    return value(timeWindow ? timeWindow : xcb_window_t(window), "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+    if (!connection())
+        return false;
+    const std::uint32_t latest = UserPresses::latest();
+    return latest && x11TimeAfter(latest, time);
 #else
-    Q_UNUSED(window);
-    return 0;
+    Q_UNUSED(time);
+    return false;
 #endif
 }
 
@@ -329,6 +405,7 @@ void noteTimes()
         return;
     one = new EventTimes(qApp);
     qApp->installNativeEventFilter(one);
+    UserPresses::start();
 }
 
 // The XInput extension's events come as generic events of its opcode.

@@ -60,10 +60,13 @@ void x11RequestActivation(WId window, std::uint32_t time, WId current);
 // The root window of the program's screen; 0 off X11.
 WId x11RootWindow();
 
-// The server time of the user's latest action in a window, as its program
-// tells it (_NET_WM_USER_TIME, on the window or on the window it names for
-// it); 0 where it tells none, and off X11.
-std::uint32_t x11UserTimeOf(WId window);
+// True when the user has pressed a key or a button anywhere on the server
+// (in any program, on the window manager's frames, taskbar or switcher) after
+// the server time given, as the server tells now: the program watches the
+// user's presses on a connection of its own from its first use of the X
+// server on, and asks that connection for what came before this moment,
+// events the program itself has not handled yet included. False off X11.
+bool x11UserPressedSince(std::uint32_t time);
 
 // True when server time a comes after b (the times wrap around).
 bool x11TimeAfter(std::uint32_t a, std::uint32_t b);

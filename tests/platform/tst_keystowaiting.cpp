@@ -358,12 +358,11 @@ private Q_SLOTS:
 
     // The one function that asks for the keys or a raise asks only while the
     // program holds the keys, or, answering the user's own key or click in
-    // it, while no other program holds them or the one that does has seen no
-    // action of the user's since (the window manager moved them there); its
-    // request carries the time of the event it answers. Otherwise nothing at
-    // all is sent: no activation, no raise, no move of the keys; a waiting
-    // window restored with its program that then finds the keys elsewhere (a
-    // late program) stays where it is.
+    // it, where the user has pressed nothing anywhere since (the window
+    // manager moved the keys on its own); its request carries the time of the
+    // event it answers. Otherwise nothing at all is sent: no activation, no
+    // raise, no move of the keys; a waiting window restored with its program
+    // that then finds the keys elsewhere (a late program) stays where it is.
     void askingForTheKeys_data()
     {
         QTest::addColumn<QString>("keysIn");
@@ -381,10 +380,12 @@ private Q_SLOTS:
                 const bool answeringMayTake = user && what != QLatin1String("move");
                 QTest::newRow(("keys in the program, " + row).constData()) << "program" << what << user << true;
                 QTest::newRow(("keys in another program the user turned to since, " + row).constData())
-                    << "other, acted in since" << what << user << false;
+                    << "other, a key pressed there" << what << user << false;
                 QTest::newRow(("keys in another program the window manager gave them, " + row).constData())
-                    << "other, acted in before" << what << user << answeringMayTake;
+                    << "other" << what << user << answeringMayTake;
                 QTest::newRow(("keys with nobody, " + row).constData()) << "nobody" << what << user << answeringMayTake;
+                QTest::newRow(("keys with nobody after a click elsewhere, " + row).constData())
+                    << "nobody, a click elsewhere" << what << user << false;
             }
         }
     }
@@ -417,20 +418,18 @@ private Q_SLOTS:
         OtherProgram other;
         if (keysIn.startsWith(QLatin1String("other"))) {
             QVERIFY(other.window() != 0);
-            // The time of the user's latest action in it, as its program
-            // tells the window manager: after the user's key in this one, or
-            // before it.
-            const std::uint32_t acted = keysIn.endsWith(QLatin1String("since")) ? plat::ui::x11UserEventTime() + 1000
-                                                                                : plat::ui::x11UserEventTime() - 1000;
-            QCOMPARE(
-                QProcess::execute(QStringLiteral("xprop"),
-                                  {QStringLiteral("-id"), QString::number(other.window()), QStringLiteral("-f"),
-                                   QStringLiteral("_NET_WM_USER_TIME"), QStringLiteral("32c"), QStringLiteral("-set"),
-                                   QStringLiteral("_NET_WM_USER_TIME"), QString::number(acted)}),
-                0);
             moveKeysTo(other.window());
-        } else if (keysIn == QLatin1String("nobody")) {
+            // The user's key there, after the one in the program.
+            if (keysIn.endsWith(QLatin1String("pressed there"))) {
+                QTRY_COMPARE_WITH_TIMEOUT(keysOnServer(), other.window(), 10000);
+                xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+            }
+        } else if (keysIn.startsWith(QLatin1String("nobody"))) {
             root.keysToNobody();
+            // A click on the desktop, no window's.
+            if (keysIn.endsWith(QLatin1String("elsewhere")))
+                xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("1000"),
+                         QStringLiteral("click"), QStringLiteral("1")});
         }
         settle();
         const WId keysBefore = keysOnServer();
