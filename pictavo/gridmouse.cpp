@@ -50,6 +50,13 @@ bool ClickGate::release(const QWidget *control, const MouseActions &actions, boo
 
 bool ClickGate::move(const MouseActions &actions, QMouseEvent *event)
 {
+    // A move of the press this control holds towards a click: the control
+    // takes it and shows what it showed, so that the release comes back to
+    // it wherever the pointer went meanwhile.
+    if (m_pressed) {
+        event->accept();
+        return true;
+    }
     if (!actions.move)
         return false;
     event->accept();

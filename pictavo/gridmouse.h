@@ -5,7 +5,10 @@
 // click is a press of the left button and its release inside the same
 // control, which took input all the while: a control disabled or hidden
 // between the two forgets the press, and a release whose press it did not
-// take (a press during a build, released after it) does nothing.
+// take (a press during a build, released after it) does nothing. The pointer
+// moves between the two belong to the press: the control takes them and its
+// face holds until the release (the show button's faces do not swap under a
+// press, which would hide the face Qt hands the release to).
 
 #include <functional>
 #include <QEvent>
@@ -27,9 +30,9 @@ struct MouseActions {
     // A press of the right button, at its place on the screen; a second one
     // in a row comes as a double click and is a press all the same.
     std::function<void(const QPoint &)> rightDown;
-    // The pointer moves over the control. The control takes the move: the
-    // control under it (the side panel under the show button) does not see
-    // it.
+    // The pointer moves over the control, no press of a click held on it.
+    // The control takes the move: the control under it (the side panel under
+    // the show button) does not see it.
     std::function<void()> move;
 };
 
