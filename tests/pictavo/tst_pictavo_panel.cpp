@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testing::DoubleClicks;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -259,6 +260,135 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(f->GridLoaded, testing::ProgramWaitMs);
             QCOMPARE(f->cellCount(), files);
         }
+    }
+
+    // A double click acts only where its first click landed: Qt reports a
+    // second press near the first as a double click whatever lies under the
+    // pointer by then, and one whose first click moved its control away
+    // (narrowed the panel, started its slide out or in) is a press of its
+    // own where it lands: on a cell or a file name, a click that selects it,
+    // and the viewer does not open. A double click on one cell or one file
+    // name opens the viewer on it.
+    void aDoubleClickActsOnlyWhereItsFirstClickLanded_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::newRow("one cell") << "cell";
+        QTest::newRow("one file name") << "file name";
+        QTest::newRow("the panel edge, the panel narrowed onto a cell") << "panel edge";
+        QTest::newRow("the Hide button, the panel slid out from over a cell") << "Hide button";
+        QTest::newRow("the strip, the panel slid in under it onto a file name pressed before") << "strip";
+    }
+    void aDoubleClickActsOnlyWhereItsFirstClickLanded()
+    {
+        QFETCH(QString, on);
+        PictavoFixture fx;
+        const int files = 12;
+        for (int i = 0; i < files; ++i)
+            fx.addPicture(QStringLiteral("n%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        fx.setKeys({{"Inw", "<"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        PictavoFixture::build(f);
+        QVERIFY(f->GridLoaded);
+        f->Timer5->stop();
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        QCOMPARE(f->panelWidth(), 3935.0);
+        const auto centreOf = [f](const QWidget *w) { return w->mapTo(f, w->rect().center()); };
+        const auto slide = [f](QTimer *timer, void (pictavo::ThumbnailGridWindow::*tick)()) {
+            for (int ticks = 0; timer->isActive() && ticks < 1000; ++ticks)
+                (f->*tick)();
+            QVERIFY(!timer->isActive());
+        };
+        // The row of the file that shows under a point of the window: a
+        // cell's or a file name's; -1 for any other control.
+        const auto rowAt = [f](QPoint at) {
+            QWidget *w = f->childAt(at);
+            if (w && w->property("pictavoCell").isValid())
+                return w->property("pictavoCell").toInt() - 1;
+            if (w == f->File2->viewport()) {
+                const QListWidgetItem *item = f->File2->itemAt(f->File2->viewport()->mapFrom(f, at));
+                return item ? f->File2->row(item) : -1;
+            }
+            return -1;
+        };
+        // A cell that no control of the panel covers.
+        const auto freeCell = [&] {
+            for (int k = f->cellCount(); k >= 1; --k)
+                if (f->childAt(centreOf(f->cell(k).hit)) == f->cell(k).hit)
+                    return centreOf(f->cell(k).hit);
+            return QPoint();
+        };
+        // A file name of the list, at the left edge (where the strip shows
+        // while the panel is out).
+        const auto fileNameAtTheEdge = [&](int row) {
+            const QRect item = f->File2->visualItemRect(f->File2->item(row));
+            return f->File2->viewport()->mapTo(f, QPoint(3, item.center().y()));
+        };
+        // The build ends with the last file selected, its cell in view.
+        const int selected = files - 1;
+        QCOMPARE(f->File2->currentRow(), selected);
+
+        QPoint at;
+        std::function<void()> between = [] {};
+        int opens = -1;
+        if (on == QLatin1String("cell")) {
+            at = freeCell();
+            opens = rowAt(at);
+        } else if (on == QLatin1String("file name")) {
+            at = fileNameAtTheEdge(5);
+            opens = 5;
+        } else if (on == QLatin1String("panel edge")) {
+            at = centreOf(f->Label3);
+        } else if (on == QLatin1String("Hide button")) {
+            at = centreOf(f->btn_0);
+            between = [&] { slide(f->Timer3, &pictavo::ThumbnailGridWindow::Timer3_Timer); };
+        } else {
+            // A press on a file name, released: Qt's list keeps it as its
+            // pressed item.
+            at = fileNameAtTheEdge(5);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QCOMPARE(f->File2->currentRow(), 5);
+            f->File2->setCurrentRow(selected);
+            f->btn_0->click();
+            slide(f->Timer3, &pictavo::ThumbnailGridWindow::Timer3_Timer);
+            QCOMPARE(f->childAt(at), static_cast<QWidget *>(f->StripLabel));
+            // The pointer comes onto the strip with the double click's
+            // first click, and brings the panel back in.
+            QTest::mouseMove(window, at + QPoint(40, 0));
+            QVERIFY(!f->Timer4->isActive());
+            between = [&] { slide(f->Timer4, &pictavo::ThumbnailGridWindow::Timer4_Timer); };
+        }
+        QVERIFY(!at.isNull());
+        QCOMPARE(f->File2->currentRow(), selected);
+        const int first = rowAt(at);
+
+        DoubleClicks doubleClicks(window);
+        testing::doubleClickAcross(window, at, [&] {
+            between();
+            if (opens < 0) {
+                // The second press lands on another cell or file name: a
+                // click on it selects it.
+                QVERIFY2(rowAt(at) >= 0, "no cell nor file name under the second press");
+                QVERIFY(rowAt(at) != selected && rowAt(at) != first);
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(doubleClicks.count, 1);
+        QVERIFY(handled());
+        if (opens >= 0) {
+            QVERIFY2(f->viewer(), "a double click on one control opens no viewer");
+            QCOMPARE(f->File2->currentRow(), opens);
+            f->viewer()->close();
+            QTRY_VERIFY(!f->viewer());
+            return;
+        }
+        QVERIFY2(!f->viewer(), "the second press opened the viewer on what came under the pointer");
+        QCOMPARE(f->File2->currentRow(), rowAt(at));
+        if (on == QLatin1String("panel edge"))
+            QCOMPARE(f->panelWidth(), 1935.0);
     }
 
     void shiftReversesTheSlide()
