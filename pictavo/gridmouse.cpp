@@ -115,11 +115,13 @@ bool ClickGate::move(const MouseActions &actions, QMouseEvent *event)
 {
     // A move of the press this control holds towards a click: the control
     // takes it and shows what it showed, so that the release comes back to
-    // it wherever the pointer went meanwhile.
-    if (m_pressed) {
+    // it wherever the pointer went meanwhile. A move with the button up
+    // tells that the release went elsewhere: the press is over.
+    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
         event->accept();
         return true;
     }
+    m_pressed = false;
     if (!actions.move)
         return false;
     event->accept();
