@@ -215,8 +215,11 @@ void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
         QWidget::mouseDoubleClickEvent(event); // another button's second press is a press
         return;
     }
+    // Only where the double click's first press landed too: a second press
+    // on the background after a first one elsewhere is a press, which does
+    // nothing there.
     const QWidget *under = childAt(event->position().toPoint());
-    if ((under == nullptr || under == m_gridPage) && gridActive())
+    if ((under == nullptr || under == m_gridPage) && gridActive() && PressLandings::doubleClickOnOneWidget())
         close();
 }
 
@@ -267,6 +270,7 @@ void ThumbnailGridWindow::cellMouse(MouseLabel *hit, int k)
 
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    PressLandings::see(watched, event);
     if (consumedClickEvent(watched, event))
         return true;
     const QEvent::Type type = event->type();

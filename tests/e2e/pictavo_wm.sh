@@ -1025,6 +1025,44 @@ case_doubleclick() {
   row viewer-double-click
   double_click_closes 638 jpeg_viewer
   done_row
+
+  # With no grid built, the show button takes a click whose pointer moves
+  # two pixels between the press and the release: the grid, emptied by the
+  # button with eight pictures added meanwhile, is built again, its
+  # eleventh cell under the wide panel's "<". A double click on "<" narrows
+  # the panel, and its second press, on that cell, opens no viewer.
+  row moved-click-and-panel-edge
+  local log=$E2E_OUT/Pictavo.log names i before taken gap tries=1
+  names=$(e2e_x region "$grid" 200x90+4+50)
+  for i in 1 2 3 4 5 6 7 8; do convert -size 80x60 xc:olive "$E2E_PICS/m$i.png"; done
+  relisted() { ! e2e_pictavo_third_cell && [ "$(e2e_x region "$grid" 200x90+4+50)" != "$names" ]; }
+  wide() { [ "$(e2e_pixel 200 300)" = FFFFFF ]; }
+  narrow() { local p; p=$(e2e_pixel 200 300) && [ -n "$p" ] && [ "$p" != FFFFFF ]; }
+  check "the panel is wide" wide
+  check "the click on the show button reaches the program" e2e_clicks_reaching "$pid" "$log" 1 32 482
+  e2e_wait_until 60 "the emptied grid lists the pictures added" relisted
+  check "the press on the show button reaches the program" e2e_press_reaching "$pid" "$log" 32 482
+  xdotool mousemove 33 482 mousemove 34 483 mouseup 1
+  e2e_wait_until 120 "the click moved by two pixels builds the grid" e2e_pictavo_built "$grid" pics
+  while :; do
+    before=$(e2e_presses "$log")
+    e2e_double_click 253 523
+    check "the program has handled the double click on \"<\"" e2e_handled "$pid"
+    taken=$(($(e2e_presses "$log") - before)) gap=$(e2e_press_gap "$log")
+    [ "$taken" -ge 2 ] && [ -n "$gap" ] && [ "$gap" -le "$E2E_DOUBLE_CLICK_MS" ] && break
+    if [ "$tries" -ge 3 ]; then
+      fail "the program took $taken presses of the double click on \"<\", ${gap:-?} ms apart, $tries times"
+      exit 1
+    fi
+    echo "e2e: the program took $taken presses of the double click on \"<\", ${gap:-?} ms apart; once more" >&2
+    tries=$((tries + 1))
+    wide || check "the click on \">\" reaches the program" e2e_clicks_reaching "$pid" "$log" 1 120 523
+    e2e_wait_until 30 "the panel is wide again" wide
+  done
+  check "the double click's first click narrows the panel" e2e_until 30 narrow
+  check "the window manager has handled the program's requests" e2e_wm_sync "$grid"
+  check "the second press of the double click on \"<\" opens no viewer" no_viewer
+  done_row
 }
 
 build_done() { e2e_pictavo_build_ended "$grid" pics; }
