@@ -215,8 +215,16 @@ bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t t
     const WId focus = x11FocusWindow();
     switch (what) {
     case Keys::Move:
-        if (focus == id)
+        if (focus == id) {
+            // The keys are there, as the server says; where Qt took them
+            // for another window's (one the waiting window blocks, which
+            // would lose what is typed), it is told.
+            if (QGuiApplication::focusWindow() != window->windowHandle()) {
+                x11KeysAreIn(id);
+                x11Flush();
+            }
             return false;
+        }
         x11GiveFocus(id, time);
         break;
     case Keys::ActivateAndRaise:

@@ -320,6 +320,25 @@ void x11GiveFocus(WId window, std::uint32_t time)
 #endif
 }
 
+void x11KeysAreIn(WId window)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(window);
+    e.type = atom(c, "_NET_ACTIVE_WINDOW");
+    // Sent to the window alone, with no event mask: the program itself is
+    // the one client to get it.
+    xcb_send_event(c, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&e));
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 void x11RequestActivation(WId window, std::uint32_t time, WId current)
 {
 #ifdef TAB_X11_WINDOW

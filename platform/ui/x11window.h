@@ -48,6 +48,13 @@ void x11StartAsNormal(WId window);
 // every change before it.
 void x11GiveFocus(WId window, std::uint32_t time);
 
+// Tells the program's own Qt that the keys are in the window, where the
+// server's focus is there already and Qt has taken another window of the
+// program for the one with the keys (keys typed then go to Qt's choice):
+// Qt takes an activation message on its window for the keys' arrival. Only
+// the program sees the message; the keys stay where they are.
+void x11KeysAreIn(WId window);
+
 // Asks the window manager to make the window the active one, as an
 // application does (_NET_ACTIVE_WINDOW), at the time given: the time of the
 // event the request answers, which a window manager weighs against the
