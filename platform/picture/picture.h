@@ -141,6 +141,8 @@ Picture loadBitmapColours(const NativePath &path);
 // decoding it (a metafile's at its own size), and the format its bytes show;
 // empty when the header does not tell it. Throws as PictureFile does.
 QSize announcedPixelSize(const NativePath &path, PictureFormat *format = nullptr);
+// The same for the picture file open in file.
+QSize announcedPixelSize(PictureFile &file, PictureFormat *format = nullptr);
 
 // The pixels of the image of an icon or cursor file that is decoded, read
 // from that image's own header (a PNG's IHDR, a bitmap's info header), not
@@ -164,9 +166,10 @@ enum class FileLoader {
 // (loadPictureFile: metafiles, run-length bitmaps and files of no known
 // format; the platform's loader: every file but an icon or cursor; the
 // extended picture object: every file but a bitmap of plain rows), and for an
-// icon or cursor the image that Qt's icon reader copies out of it. 0 for a
-// file read as it is decoded, and for one refused before it is read. Throws
-// as PictureFile does.
+// icon or cursor whose image is a bitmap that image's bytes (Qt's icon reader
+// makes a second picture of it with its mask). 0 for a file read as it is
+// decoded (a PNG, also the image of an icon or cursor), and for one refused
+// before it is read. Throws as PictureFile does.
 qint64 loaderHeldBytes(const NativePath &path, FileLoader loader);
 // The same for the file open in file (a picture file's bytes).
 qint64 loaderHeldBytes(QIODevice &file, FileLoader loader);
