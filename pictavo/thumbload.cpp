@@ -160,7 +160,10 @@ ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const
             plan.pixels = plan.wholePixels;
             return plan;
         }
-        plan.wholePixels = heldPixels + (own.isEmpty() ? 0 : qint64(own.width()) * own.height());
+        // The picture as its reader decodes it: a PNG of 16 bits a channel
+        // at twice the bytes of 32-bit pixels.
+        plan.wholePixels =
+            heldPixels + (own.isEmpty() ? 0 : qint64(own.width()) * own.height() * plat::pic::decodedPixelWeight(f));
         plan.pixels = plan.wholePixels;
         if (own.isEmpty())
             return plan;

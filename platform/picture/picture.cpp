@@ -956,6 +956,8 @@ qint64 iconDecodingPixels(QIODevice &file, bool extended)
         const QSize size = iconEntrySize(b, index);
         if (!size.isEmpty())
             pixels = qint64(size.width()) * size.height();
+        if (iconEntryIsPng(b, index)) // its header's bit depth
+            pixels *= detail::pngPixelWeight(b.u8(qint64(b.u32(6 + qint64(index) * 16 + 12)) + 24));
     }
     // The extended picture object falls back on loadPicture when its own
     // choice cannot be decoded: the larger of the two, one after the other.
@@ -1004,6 +1006,16 @@ qint64 loaderHeldBytes(QIODevice &file, FileLoader loader)
             held += b.u32(6 + qint64(index) * 16 + 8);
     }
     return held;
+}
+
+int decodedPixelWeight(QIODevice &file)
+{
+    if (file.size() > MaxPictureFileBytes || !file.seek(0))
+        return 1;
+    const QByteArray head = file.peek(33);
+    if (sniffFormat(head) != PictureFormat::Png || head.mid(12, 4) != "IHDR" || head.size() < 25)
+        return 1;
+    return detail::pngPixelWeight(uchar(head[24]));
 }
 
 qint64 loaderHeldBytes(const NativePath &path, FileLoader loader)

@@ -28,6 +28,14 @@ namespace plat::pic::detail {
 // them inflate to megabytes of text.
 constexpr qint64 PngKeptMetadataBytes = 64 * 1024;
 
+// The 32-bit pixels a pixel of a PNG takes as Qt's reader decodes it, from
+// its header's bit depth: one of 16 bits a channel is decoded at 8 bytes a
+// pixel (two), every other at 4 bytes or fewer (one).
+constexpr int pngPixelWeight(int bitDepth)
+{
+    return bitDepth == 16 ? 2 : 1;
+}
+
 class PngForReader {
 public:
     // The PNG at [start, start + length) of source (length -1: to the

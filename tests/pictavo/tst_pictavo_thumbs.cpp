@@ -605,7 +605,8 @@ private slots:
     // A PNG of 8-bit colours is reduced while its rows are read as well: the
     // same thumbnail as the whole picture drawn over the grid's colour and
     // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit)
-    // are read whole and charged whole. The plan reads the header alone, and the
+    // are read whole and charged what their decoding holds (a PNG of 16 bits
+    // a channel twice its pixels). The plan reads the header alone, and the
     // file is read once: a damaged one is found as it is read. One whose
     // rows turn out damaged part way is handed to the whole picture's reader
     // only once the whole picture's charge is held; one damaged or cut after
@@ -695,7 +696,7 @@ private slots:
 
         // The charge: the reader that runs, whatever the damage.
         const qint64 ownPixels = qint64(own.width()) * own.height();
-        const qint64 wholeCharge = ownPixels;
+        const qint64 wholeCharge = format == QImage::Format_RGBA64 ? 2 * ownPixels : ownPixels;
         const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
         bool reducible = false, damagedAtTheEnd = false;
         {
@@ -816,7 +817,8 @@ private slots:
     // directory's one-byte sizes (0: 256): the multi-format loader (.ico)
     // chooses by the images' own sizes and falls back on the platform's
     // reader, which chooses by the directory and decodes a PNG at its own
-    // size and a bitmap at the directory's sizes where they are not 0.
+    // size and a bitmap at the directory's sizes where they are not 0. A PNG
+    // of 16 bits a channel is decoded at twice the bytes of 32-bit pixels.
     // Qt's icon reader makes a second picture of a bitmap image, and the
     // multi-format loader reads the file whole: those bytes are charged too,
     // four to a pixel (held); a PNG image is read as it is decoded, to its
@@ -847,6 +849,11 @@ private slots:
         row("icon, a bitmap of 16 x 16 and a PNG", "two.ico", iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}), 900 * 600,
             tiny.size(), QSize(32, 32));
         row("cursor, a PNG", "photo.cur", iconFileOf(2, {{png, 0, 0}}), 900 * 600, 0, QSize(900, 600));
+        const QByteArray deep = pngOf(300, 200, QImage::Format_RGBA64);
+        row("cursor, a PNG of 16 bits a channel", "deep.cur", iconFileOf(2, {{deep, 0, 0}}), 2 * 300 * 200, 0,
+            QSize(300, 200));
+        row("icon, a PNG of 16 bits a channel", "deep.ico", iconFileOf(1, {{deep, 0, 0}}), 2 * 300 * 200, 0,
+            QSize(300, 200));
         row("cursor, a bitmap its directory calls 256 x 256", "bitmap.cur", iconFileOf(2, {{bitmap, 0, 0}}), 200 * 100,
             bitmap.size(), QSize(200, 100));
         row("cursor, a bitmap its directory calls 32 x 32", "sized.cur", iconFileOf(2, {{bitmap, 32, 32}}), 32 * 32,
