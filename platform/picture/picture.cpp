@@ -846,14 +846,18 @@ Picture loadPicture(const QByteArray &data, int page)
     }
 }
 
-Picture loadPictureFile(const NativePath &path, int page)
+namespace {
+
+// loadPictureFile over the file open in f, from its start.
+Picture loadOpenPictureFile(PictureFile &f, int page)
 {
     // Raster pictures are decoded as the reader streams the file, once the
     // header checks on its first bytes have passed: no copy of the whole file
     // first (of an icon or cursor whose image is a bitmap, Qt's reader makes
     // a second picture of it). Metafiles and run-length bitmaps are read
     // whole.
-    PictureFile f(path);
+    if (!f.seek(0))
+        throw RuntimeError(ErrPathFileAccess);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         fileTooLarge(size);
@@ -876,6 +880,14 @@ Picture loadPictureFile(const NativePath &path, int page)
     default:
         return loadPicture(f.readWhole(), page);
     }
+}
+
+} // namespace
+
+Picture loadPictureFile(const NativePath &path, int page)
+{
+    PictureFile f(path);
+    return loadOpenPictureFile(f, page);
 }
 
 Picture loadBitmapColours(const NativePath &path)
@@ -1045,23 +1057,6 @@ Picture loadPlatformPictureFile(const NativePath &path)
     return loadRaster(head, format, 0, &f);
 }
 
-namespace {
-
-// A run-length bitmap's file, read whole (as loadPictureFile reads it); empty
-// for any other file.
-QByteArray runLengthFile(const NativePath &path)
-{
-    PictureFile f(path);
-    if (f.size() > MaxPictureFileBytes)
-        fileTooLarge(f.size());
-    const QByteArray head = f.read(1024);
-    if (sniffFormat(head) != PictureFormat::Bmp || !isRunLengthBitmap(head))
-        return {};
-    return f.readWhole();
-}
-
-} // namespace
-
 QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour)
 {
     QColor back = backColour;
@@ -1075,11 +1070,19 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
         const NativePath path =
             type == QMetaType::QString ? NativePath(picFile.toString()) : picFile.value<NativePath>();
         try {
-            const QByteArray runLength = ownSize ? QByteArray() : runLengthFile(path);
-            if (runLength.isEmpty())
-                pic = loadPictureFile(path);
-            else if (!runLengthInBands(runLength, boxPixels, back, out))
-                pic = loadPicture(runLength);
+            // The file is opened once: a run-length bitmap is read whole, as
+            // loadPictureFile reads it, and every other file streamed.
+            PictureFile f(path);
+            if (f.size() > MaxPictureFileBytes)
+                fileTooLarge(f.size());
+            const QByteArray head = ownSize ? QByteArray() : f.peek(1024);
+            if (ownSize || sniffFormat(head) != PictureFormat::Bmp || !isRunLengthBitmap(head)) {
+                pic = loadOpenPictureFile(f, 0);
+            } else {
+                const QByteArray runLength = f.readWhole();
+                if (!runLengthInBands(runLength, boxPixels, back, out))
+                    pic = loadPicture(runLength);
+            }
         } catch (const RuntimeError &) {
             throw RuntimeError(999, QStringLiteral("Error loading picture ") + path.shown());
         }
@@ -1096,7 +1099,10 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
     }
     if (out.isNull())
         out = pic.render(ownSize ? pic.pixelSize : boxPixels, back);
-    return out.convertToFormat(QImage::Format_RGB32);
+    // Drawn: the decoded picture goes, and the drawing is made opaque in its
+    // own memory, not copied.
+    pic = Picture();
+    return std::move(out).convertToFormat(QImage::Format_RGB32);
 }
 
 bool savePictureBmp(const QImage &image, const QString &path, int *error)

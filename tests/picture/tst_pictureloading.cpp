@@ -1148,6 +1148,46 @@ private slots:
                  qPrintable(QStringLiteral("%1 reads, Qt's reader %2").arg(source.reads).arg(qtSource.reads)));
     }
 
+    // A picture drawn at its own size onto the back colour (as the picture
+    // browser draws each file it reads whole, and pictool render) holds the
+    // decoded picture and the drawing, not a third copy: the decoded picture
+    // goes once drawn, and the drawing is made opaque in its own memory. A
+    // PNG of 16 bits a channel is decoded at 8 bytes a pixel.
+    void drawnAtItsOwnSizeWithoutACopy_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("decodedBytes"); // a pixel
+        QTest::newRow("8 bits a channel") << int(QImage::Format_ARGB32) << 4;
+        QTest::newRow("16 bits a channel") << int(QImage::Format_RGBA64) << 8;
+    }
+    void drawnAtItsOwnSizeWithoutACopy()
+    {
+        QFETCH(int, format);
+        QFETCH(int, decodedBytes);
+        const QSize own(3000, 2000);
+        QImage img(own, QImage::Format_ARGB32);
+        for (int y = 0; y < own.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < own.width(); ++x)
+                line[x] = qRgba(x & 0xff, y & 0xff, (x + y) & 0xff, 128 + (x & 0x7f));
+        }
+        const QString path = write("drawn.png", encode(img.convertToFormat(QImage::Format(format)), "PNG"));
+        img = QImage();
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        const QImage drawn = plat::pic::LoadPictureGdiPlus(path, true, {}, QColor(0x12, 0x34, 0x56));
+        const long grownKb = peak.grownKb();
+        QCOMPARE(drawn.size(), own);
+        QCOMPARE(drawn.format(), QImage::Format_RGB32);
+        const long pixelsKb = long(own.width()) * own.height() / 1024;
+        const long boundKb = pixelsKb * (decodedBytes + 4) * 4 / 3;
+        QVERIFY2(grownKb < boundKb, qPrintable(QStringLiteral("%1 KB, the picture %2 KB and the drawing %3 KB")
+                                                   .arg(grownKb)
+                                                   .arg(pixelsKb * decodedBytes)
+                                                   .arg(pixelsKb * 4)));
+    }
+
     // A picture file is read a block at a time, however little a reader asks
     // for at once: a PNG of 20000 empty chunks before its image data (its
     // reader asks for each chunk's header and check apart) is read in a few
