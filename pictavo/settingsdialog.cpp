@@ -320,8 +320,7 @@ void SettingsDialog::changeEvent(QEvent *event)
                 return;
             setWindowState(Qt::WindowNoState);
             show();
-            raise();
-            activateWindow();
+            plat::ui::askForKeys(this, plat::ui::Keys::ActivateAndRaise);
         });
 }
 

@@ -9,7 +9,7 @@
 // change, so a script reads exactly the letters that reached the program.
 //
 // --box: once the window is shown, a plain question box (QMessageBox, modal
-// to the whole program, owned by the window) waits over it, titled "Plain
+// to the whole program, owned by the window) waits over it, titled "Qt
 // question". Its answer is written to FILE.answer ("Yes" or "No") and the
 // window stays. A script runs the steps it tries on the system's boxes on
 // this one too: what a plain Qt program does under the same window manager.
@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     edit->setFocus();
     if (box) {
         QTimer::singleShot(0, &window, [&window, &file] {
-            const auto answer = QMessageBox::question(&window, QStringLiteral("Plain question"),
+            const auto answer = QMessageBox::question(&window, QStringLiteral("Qt question"),
                                                       QStringLiteral("A plain question. Answer it?"));
             writeWhole(file + QLatin1String(".answer"),
                        answer == QMessageBox::Yes ? QStringLiteral("Yes") : QStringLiteral("No"));
