@@ -385,6 +385,22 @@ void minimiseWithProgram(QWidget *window)
     window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
 
+void whenProgramHoldsKeys(QObject *context, std::function<void()> act)
+{
+    if (programHasKeys()) {
+        act();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, context,
+                                   [connection, act = std::move(act)](QWindow *window) {
+                                       if (!window)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       act();
+                                   });
+}
+
 void bringInFront(QWidget *waiting)
 {
     if (!waiting)

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -96,6 +97,14 @@ enum class Answering {
 // user's latest key or click in it (User). A window not on the screen yet
 // gets the request once it is, where the rule still allows it then.
 bool askForKeys(QWidget *window, Keys what, Answering answering = Answering::Program, std::uint32_t time = 0);
+
+// Runs act once the program holds the keys: at once where it holds them now,
+// else when they next come to one of its windows (the user comes back to the
+// program), unless context has gone. For what a window does for itself that
+// the window manager answers with a raise (a window taking its own size back
+// from full screen, or back from a minimise of its own): done while the user
+// is in another program, it would put the window over that program.
+void whenProgramHoldsKeys(QObject *context, std::function<void()> act);
 
 // Brings a window that waits for an answer back in front of the windows it
 // blocks: the windows it belongs to restored where minimised, the window

@@ -484,7 +484,12 @@ void x11NoteEventTime(const void *nativeEvent)
         break;
     case XCB_CLIENT_MESSAGE: {
         WId window = 0;
-        x11IsProtocolMessage(nativeEvent, "WM_TAKE_FOCUS", &window, &time);
+        if (!x11IsProtocolMessage(nativeEvent, "WM_TAKE_FOCUS", &window, &time)) {
+            // The window manager asks a window to close for the user (Alt+F4,
+            // its close button, a taskbar's Close), at the time of their key
+            // or click, which the program itself never receives.
+            user = x11IsProtocolMessage(nativeEvent, "WM_DELETE_WINDOW", &window, &time);
+        }
         break;
     }
     case XCB_GE_GENERIC:

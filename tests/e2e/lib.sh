@@ -1241,29 +1241,42 @@ e2e_late() {
   e2e_wm_sync "$other" && e2e_handled "$pid" && e2e_wm_sync "$other" && e2e_handled "$pid"
 }
 
-# e2e_left_with WHAT OTHER FILE PID WINDOW...: after e2e_late: the other
-# program OTHER (an e2e_typist writing to FILE) is in front with the keys, no
-# WINDOW of the program stands over it where they overlap, and letters typed
-# reach it (e2e_check each: the test goes on). The screen is saved as
-# WHAT-left.png first.
+# e2e_left_faults OTHER FILE PID WINDOW...: after e2e_late, what went wrong
+# of what the user must find, one line each, as "KIND: text": front (the
+# other program OTHER, an e2e_typist writing to FILE, is not in front with
+# the keys), over (a WINDOW of the program PID stands over it where they
+# overlap), letters (letters typed miss it); nothing where all held.
 E2E_LETTERS=hey
-e2e_left_with() {
-  local what=$1 other=$2 file=$3 pid=$4 before w
-  shift 4
-  e2e_shot "${what// /-}-left"
-  e2e_check "$what: the other program is in front with the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null))" \
-    e2e_in_front "$other"
+e2e_left_faults() {
+  local other=$1 file=$2 pid=$3 before w
+  shift 3
+  e2e_in_front "$other" ||
+    echo "front: the other program is not in front with the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null))"
   for w in "$@"; do
     [ -n "$w" ] && e2e_overlap "$w" "$other" >/dev/null || continue
-    e2e_check "$what: the program's window $w does not stand over the other program" e2e_not_over "$w" "$other"
+    e2e_not_over "$w" "$other" || echo "over: the program's window $w stands over the other program"
   done
   before=$(cat "$file" 2>/dev/null || true)
   xdotool type --delay 40 "$E2E_LETTERS"
   e2e_handled "$(e2e_window_pid "$other")" || true
   e2e_handled "$pid" || true
-  if ! e2e_until 2 e2e_file_is "$file" "$before$E2E_LETTERS"; then
-    echo "e2e: FAILED: $what: the letters typed miss the other program (it has '$(cat "$file" 2>/dev/null || true)', had '$before')" >&2
-    E2E_FAILED=1
-  fi
+  e2e_until 2 e2e_file_is "$file" "$before$E2E_LETTERS" ||
+    echo "letters: the letters typed miss the other program (it has '$(cat "$file" 2>/dev/null || true)', had '$before')"
+}
+
+# e2e_left_with WHAT OTHER FILE PID WINDOW...: after e2e_late: the other
+# program keeps the keys and the letters, and no WINDOW of the program stands
+# over it (e2e_left_faults); each fault fails the test, which goes on. The
+# screen is saved as WHAT-left.png first.
+e2e_left_with() {
+  local what=$1 faults line
+  shift
+  e2e_shot "${what// /-}-left"
+  faults=$(e2e_left_faults "$@")
+  [ -n "$faults" ] || return 0
+  while IFS= read -r line; do
+    echo "e2e: FAILED: $what: ${line#*: }" >&2
+  done <<<"$faults"
+  E2E_FAILED=1
 }
 e2e_file_is() { [ "$(cat "$1" 2>/dev/null || true)" = "$2" ]; }

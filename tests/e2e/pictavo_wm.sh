@@ -1257,6 +1257,47 @@ late_from_other() {
   front "$grid" "the grid after the other program"
   check "the program has handled its activation" e2e_handled "$pid"
 }
+# late_against_floor TURN FAULTS: the row's faults (e2e_left_faults), each
+# accepted where a plain Qt program opening a dialog for a key on the same
+# steps (TURN) goes wrong the same way, else failed.
+late_against_floor() {
+  local turn=$1 faults=$2 floor_file=$E2E_HOME/floor.txt floor_pid floor_win floor_dialog plain='' kind left=''
+  [ -n "$faults" ] || return 0
+  "${BUILD:?}/tests/e2e/e2e_typist" "$floor_file" --title "Qt dialog program" --dialog-on-return \
+    >"$E2E_OUT/typist-floor.log" 2>&1 &
+  floor_pid=$!
+  E2E_PIDS+=("$floor_pid")
+  if floor_win=$(e2e_wait_window '^Qt dialog program$' 60); then
+    # Across the other program's top edge, as the program's windows stand;
+    # the other program was the last the user had before the plain one.
+    xdotool windowmove "$floor_win" 230 560
+    if e2e_until 30 e2e_stands_near "$floor_win" 230 560 && e2e_focus "$late_other" && e2e_focus "$floor_win" &&
+      e2e_until 30 e2e_in_front "$floor_win" && e2e_handled "$floor_pid" &&
+      e2e_late "$floor_pid" "$late_other" "$turn" xdotool key Return &&
+      floor_dialog=$(e2e_wait_output 30 "the plain Qt program's dialog" e2e_find_window '^Qt dialog$'); then
+      plain=$(e2e_left_faults "$late_other" "$late_file" "$floor_pid" "$floor_win" "$floor_dialog")
+    else
+      plain="steps: the plain Qt program's row could not be taken as meant"
+    fi
+  else
+    plain="steps: the plain Qt program does not start"
+  fi
+  e2e_shot "$CELL-floor"
+  kill -KILL "$floor_pid" 2>/dev/null || true
+  for kind in $(printf '%s\n' "$faults" | sed -n 's/^\([a-z]*\): .*/\1/p' | sort -u); do
+    printf '%s\n' "$plain" | grep -q "^$kind: " || left+=" $kind"
+  done
+  if [ -z "$left" ]; then
+    e2e_row ACCEPTED "$CELL under $(e2e_wm): the plain Qt program does the same on these steps:"
+  else
+    echo "e2e: FAILED: $CELL under $(e2e_wm): not so for the plain Qt program:$left" >&2
+    E2E_FAILED=1
+  fi
+  printf '%s\n' "$faults" | sed 's/^/    /' >&2
+  [ -z "$plain" ] || printf '%s\n' "$plain" | sed 's/^/    plain Qt program: /' >&2
+  # The user back with the other program, as the row left it.
+  e2e_focus "$late_other" || true
+}
 # late TURN ACTION...: the row's steps (e2e_late).
 late() {
   local turn=$1
@@ -1324,7 +1365,9 @@ case_late() {
   fi
   check "Settings take their own size back" e2e_until 30 e2e_net_state_lacks "$settings" _NET_WM_STATE_FULLSCREEN
   check "the program and the window manager have handled it" late_settled
-  left_with "$grid" "$settings"
+  # Settings stay on top of other windows, across the other program's top
+  # edge as before the row; the grid stays under it.
+  left_with "$grid"
   late_back "$settings"
   late_cancel "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15))
   done_row
@@ -1363,11 +1406,15 @@ case_late() {
   # reads them once it runs, before its Menu shows or after (then they go to
   # the grid, and the row could not be tried). Last, as the keys may have
   # acted in the grid.
+  # A dialog opening is Qt's own to activate (as every modal window it
+  # shows): what the plain Qt program does on the same steps is accepted,
+  # and said.
   row late-add-open
   late_from_other
   late "$dialog_turn" xdotool mousemove 96 467 click 1 key Down Return
   if edit=$(e2e_wait_output 30 "link name dialog" edit_window 92); then
-    left_with "$grid" "$edit"
+    e2e_shot late-add-open-left
+    late_against_floor "$dialog_turn" "$(e2e_left_faults "$late_other" "$late_file" "$pid" "$grid" "$edit")"
     late_back "$edit"
     late_cancel "$edit" 240 68
     done_row

@@ -14,6 +14,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMap>
 #include <QProcess>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -99,6 +101,12 @@ private:
     WId m_window = 0;
 };
 
+// A main window that stays when the window manager asks it to close.
+class StayingWindow final : public QWidget {
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
 // The root window as the window manager watches it, on a connection of its
 // own: the activation requests programs send it, and the order of the
 // windows on the screen.
@@ -140,7 +148,11 @@ public:
         xcb_get_input_focus_reply_t *sync = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
         std::free(sync);
         std::vector<Request> seen;
-        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+        std::vector<xcb_generic_event_t *> events;
+        events.swap(m_early);
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c))
+            events.push_back(e);
+        for (xcb_generic_event_t *e : events) {
             if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(e);
                 if (m->type == m_activeAtom && m->format == 32)
@@ -172,6 +184,42 @@ public:
         return ia != order.end() && ib != order.end() && ia > ib;
     }
 
+    // The window manager's request to close the window for the user's key
+    // it took (Alt+F4), sent at the time of that key: the server's time now,
+    // after every key pressed before. Returns that time.
+    std::uint32_t closeForTheUser(WId window)
+    {
+        const xcb_window_t clock = xcb_generate_id(m_c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, clock, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_c);
+        std::uint32_t time = 0;
+        while (!time) {
+            xcb_generic_event_t *e = xcb_wait_for_event(m_c);
+            if (!e)
+                return 0;
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+                time = reinterpret_cast<const xcb_property_notify_event_t *>(e)->time;
+            else
+                m_early.push_back(e);
+            if (time)
+                std::free(e);
+        }
+        xcb_destroy_window(m_c, clock);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window);
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = time;
+        xcb_send_event(m_c, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+        xcb_flush(m_c);
+        return time;
+    }
+
     // The keys to no window, as a window manager leaves them at times.
     void keysToNobody()
     {
@@ -180,7 +228,17 @@ public:
     }
 
 private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
     xcb_connection_t *m_c;
+    std::vector<xcb_generic_event_t *> m_early;
     xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_activeAtom = XCB_ATOM_NONE;
 };
@@ -386,6 +444,11 @@ private Q_SLOTS:
                 QTest::newRow(("keys with nobody, " + row).constData()) << "nobody" << what << user << answeringMayTake;
                 QTest::newRow(("keys with nobody after a click elsewhere, " + row).constData())
                     << "nobody, a click elsewhere" << what << user << false;
+                // The window manager took the user's key and asked a window
+                // of the program to close: the request answers that key.
+                QTest::newRow(
+                    ("keys with nobody after a close the window manager asked for the user, " + row).constData())
+                    << "nobody, a key the window manager closed a window for" << what << user << answeringMayTake;
             }
         }
     }
@@ -397,7 +460,7 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         RootWatch root;
         QVERIFY(root.ok());
-        QWidget main;
+        StayingWindow main;
         QWidget target;
         main.setGeometry(50, 50, 400, 300);
         target.setGeometry(100, 100, 200, 150);
@@ -430,6 +493,12 @@ private Q_SLOTS:
             if (keysIn.endsWith(QLatin1String("elsewhere")))
                 xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("1000"),
                          QStringLiteral("click"), QStringLiteral("1")});
+            if (keysIn.endsWith(QLatin1String("closed a window for"))) {
+                xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+                const std::uint32_t closeTime = root.closeForTheUser(main.winId());
+                QVERIFY(closeTime != 0);
+                QTRY_COMPARE_WITH_TIMEOUT(plat::ui::x11UserEventTime(), closeTime, 10000);
+            }
         }
         settle();
         const WId keysBefore = keysOnServer();
