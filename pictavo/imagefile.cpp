@@ -135,7 +135,7 @@ PictureHeader readHeader(const plat::pic::NativePath &path, const QString &fileN
         // A PNG's size is its header's, whatever its name: Qt's reader would
         // read every chunk before the image data for it.
         if (plat::pic::sniffFormat(head) == plat::pic::PictureFormat::Png)
-            h.pixels = plat::pic::announcedPixelSize(path);
+            h.pixels = plat::pic::announcedPixelSize(f);
         else
             h.pixels = QImageReader(&f, QFileInfo(fileName).suffix().toLower().toLatin1()).size();
     } catch (const plat::RuntimeError &) {

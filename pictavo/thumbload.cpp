@@ -107,12 +107,15 @@ std::optional<ThumbPicture> reducedBitmap(const plat::pic::NativePath &path, con
 }
 
 // A PNG of 8-bit colours reduced while its rows are read, over back.
-std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const QColor &back, const ThumbFit &fit)
+// damaged: found damaged in the chunks after its rows, as the whole
+// picture's reader finds it.
+std::optional<ThumbPicture> reducedPng(const plat::pic::NativePath &path, const QColor &back, const ThumbFit &fit,
+                                       bool &damaged)
 {
     try {
         plat::pic::PictureFile f(path);
         QSize own;
-        const QImage img = plat::pic::reducedPng(f, fit, back, &own);
+        const QImage img = plat::pic::reducedPng(f, fit, back, &own, &damaged);
         if (img.isNull())
             return std::nullopt;
         ThumbPicture t = finish(img, back, {});
@@ -143,19 +146,24 @@ ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const
 {
     ThumbPlan plan;
     try {
+        // The file is opened once for the plan, and only its headers read.
+        plat::pic::PictureFile f(path);
         plat::pic::PictureFormat format = plat::pic::PictureFormat::Unknown;
-        const QSize own = plat::pic::announcedPixelSize(path, &format);
+        const QSize own = plat::pic::announcedPixelSize(f, &format);
         // The whole picture's reader is charged the file's bytes it holds as
         // well, as 32-bit pixels: a small picture may come in a large file.
-        const qint64 heldPixels = (plat::pic::loaderHeldBytes(path, fileLoaderOf(loader)) + 3) / 4;
+        const qint64 heldPixels = (plat::pic::loaderHeldBytes(f, fileLoaderOf(loader)) + 3) / 4;
         if (format == plat::pic::PictureFormat::Ico || format == plat::pic::PictureFormat::Cur) {
             // Charged the image its loader decodes, at that image's own size:
             // the directory's sizes (a byte each) say nothing of it.
-            plan.wholePixels = plat::pic::iconDecodingPixels(path, loader == ThumbLoader::MultiFormat) + heldPixels;
+            plan.wholePixels = plat::pic::iconDecodingPixels(f, loader == ThumbLoader::MultiFormat) + heldPixels;
             plan.pixels = plan.wholePixels;
             return plan;
         }
-        plan.wholePixels = heldPixels + (own.isEmpty() ? 0 : qint64(own.width()) * own.height());
+        // The picture as its reader decodes it: a PNG of 16 bits a channel
+        // at twice the bytes of 32-bit pixels.
+        plan.wholePixels =
+            heldPixels + (own.isEmpty() ? 0 : qint64(own.width()) * own.height() * plat::pic::decodedPixelWeight(f));
         plan.pixels = plan.wholePixels;
         if (own.isEmpty())
             return plan;
@@ -170,11 +178,9 @@ ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const
             if (target.width() < own.width() && target.height() < own.height())
                 reducedTo(ThumbReader::ScaledJpeg, qint64(target.width()) * target.height()); // decoded at that size
         } else if (format == plat::pic::PictureFormat::Bmp && loader == ThumbLoader::MultiFormat) {
-            plat::pic::PictureFile f(path);
             if (const auto reduction = plat::pic::bitmapReduction(f, fit))
                 reducedTo(ThumbReader::ReducedBitmap, reduction->heldPixels); // read in bands
         } else if (format == plat::pic::PictureFormat::Png && loader == ThumbLoader::GdiPlus) {
-            plat::pic::PictureFile f(path);
             if (const auto reduction = plat::pic::pngReduction(f, fit))
                 reducedTo(ThumbReader::ReducedPng, reduction->heldPixels); // read in bands
         }
@@ -189,9 +195,11 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
                                              const std::function<bool()> &beforeWhole)
 {
     // The reader the plan chose; one that fails on a damaged file hands over
-    // to the whole picture, once the whole picture's charge is held.
+    // to the whole picture, once the whole picture's charge is held, unless
+    // it found the damage where the whole picture's reader finds it too.
     if (plan.reader != ThumbReader::Whole) {
         std::optional<ThumbPicture> quick;
+        bool damaged = false;
         try {
             switch (plan.reader) {
             case ThumbReader::ScaledJpeg:
@@ -201,7 +209,7 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
                 quick = reducedBitmap(path, fit);
                 break;
             case ThumbReader::ReducedPng:
-                quick = reducedPng(path, back, fit);
+                quick = reducedPng(path, back, fit, damaged);
                 break;
             case ThumbReader::Whole:
                 break;
@@ -211,6 +219,8 @@ std::optional<ThumbPicture> loadThumbPicture(const plat::pic::NativePath &path, 
         }
         if (quick)
             return quick;
+        if (damaged)
+            return std::nullopt;
         if (beforeWhole && !beforeWhole())
             return std::nullopt;
     }

@@ -44,10 +44,14 @@ struct ThumbPlan {
     qint64 wholePixels = 0; // the picture at its own size: the charge of the whole reader
 };
 
-// The plan for path read by loader and reduced by fit. The sizes come from
-// the header; 0 when it does not tell them (the loaders then refuse the file).
-// The whole picture's reader is charged as well the bytes of the file its
-// loader holds (plat::pic::loaderHeldBytes), four to a pixel.
+// The plan for path read by loader and reduced by fit, from the file's
+// headers alone (the file is opened once for it). The sizes come from the
+// header; 0 when it does not tell them (the loaders then refuse the file).
+// The whole picture's reader is charged the picture as its reader decodes it
+// (a PNG of 16 bits a channel twice its pixels) and the bytes of the file
+// its loader holds (plat::pic::loaderHeldBytes), four to a pixel. A PNG found
+// damaged as it is read is handed to the whole picture's reader, or refused
+// where that reader refuses it too.
 ThumbPlan planThumb(const plat::pic::NativePath &path, ThumbLoader loader, const ThumbFit &fit);
 
 // Nothing when the loader fails (a damaged or unreadable file); for the

@@ -47,6 +47,18 @@
 //   emptychunkpngs [N] [CHUNKS]  N (12) PNGs of 997 x 613, 24 bits, each
 //                    with CHUNKS (2000000) empty chunks of a private type
 //                    before its image data, beside their clean twins
+//   exifpngs [N] [W] [H] [MB]  as textpngs, with an eXIf chunk of MB (50) MB
+//   textcursors [N] [MB]  N (12) cursors (.cur), and the same files as icons
+//                    (.ico), each a PNG of 16 x 16 with a text chunk (tEXt)
+//                    of MB (50) MB before its image data, beside their clean
+//                    twins
+//   exifcursors [N] [MB]  the same with an eXIf chunk of MB (50) MB
+//   deeppngs [N] [SIDE]  N (12) PNGs of SIDE x SIDE (4096) pixels, 16 bits a
+//                    channel with alpha, beside their 8-bit twins
+// Of the crafted files (textpngs, emptychunkpngs and the modes after them)
+// the first three are also drawn one after another at their own size as
+// pictool render draws them (a process of its own), and each measurement
+// tells the bytes its process read and its openings of the folder's files.
 // BENCH_FOLDER=DIR: bitmaps, pngs and icons make their files in DIR and keep them
 // (then "bench_pictavo --child thumbs DIR" measures the loader alone there).
 // BENCH_TRACE shows how the grid's ticks place the cells over time;
@@ -64,7 +76,9 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "tests/gif/gifwriter.h"
+#include "tests/support/fileaccess.h"
 
 #include <algorithm>
 #include <array>
@@ -86,6 +100,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -341,11 +357,22 @@ QList<plat::pic::NativePath> picturesIn(const QString &dir)
            filesIn(dir, QStringLiteral("*.ico")) + filesIn(dir, QStringLiteral("*.cur"));
 }
 
+// "read X MB, N openings" of a measurement since read0, for the folder's files.
+QString readFigures(qint64 read0, testing::FolderOpenings &openings)
+{
+    const qint64 read = testing::bytesReadSoFar();
+    return QStringLiteral("read %1 MB, %2 openings")
+        .arg(read0 < 0 || read < 0 ? -1.0 : double(read - read0) / (1024 * 1024), 0, 'f', 1)
+        .arg(openings.count());
+}
+
 // Every bitmap, PNG and icon of the folder through the grid's decoding
 // workers, each thumbnail taken and kept as the grid keeps it.
 int bitmapThumbs(const QString &dir)
 {
     const QList<plat::pic::NativePath> paths = picturesIn(dir);
+    testing::FolderOpenings openings(dir);
+    const qint64 read0 = testing::bytesReadSoFar();
     QElapsedTimer t;
     t.start();
     int loaded = 0;
@@ -362,8 +389,32 @@ int bitmapThumbs(const QString &dir)
         }
     }
     signalDone();
-    std::printf("thumbnail loader: %d of %d thumbnails, %lld ms, peak %ld MB\n", loaded, int(paths.size()), t.elapsed(),
-                bench::peakKb() / 1024);
+    std::printf("thumbnail loader: %d of %d thumbnails, %lld ms, peak %ld MB, %s\n", loaded, int(paths.size()),
+                t.elapsed(), bench::peakKb() / 1024, qPrintable(readFigures(read0, openings)));
+    return 0;
+}
+
+// The first three pictures of the folder drawn at their own size one after
+// another, as pictool render draws each (the GDI+ loader), nothing kept: the
+// peak is the most one picture takes.
+int renderEach(const QString &dir)
+{
+    const QList<plat::pic::NativePath> paths = picturesIn(dir).mid(0, 3);
+    testing::FolderOpenings openings(dir);
+    const qint64 read0 = testing::bytesReadSoFar();
+    QElapsedTimer t;
+    t.start();
+    int drawn = 0;
+    for (const plat::pic::NativePath &path : paths) {
+        try {
+            if (!plat::pic::LoadPictureGdiPlus(QVariant::fromValue(path), true, QSize(), Qt::white).isNull())
+                ++drawn;
+        } catch (const plat::RuntimeError &) {
+        }
+    }
+    signalDone();
+    std::printf("render at own size, one at a time: %d of %d, %lld ms, peak %ld MB, %s\n", drawn, int(paths.size()),
+                t.elapsed(), bench::peakKb() / 1024, qPrintable(readFigures(read0, openings)));
     return 0;
 }
 
@@ -372,6 +423,8 @@ int bitmapThumbs(const QString &dir)
 int bitmapReference(const QString &dir)
 {
     const QList<plat::pic::NativePath> paths = picturesIn(dir);
+    testing::FolderOpenings openings(dir);
+    const qint64 read0 = testing::bytesReadSoFar();
     QElapsedTimer t;
     t.start();
     QList<QImage> thumbs(paths.size());
@@ -387,8 +440,8 @@ int bitmapReference(const QString &dir)
     pool.waitForDone();
     signalDone();
     const auto decoded = std::count_if(thumbs.cbegin(), thumbs.cend(), [](const QImage &i) { return !i.isNull(); });
-    std::printf("QImageReader reference: %d of %d, %lld ms, peak %ld MB\n", int(decoded), int(paths.size()),
-                t.elapsed(), bench::peakKb() / 1024);
+    std::printf("QImageReader reference: %d of %d, %lld ms, peak %ld MB, %s\n", int(decoded), int(paths.size()),
+                t.elapsed(), bench::peakKb() / 1024, qPrintable(readFigures(read0, openings)));
     return 0;
 }
 
@@ -634,19 +687,22 @@ void writeAll(const QString &path, const QList<QByteArray> &parts)
 
 // The thumbnail loader, QImageReader and a process that loads nothing over
 // the folder, under a title.
-int measureFolder(const QString &title, const QString &dir)
+int measureFolder(const QString &title, const QString &dir, bool render = false)
 {
     std::printf("%s\n", qPrintable(title));
     std::fflush(stdout);
     if (runChild(QStringLiteral("idle"), dir) < 0 || runChild(QStringLiteral("thumbs"), dir) < 0 ||
         runChild(QStringLiteral("bmpreference"), dir) < 0)
         return 1;
+    if (render && runChild(QStringLiteral("render"), dir) < 0)
+        return 1;
     return 0;
 }
 
 // Crafted PNGs: a photo-like PNG of w x h with extra put in after its header
 // chunk (IHDR), in one folder, and the same PNGs without it in another.
-int craftedPngs(int n, int w, int h, const QString &what, const std::function<QList<QByteArray>()> &extra)
+int craftedPngs(int n, int w, int h, const QString &what, const std::function<QList<QByteArray>()> &extra,
+                bool render = false)
 {
     QTemporaryDir crafted, clean;
     for (int i = 0; i < n; ++i) {
@@ -657,17 +713,112 @@ int craftedPngs(int n, int w, int h, const QString &what, const std::function<QL
     }
     const QString of =
         QStringLiteral("%1 PNGs of %2x%3, 24 bits, %4 cores").arg(n).arg(w).arg(h).arg(QThread::idealThreadCount());
-    if (measureFolder(of + QStringLiteral(", ") + what, crafted.path()) != 0)
+    if (measureFolder(of + QStringLiteral(", ") + what, crafted.path(), render) != 0)
         return 1;
-    return measureFolder(of + QStringLiteral(", their clean twins"), clean.path());
+    return measureFolder(of + QStringLiteral(", their clean twins"), clean.path(), render);
 }
 
 int textPngs(int n, int w, int h, int mb)
 {
     const QByteArray text = QByteArray("Comment") + '\0' + QByteArray(qsizetype(mb) * 1024 * 1024, 'x');
     const QByteArray chunk = pngChunk("tEXt", text);
-    return craftedPngs(n, w, h, QStringLiteral("each with a text chunk of %1 MB").arg(mb),
-                       [&] { return QList<QByteArray>{chunk}; });
+    return craftedPngs(
+        n, w, h, QStringLiteral("each with a text chunk of %1 MB").arg(mb), [&] { return QList<QByteArray>{chunk}; },
+        true);
+}
+
+// An eXIf chunk of mb MB: a TIFF header and zeros.
+QByteArray exifChunk(int mb)
+{
+    return pngChunk("eXIf", QByteArray("MM\0*", 4) + QByteArray(qsizetype(mb) * 1024 * 1024 - 4, '\0'));
+}
+
+int exifPngs(int n, int w, int h, int mb)
+{
+    const QByteArray chunk = exifChunk(mb);
+    return craftedPngs(
+        n, w, h, QStringLiteral("each with an eXIf chunk of %1 MB").arg(mb), [&] { return QList<QByteArray>{chunk}; },
+        true);
+}
+
+// A cursor (type 2) or icon (type 1) file of one image, its directory
+// calling it 16 x 16.
+QByteArray iconOf(int type, const QByteArray &image)
+{
+    QByteArray head(22, '\0');
+    auto put = [&](int at, std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            head[at + k] = char((v >> (8 * k)) & 0xff);
+    };
+    put(2, std::uint32_t(type), 2);
+    put(4, 1, 2);
+    head[6] = 16;
+    head[7] = 16;
+    put(10, type == 2 ? 8 : 1, 2);  // hot spot x, or planes
+    put(12, type == 2 ? 8 : 32, 2); // hot spot y, or depth
+    put(14, std::uint32_t(image.size()), 4);
+    put(18, 22, 4);
+    return head + image;
+}
+
+// Cursors and icons whose PNG of 16 x 16 holds chunk before its image
+// data, beside their clean twins.
+int chunkCursors(int n, const QString &what, const QByteArray &chunk)
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(QColor(200, 40, 90, 180));
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    const QByteArray crafted = png.left(33) + chunk + png.mid(33);
+    for (const auto &[suffix, type] : {std::pair{"cur", 2}, std::pair{"ico", 1}}) {
+        QTemporaryDir craftedDir, clean;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QStringLiteral("c%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
+            writeAll(craftedDir.filePath(name), {iconOf(type, crafted)});
+            writeAll(clean.filePath(name), {iconOf(type, png)});
+        }
+        const QString of = QStringLiteral("%1 %2 files, each a PNG of 16x16, %3 cores")
+                               .arg(n)
+                               .arg(QLatin1String(suffix))
+                               .arg(QThread::idealThreadCount());
+        if (measureFolder(of + QStringLiteral(", ") + what, craftedDir.path(), true) != 0 ||
+            measureFolder(of + QStringLiteral(", their clean twins"), clean.path(), true) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+// PNGs of 16 bits a channel with alpha (as Qt writes Format_RGBA64), beside
+// their 8-bit twins: smooth shades, so the files stay small.
+int deepPngs(int n, int side)
+{
+    QTemporaryDir deep, eight;
+    for (int i = 0; i < n; ++i) {
+        QImage img(side, side, QImage::Format_RGBA64);
+        for (int y = 0; y < side; ++y) {
+            auto *line = reinterpret_cast<QRgba64 *>(img.scanLine(y));
+            for (int x = 0; x < side; ++x)
+                line[x] = QRgba64::fromRgba64(quint16(x * 65535 / side), quint16(y * 65535 / side),
+                                              quint16((x + y + i * 999) * 16 & 0xffff), 0xffff - quint16(x * 8));
+        }
+        const QString name = QStringLiteral("deep%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        if (!img.save(deep.filePath(name), "PNG") ||
+            !img.convertToFormat(QImage::Format_ARGB32).save(eight.filePath(name), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            return 1;
+        }
+    }
+    const QString of =
+        QStringLiteral("%1 PNGs of %2x%2 with alpha, %3 cores, ").arg(n).arg(side).arg(QThread::idealThreadCount());
+    if (measureFolder(of + QStringLiteral("16 bits a channel (%1 bytes each)")
+                               .arg(QFileInfo(deep.filePath(QStringLiteral("deep00.png"))).size()),
+                      deep.path(), true) != 0)
+        return 1;
+    return measureFolder(of + QStringLiteral("their 8-bit twins"), eight.path(), true);
 }
 
 int emptyChunkPngs(int n, int chunks)
@@ -677,8 +828,9 @@ int emptyChunkPngs(int n, int chunks)
     all.reserve(one.size() * qsizetype(chunks));
     for (int i = 0; i < chunks; ++i)
         all += one;
-    return craftedPngs(n, 997, 613, QStringLiteral("each with %1 empty chunks").arg(chunks),
-                       [&] { return QList<QByteArray>{all}; });
+    return craftedPngs(
+        n, 997, 613, QStringLiteral("each with %1 empty chunks").arg(chunks), [&] { return QList<QByteArray>{all}; },
+        true);
 }
 
 // Cursors and icons of one image: a PNG of 16 x 16 and padding bytes after
@@ -890,6 +1042,8 @@ int main(int argc, char *argv[])
             return bitmapReference(dir);
         if (mode == QLatin1String("idle"))
             return idle();
+        if (mode == QLatin1String("render"))
+            return renderEach(dir);
         if (mode.startsWith(QLatin1String("rle-")))
             return rleLoad(mode, dir);
         return 2;
@@ -936,10 +1090,27 @@ int main(int argc, char *argv[])
     if (mode == QLatin1String("emptychunkpngs"))
         return emptyChunkPngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 12,
                               args.size() > 3 ? std::max(1, args[3].toInt()) : 2000000);
+    if (mode == QLatin1String("exifpngs"))
+        return exifPngs(
+            args.size() > 2 ? std::max(1, args[2].toInt()) : 12, args.size() > 3 ? std::max(16, args[3].toInt()) : 997,
+            args.size() > 4 ? std::max(16, args[4].toInt()) : 613, args.size() > 5 ? std::max(1, args[5].toInt()) : 50);
+    if (mode == QLatin1String("textcursors") || mode == QLatin1String("exifcursors")) {
+        const int count = args.size() > 2 ? std::max(1, args[2].toInt()) : 12;
+        const int mb = args.size() > 3 ? std::max(1, args[3].toInt()) : 50;
+        if (mode == QLatin1String("exifcursors"))
+            return chunkCursors(count, QStringLiteral("an eXIf chunk of %1 MB in it").arg(mb), exifChunk(mb));
+        return chunkCursors(
+            count, QStringLiteral("a text chunk of %1 MB in it").arg(mb),
+            pngChunk("tEXt", QByteArray("Comment") + '\0' + QByteArray(qsizetype(mb) * 1024 * 1024, 'x')));
+    }
+    if (mode == QLatin1String("deeppngs"))
+        return deepPngs(args.size() > 2 ? std::max(1, args[2].toInt()) : 12,
+                        args.size() > 3 ? std::max(16, args[3].toInt()) : 4096);
     std::fprintf(stderr,
                  "usage: bench_pictavo grid N [ROUNDS] | decode N | viewer N | gif | bitmaps [N] [SIDE] | pngs [N] [W] "
                  "[H] | cutpngs [N] [W] [H] [CUT] | tailpngs [N] [W] [H] [TAIL] | icons [N] [W] "
                  "[H] | rle [SIDE] | textpngs [N] [W] [H] [MB] | paddedcursors [N] [MB] | emptychunkpngs [N] "
-                 "[CHUNKS]\n");
+                 "[CHUNKS] | exifpngs [N] [W] [H] [MB] | textcursors [N] [MB] | exifcursors [N] [MB] | deeppngs [N] "
+                 "[SIDE]\n");
     return 2;
 }

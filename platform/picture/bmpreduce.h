@@ -36,14 +36,19 @@ std::optional<BitmapReduction> bitmapReduction(QIODevice &source, const ReduceFi
 QImage reducedBitmap(QIODevice &source, const ReduceFit &fit, QSize *own = nullptr);
 
 // The same for a PNG file of 8-bit colours (with alpha or without), rows not
-// interlaced and no transparent colour, whose chunks reach its end chunk
-// (bytes after it are left unread): nothing for any other PNG file (one cut
-// short is read whole).
+// interlaced, as its header chunk (the first 33 bytes) tells it: nothing for
+// any other PNG file. Nothing more is read before the rows.
 std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit);
 
 // That PNG file reduced for fit, drawn over back (Format_RGB32), as the
-// picture at its own size drawn over back and reduced shows it. A null image
-// when pngReduction gives nothing or the file is damaged.
-QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own = nullptr);
+// picture at its own size drawn over back and reduced shows it, in one pass
+// over the file (its chunks walked as its rows are read; bytes after its end
+// chunk left unread). A null image when pngReduction gives nothing, when the
+// file turns out to hold a transparent colour, and when it is damaged or cut
+// short; damaged (when given) is set when that was found only after every
+// row was read, in the chunks after them, where the reader of the whole
+// picture finds it too.
+QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own = nullptr,
+                  bool *damaged = nullptr);
 
 } // namespace plat::pic

@@ -125,13 +125,8 @@ QImage decodeEmbedded(const Bytes &bits, const char *format, const DibOptions &o
     if (!buf.open(QIODevice::ReadOnly))
         return {};
     std::optional<PngForReader> png;
-    if (!jpeg) {
-        try {
-            png.emplace(buf);
-        } catch (const std::exception &) {
-            return {};
-        }
-    }
+    if (!jpeg)
+        png.emplace(buf);
     QImageReader r(png ? &png->device() : &buf, format);
     r.setAutoTransform(false);
     const QSize s = r.size();

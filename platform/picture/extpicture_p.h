@@ -93,7 +93,8 @@ StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, in
 
 // The pixels of the image loadIconFile decodes from the icon or cursor file b
 // with the picture browser's options (IconSize -1, no wanted size, depth 0),
-// from that image's own header: 0 when it decodes none.
+// from that image's own header, in 32-bit pixels (a PNG of 16 bits a channel
+// counts twice): 0 when it decodes none.
 qint64 iconFilePixels(const FileBytes &b);
 
 // A one-image icon file of image (premultiplied or opaque), bits 24 or 32.

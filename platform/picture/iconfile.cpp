@@ -301,7 +301,7 @@ qint64 iconFilePixels(const FileBytes &b)
     const qint64 e = 6 + 16LL * chosen.position();
     const qint64 len = b.u32(e + 8), at = b.u32(e + 12);
     const QSize size = chosen.png() ? iconPngSize(b, at, len) : iconBitmapSize(b, at, len);
-    return qint64(size.width()) * size.height();
+    return qint64(size.width()) * size.height() * (chosen.png() ? pngPixelWeight(b.u8(at + 24)) : 1);
 }
 
 StdPicture loadIconFile(QByteArrayView bytes, int &cx, int &cy, int iconSize, int &depth, bool keep,

@@ -159,17 +159,12 @@ template <class Source> QSize iconEntrySize(const Source &b, int index)
     return w > 0 && h > 0 ? QSize(int(w), int(h)) : QSize();
 }
 
-// Whether the image of entry index of an icon or cursor file (b: its bytes,
-// file: the same as a device) may be handed to Qt's icon reader: a PNG image
-// whose chunks run past the entry's end is not (its reader would first
-// allocate what the chunk declares).
-template <class Source> bool iconEntryFits(const Source &b, QIODevice &file, int index)
+// Whether the image of entry index of an icon or cursor file is a PNG (its
+// signature at the entry's offset, as Qt's icon reader tells them apart).
+template <class Source> bool iconEntryIsPng(const Source &b, int index)
 {
-    const qint64 e = 6 + qint64(index) * 16;
-    const qint64 at = b.u32(e + 12), bytes = b.u32(e + 8);
-    if (b.u32(at) != 0x474E5089 || b.u32(at + 4) != 0x0A1A0A0D) // the PNG signature
-        return true;
-    return detail::walkPngChunks(file, at, bytes).fits();
+    const qint64 at = b.u32(6 + qint64(index) * 16 + 12);
+    return b.u32(at) == 0x474E5089 && b.u32(at + 4) == 0x0A1A0A0D;
 }
 
 // The size a header announces, read here for the formats whose Qt reader does
@@ -361,6 +356,22 @@ bool blackenRowsNotRead(QImage &img, const BitmapRows &rows, qint64 end)
     return false;
 }
 
+// A PNG handed to Qt's PNG reader (through detail::PngForReader), checked
+// against the limits before it is decoded.
+QImage readPng(QIODevice &png)
+{
+    QImageReader r(&png, "png");
+    r.setAutoTransform(false);
+    r.setDecideFormatFromContent(false);
+    const QSize announced = r.size();
+    if (announced.isValid())
+        checkSize(announced);
+    QImage img;
+    if (!r.read(&img) || img.isNull())
+        invalidPicture();
+    return img;
+}
+
 // data: the whole file, or (when device streams it) at least its first bytes
 // for the header checks; icons, cursors and run-length bitmaps always come
 // whole. coloursOnly (bitmaps): the colours as stored, opaque, whatever alpha
@@ -373,31 +384,40 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     QByteArray copy = data; // shared, not copied
     QBuffer buf(&copy);
     buf.open(QIODevice::ReadOnly);
-    // A PNG is handed to the reader only once its chunks are known to fit
-    // in the file, and without text chunks that would only take memory.
-    std::optional<detail::PngForReader> png;
-    if (format == PictureFormat::Png)
-        png.emplace(device ? *device : buf);
-    QImageReader r(png ? &png->device() : device ? device : &buf, qtFormat(format));
+    QIODevice &source = device ? *device : buf;
+    QImageReader r(&source, qtFormat(format));
     r.setAutoTransform(false);
     r.setDecideFormatFromContent(false);
 
     int index = 0;
-    if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
+    // The PNG a reader is handed: the file, or the image of an icon or
+    // cursor. Qt's icon reader would read such an image into memory of its
+    // own and hand it to its PNG reader whole, text chunks and all.
+    std::optional<detail::PngForReader> png;
+    if (format == PictureFormat::Png) {
+        png.emplace(source);
+    } else if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
         // From a file, only the directory and the image's first bytes are
-        // read here; Qt's reader reads the image it decodes.
-        QIODevice &source = device ? *device : buf;
-        if (device) {
-            const detail::FileBytes b(*device);
+        // read here; the image's reader reads the rest.
+        qint64 at = 0, bytes = 0;
+        bool isPng = false;
+        const auto choose = [&](const auto &b) {
             index = chooseIconEntry(b, &pic.hotSpot);
-            if (index < 0 || !iconEntryFits(b, source, index))
-                invalidPicture();
-        } else {
-            index = chooseIconEntry(Bytes(data), &pic.hotSpot);
-            if (index < 0 || !iconEntryFits(Bytes(data), source, index))
-                invalidPicture();
-        }
-        if (!source.seek(0))
+            if (index >= 0) {
+                at = b.u32(6 + qint64(index) * 16 + 12);
+                bytes = b.u32(6 + qint64(index) * 16 + 8);
+                isPng = iconEntryIsPng(b, index);
+            }
+        };
+        if (device)
+            choose(detail::FileBytes(*device));
+        else
+            choose(Bytes(data));
+        if (index < 0)
+            invalidPicture();
+        if (isPng)
+            png.emplace(source, at, bytes);
+        else if (!source.seek(0))
             throw RuntimeError(ErrPathFileAccess);
     } else if (format == PictureFormat::Gif) {
         pic.frames = std::max(1, r.imageCount());
@@ -408,20 +428,22 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
     if (index < 0 || (format == PictureFormat::Tiff && index >= pic.pages) ||
         (format != PictureFormat::Tiff && page != 0))
         throw RuntimeError(ErrInvalidCall);
-    if (index > 0 && !r.jumpToImage(index))
+    if (!png && index > 0 && !r.jumpToImage(index))
         invalidPicture();
     pic.page = format == PictureFormat::Tiff ? index : 0;
 
     const QSize own = headerSize(data, format);
     if (own.isValid())
         checkSize(own);
-    const QSize announced = r.size();
+    const QSize announced = png ? QSize() : r.size();
     if (announced.isValid())
         checkSize(announced);
     QImage img;
-    if (format == PictureFormat::Bmp) {
+    if (png) {
+        img = readPng(png->device());
+    } else if (format == PictureFormat::Bmp) {
         const BitmapRows rows = bitmapRows(Bytes(data));
-        if (plainBitmap(data, rows.dataStart, device ? *device : buf, pic, img, coloursOnly)) {
+        if (plainBitmap(data, rows.dataStart, source, pic, img, coloursOnly)) {
             // read as every reader reads it
         } else if (rows.runLength) {
             bool complete = true;
@@ -431,8 +453,7 @@ Picture loadRaster(const QByteArray &data, PictureFormat format, int page, QIODe
             if (!r.read(&img) || img.isNull())
                 invalidPicture();
             // How far the reader got: never past the end of the data.
-            const QIODevice *source = device ? device : &buf;
-            pic.cutShort = blackenRowsNotRead(img, rows, std::min(source->size(), source->pos()));
+            pic.cutShort = blackenRowsNotRead(img, rows, std::min(source.size(), source.pos()));
             if (coloursOnly && img.hasAlphaChannel())
                 img = opaqueColours(img);
         }
@@ -825,13 +846,18 @@ Picture loadPicture(const QByteArray &data, int page)
     }
 }
 
-Picture loadPictureFile(const NativePath &path, int page)
+namespace {
+
+// loadPictureFile over the file open in f, from its start.
+Picture loadOpenPictureFile(PictureFile &f, int page)
 {
     // Raster pictures are decoded as the reader streams the file, once the
     // header checks on its first bytes have passed: no copy of the whole file
-    // first (of an icon or cursor, Qt's reader copies the image it decodes).
-    // Metafiles and run-length bitmaps are read whole.
-    PictureFile f(path);
+    // first (of an icon or cursor whose image is a bitmap, Qt's reader makes
+    // a second picture of it). Metafiles and run-length bitmaps are read
+    // whole.
+    if (!f.seek(0))
+        throw RuntimeError(ErrPathFileAccess);
     const qint64 size = f.size();
     if (size > MaxPictureFileBytes)
         fileTooLarge(size);
@@ -856,6 +882,14 @@ Picture loadPictureFile(const NativePath &path, int page)
     }
 }
 
+} // namespace
+
+Picture loadPictureFile(const NativePath &path, int page)
+{
+    PictureFile f(path);
+    return loadOpenPictureFile(f, page);
+}
+
 Picture loadBitmapColours(const NativePath &path)
 {
     PictureFile f(path);
@@ -874,9 +908,14 @@ Picture loadBitmapColours(const NativePath &path)
 
 QSize announcedPixelSize(const NativePath &path, PictureFormat *sniffed)
 {
-    setReaderLimit();
     PictureFile f(path);
-    if (f.size() > MaxPictureFileBytes)
+    return announcedPixelSize(f, sniffed);
+}
+
+QSize announcedPixelSize(PictureFile &f, PictureFormat *sniffed)
+{
+    setReaderLimit();
+    if (f.size() > MaxPictureFileBytes || !f.seek(0))
         return {};
     const QByteArray head = f.read(1024);
     const PictureFormat format = sniffFormat(head);
@@ -929,6 +968,8 @@ qint64 iconDecodingPixels(QIODevice &file, bool extended)
         const QSize size = iconEntrySize(b, index);
         if (!size.isEmpty())
             pixels = qint64(size.width()) * size.height();
+        if (iconEntryIsPng(b, index)) // its header's bit depth
+            pixels *= detail::pngPixelWeight(b.u8(qint64(b.u32(6 + qint64(index) * 16 + 12)) + 24));
     }
     // The extended picture object falls back on loadPicture when its own
     // choice cannot be decoded: the larger of the two, one after the other.
@@ -968,13 +1009,25 @@ qint64 loaderHeldBytes(QIODevice &file, FileLoader loader)
     }
     qint64 held = whole ? size : 0;
     if (format == PictureFormat::Ico || format == PictureFormat::Cur) {
-        // Qt's icon reader reads the image it decodes into memory of its own.
+        // Qt's icon reader makes a second picture of a bitmap image with its
+        // mask, about the image's bytes. A PNG image is read as it is
+        // decoded, as a PNG file is.
         const detail::FileBytes b(file);
         const int index = chooseIconEntry(b, nullptr);
-        if (index >= 0)
+        if (index >= 0 && !iconEntryIsPng(b, index))
             held += b.u32(6 + qint64(index) * 16 + 8);
     }
     return held;
+}
+
+int decodedPixelWeight(QIODevice &file)
+{
+    if (file.size() > MaxPictureFileBytes || !file.seek(0))
+        return 1;
+    const QByteArray head = file.peek(33);
+    if (sniffFormat(head) != PictureFormat::Png || head.mid(12, 4) != "IHDR" || head.size() < 25)
+        return 1;
+    return detail::pngPixelWeight(uchar(head[24]));
 }
 
 qint64 loaderHeldBytes(const NativePath &path, FileLoader loader)
@@ -1004,23 +1057,6 @@ Picture loadPlatformPictureFile(const NativePath &path)
     return loadRaster(head, format, 0, &f);
 }
 
-namespace {
-
-// A run-length bitmap's file, read whole (as loadPictureFile reads it); empty
-// for any other file.
-QByteArray runLengthFile(const NativePath &path)
-{
-    PictureFile f(path);
-    if (f.size() > MaxPictureFileBytes)
-        fileTooLarge(f.size());
-    const QByteArray head = f.read(1024);
-    if (sniffFormat(head) != PictureFormat::Bmp || !isRunLengthBitmap(head))
-        return {};
-    return f.readWhole();
-}
-
-} // namespace
-
 QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &boxPixels, const QColor &backColour)
 {
     QColor back = backColour;
@@ -1034,11 +1070,19 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
         const NativePath path =
             type == QMetaType::QString ? NativePath(picFile.toString()) : picFile.value<NativePath>();
         try {
-            const QByteArray runLength = ownSize ? QByteArray() : runLengthFile(path);
-            if (runLength.isEmpty())
-                pic = loadPictureFile(path);
-            else if (!runLengthInBands(runLength, boxPixels, back, out))
-                pic = loadPicture(runLength);
+            // The file is opened once: a run-length bitmap is read whole, as
+            // loadPictureFile reads it, and every other file streamed.
+            PictureFile f(path);
+            if (f.size() > MaxPictureFileBytes)
+                fileTooLarge(f.size());
+            const QByteArray head = ownSize ? QByteArray() : f.peek(1024);
+            if (ownSize || sniffFormat(head) != PictureFormat::Bmp || !isRunLengthBitmap(head)) {
+                pic = loadOpenPictureFile(f, 0);
+            } else {
+                const QByteArray runLength = f.readWhole();
+                if (!runLengthInBands(runLength, boxPixels, back, out))
+                    pic = loadPicture(runLength);
+            }
         } catch (const RuntimeError &) {
             throw RuntimeError(999, QStringLiteral("Error loading picture ") + path.shown());
         }
@@ -1055,7 +1099,10 @@ QImage LoadPictureGdiPlus(const QVariant &picFile, bool ownSize, const QSize &bo
     }
     if (out.isNull())
         out = pic.render(ownSize ? pic.pixelSize : boxPixels, back);
-    return out.convertToFormat(QImage::Format_RGB32);
+    // Drawn: the decoded picture goes, and the drawing is made opaque in its
+    // own memory, not copied.
+    pic = Picture();
+    return std::move(out).convertToFormat(QImage::Format_RGB32);
 }
 
 bool savePictureBmp(const QImage &image, const QString &path, int *error)

@@ -141,13 +141,21 @@ Picture loadBitmapColours(const NativePath &path);
 // decoding it (a metafile's at its own size), and the format its bytes show;
 // empty when the header does not tell it. Throws as PictureFile does.
 QSize announcedPixelSize(const NativePath &path, PictureFormat *format = nullptr);
+// The same for the picture file open in file.
+QSize announcedPixelSize(PictureFile &file, PictureFormat *format = nullptr);
+
+// The 32-bit pixels each pixel of the picture in file (a picture file's
+// bytes) takes as it is decoded, read from its header: 2 for a PNG of 16 bits
+// a channel (Qt's reader gives 8 bytes a pixel), 1 for every other picture.
+int decodedPixelWeight(QIODevice &file);
 
 // The pixels of the image of an icon or cursor file that is decoded, read
 // from that image's own header (a PNG's IHDR, a bitmap's info header), not
 // from the directory's one-byte sizes: the image loadPicture decodes, or with
 // extended the larger of it and the one the extended picture object decodes
-// as the picture browser loads an icon (IconSize -1, no wanted size). 0 when
-// none is, and for any other file. Throws as PictureFile does.
+// as the picture browser loads an icon (IconSize -1, no wanted size). In
+// 32-bit pixels: a PNG image of 16 bits a channel counts twice. 0 when none
+// is, and for any other file. Throws as PictureFile does.
 qint64 iconDecodingPixels(const NativePath &path, bool extended);
 // The same for the file open in file (a picture file's bytes).
 qint64 iconDecodingPixels(QIODevice &file, bool extended);
@@ -164,9 +172,10 @@ enum class FileLoader {
 // (loadPictureFile: metafiles, run-length bitmaps and files of no known
 // format; the platform's loader: every file but an icon or cursor; the
 // extended picture object: every file but a bitmap of plain rows), and for an
-// icon or cursor the image that Qt's icon reader copies out of it. 0 for a
-// file read as it is decoded, and for one refused before it is read. Throws
-// as PictureFile does.
+// icon or cursor whose image is a bitmap that image's bytes (Qt's icon reader
+// makes a second picture of it with its mask). 0 for a file read as it is
+// decoded (a PNG, also the image of an icon or cursor), and for one refused
+// before it is read. Throws as PictureFile does.
 qint64 loaderHeldBytes(const NativePath &path, FileLoader loader);
 // The same for the file open in file (a picture file's bytes).
 qint64 loaderHeldBytes(QIODevice &file, FileLoader loader);

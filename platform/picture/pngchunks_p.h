@@ -1,83 +1,64 @@
 #pragma once
-// The chunks of a PNG, walked once from its signature before any library
-// reader (Qt's PNG reader, libpng) is handed the PNG. Each chunk's length is
-// checked against the data that hold the PNG: a chunk that declares more than
-// they hold belongs to a file cut short, and a reader handed it would first
-// allocate what the chunk declares (up to 2 GB) and only then find the data's
-// end. Every PNG, whether a file, the image of an icon or cursor, or a
-// bitmap's embedded image, goes through here.
+// A PNG as a library reader (Qt's PNG reader, libpng) is handed it. Every
+// PNG, whether a file, the image of an icon or cursor, or a bitmap's embedded
+// image, reaches a reader only through here. Its chunks are walked as the
+// reader reads them, from the same blocks of the source, so the PNG is read
+// once for both:
+// - each chunk's length is checked against the data that hold the PNG before
+//   the reader sees the chunk: the data end before a chunk that declares more
+//   than they hold (a file cut short), where a reader would first allocate
+//   what the chunk declares (up to 2 GB) and only then find the data's end;
+// - chunks that hold nothing a picture shows and that a reader keeps in
+//   memory (texts, eXIf, suggested palettes) are left out beyond a small
+//   amount: Qt's reader keeps each text several times over, and libpng reads
+//   an eXIf chunk a byte at a time and keeps it twice.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QIODevice>
-#include <QSize>
 
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace plat::pic::detail {
 
-struct PngChunks {
-    enum class End {
-        Whole,    // at a whole end chunk (IEND); what follows it plays no part
-        CheckCut, // the data end in the end chunk's check (Qt's reader takes that)
-        Missing,  // the data end before an end chunk: between chunks, or in a chunk's header
-        Overrun,  // a chunk declares more than the data hold, or more than any chunk may
-    };
-    End end = End::Missing;
-    bool standardEnd = false; // the end chunk as written: no data, and its check
-    QSize header;             // the IHDR's width and height; invalid when the first chunk is no IHDR
-    // The text chunks (tEXt, zTXt, iTXt) met before the end: where each starts
-    // (from the PNG's start) and its bytes, header and check included.
-    std::vector<std::pair<qint64, qint64>> text;
-    qint64 textBytes = 0;
+// The chunks that show nothing (tEXt, iTXt, eXIf, sPLT) are kept while
+// together they hold at most this, headers and checks included; compressed
+// texts (zTXt, and iTXt marked compressed) are never kept: a few kilobytes of
+// them inflate to megabytes of text.
+constexpr qint64 PngKeptMetadataBytes = 64 * 1024;
 
-    bool fits() const { return end != End::Overrun; }
-};
+// The 32-bit pixels a pixel of a PNG takes as Qt's reader decodes it, from
+// its header's bit depth: one of 16 bits a channel is decoded at 8 bytes a
+// pixel (two), every other at 4 bytes or fewer (one).
+constexpr int pngPixelWeight(int bitDepth)
+{
+    return bitDepth == 16 ? 2 : 1;
+}
 
-// The PNG at [start, start + length) of source (length -1: to the source's
-// end), its signature first. Only the chunks' headers are read, 4 KB at a
-// time where the chunks are small, a header alone past a large one; each step
-// moves on by at least a chunk's header, so the walk ends within the data.
-// The source's position is put back.
-PngChunks walkPngChunks(QIODevice &source, qint64 start = 0, qint64 length = -1);
-PngChunks walkPngChunks(QByteArrayView png);
-
-// Text chunks that hold more than this together are left out of what a
-// reader is handed: Qt's reader keeps each text several times over, and no
-// picture shows them.
-constexpr qint64 PngTextKeptBytes = 64 * 1024;
-
-// The PNG at [start, start + length) of source as a library reader is handed
-// it: the source itself, or, when its text chunks are above
-// PngTextKeptBytes, a view of it without them. Throws plat::RuntimeError 481
-// "Invalid picture" when a chunk runs past the PNG's end (a file cut short:
-// every reader refuses it). The view reads from source, which must outlive
-// it; device() is placed at the PNG's start.
 class PngForReader {
 public:
+    // The PNG at [start, start + length) of source (length -1: to the
+    // source's end), its signature first. The view reads from source, which
+    // must outlive it and is read from where the view asks (its position is
+    // not kept); device() is placed at the PNG's start.
     explicit PngForReader(QIODevice &source, qint64 start = 0, qint64 length = -1);
     ~PngForReader();
     PngForReader(const PngForReader &) = delete;
     PngForReader &operator=(const PngForReader &) = delete;
 
     QIODevice &device();
-    bool leavesOutText() const { return m_view != nullptr; }
-    const PngChunks &chunks() const { return m_chunks; }
+    // Bytes left out of what the reader was handed so far.
+    qint64 leftOutBytes() const;
 
 private:
     class View;
-    QIODevice &m_source;
-    PngChunks m_chunks;
-    View *m_view = nullptr;
+    std::unique_ptr<View> m_view;
 };
 
-// True when the PNG in png (a whole file, an icon's image) can be handed to a
-// reader: no chunk runs past its end.
-bool pngFits(QByteArrayView png);
-
-// The PNG in png decoded by Qt's reader (as QImage::fromData decodes it), when
-// it can be handed to one; a null image otherwise.
+// The PNG in png (an icon's image, a bitmap's embedded image) decoded by Qt's
+// reader (as QImage::fromData decodes it, through PngForReader); a null image
+// when it cannot be.
 QImage decodePng(QByteArrayView png);
 
 } // namespace plat::pic::detail

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,13 @@ struct PngHeader {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     bool transparentColour = false;
+};
+
+// What libpng reads from: the PNG as a reader is handed it, and whether the
+// rows are read (the chunks after them come next).
+struct PngSource {
+    QIODevice *device = nullptr;
+    bool readingEnd = false;
 };
 
 // Where the rows go: called for each row of header.width pixels, 3 bytes
@@ -42,9 +50,18 @@ bool sameLayout(const PngHeader &a, const PngHeader &b)
 
 void readSource(png_structp png, png_bytep data, size_t length)
 {
-    auto *source = static_cast<QIODevice *>(png_get_io_ptr(png));
+    auto *source = static_cast<PngSource *>(png_get_io_ptr(png));
+    QIODevice *device = source->device;
+    // A file that ends within its end chunk's check is taken, as Qt's
+    // reader takes it: that check is the one every end chunk has.
+    if (source->readingEnd && length == 4 && device->size() - device->pos() < 4) {
+        static constexpr unsigned char EndCheck[4] = {0xAE, 0x42, 0x60, 0x82};
+        std::memcpy(data, EndCheck, 4);
+        device->seek(device->size());
+        return;
+    }
     if (length > size_t(MaxPictureFileBytes) ||
-        source->read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
+        device->read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
         png_error(png, "cut short");
 }
 
@@ -57,24 +74,39 @@ void warned(png_structp, png_const_charp)
 {
 }
 
-// Reads the header of the PNG file in source (from its start) and, with a
-// sink, its rows and the chunks after them. False when the file is damaged.
-bool pngPass(QIODevice *source, PngHeader *header, RowSink *sink)
+// How one pass over a PNG ended.
+enum class Pass {
+    Read,      // every row and the end chunk
+    Other,     // not the expected layout: nothing was read into the sink
+    Damaged,   // damaged before the last row
+    DamagedEnd // every row read, then damaged or cut in the chunks after them
+};
+
+// Reads the header of the PNG in source (from its start) and, when it has the
+// sink's layout, its rows into the sink and the chunks after them, as Qt's
+// reader reads them (the same libpng, the same options).
+Pass pngPass(PngSource *source, PngHeader *header, RowSink *sink)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, warned);
     if (!png)
-        return false;
+        return Pass::Damaged;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return Pass::Damaged;
     }
+    // Set before every jump back here; volatile: its value after a jump is
+    // the one set last.
+    volatile bool rowsRead = false;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return rowsRead ? Pass::DamagedEnd : Pass::Damaged;
     }
     png_set_read_fn(png, source, readSource);
     png_set_user_limits(png, MaxPictureSide, MaxPictureSide);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON); // as Qt's reader
+#endif
     png_read_info(png, info);
     header->width = png_get_image_width(png, info);
     header->height = png_get_image_height(png, info);
@@ -82,19 +114,19 @@ bool pngPass(QIODevice *source, PngHeader *header, RowSink *sink)
     header->colourType = png_get_color_type(png, info);
     header->interlace = png_get_interlace_type(png, info);
     header->transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (sink) {
-        if (!sameLayout(*header, sink->expected)) { // the file changed since
-            png_destroy_read_struct(&png, &info, nullptr);
-            return false;
-        }
-        for (png_uint_32 y = 0; y < header->height; ++y) {
-            png_read_row(png, sink->row, nullptr);
-            sink->take(sink, qint64(y), sink->row);
-        }
-        png_read_end(png, nullptr);
+    if (!sameLayout(*header, sink->expected)) { // a transparent colour, or the file changed
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Pass::Other;
     }
+    for (png_uint_32 y = 0; y < header->height; ++y) {
+        png_read_row(png, sink->row, nullptr);
+        sink->take(sink, qint64(y), sink->row);
+    }
+    rowsRead = true;
+    source->readingEnd = true;
+    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return Pass::Read;
 }
 
 struct Plan {
@@ -103,39 +135,30 @@ struct Plan {
     bool alpha = false;
 };
 
-// Sets png to the PNG file in source as libpng is handed it, once its chunks,
-// walked from its signature, are known to reach a whole end chunk (IEND)
-// inside the file: false for a file cut short, or whose chunks run past its
-// end. Bytes after the end chunk (appended by other tools, padding) play no
-// part.
-bool readerSource(QIODevice &source, std::optional<detail::PngForReader> &png)
+// The plan for the PNG file in source from its header chunk (IHDR) alone,
+// the first chunk of every PNG: nothing further is read before the rows.
+// Whether the file holds a transparent colour, and whether its chunks reach
+// their end, is found as it is read.
+std::optional<Plan> planFor(QIODevice &source, const ReduceFit &fit)
 {
-    const qint64 fileSize = source.size();
-    if (fileSize <= 8 + 12 || fileSize > MaxPictureFileBytes || !source.seek(0))
-        return false;
-    const QByteArray signature = source.peek(8);
-    if (signature.size() != 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature.constData()), 0, 8) != 0)
-        return false;
-    try {
-        png.emplace(source);
-    } catch (const std::exception &) {
-        return false;
-    }
-    // A file whose chunks do not reach their end chunk was cut short: its
-    // rows would be read to the end only to be refused there. It is read
-    // whole, and charged so, from the start.
-    return png->chunks().end == detail::PngChunks::End::Whole && png->chunks().standardEnd;
-}
-
-std::optional<Plan> planFor(QIODevice &png, const ReduceFit &fit)
-{
-    if (!fit)
+    if (!fit || source.size() > MaxPictureFileBytes || !source.seek(0))
         return std::nullopt;
+    const QByteArray head = source.peek(8 + 8 + 13);
+    if (head.size() != 8 + 8 + 13 || png_sig_cmp(reinterpret_cast<png_const_bytep>(head.constData()), 0, 8) != 0 ||
+        head.mid(8, 8) != QByteArrayView("\0\0\0\x0DIHDR", 8))
+        return std::nullopt;
+    const auto be32 = [&](int at) {
+        return (png_uint_32(uchar(head[at])) << 24) | (png_uint_32(uchar(head[at + 1])) << 16) |
+               (png_uint_32(uchar(head[at + 2])) << 8) | png_uint_32(uchar(head[at + 3]));
+    };
     Plan p;
-    if (!png.seek(0) || !pngPass(&png, &p.header, nullptr))
-        return std::nullopt;
-    const PngHeader &h = p.header;
-    if (h.depth != 8 || h.interlace != PNG_INTERLACE_NONE || h.transparentColour ||
+    PngHeader &h = p.header;
+    h.width = be32(16);
+    h.height = be32(20);
+    h.depth = uchar(head[24]);
+    h.colourType = uchar(head[25]);
+    h.interlace = uchar(head[28]);
+    if (h.depth != 8 || h.interlace != PNG_INTERLACE_NONE ||
         (h.colourType != PNG_COLOR_TYPE_RGB && h.colourType != PNG_COLOR_TYPE_RGB_ALPHA))
         return std::nullopt;
     if (h.width < 1 || h.height < 1 || h.width > png_uint_32(MaxPictureSide) ||
@@ -188,18 +211,18 @@ void reduceRow(RowSink *self, qint64 y, const unsigned char *row)
 
 std::optional<BitmapReduction> pngReduction(QIODevice &source, const ReduceFit &fit)
 {
-    std::optional<detail::PngForReader> png;
-    const std::optional<Plan> p = fit && readerSource(source, png) ? planFor(png->device(), fit) : std::nullopt;
+    const std::optional<Plan> p = planFor(source, fit);
     if (!p)
         return std::nullopt;
     return p->reduction;
 }
 
-QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own)
+QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, QSize *own, bool *damaged)
 {
-    std::optional<detail::PngForReader> png;
-    const std::optional<Plan> p = fit && readerSource(source, png) ? planFor(png->device(), fit) : std::nullopt;
-    if (!p || !png->device().seek(0))
+    if (damaged)
+        *damaged = false;
+    const std::optional<Plan> p = planFor(source, fit);
+    if (!p)
         return {};
     const qint64 width = p->header.width;
     detail::AreaReducer reducer(width, p->header.height, p->reduction.size.width(), p->reduction.size.height());
@@ -219,8 +242,15 @@ QImage reducedPng(QIODevice &source, const ReduceFit &fit, const QColor &back, Q
     sink.alpha = p->alpha;
     sink.back = back.rgb() | 0xFF000000u;
     sink.expected = p->header;
+    // One pass over the file: its chunks walked as its rows are read.
+    detail::PngForReader png(source);
+    PngSource from;
+    from.device = &png.device();
     PngHeader header;
-    if (!pngPass(&png->device(), &header, &sink))
+    const Pass pass = pngPass(&from, &header, &sink);
+    if (pass == Pass::DamagedEnd && damaged)
+        *damaged = true; // the reader of the whole picture reads the same chunks after the rows
+    if (pass != Pass::Read)
         return {};
     QImage out = reducer.result();
     if (!out.isNull() && own)

@@ -18,6 +18,7 @@
 #include "tests/gif/gifwriter.h"
 #include "tests/picture/alphabitmaps.h"
 #include "tests/picture/picturefiles.h"
+#include "tests/support/fileaccess.h"
 #include "tests/support/residentpeak.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
@@ -604,11 +605,14 @@ private slots:
     // A PNG of 8-bit colours is reduced while its rows are read as well: the
     // same thumbnail as the whole picture drawn over the grid's colour and
     // reduced, charged its rows and the thumbnail. Other PNGs (grey, 16-bit)
-    // are read whole and charged whole. A damaged one is charged for the
-    // reader that reads it: one cut short (it does not end with its end
-    // chunk) is read whole from the start; one whose rows turn out damaged
-    // part way is handed to the whole picture's reader only once the whole
-    // picture's charge is held.
+    // are read whole and charged what their decoding holds (a PNG of 16 bits
+    // a channel twice its pixels). The plan reads the header alone, and the
+    // file is read once: a damaged one is found as it is read. One whose
+    // rows turn out damaged part way is handed to the whole picture's reader
+    // only once the whole picture's charge is held; one damaged or cut after
+    // its rows is refused there, as the whole picture's reader refuses it
+    // (without its end chunk, or cut in that chunk's header); one cut in its
+    // end chunk's check is taken, as the whole picture's reader takes it.
     void pngsReducedWhileRead_data()
     {
         QTest::addColumn<QSize>("own");
@@ -618,30 +622,35 @@ private slots:
         QTest::addColumn<bool>("chargedLess");
         QTest::addColumn<bool>("profile");  // a colour profile and gamma of its own
         QTest::addColumn<bool>("badChunk"); // a byte of the rows' data changed: its check fails
+        QTest::addColumn<int>("reading");   // 0 reduced, 1 handed to the whole picture's reader, 2 refused
         const QSize photo(3000, 2000), odd(997, 613);
         const QSize small(297, 198), oddSmall(101, 67);
         const int rgb = int(QImage::Format_RGB32), rgba = int(QImage::Format_ARGB32);
-        QTest::newRow("large colours") << photo << rgb << qint64(0) << small << true << false << false;
-        QTest::newRow("large, alpha") << photo << rgba << qint64(0) << small << true << false << false;
-        QTest::newRow("odd colours") << odd << rgb << qint64(0) << oddSmall << false << false << false;
-        QTest::newRow("odd, alpha") << odd << rgba << qint64(0) << oddSmall << false << false << false;
+        QTest::newRow("large colours") << photo << rgb << qint64(0) << small << true << false << false << 0;
+        QTest::newRow("large, alpha") << photo << rgba << qint64(0) << small << true << false << false << 0;
+        QTest::newRow("odd colours") << odd << rgb << qint64(0) << oddSmall << false << false << false << 0;
+        QTest::newRow("odd, alpha") << odd << rgba << qint64(0) << oddSmall << false << false << false << 0;
         QTest::newRow("odd to nearly its own size")
-            << odd << rgba << qint64(0) << QSize(996, 612) << false << false << false;
+            << odd << rgba << qint64(0) << QSize(996, 612) << false << false << false << 0;
         QTest::newRow("one side kept") << QSize(300, 2000) << rgb << qint64(0) << QSize(300, 100) << false << false
-                                       << false;
+                                       << false << 1;
         QTest::newRow("grey, read whole")
-            << photo << int(QImage::Format_Grayscale8) << qint64(0) << small << false << false << false;
+            << photo << int(QImage::Format_Grayscale8) << qint64(0) << small << false << false << false << 1;
         QTest::newRow("16 bits, read whole")
-            << odd << int(QImage::Format_RGBA64) << qint64(0) << oddSmall << false << false << false;
-        QTest::newRow("colour profile, alpha") << odd << rgba << qint64(0) << oddSmall << false << true << false;
-        QTest::newRow("cut short") << odd << rgb << qint64(5000) << oddSmall << false << false << false;
-        QTest::newRow("cut in the last chunk") << odd << rgb << qint64(6) << oddSmall << false << false << false;
-        QTest::newRow("large, cut by a byte") << photo << rgb << qint64(1) << small << false << false << false;
-        QTest::newRow("large, alpha, cut by a byte") << photo << rgba << qint64(1) << small << false << false << false;
-        QTest::newRow("large, without its end chunk") << photo << rgb << qint64(12) << small << false << false << false;
-        QTest::newRow("large, cut in its rows") << photo << rgba << qint64(300000) << small << false << false << false;
-        QTest::newRow("large, a bad chunk") << photo << rgb << qint64(0) << small << false << false << true;
-        QTest::newRow("large, alpha, a bad chunk") << photo << rgba << qint64(0) << small << false << false << true;
+            << odd << int(QImage::Format_RGBA64) << qint64(0) << oddSmall << false << false << false << 1;
+        QTest::newRow("colour profile, alpha") << odd << rgba << qint64(0) << oddSmall << false << true << false << 0;
+        QTest::newRow("cut short") << odd << rgb << qint64(5000) << oddSmall << false << false << false << 1;
+        QTest::newRow("cut in the last chunk") << odd << rgb << qint64(6) << oddSmall << false << false << false << 2;
+        QTest::newRow("large, cut by a byte") << photo << rgb << qint64(1) << small << false << false << false << 0;
+        QTest::newRow("large, alpha, cut by a byte")
+            << photo << rgba << qint64(1) << small << false << false << false << 0;
+        QTest::newRow("large, without its end chunk")
+            << photo << rgb << qint64(12) << small << false << false << false << 2;
+        QTest::newRow("large, cut in its rows")
+            << photo << rgba << qint64(300000) << small << false << false << false << 1;
+        QTest::newRow("large, a bad chunk") << photo << rgb << qint64(0) << small << false << false << true << 1;
+        QTest::newRow("large, alpha, a bad chunk")
+            << photo << rgba << qint64(0) << small << false << false << true << 1;
     }
     void pngsReducedWhileRead()
     {
@@ -652,6 +661,7 @@ private slots:
         QFETCH(bool, chargedLess);
         QFETCH(bool, profile);
         QFETCH(bool, badChunk);
+        QFETCH(int, reading);
         QImage img(own, QImage::Format_ARGB32);
         for (int y = 0; y < own.height(); ++y)
             for (int x = 0; x < own.width(); ++x) {
@@ -686,25 +696,24 @@ private slots:
 
         // The charge: the reader that runs, whatever the damage.
         const qint64 ownPixels = qint64(own.width()) * own.height();
+        const qint64 wholeCharge = format == QImage::Format_RGBA64 ? 2 * ownPixels : ownPixels;
         const qint64 charged = pictavo::decodingPixels(plat::pic::NativePath(path), fitTo);
-        bool reducible = false;
+        bool reducible = false, damagedAtTheEnd = false;
         {
             plat::pic::PictureFile f{plat::pic::NativePath(path)};
-            reducible = !plat::pic::reducedPng(f, fitTo, back).isNull();
+            reducible = !plat::pic::reducedPng(f, fitTo, back, nullptr, &damagedAtTheEnd).isNull();
         }
-        if (cutBytes > 0) {
-            QVERIFY(!reducible);
-            QCOMPARE(charged, ownPixels); // known before reading
-        }
-        if (badChunk)
-            QVERIFY(!reducible);
+        QCOMPARE(reducible, reading == 0);
+        QCOMPARE(damagedAtTheEnd, reading == 2);
+        if (reading == 2)
+            QVERIFY(!whole); // refused by the whole picture's reader as well
         pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1);
         QVERIFY(build.waitReady(0, 120000));
         const std::optional<pictavo::ThumbPicture> built = build.take(0);
         QCOMPARE(bool(built), bool(t));
         if (built)
             QCOMPARE(built->image, t->image);
-        QCOMPARE(build.peakPixelsInDecoding(), reducible ? charged : ownPixels);
+        QCOMPARE(build.peakPixelsInDecoding(), reading == 1 ? wholeCharge : charged);
         if (!whole)
             return; // damaged: no picture either way
         QCOMPARE(whole->image.size(), own);
@@ -727,34 +736,39 @@ private slots:
                      qPrintable(QString::number(charged)));
         } else if (format == QImage::Format_Grayscale8 || format == QImage::Format_RGBA64 ||
                    fit.width() >= own.width()) {
-            QCOMPARE(charged, ownPixels);
+            QCOMPARE(charged, wholeCharge);
         }
     }
 
     // A PNG with bytes after its end chunk (appended by another tool,
     // padding) is still reduced while its rows are read: the same cell as
     // the file without them, charged its rows and the thumbnail, within a
-    // budget that the whole picture would fill. Its end chunk is found by
-    // walking the chunks: one cut in its rows stays read whole, also when
-    // an end chunk or other bytes follow the cut.
+    // budget that the whole picture would fill. Its chunks are walked as its
+    // rows are read: one cut in its rows is handed to the whole picture's
+    // reader, also when an end chunk or other bytes follow the cut; one
+    // whose end chunk's check is not that chunk's is refused after its rows,
+    // as the whole picture's reader refuses it.
     void pngsWithBytesAfterTheirEndChunk_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<QByteArray>("after"); // added after the end chunk
         QTest::addColumn<qint64>("cutBytes");  // taken off before that
         QTest::addColumn<bool>("reduced");
+        QTest::addColumn<bool>("handedOver"); // to the whole picture's reader
         const int rgb = int(QImage::Format_RGB32), rgba = int(QImage::Format_ARGB32);
         QByteArray kilobyte(1024, '\0');
         for (int i = 0; i < kilobyte.size(); ++i)
             kilobyte[i] = char((i * 131 + 7) & 0xff);
         const QByteArray endChunk("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-        QTest::newRow("a byte after its end chunk") << rgb << QByteArray(1, '\x5a') << qint64(0) << true;
-        QTest::newRow("1 KB after its end chunk") << rgb << kilobyte << qint64(0) << true;
-        QTest::newRow("alpha, 1 KB after its end chunk") << rgba << kilobyte << qint64(0) << true;
-        QTest::newRow("a second end chunk after it") << rgb << endChunk << qint64(0) << true;
-        QTest::newRow("cut in its rows, an end chunk after the cut") << rgb << endChunk << qint64(5000) << false;
-        QTest::newRow("cut in its rows, a byte after the cut") << rgb << QByteArray(1, '\x5a') << qint64(5000) << false;
-        QTest::newRow("cut in its end chunk, 1 KB after the cut") << rgb << kilobyte << qint64(4) << false;
+        QTest::newRow("a byte after its end chunk") << rgb << QByteArray(1, '\x5a') << qint64(0) << true << false;
+        QTest::newRow("1 KB after its end chunk") << rgb << kilobyte << qint64(0) << true << false;
+        QTest::newRow("alpha, 1 KB after its end chunk") << rgba << kilobyte << qint64(0) << true << false;
+        QTest::newRow("a second end chunk after it") << rgb << endChunk << qint64(0) << true << false;
+        QTest::newRow("cut in its rows, an end chunk after the cut")
+            << rgb << endChunk << qint64(5000) << false << true;
+        QTest::newRow("cut in its rows, a byte after the cut")
+            << rgb << QByteArray(1, '\x5a') << qint64(5000) << false << true;
+        QTest::newRow("cut in its end chunk, 1 KB after the cut") << rgb << kilobyte << qint64(4) << false << false;
     }
     void pngsWithBytesAfterTheirEndChunk()
     {
@@ -762,6 +776,7 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(qint64, cutBytes);
         QFETCH(bool, reduced);
+        QFETCH(bool, handedOver);
         const QSize own(997, 613), fit(101, 67);
         const QByteArray plain = pngOf(own.width(), own.height(), QImage::Format(format));
         QByteArray file = plain;
@@ -783,12 +798,12 @@ private slots:
         pictavo::ThumbBuild build({plat::pic::NativePath(path)}, back, fitTo, 1, budget);
         QVERIFY(build.waitReady(0, 120000));
         const std::optional<pictavo::ThumbPicture> t = build.take(0);
+        QVERIFY2(charged < ownPixels / 3, qPrintable(QString::number(charged)));
         if (!reduced) {
-            QCOMPARE(charged, ownPixels);
-            QCOMPARE(build.peakPixelsInDecoding(), budget);
+            QVERIFY(!t);
+            QCOMPARE(build.peakPixelsInDecoding(), handedOver ? budget : charged);
             return;
         }
-        QVERIFY2(charged < ownPixels / 3, qPrintable(QString::number(charged)));
         QCOMPARE(build.peakPixelsInDecoding(), charged);
         const auto same = pictavo::loadThumbPicture(plainPath, pictavo::loaderFor(plainPath), back, fitTo);
         QVERIFY(t && same);
@@ -802,11 +817,12 @@ private slots:
     // directory's one-byte sizes (0: 256): the multi-format loader (.ico)
     // chooses by the images' own sizes and falls back on the platform's
     // reader, which chooses by the directory and decodes a PNG at its own
-    // size and a bitmap at the directory's sizes where they are not 0.
-    // Qt's icon reader copies the image it decodes out of the file, and the
+    // size and a bitmap at the directory's sizes where they are not 0. A PNG
+    // of 16 bits a channel is decoded at twice the bytes of 32-bit pixels.
+    // Qt's icon reader makes a second picture of a bitmap image, and the
     // multi-format loader reads the file whole: those bytes are charged too,
-    // four to a pixel (held). shown: the picture the loader gives at its own
-    // size.
+    // four to a pixel (held); a PNG image is read as it is decoded, to its
+    // end chunk. shown: the picture the loader gives at its own size.
     void iconsChargedTheImageDecoded_data()
     {
         QTest::addColumn<QString>("name");
@@ -823,39 +839,44 @@ private slots:
             const bool whole = name.endsWith(QLatin1String(".ico")) || name.endsWith(QLatin1String(".bmp"));
             QTest::newRow(what) << name << file << pixels << (whole ? file.size() : 0) + copied << shown;
         };
-        row("icon, a PNG photo", "photo.ico", iconFileOf(1, {{photo, 0, 0}}), 3000 * 2000, photo.size(),
-            QSize(3000, 2000));
+        row("icon, a PNG photo", "photo.ico", iconFileOf(1, {{photo, 0, 0}}), 3000 * 2000, 0, QSize(3000, 2000));
         row("icon, a 32-bit bitmap of 3000 x 2000", "large.ico", iconFileOf(1, {{large, 0, 0}}), 3000 * 2000,
             large.size(), QSize(3000, 2000));
-        row("icon, a PNG its directory calls 16 x 16", "small.ico", iconFileOf(1, {{png, 16, 16}}), 900 * 600,
-            png.size(), QSize(900, 600));
-        row("icon, a small PNG its directory calls 256 x 256", "tiny.ico", iconFileOf(1, {{small, 0, 0}}), 48 * 40,
-            small.size(), QSize(48, 40));
+        row("icon, a PNG its directory calls 16 x 16", "small.ico", iconFileOf(1, {{png, 16, 16}}), 900 * 600, 0,
+            QSize(900, 600));
+        row("icon, a small PNG its directory calls 256 x 256", "tiny.ico", iconFileOf(1, {{small, 0, 0}}), 48 * 40, 0,
+            QSize(48, 40));
         row("icon, a bitmap of 16 x 16 and a PNG", "two.ico", iconFileOf(1, {{tiny, 16, 16}, {png, 0, 0}}), 900 * 600,
             tiny.size(), QSize(32, 32));
-        row("cursor, a PNG", "photo.cur", iconFileOf(2, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
+        row("cursor, a PNG", "photo.cur", iconFileOf(2, {{png, 0, 0}}), 900 * 600, 0, QSize(900, 600));
+        const QByteArray deep = pngOf(300, 200, QImage::Format_RGBA64);
+        row("cursor, a PNG of 16 bits a channel", "deep.cur", iconFileOf(2, {{deep, 0, 0}}), 2 * 300 * 200, 0,
+            QSize(300, 200));
+        row("icon, a PNG of 16 bits a channel", "deep.ico", iconFileOf(1, {{deep, 0, 0}}), 2 * 300 * 200, 0,
+            QSize(300, 200));
         row("cursor, a bitmap its directory calls 256 x 256", "bitmap.cur", iconFileOf(2, {{bitmap, 0, 0}}), 200 * 100,
             bitmap.size(), QSize(200, 100));
         row("cursor, a bitmap its directory calls 32 x 32", "sized.cur", iconFileOf(2, {{bitmap, 32, 32}}), 32 * 32,
             bitmap.size(), QSize(32, 32));
         row("cursor, a bitmap of 16 x 16 and a PNG", "two.cur", iconFileOf(2, {{tiny, 16, 16}, {png, 0, 0}}), 16 * 16,
             tiny.size(), QSize(16, 16));
-        row("icon named as a PNG", "icon.png", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
-        row("icon named as a bitmap", "icon.bmp", iconFileOf(1, {{png, 0, 0}}), 900 * 600, png.size(), QSize(900, 600));
-        // A small image followed by a large part of its entry: its reader
-        // holds the entry, not only the image's pixels.
+        row("icon named as a PNG", "icon.png", iconFileOf(1, {{png, 0, 0}}), 900 * 600, 0, QSize(900, 600));
+        row("icon named as a bitmap", "icon.bmp", iconFileOf(1, {{png, 0, 0}}), 900 * 600, 0, QSize(900, 600));
+        // A small image followed by a large part of its entry: the PNG is
+        // read to its end chunk, the rest of the entry neither read nor
+        // charged.
         const QByteArray padded = pngOf(16, 16) + QByteArray(4 * 1024 * 1024, '\x5a');
         row("cursor, a PNG of 16 x 16 and 4 MB in its entry", "padded.cur", iconFileOf(2, {{padded, 16, 16}}), 16 * 16,
-            padded.size(), QSize(16, 16));
-        row("icon, a PNG of 16 x 16 and 4 MB in its entry", "padded.ico", iconFileOf(1, {{padded, 16, 16}}), 16 * 16,
-            padded.size(), QSize(16, 16));
+            0, QSize(16, 16));
+        row("icon, a PNG of 16 x 16 and 4 MB in its entry", "padded.ico", iconFileOf(1, {{padded, 16, 16}}), 16 * 16, 0,
+            QSize(16, 16));
         // Damaged: nothing is decoded; the multi-format loader reads the file.
         QByteArray beyond = iconFileOf(1, {{png, 0, 0}});
         beyond.chop(100);
         row("icon, its image beyond the file's end", "beyond.ico", beyond, 0, 0, QSize());
         row("cursor, its image beyond the file's end", "beyond.cur", beyond, 0, 0, QSize());
-        row("icon, a PNG cut in its header", "cut.ico", iconFileOf(1, {{png.left(20), 0, 0}}), 0, 20, QSize());
-        row("cursor, a PNG cut in its header", "cut.cur", iconFileOf(2, {{png.left(20), 0, 0}}), 0, 20, QSize());
+        row("icon, a PNG cut in its header", "cut.ico", iconFileOf(1, {{png.left(20), 0, 0}}), 0, 0, QSize());
+        row("cursor, a PNG cut in its header", "cut.cur", iconFileOf(2, {{png.left(20), 0, 0}}), 0, 0, QSize());
     }
     void iconsChargedTheImageDecoded()
     {
@@ -950,6 +971,127 @@ private slots:
         QCOMPARE(t->image, same->image);
         QCOMPARE(t->ownTwips, own * 15);
         QVERIFY2(peak.grownKb() < 16 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peak.grownKb())));
+    }
+
+    // Twelve cursors or icons whose PNG of 16 x 16 holds a large chunk that
+    // no picture shows (a text, an eXIf chunk, compressed text that inflates
+    // to megabytes), as one folder's build decodes them: every thumbnail is
+    // the one the clean twin gets, and the build holds no more than the
+    // budget charges the files (the multi-format loader of .ico holds each
+    // file it reads, and is charged for it) and a little: no reader is handed
+    // the chunk. The loaders go by the bytes: also under a PNG's name.
+    void craftedCursorsAndIconsWithinTheBudget_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("type"); // 1 an icon, 2 a cursor
+        QTest::addColumn<QByteArray>("chunks");
+        const qsizetype mb = 8 * 1024 * 1024;
+        const QByteArray text = testing::pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(mb, 'x'));
+        const QByteArray exif = testing::pngChunk("eXIf", QByteArray("MM\0*", 4) + QByteArray(mb, '\0'));
+        QByteArray compressed;
+        const QByteArray inflated = qCompress(QByteArray(7500 * 1024, 'x'), 9).mid(4);
+        for (int i = 0; i < 2; ++i)
+            compressed +=
+                testing::pngChunk("zTXt", QByteArray("Comment") + char('0' + i) + QByteArray("\0\0", 2) + inflated);
+        QTest::newRow("cursors, a text chunk") << "cur" << 2 << text;
+        QTest::newRow("cursors, an eXIf chunk") << "cur" << 2 << exif;
+        QTest::newRow("cursors, compressed text") << "cur" << 2 << compressed;
+        QTest::newRow("icons, a text chunk") << "ico" << 1 << text;
+        QTest::newRow("icons, an eXIf chunk") << "ico" << 1 << exif;
+        QTest::newRow("icons named .png, an eXIf chunk") << "png" << 1 << exif;
+    }
+    void craftedCursorsAndIconsWithinTheBudget()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, type);
+        QFETCH(QByteArray, chunks);
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(QColor(200, 40, 90, 180));
+        QByteArray png;
+        QBuffer buf(&png);
+        QVERIFY(buf.open(QIODevice::WriteOnly) && img.save(&buf, "PNG"));
+        buf.close();
+        QTemporaryDir dir;
+        const QString cleanPath =
+            testing::writeFile(dir, QStringLiteral("clean.") + suffix, iconFileOf(type, {{png, 16, 16}}));
+        const QByteArray crafted = iconFileOf(type, {{png.left(33) + chunks + png.mid(33), 16, 16}});
+        QList<plat::pic::NativePath> files;
+        for (int i = 0; i < 12; ++i)
+            files << plat::pic::NativePath(
+                testing::writeFile(dir, QStringLiteral("c%1.%2").arg(i, 2, 10, QLatin1Char('0')).arg(suffix), crafted));
+        const QColor back(10, 20, 30);
+        const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(12, 12); };
+        const auto same = pictavo::loadThumbPicture(cleanPath, pictavo::loaderFor(cleanPath), back, fitTo);
+        QVERIFY(same && !same->image.isNull());
+        qint64 charged = 0;
+        for (const plat::pic::NativePath &f : files)
+            charged += pictavo::decodingPixels(f, fitTo);
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        pictavo::ThumbBuild build(files, back, fitTo);
+        for (int i = 0; i < files.size(); ++i) {
+            QVERIFY(build.waitReady(i, 120000));
+            const std::optional<pictavo::ThumbPicture> t = build.take(i);
+            QVERIFY(t);
+            QCOMPARE(t->image, same->image);
+        }
+        const long boundKb = long(charged * 4 / 1024) + 24 * 1024;
+        QVERIFY2(peak.grownKb() < boundKb,
+                 qPrintable(QStringLiteral("%1 KB, charged %2 pixels in all").arg(peak.grownKb()).arg(charged)));
+    }
+
+    // A PNG is opened once for the plan of its thumbnail (its header alone
+    // is read) and once for its decoding, and read once, however many chunks
+    // it has: the walk over its chunks and its decoding read the file
+    // together, reduced while read, read whole, and as a cursor's image. Its
+    // cell is the one the same PNG without those chunks gets.
+    void manySmallChunksOpenedAndReadOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("a PNG reduced while read") << "p.png" << true;
+        QTest::newRow("a PNG read whole") << "p.png" << false;
+        QTest::newRow("a cursor's PNG") << "c.cur" << true;
+    }
+    void manySmallChunksOpenedAndReadOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fitted);
+        const QByteArray plain = pngOf(997, 613);
+        QByteArray chunks;
+        const QByteArray one = testing::pngChunk("prVt", {});
+        for (int i = 0; i < 200000; ++i)
+            chunks += one;
+        const bool cursor = name.endsWith(QLatin1String(".cur"));
+        const auto file = [&](const QByteArray &png) { return cursor ? iconFileOf(2, {{png, 0, 0}}) : png; };
+        const QByteArray crafted = file(plain.left(33) + chunks + plain.mid(33));
+        QTemporaryDir cleanDir, dir;
+        const QString cleanPath = testing::writeFile(cleanDir, name, file(plain));
+        const QString path = testing::writeFile(dir, name, crafted);
+        const pictavo::ThumbFit fitTo = [](const QSize &) { return QSize(101, 67); };
+        const QColor back(200, 40, 90);
+        const auto build = [&](const QString &p) {
+            pictavo::ThumbBuild b({plat::pic::NativePath(p)}, back, fitted ? fitTo : pictavo::ThumbFit(), 1);
+            return b.waitReady(0, 120000) ? b.take(0) : std::nullopt;
+        };
+        const auto same = build(cleanPath);
+        QVERIFY(same && !same->image.isNull());
+        testing::FolderOpenings openings(dir.path());
+        if (!openings.isValid())
+            QSKIP("no inotify watch on the test's folder");
+        const qint64 before = testing::bytesReadSoFar();
+        if (before < 0)
+            QSKIP("the kernel tells no counts of bytes read");
+        const auto t = build(path);
+        const qint64 read = testing::bytesReadSoFar() - before;
+        QVERIFY(t);
+        QCOMPARE(t->image, same->image);
+        QCOMPARE(openings.count(), 2);
+        // The plan reads a block of 64 KB at the start, and the decoding
+        // one more there beside the file.
+        QVERIFY2(read <= crafted.size() + 256 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes of %2").arg(read).arg(crafted.size())));
     }
 
     // A large run-length bitmap (a small file) gets the thumbnail of its

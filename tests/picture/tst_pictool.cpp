@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,13 +57,21 @@ class PictoolTest : public QObject {
     }
 
     // Runs pictool as run() does, and gives its peak resident size (KiB) as
-    // the kernel counted it for that one process.
+    // the kernel counted it for that one process. The kernel counts in a
+    // process's peak what the process held that it was started in place of:
+    // pictool is started by a shell (small), in the background, and waited
+    // for here once the shell has ended (this process takes in the orphans
+    // of its children).
     static int runMeasured(const QStringList &args, QString *out, long *peakKb)
     {
+        static const bool reaper = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+        if (!reaper)
+            return -1;
         const QByteArray program = QFile::encodeName(qEnvironmentVariable("TAB_BUILD_DIR") + "/tools/pictool/pictool");
         QTemporaryDir outDir;
         const QByteArray outPath = QFile::encodeName(outDir.filePath(QStringLiteral("out.txt")));
-        QList<QByteArray> argBytes{program};
+        const QByteArray pidPath = QFile::encodeName(outDir.filePath(QStringLiteral("pid.txt")));
+        QList<QByteArray> argBytes{"sh", "-c", "out=$1; shift; \"$@\" >\"$out\" & echo $!", "sh", outPath, program};
         for (const QString &a : args)
             argBytes << QFile::encodeName(a);
         std::vector<char *> argv;
@@ -71,13 +80,19 @@ class PictoolTest : public QObject {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_addopen(&actions, 1, pidPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t shell = 0;
+        const int spawned = posix_spawn(&shell, "/bin/sh", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return -1;
         int status = 0;
+        while (::waitpid(shell, &status, 0) < 0)
+            if (errno != EINTR)
+                return -1;
+        const pid_t pid = pid_t(testing::fileBytes(QFile::decodeName(pidPath)).trimmed().toInt());
+        if (pid <= 0)
+            return -1;
         struct rusage usage {};
         while (::wait4(pid, &status, 0, &usage) < 0)
             if (errno != EINTR)
@@ -278,6 +293,84 @@ private slots:
             QVERIFY2(peakKb < 512 * 1024, qPrintable(QStringLiteral("%1: %2 KB").arg(r.args[0]).arg(peakKb)));
         }
         QVERIFY(!QFileInfo::exists(drawn));
+    }
+
+    // A cursor or icon whose PNG holds a large chunk that no picture shows
+    // (a text, an eXIf chunk, compressed text that inflates to megabytes),
+    // under any name (the commands go by the bytes): load and render tell
+    // and draw what they tell and draw of the same file without it, and take
+    // no more memory than for that file and a little; ext, which reads the
+    // file whole, no more than the file besides.
+    void largeChunksInTheirPngs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type"); // 1 an icon, 2 a cursor
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("cursor, a text chunk") << "c.cur" << 2 << QByteArray("tEXt");
+        QTest::newRow("cursor, an eXIf chunk") << "c.cur" << 2 << QByteArray("eXIf");
+        QTest::newRow("cursor, compressed text") << "c.cur" << 2 << QByteArray("zTXt");
+        QTest::newRow("icon, a text chunk") << "i.ico" << 1 << QByteArray("tEXt");
+        QTest::newRow("icon named .png, an eXIf chunk") << "i.png" << 1 << QByteArray("eXIf");
+        QTest::newRow("icon named .emf, a text chunk") << "i.emf" << 1 << QByteArray("tEXt");
+    }
+    void largeChunksInTheirPngs()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QByteArray, kind);
+        const QString path = m_dir.filePath(name);
+        qint64 fileBytes = 0;
+        {
+            // Made here, and gone before pictool starts: what this process
+            // holds counts in pictool's peak.
+            QByteArray chunks;
+            if (kind == "tEXt") {
+                chunks = pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(16 * 1024 * 1024, 'x'));
+            } else if (kind == "eXIf") {
+                chunks = pngChunk("eXIf", QByteArray("MM\0*", 4) + QByteArray(16 * 1024 * 1024, '\0'));
+            } else {
+                const QByteArray inflated = qCompress(QByteArray(7500 * 1024, 'x'), 9).mid(4);
+                for (int i = 0; i < 4; ++i)
+                    chunks +=
+                        pngChunk("zTXt", QByteArray("Comment") + char('0' + i) + QByteArray("\0\0", 2) + inflated);
+            }
+            const QByteArray png = encode(solid(16, 16, QColor(200, 40, 90, 180), QImage::Format_ARGB32), "PNG");
+            const QByteArray crafted = iconFile(type, 16, 16, png.left(33) + chunks + png.mid(33), QPoint(3, 4));
+            write(name, crafted);
+            fileBytes = crafted.size();
+        }
+        const QByteArray png = encode(solid(16, 16, QColor(200, 40, 90, 180), QImage::Format_ARGB32), "PNG");
+        const QString cleanPath = write(QStringLiteral("clean-") + name, iconFile(type, 16, 16, png, QPoint(3, 4)));
+        const QString drawn = m_dir.filePath("drawn.png"), cleanDrawn = m_dir.filePath("clean-drawn.png");
+        const struct {
+            QStringList args, cleanArgs;
+            long fileKb; // what the command holds of the file
+        } runs[] = {
+            {{"load", path}, {"load", cleanPath}, 0},
+            {{"render", path, drawn}, {"render", cleanPath, cleanDrawn}, 0},
+            {{"ext", path}, {"ext", cleanPath}, long(fileBytes / 1024)},
+        };
+        for (const auto &r : runs) {
+            QString out;
+            long peakKb = 0;
+            // The clean file's run, once for each kind of file and command.
+            static QHash<QString, std::pair<QString, long>> cleanRuns;
+            const QString key = QStringLiteral("%1 %2").arg(type).arg(r.args[0]);
+            if (!cleanRuns.contains(key)) {
+                std::pair<QString, long> clean;
+                QCOMPARE(runMeasured(r.cleanArgs, &clean.first, &clean.second), 0);
+                cleanRuns.insert(key, clean);
+            }
+            const auto &[cleanOut, cleanPeakKb] = cleanRuns.value(key);
+            QCOMPARE(runMeasured(r.args, &out, &peakKb), 0);
+            QCOMPARE(out, cleanOut);
+            QVERIFY2(
+                peakKb < cleanPeakKb + r.fileKb + 12 * 1024,
+                qPrintable(
+                    QStringLiteral("%1: %2 KB, for the clean file %3 KB").arg(r.args[0]).arg(peakKb).arg(cleanPeakKb)));
+        }
+        QVERIFY(!QImage(drawn).isNull());
+        QCOMPARE(QImage(drawn), QImage(cleanDrawn));
     }
 
     void extAndSave()

@@ -15,10 +15,15 @@
 #include "platform/picture/bmpreduce.h"
 #include "platform/picture/extpicture.h"
 #include "platform/picture/picture.h"
+#include "platform/picture/pngchunks_p.h"
 
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <sys/stat.h>
 
@@ -120,6 +125,70 @@ QList<QImage> everyReader(const QByteArray &bytes, const QString &path, QString 
     *refusals = refused.join(QLatin1Char(' '));
     return out;
 }
+
+// A PNG of 16 x 16 with extra chunks after its header chunk (IHDR).
+QByteArray smallPngWith(const QByteArray &chunks)
+{
+    QImage img(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, (patternPixel(x, y) & 0xFFFFFF) | (uint(x * 16) << 24));
+    const QByteArray plain = encode(img, "PNG");
+    return plain.left(33) + chunks + plain.mid(33);
+}
+
+// Chunks of the kinds a reader keeps in memory though no picture shows them,
+// each far larger than what is kept of them.
+QByteArray largeTextChunk(int mb = 16)
+{
+    return pngChunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(mb * 1024 * 1024, 'x'));
+}
+QByteArray largeExifChunk(int mb = 16)
+{
+    return pngChunk("eXIf", QByteArray("MM\0*", 4) + QByteArray(mb * 1024 * 1024, '\0'));
+}
+QByteArray largePaletteChunk() // a suggested palette (sPLT) of a million entries
+{
+    return pngChunk("sPLT", QByteArray("Many\0\x08", 6) + QByteArray(6 * 1024 * 1024, '\x40'));
+}
+// Compressed texts of 8 KB each that inflate to 7.5 MB each (what libpng
+// inflates a chunk to at most): 64 KB of them are 60 MB of text.
+QByteArray compressedTextChunks()
+{
+    const QByteArray inflated = qCompress(QByteArray(7500 * 1024, 'x'), 9).mid(4); // the zlib stream alone
+    QByteArray chunks;
+    for (int i = 0; i < 8; ++i)
+        chunks += pngChunk("zTXt", QByteArray("Comment") + char('0' + i) + QByteArray("\0\0", 2) + inflated);
+    return chunks;
+}
+
+// A device over bytes that counts the reads asked of it: opened unbuffered,
+// every read of a reader reaches it, as every read reaches a picture file.
+// Buffered, Qt's buffer stands between them, as for a file Qt opens.
+class CountingDevice : public QIODevice {
+public:
+    explicit CountingDevice(const QByteArray &bytes, bool buffered = false) : m_bytes(bytes)
+    {
+        open(buffered ? QIODevice::ReadOnly : QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    qint64 reads = 0, bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        const qint64 n = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        bytesRead += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -940,6 +1009,183 @@ private slots:
         QCOMPARE(shown, expected);
         const long boundKb = (readWhole ? textBytes / 1024 : 0) + 16 * 1024;
         QVERIFY2(grownKb < boundKb, qPrintable(QStringLiteral("%1 KB").arg(grownKb)));
+    }
+
+    // A PNG, alone or as the image of an icon or cursor under any name (the
+    // loaders go by its bytes), reaches no reader with chunks that no picture
+    // shows beyond a small amount: a large text, eXIf or suggested palette
+    // chunk, or compressed text that inflates to megabytes. Every reader
+    // gives the picture of the same file without them, and none holds more
+    // than the file it reads whole (the extended picture object's, from a
+    // path) and a little.
+    void largeChunksOfAPngAreNotKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type"); // 0 a PNG, 1 an icon, 2 a cursor
+        QTest::addColumn<QByteArray>("chunks");
+        const QByteArray text = largeTextChunk(), exif = largeExifChunk();
+        QTest::newRow("a PNG, an eXIf chunk") << "p.png" << 0 << exif;
+        QTest::newRow("a PNG, compressed text") << "p.png" << 0 << compressedTextChunks();
+        QTest::newRow("a PNG, a suggested palette") << "p.png" << 0 << largePaletteChunk();
+        QTest::newRow("a PNG named .bmp, an eXIf chunk") << "p.bmp" << 0 << exif;
+        QTest::newRow("a cursor, a text chunk") << "c.cur" << 2 << text;
+        QTest::newRow("a cursor, an eXIf chunk") << "c.cur" << 2 << exif;
+        QTest::newRow("a cursor, compressed text") << "c.cur" << 2 << compressedTextChunks();
+        QTest::newRow("an icon, a text chunk") << "i.ico" << 1 << text;
+        QTest::newRow("an icon, an eXIf chunk") << "i.ico" << 1 << exif;
+        QTest::newRow("an icon named .png, a text chunk") << "i.png" << 1 << text;
+        QTest::newRow("an icon named .tif, an eXIf chunk") << "i.tif" << 1 << exif;
+        QTest::newRow("an icon named .emf, a text chunk") << "i.emf" << 1 << text;
+    }
+    void largeChunksOfAPngAreNotKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QByteArray, chunks);
+        const auto file = [&](const QByteArray &extra) {
+            const QByteArray png = smallPngWith(extra);
+            return type == 0 ? png : iconFile(type, 16, 16, png, QPoint(3, 4));
+        };
+        const QByteArray crafted = file(chunks), clean = file({});
+        const QString path = write(name, crafted);
+        const QString cleanPath = write(QStringLiteral("clean-") + name, clean);
+        const plat::pic::ExtPicture ext;
+        const bool isPng = type == 0;
+        const struct {
+            const char *reader;
+            bool readsWhole; // holds the file it reads
+            std::function<QImage(const QByteArray &, const QString &)> load;
+        } readers[] = {
+            {"bytes", false, [](const QByteArray &b, const QString &) { return plat::pic::loadPicture(b).image; }},
+            {"file", false, [](const QByteArray &, const QString &f) { return plat::pic::loadPictureFile(f).image; }},
+            {"platform", false, // it refuses a PNG, and streams an icon
+             [&](const QByteArray &, const QString &f) {
+                 return isPng ? QImage() : plat::pic::loadPlatformPictureFile(f).image;
+             }},
+            {"gdi+", false,
+             [](const QByteArray &, const QString &f) {
+                 return plat::pic::LoadPictureGdiPlus(f, true, {}, QColor(0x12, 0x34, 0x56));
+             }},
+            {"gdi+ box", false,
+             [](const QByteArray &, const QString &f) {
+                 return plat::pic::LoadPictureGdiPlus(f, false, QSize(9, 7), QColor(0x12, 0x34, 0x56));
+             }},
+            {"ext bytes", false,
+             [&](const QByteArray &b, const QString &) {
+                 const plat::pic::StdPicture p = ext.LoadPicture(b);
+                 return p ? p->render() : QImage();
+             }},
+            {"ext file", true,
+             [&](const QByteArray &, const QString &f) {
+                 const plat::pic::StdPicture p = ext.LoadPicture(plat::pic::NativePath(f));
+                 return p ? p->render() : QImage();
+             }},
+        };
+        for (const auto &r : readers) {
+            const QImage expected = r.load(clean, cleanPath);
+            const testing::ResidentPeak peak;
+            if (!peak.isValid())
+                QSKIP("the kernel lets this process not reset its resident peak");
+            const QImage shown = r.load(crafted, path);
+            const long grownKb = peak.grownKb();
+            QVERIFY2(!expected.isNull() || (isPng && r.reader == QLatin1String("platform")), r.reader);
+            QVERIFY2(shown == expected, r.reader);
+            const long boundKb = (r.readsWhole ? crafted.size() / 1024 : 0) + 12 * 1024;
+            QVERIFY2(grownKb < boundKb, qPrintable(QStringLiteral("%1: %2 KB").arg(r.reader).arg(grownKb)));
+        }
+    }
+
+    // A large chunk that no picture shows costs no more reads than Qt's
+    // reading of the same file, and a PNG is read once for the walk over its
+    // chunks and its decoding, however many chunks it has: from a source
+    // that every read of a reader reaches (as every read reaches a picture
+    // file), decoded whole or reduced while its rows are read, a PNG is read
+    // in blocks, no byte twice, in no more reads than Qt's reader asks of the
+    // same bytes held behind Qt's own buffer; and it gives the picture of
+    // the same PNG without those chunks.
+    void pngReadOnceInBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("chunks");
+        QTest::addColumn<bool>("reduced");
+        QByteArray empty;
+        for (int i = 0; i < 200000; ++i)
+            empty += pngChunk("prVt", {});
+        for (const bool reduced : {false, true}) {
+            const char *how = reduced ? "reduced while read" : "decoded whole";
+            QTest::addRow("an eXIf chunk of 4 MB, %s", how) << largeExifChunk(4) << reduced;
+            QTest::addRow("a text chunk of 4 MB, %s", how) << largeTextChunk(4) << reduced;
+            QTest::addRow("200000 empty chunks, %s", how) << empty << reduced;
+        }
+    }
+    void pngReadOnceInBlocks()
+    {
+        QFETCH(QByteArray, chunks);
+        QFETCH(bool, reduced);
+        QImage img(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, patternPixel(x % 40, y % 30));
+        const QByteArray plain = encode(img, "PNG");
+        const QByteArray png = plain.left(33) + chunks + plain.mid(33);
+        const auto decode = [&](QIODevice &source) {
+            if (reduced)
+                return plat::pic::reducedPng(
+                    source, [](const QSize &) { return QSize(100, 50); }, Qt::white);
+            plat::pic::detail::PngForReader handed(source);
+            return QImageReader(&handed.device(), "png").read().convertToFormat(QImage::Format_RGB32);
+        };
+        CountingDevice plainSource(plain);
+        const QImage expected = decode(plainSource);
+        QVERIFY(!expected.isNull());
+        CountingDevice source(png);
+        QCOMPARE(decode(source), expected);
+        // Qt's reader over the same bytes, through Qt's buffer.
+        CountingDevice qtSource(png, true);
+        QVERIFY(!QImageReader(&qtSource, "png").read().isNull());
+        QVERIFY2(source.bytesRead <= png.size() + 1024,
+                 qPrintable(QStringLiteral("%1 bytes of %2").arg(source.bytesRead).arg(png.size())));
+        QVERIFY2(source.reads <= qtSource.reads + 8,
+                 qPrintable(QStringLiteral("%1 reads, Qt's reader %2").arg(source.reads).arg(qtSource.reads)));
+    }
+
+    // A picture drawn at its own size onto the back colour (as the picture
+    // browser draws each file it reads whole, and pictool render) holds the
+    // decoded picture and the drawing, not a third copy: the decoded picture
+    // goes once drawn, and the drawing is made opaque in its own memory. A
+    // PNG of 16 bits a channel is decoded at 8 bytes a pixel.
+    void drawnAtItsOwnSizeWithoutACopy_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("decodedBytes"); // a pixel
+        QTest::newRow("8 bits a channel") << int(QImage::Format_ARGB32) << 4;
+        QTest::newRow("16 bits a channel") << int(QImage::Format_RGBA64) << 8;
+    }
+    void drawnAtItsOwnSizeWithoutACopy()
+    {
+        QFETCH(int, format);
+        QFETCH(int, decodedBytes);
+        const QSize own(3000, 2000);
+        QImage img(own, QImage::Format_ARGB32);
+        for (int y = 0; y < own.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < own.width(); ++x)
+                line[x] = qRgba(x & 0xff, y & 0xff, (x + y) & 0xff, 128 + (x & 0x7f));
+        }
+        const QString path = write("drawn.png", encode(img.convertToFormat(QImage::Format(format)), "PNG"));
+        img = QImage();
+        const testing::ResidentPeak peak;
+        if (!peak.isValid())
+            QSKIP("the kernel lets this process not reset its resident peak");
+        const QImage drawn = plat::pic::LoadPictureGdiPlus(path, true, {}, QColor(0x12, 0x34, 0x56));
+        const long grownKb = peak.grownKb();
+        QCOMPARE(drawn.size(), own);
+        QCOMPARE(drawn.format(), QImage::Format_RGB32);
+        const long pixelsKb = long(own.width()) * own.height() / 1024;
+        const long boundKb = pixelsKb * (decodedBytes + 4) * 4 / 3;
+        QVERIFY2(grownKb < boundKb, qPrintable(QStringLiteral("%1 KB, the picture %2 KB and the drawing %3 KB")
+                                                   .arg(grownKb)
+                                                   .arg(pixelsKb * decodedBytes)
+                                                   .arg(pixelsKb * 4)));
     }
 
     // A picture file is read a block at a time, however little a reader asks
