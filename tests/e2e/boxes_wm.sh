@@ -161,8 +161,7 @@ open_skinzip_password() {
     mkdir -p "$E2E_HOME/zip"
     cp "$E2E_INSTALL/Skins/Graphite/"* "$E2E_HOME/zip/"
     (cd "$E2E_HOME/zip" && zip -q -X -P secret "$E2E_HOME/Locked.zip" ./*)
-    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked >/dev/null
-    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF2 "$E2E_HOME/Locked.zip" >/dev/null
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked ZF2 "$E2E_HOME/Locked.zip" >/dev/null
     zip_ready=yes
   fi
   # The tool of the cell before may still report the refused install.

@@ -38,8 +38,7 @@ start_mend() {
   e2e_private_install "$INSTALL"
   mkdir -p "$E2E_INSTALL/Skins/Broken"
   echo x >"$E2E_INSTALL/Skins/Broken/top_left.bmp"
-  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings errSkinn Broken >/dev/null
-  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings Kmsg d >/dev/null
+  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings errSkinn Broken Kmsg d >/dev/null
   e2e_start "$E2E_INSTALL/Skinmend"
   pid=$E2E_PID
   win=$(e2e_wait_output 120 "Skinmend's window" bash -c "for i in \$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do [ \"\$(xdotool getwindowname \$i 2>/dev/null)\" = Skinmend ] && echo \$((i)); done | head -1")
