@@ -108,20 +108,29 @@ e2e_start_designer() {
 
 # e2e_pictavo_folder INSTALL BUILD NAME: E2E_DB (E2E_HOME/NAME) with Pictavo set to show E2E_PICS (PNG, JPEG, GIF).
 e2e_pictavo_folder() {
-  local install=$1 build=$2 kv
+  local install=$1 build=$2
   INICTL=$build/tools/inictl/inictl
   E2E_DB=$E2E_HOME/$3
   mkdir -p "$E2E_DB/resource"
   cp "$install/resource/Pictavo" "$E2E_DB/resource/Pictavo"
   E2E_PICS=$E2E_HOME/pics
-  mkdir -p "$E2E_PICS"
-  convert -size 800x600 xc:teal "$E2E_PICS/0.png"
-  convert -size 800x600 gradient:navy-orange "$E2E_PICS/a.jpg"
-  convert -delay 50 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$E2E_PICS/c.gif"
-  for kv in "dest=$E2E_PICS" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1 \
-    showll=0; do
-    "$INICTL" set "$E2E_DB/resource/Morvane.INI" Settings "${kv%%=*}" "${kv#*=}"
-  done
+  e2e_pictures "$build" grid "$E2E_PICS"
+  "$INICTL" set "$E2E_DB/resource/Morvane.INI" Settings dest "$E2E_PICS" rows 4 frameprop 0 gformc 8421504 slsh 1 \
+    anigifp 1 beeps 0 sautor 0 showmb 1 showll 0
+}
+
+# e2e_pictures BUILD SET DEST: copies the picture folder SET (see
+# tests/e2e/pictures.sh) into DEST. The fixture e2e_pictures made each set
+# once for the run, in the build folder; a test run without it makes the set
+# itself.
+e2e_pictures() {
+  local made=$1/e2e-pictures
+  if [ ! -d "$made/$2" ]; then
+    made=$E2E_HOME/.pictures
+    [ -d "$made/$2" ] || bash "$(dirname "${BASH_SOURCE[0]}")/pictures.sh" "$made" "$2"
+  fi
+  mkdir -p "$3"
+  cp -R "$made/$2/." "$3/"
 }
 
 # e2e_launch_pictavo DB: starts Pictavo of e2e_pictavo_folder and waits for

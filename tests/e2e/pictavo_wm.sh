@@ -47,7 +47,7 @@ db=$E2E_DB
 # three of these photos, however many cores the machine has, so the build
 # lasts many of their decoding times.
 if [ "$CASE" = build ]; then
-  convert -size 4800x3600 gradient:teal-maroon "$E2E_PICS/d000.png"
+  e2e_pictures "$BUILD" photo "$E2E_PICS"
   for i in $(seq 1 15); do
     ln "$E2E_PICS/d000.png" "$E2E_PICS/d$(printf %03d "$i").png"
   done
