@@ -220,11 +220,14 @@ no_blocking_program() { [ -z "$(blocking_programs)" ]; }
 # The box's window, once it is shown.
 box_window() {
   local id
-  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
-    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
-      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id" && return 0
+  for id in $(e2e_x findall "$BOX_TITLE" 2>/dev/null); do
+    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] && is_dialog "$id" && echo "$id" && return 0
   done
   return 1
+}
+# is_dialog ID: the window's type is a dialog's.
+is_dialog() {
+  [[ "$(e2e_x type "$1" 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_DIALOG* ]]
 }
 
 # True when the box is gone (closed, not only minimised).
@@ -257,7 +260,7 @@ owner_back() {
   active=$(e2e_active)
   [ "$active" = "$OWNER" ] && return 0
   [ -n "$active" ] && [ "$active" != "$BOX" ] && [ "$(e2e_window_pid "$active")" = "$PROG_PID" ] &&
-    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
+    is_dialog "$active"
 }
 
 # cell CASE ACTION
@@ -416,7 +419,7 @@ linkname_cell() {
 # The box the file dialog shows of its own, once it is shown.
 inner_window() {
   local id
-  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
+  for id in $(e2e_x findall "$BOX_TITLE" 2>/dev/null); do
     [ "$id" != "$BOX" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
       [ "$(($(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))" = "$BOX" ] && echo "$id" && return 0
   done

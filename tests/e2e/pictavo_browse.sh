@@ -38,7 +38,7 @@ e2e_settle "$win"
 # caption (the name of the folder shown, also after a delete run, which sets
 # "Pictavo JQ" and then the folder's name) as its title.
 entry_is_main() {
-  [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(xdotool getwindowname "$win")" = "$1" ]
+  [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(e2e_x name "$win")" = "$1" ]
 }
 shot 01-grid
 e2e_assert "the main window carries the one entry, titled with the folder" e2e_until 30 entry_is_main "$(basename "$folder")"

@@ -310,7 +310,7 @@ other_box() {
   local a
   a=$(e2e_active)
   [ -n "$a" ] && [ "$a" != "$settings" ] && [ "$a" != "$grid" ] &&
-    [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && echo "$a"
+    [ "$(e2e_window_pid "$a" 2>/dev/null)" = "$pid" ] && echo "$a"
 }
 
 # ---- the table ----
@@ -753,8 +753,9 @@ has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON
 # IceWM shows its taskbar over a full-screen window once the pointer enters
 # the screen's bottom edge, and gives the taskbar the focus while it shows.
 button_centre() {
-  xwininfo -id "$button" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
+  local x y w h
+  read -r x y w h < <(e2e_x box "$button")
+  echo "$((x + w / 2)) $((y + h / 2))"
 }
 button_drawn() {
   local xy
@@ -770,7 +771,7 @@ taskbar_over_viewer() {
 }
 icewm_menu_shown() {
   local id
-  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "IceMenu".*/\1/p'); do
+  for id in $(e2e_x findall '^IceMenu$' 2>/dev/null); do
     e2e_is_shown "$id" && return 0
   done
   return 1
@@ -916,7 +917,7 @@ bring_back() {
 wm_list=""
 wm_list_open() {
   wm_list=$(e2e_active)
-  [ -n "$wm_list" ] && [ "$wm_list" != "$other" ] && [ "$(xdotool getwindowname "$wm_list" 2>/dev/null)" = WindowList ]
+  [ -n "$wm_list" ] && [ "$wm_list" != "$other" ] && [ "$(e2e_x name "$wm_list" 2>/dev/null)" = WindowList ]
 }
 pick_in_wm_list() {
   if [ "$(e2e_wm)" = icewm ]; then
