@@ -32,8 +32,9 @@
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
 # at the end (settings, viewer, gif, add, grid, about, away, waiting,
-# doubleclick, build, menukey, fullscreen, window_list): each is a test of its
-# own.
+# doubleclick, build, menukey, fullscreen, window_list), or several of them
+# but build, separated by blanks, run one after the other on one start of the
+# program.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
@@ -1190,15 +1191,25 @@ case_fullscreen() {
   done_row
 }
 
-case "$CASE" in
-settings | viewer | gif | add | grid | about | away | waiting | doubleclick | build | menukey | fullscreen | window_list)
-  "case_$CASE"
-  ;;
-*)
-  echo "e2e: unknown case '$CASE'" >&2
-  exit 2
-  ;;
-esac
+# Several cases in one test (TAB_E2E_CASE names them, separated by blanks)
+# share the program's start: each case ends as it began, the grid alone in
+# front.
+for case_name in $CASE; do
+  case "$case_name" in
+  settings | viewer | gif | add | grid | about | away | waiting | doubleclick | menukey | fullscreen | window_list)
+    "case_$case_name"
+    ;;
+  build)
+    # Its own folder and start.
+    [ "$CASE" = build ] || { echo "e2e: the case build runs alone" >&2; exit 2; }
+    case_build
+    ;;
+  *)
+    echo "e2e: unknown case '$case_name'" >&2
+    exit 2
+    ;;
+  esac
+done
 
 e2e_stop "$pid"
-e2e_done "e2e_pictavo_wm_$CASE"
+e2e_done "e2e_pictavo_wm_${CASE// /_}"
