@@ -798,7 +798,7 @@ e2e_is_active() {
 
 # e2e_in_front ID: true when the window is shown, active and has the keys.
 e2e_in_front() {
-  e2e_is_shown "$1" && e2e_is_active "$1" && [ "$(e2e_x focus 2>/dev/null)" = "$1" ]
+  e2e_x front "$1" 2>/dev/null
 }
 
 # e2e_wm_sync ID: returns once the window manager has handled every request
@@ -872,7 +872,9 @@ e2e_taskbar_windows() {
 
 # e2e_one_entry PID: true when the process has exactly one taskbar entry.
 e2e_one_entry() {
-  [ "$(e2e_taskbar_windows "$1" | wc -l)" -eq 1 ]
+  local entries
+  entries=$(e2e_taskbar_windows "$1")
+  [ -n "$entries" ] && [ "$entries" = "${entries%%$'\n'*}" ]
 }
 
 # e2e_active_is_own PID: true when the active window is a shown window of the process.
@@ -914,7 +916,7 @@ e2e_not_below() {
 
 # e2e_topmost_active PID ID: the window is the process's topmost shown window and the active one.
 e2e_topmost_active() {
-  [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
+  e2e_x topmost "$1" "$2" 2>/dev/null
 }
 
 # IceWM's taskbar: each entry is a task button, an X window of its own inside

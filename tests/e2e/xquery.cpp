@@ -40,6 +40,11 @@
 //                             focus is in, or the nearest window holding it
 //                             that the window manager manages (WM_STATE),
 //                             as xdotool getwindowfocus; status 1 when none
+//   e2e_x front ID            status 0 when the window is viewable, the
+//                             active one and has the keys (as focus tells)
+//   e2e_x topmost PID ID      status 0 when the window is the topmost of the
+//                             process's shown managed windows and the
+//                             active one
 //   e2e_x state ID            its _NET_WM_STATE atoms, "A, B"
 //   e2e_x frame ID            _NET_FRAME_EXTENTS as "l,r,t,b", empty if unset
 //   e2e_x popup PID           the process's first shown override-redirect
@@ -224,6 +229,31 @@ struct X {
             if (this->pid(w) == pid)
                 out.push_back(w);
         return out;
+    }
+
+    // The active window (_NET_ACTIVE_WINDOW); none when unset.
+    xcb_window_t active() const
+    {
+        const auto v = cards(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        return v.empty() ? XCB_WINDOW_NONE : v.front();
+    }
+
+    // The window with the keys: the one the server's focus is in, or the
+    // nearest window holding it that the window manager manages (WM_STATE),
+    // as xdotool getwindowfocus finds it; none when the focus is in none.
+    xcb_window_t focus() const
+    {
+        Reply f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        if (!f || f->focus == XCB_INPUT_FOCUS_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+            return XCB_WINDOW_NONE;
+        const xcb_atom_t wmState = atom("WM_STATE");
+        for (xcb_window_t w = f->focus; w != XCB_WINDOW_NONE;) {
+            if (!cards(w, wmState, wmState).empty())
+                return w;
+            Reply t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+            w = t ? t->parent : XCB_WINDOW_NONE;
+        }
+        return f->focus;
     }
 
     bool hasState(xcb_window_t w, const char *state) const
@@ -617,10 +647,11 @@ bool parseGeometry(const char *s, Rect &r)
 
 int usage()
 {
-    std::fputs("usage: e2e_x find|findall|pid|type|box|clients|taskbar|stack|sized|above|size|shown|iconic|up|\n"
-               "  managed|name|active|focus|state|frame|popup|taskpane|at|pixel|region|look|png|same|settle|\n"
-               "  wmsync|dblclick|pointer ...\n",
-               stderr);
+    std::fputs(
+        "usage: e2e_x find|findall|pid|type|box|clients|taskbar|stack|sized|above|size|shown|iconic|up|\n"
+        "  managed|name|active|focus|front|topmost|state|frame|popup|taskpane|at|pixel|region|look|png|same|settle|\n"
+        "  wmsync|dblclick|pointer ...\n",
+        stderr);
     return 2;
 }
 
@@ -860,29 +891,24 @@ int run(const X &x, std::string_view what, int argc, char **argv)
         std::printf("%s\n", x.name(id).c_str());
         return 0;
     }
-    if (what == "active" && argc == 0) {
-        const auto v = x.cards(x.root, x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-        if (v.empty() || v.front() == XCB_WINDOW_NONE)
+    if ((what == "active" || what == "focus") && argc == 0) {
+        const xcb_window_t w = what == "active" ? x.active() : x.focus();
+        if (w == XCB_WINDOW_NONE)
             return 1;
-        std::printf("%u\n", v.front());
+        std::printf("%u\n", w);
         return 0;
     }
-    if (what == "focus" && argc == 0) {
-        Reply f(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
-        if (!f || f->focus == XCB_INPUT_FOCUS_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
-            return 1;
-        const xcb_atom_t wmState = x.atom("WM_STATE");
-        xcb_window_t shown = f->focus;
-        for (xcb_window_t w = f->focus; w != XCB_WINDOW_NONE;) {
-            if (!x.cards(w, wmState, wmState).empty()) {
-                shown = w;
-                break;
-            }
-            Reply t(xcb_query_tree_reply(x.c, xcb_query_tree(x.c, w), nullptr));
-            w = t ? t->parent : XCB_WINDOW_NONE;
-        }
-        std::printf("%u\n", shown);
-        return 0;
+    if (what == "front" && argc == 1 && hasId)
+        return x.viewable(id) && x.active() == id && x.focus() == id ? 0 : 1;
+    if (what == "topmost" && argc == 2 && hasId) {
+        uint32_t window = 0;
+        if (!parseId(argv[1], window))
+            return 2;
+        xcb_window_t top = XCB_WINDOW_NONE;
+        for (const xcb_window_t w : x.clients(id, "_NET_CLIENT_LIST_STACKING"))
+            if (x.viewable(w))
+                top = w;
+        return top == window && window != XCB_WINDOW_NONE && x.active() == window ? 0 : 1;
     }
     if (what == "up" && argc >= 1) {
         const xcb_atom_t wmState = x.atom("WM_STATE");
