@@ -50,7 +50,7 @@ opt_pid=$!
 end_opt_build() {
   pkill -TERM -P "$opt_pid" 2>/dev/null || true
   kill "$opt_pid" 2>/dev/null || true
-  rm -f "$opt_log"
+  rm -f "$opt_log" "${ctest_log:-}"
 }
 trap end_opt_build EXIT
 
@@ -65,6 +65,31 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# run_tests TITLE CTEST-ARGS...: runs CTest for a phase and notes for the
+# end of the run the tests it skipped (CTest's skip code, 77) and the
+# end-to-end tests with rows that passed without being tried as meant
+# (accepted by the plain Qt program's floor, the floor's own, skipped: their
+# last line, tests/e2e/lib.sh's e2e_rows_told), so that a reader sees them
+# without scrolling back through the phase.
+tests_told=''
+ctest_log=$(mktemp "${TMPDIR:-/tmp}/tabctest-XXXXXX")
+run_tests() {
+  local title=$1 build='' arg prev='' rc=0 skipped rows
+  shift
+  for arg in "$@"; do
+    [ "$prev" = --test-dir ] && build=$arg
+    prev=$arg
+  done
+  ctest "$@" 2>&1 | tee "$ctest_log" || rc=1
+  skipped=$(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (Skipped)$/\1/p' "$ctest_log" | tr '\n' ' ')
+  rows=$(awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); test = $0 }
+    /^e2e: rows accepted by / && /[1-9]/ { sub(/^e2e: /, ""); print "     " test ": " $0 }' \
+    "$build/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+  tests_told+="   $title: skipped: ${skipped:-none}"$'\n'
+  [ -n "$rows" ] && tests_told+="$rows"$'\n'
+  return $rc
+}
+
 status=0
 phase "formatting of the changed files"
 scripts/checkformat.sh || status=1
@@ -73,14 +98,14 @@ phase "the programs' links and includes"
 scripts/checklayout.sh build/asan || status=1
 
 phase "unit and GUI tests (offscreen)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build/asan -LE e2e --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
+QT_QPA_PLATFORM=offscreen run_tests "unit and GUI tests" --test-dir build/asan -LE e2e --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
 
 # Every end-to-end test starts an Xvfb and a window manager of its own
 # (tests/e2e/ondisplay.sh): openbox, and for the tests of windows against the
 # window manager's actions (label wm) IceWM once more, a window manager with
 # a taskbar, where every window can have an entry (tests named *_icewm).
 phase "end-to-end tests (Xvfb + openbox; wm tests also Xvfb + IceWM), $e2e_jobs at once"
-ctest --test-dir build/asan -L e2e --output-on-failure -j "$e2e_jobs" --timeout 600 || status=1
+run_tests "end-to-end tests" --test-dir build/asan -L e2e --output-on-failure -j "$e2e_jobs" --timeout 600 || status=1
 
 # An optimised build is what packagers make: the compiler sees and warns
 # about more, and faults the debug build hides can show. The unit tests run
@@ -105,11 +130,14 @@ cmake --build --preset relwithtests -j "$jobs" || opt_status=$?
 echo "== the optimised build ended $((SECONDS - opt_start)) s after it began"
 if [ "$opt_status" -eq 0 ]; then
   phase "unit tests, optimised build (offscreen)"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build/relwithtests -L unit --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
+  QT_QPA_PLATFORM=offscreen run_tests "unit tests, optimised build" --test-dir build/relwithtests -L unit --output-on-failure -j "$unit_jobs" --timeout 600 || status=1
 else
   status=1
+  tests_told+="   unit tests, optimised build: not run, the build failed"$'\n'
 fi
 phase ''
+echo "== skipped tests and end-to-end rows not tried as meant, phase by phase"
+printf '%s' "$tests_told"
 echo "== time: whole run $((SECONDS - run_start)) s"
 
 exit $status

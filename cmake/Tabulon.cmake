@@ -131,6 +131,9 @@ function(tab_test name)
       set(A_WM openbox)
     endif()
     add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/ondisplay.sh ${A_WM} $<TARGET_FILE:${name}>)
+    # Where no such display can be had (Xvfb or the window manager is not
+    # installed), ondisplay.sh ends with CTest's skip code.
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -306,7 +306,7 @@ void GifWindow::keyReleased(int key)
         m_viewer->close();
         if (main) {
             main->show();
-            main->activateWindow();
+            plat::ui::askForKeys(main, plat::ui::Keys::Activate, plat::ui::Answering::User);
         }
         break;
     }

@@ -5,7 +5,13 @@
 // click is a press of the left button and its release inside the same
 // control, which took input all the while: a control disabled or hidden
 // between the two forgets the press, and a release whose press it did not
-// take (a press during a build, released after it) does nothing.
+// take (a press during a build, released after it) does nothing. The pointer
+// moves between the two belong to the press: the control takes them and its
+// face holds until the release (the show button's faces do not swap under a
+// press, which would hide the face Qt hands the release to). A double click
+// acts only on the control its first press landed on, which took it and
+// took input all the while; elsewhere its second press is a press like any
+// other.
 
 #include <functional>
 #include <QEvent>
@@ -20,17 +26,39 @@ namespace pictavo {
 struct MouseActions {
     // A click of the left button.
     std::function<void()> click;
-    // The second press of a double click of the left button. Without it, that
-    // press is a press like the first (its release clicks again), as for Qt's
-    // buttons.
+    // The second press of a double click of the left button, when the first
+    // press landed on the same control. Without it, or when the first press
+    // landed elsewhere (the first click moved or hid what was under the
+    // pointer), that press is a press like the first (its release clicks
+    // again), as for Qt's buttons.
     std::function<void()> doubleClick;
     // A press of the right button, at its place on the screen; a second one
     // in a row comes as a double click and is a press all the same.
     std::function<void(const QPoint &)> rightDown;
-    // The pointer moves over the control. The control takes the move: the
-    // control under it (the side panel under the show button) does not see
-    // it.
+    // The pointer moves over the control, no press of a click held on it.
+    // The control takes the move: the control under it (the side panel under
+    // the show button) does not see it.
     std::function<void()> move;
+};
+
+// Where the presses of the mouse landed: the widget each press reached
+// first, as Qt's routing chose it (the widget under the pointer, or the one
+// holding the mouse). Qt reports a double click for any second press near
+// the first in time and place, whatever lies under the pointer by then; a
+// control acts on one only when both presses landed on it.
+class PressLandings {
+public:
+    // Every event of the program, before the widget it goes to: the grid
+    // window's event filter over the whole program passes them on. A press
+    // passed on to the widgets under the one it landed on counts once.
+    static void see(const QObject *receiver, const QEvent *event);
+    // True while a double click is delivered whose two presses, of the same
+    // button, landed on the same widget, which took both: a press on a
+    // disabled widget (during a build) lands on none.
+    static bool doubleClickOnOneWidget();
+    // The control, or the widget of it a press landed on, was disabled or
+    // hidden: its presses so far are no first half of a double click.
+    static void forget(const QWidget *control);
 };
 
 // The press a control took towards a click, and what the control does with
@@ -68,8 +96,20 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
-        if (!m_gate.doubleClick(mouse, takesEveryButton, event))
+        if (m_gate.doubleClick(mouse, takesEveryButton, event))
+            return;
+        if (PressLandings::doubleClickOnOneWidget()) {
             Control::mouseDoubleClickEvent(event);
+            return;
+        }
+        // The first press landed elsewhere: a press of its own for the Qt
+        // control too (a list selects the item under it and takes no double
+        // click on it, whichever item it took its last press on).
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+        press.setTimestamp(event->timestamp());
+        Control::mousePressEvent(&press);
+        event->setAccepted(press.isAccepted());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -5,6 +5,7 @@
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/convert.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QCloseEvent>
@@ -103,8 +104,7 @@ void LinkNameDialog::activate()
     List3.clear();
     if (!Text1->text().isEmpty())
         Text1->selectAll();
-    raise();
-    activateWindow();
+    plat::ui::askForKeys(this, plat::ui::Keys::ActivateAndRaise, plat::ui::Answering::User);
     Text1->setFocus();
 }
 

@@ -246,8 +246,7 @@ void OwnerWindow::resizeHandler()
     // In front: a window that waits for an answer, else the window shown last
     // (the About box over the grid).
     QWidget *front = QApplication::activeModalWidget() ? windowInFront() : back.last();
-    front->raise();
-    front->activateWindow();
+    plat::ui::askForKeys(front, plat::ui::Keys::ActivateAndRaise);
     if (!m_form1->viewerShown())
         return;
     ViewerWindow *viewer = m_form1->viewer();

@@ -318,10 +318,22 @@ void SettingsDialog::changeEvent(QEvent *event)
             // The main window went with them: the program was minimised.
             if (m_main->isMinimized() || plat::ui::wmState(m_main) == plat::ui::WmState::Iconic)
                 return;
-            setWindowState(Qt::WindowNoState);
-            show();
-            raise();
-            activateWindow();
+            // Maximised or full screen, the dialog (on top of other windows)
+            // takes its size back at once, asking nothing of the window
+            // manager. Minimised alone, it comes back once the user is back
+            // with the program: shown while the user is in another program,
+            // the window manager would put it over that program.
+            if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+            plat::ui::whenProgramHoldsKeys(this, [this] {
+                if (m_main->isMinimized() || plat::ui::wmState(m_main) == plat::ui::WmState::Iconic)
+                    return;
+                if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+                    setWindowState(Qt::WindowNoState);
+                    show();
+                }
+                plat::ui::askForKeys(this, plat::ui::Keys::ActivateAndRaise);
+            });
         });
 }
 

@@ -7,6 +7,7 @@
 #include "pictavo/state.h"
 #include "pictavo/thumbnailgridwindow.h"
 #include "platform/process.h"
+#include "platform/ui/windowrules.h"
 #include "platform/units.h"
 
 #include <QAction>
@@ -41,12 +42,13 @@ void ThumbnailGridWindow::enableAfterDialog()
 {
     setEnabled(true);
     // The window manager hands the keys on as the dialog goes: where it gave
-    // them elsewhere, it is asked for them. What it grants comes in front
-    // with the keys; a refusal leaves the program it chose in front with
-    // them.
+    // them to another window of the program, the grid asks for them, in
+    // answer to the user's answer to the dialog. What the window manager
+    // grants comes in front with the keys; where it gave them to another
+    // program, that program keeps them.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isMinimized() && !QApplication::activeModalWidget() && QApplication::activeWindow() != this)
-            activateWindow();
+        if (!QApplication::activeModalWidget() && QApplication::activeWindow() != this)
+            plat::ui::askForKeys(this, plat::ui::Keys::Activate, plat::ui::Answering::User);
     });
 }
 
@@ -213,8 +215,11 @@ void ThumbnailGridWindow::mouseDoubleClickEvent(QMouseEvent *event)
         QWidget::mouseDoubleClickEvent(event); // another button's second press is a press
         return;
     }
+    // Only where the double click's first press landed too: a second press
+    // on the background after a first one elsewhere is a press, which does
+    // nothing there.
     const QWidget *under = childAt(event->position().toPoint());
-    if ((under == nullptr || under == m_gridPage) && gridActive())
+    if ((under == nullptr || under == m_gridPage) && gridActive() && PressLandings::doubleClickOnOneWidget())
         close();
 }
 
@@ -265,6 +270,7 @@ void ThumbnailGridWindow::cellMouse(MouseLabel *hit, int k)
 
 bool ThumbnailGridWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    PressLandings::see(watched, event);
     if (consumedClickEvent(watched, event))
         return true;
     const QEvent::Type type = event->type();

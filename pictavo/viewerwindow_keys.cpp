@@ -248,7 +248,7 @@ void ViewerWindow::keyReleased(int key)
         close();
         if (main) {
             main->show();
-            main->activateWindow();
+            plat::ui::askForKeys(main, plat::ui::Keys::Activate, plat::ui::Answering::User);
         }
         break;
     }

@@ -8,7 +8,10 @@
 #    includes only shared code;
 #  - every test starts through the project's test main (TAB_TEST_MAIN or
 #    TAB_TEST_MAIN_CORE), never Qt's own QTEST_MAIN, QTEST_GUILESS_MAIN or
-#    QTEST_APPLESS_MAIN.
+#    QTEST_APPLESS_MAIN;
+#  - the programs ask for the keys or a raise of a window only through
+#    plat::ui::askForKeys (platform/ui/windowrules.h): no activateWindow(),
+#    no raise of a window, no focus call of their own.
 # Exits non-zero and names what breaks the rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -113,7 +116,7 @@ for f in "${existing[@]}"; do
   case "${f##*/}" in
   tst_*.cpp)
     tests_checked=$((tests_checked + 1))
-    if ! grep -qE '\bTAB_TEST_MAIN(_CORE|_SMALLDISK)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
+    if ! grep -qE '\bTAB_TEST_MAIN(_CORE|_SMALLDISK|_AFTER)?\(|\btesting::prepareTestEnvironment\(' "$f"; then
       echo "$f has no TAB_TEST_MAIN / TAB_TEST_MAIN_CORE: run alone, it would use the user's HOME and display." >&2
       status=1
     fi
@@ -125,5 +128,29 @@ if [ "$tests_checked" -eq 0 ]; then
   status=1
 fi
 
-[ $status -eq 0 ] && echo "Layout: $checked programs' links, ${#existing[@]} files' includes and $tests_checked tests' mains checked."
+# --- the keys and raises -----------------------------------------------------
+# One function asks for the keys or a raise, so that the rule it keeps (only
+# while the program holds the keys, at the time of the user's event) is
+# written once. A raise of a child widget (its place among its siblings) is
+# no request of the window manager's and stays free; a raise of a window
+# through a pointer to it is left to review.
+keys_checked=0
+for f in "${existing[@]}"; do
+  case "$f" in
+  tests/* | bench/* | tools/* | platform/ui/windowrules.* | platform/ui/x11window.*) continue ;;
+  *.cpp | *.h) ;;
+  *) continue ;;
+  esac
+  keys_checked=$((keys_checked + 1))
+  if grep -HnE '\b(activateWindow|requestActivate|setActiveWindow|x11GiveFocus|x11RaiseWhereCovered|x11RequestActivation|xcb_set_input_focus|XSetInputFocus)[[:space:]]*\(|window\(\)[[:space:]]*->[[:space:]]*raise[[:space:]]*\(' "$f" >&2; then
+    echo "$f asks for the keys or raises a window itself; ask through plat::ui::askForKeys (platform/ui/windowrules.h)." >&2
+    status=1
+  fi
+done
+if [ "$keys_checked" -eq 0 ]; then
+  echo "Found no program files to check for requests of the keys." >&2
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "Layout: $checked programs' links, ${#existing[@]} files' includes, $tests_checked tests' mains and $keys_checked files' requests for the keys checked."
 exit $status

@@ -188,8 +188,20 @@ public:
     void btn_Click(int index);
     void Tauto_Timer();
 
-    // The shown record's image folder (made when missing), "" without one.
-    QString fFol();
+    // The shown record's image folder, made when missing (with the history
+    // folder above it). No path while no title is shown: there is nothing to
+    // do. A folder that cannot be made gives no path either, but that folder
+    // and the cause, which the caller tells (tellFolderNotMade).
+    struct OwnFolder {
+        QString path;
+        QString failed; // the folder that could not be made
+        int error = 0;  // why (errno); 0 when nothing failed
+        bool cannotBeMade() const { return error != 0; }
+    };
+    OwnFolder fFol();
+    // A folder made for the shown record that cannot be made, told as a
+    // failed write with the folder and its cause.
+    void tellFolderNotMade(const QString &folder, int error);
     // A write refused because a folder of the record is a link to another
     // place (a received database), told as a failed write: the folder, and
     // what was not saved ("The record").

@@ -6,13 +6,17 @@
 
 #include "common/dbsettings.h"
 #include "common/settingskeys.h"
+#include "platform/atomicfile.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/safepath.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace keys = common::keys;
 
@@ -23,9 +27,17 @@ namespace {
 // The marker the picture opener expects beside PicDir1.
 const QString PictureOpenerMarker = QStringLiteral("P101");
 
+// Makes folder when it is missing: 0, or the errno of the failure.
+int makeMissingFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return 0;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
+}
+
 } // namespace
 
-QString RecordWindow::fFol()
+RecordWindow::OwnFolder RecordWindow::fFol()
 {
     const QString title = txt[0]->text();
     if (title.isEmpty())
@@ -34,11 +46,16 @@ QString RecordWindow::fFol()
     const QString folder = paths.imageFolder(title);
     if (folder.isEmpty())
         return {};
-    if (!QFileInfo(paths.historyRoot()).isDir() && !QDir().mkdir(paths.historyRoot()))
-        return {};
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-        return {};
-    return folder;
+    for (const QString &made : {paths.historyRoot(), folder}) {
+        if (const int error = makeMissingFolder(made))
+            return {QString(), made, error};
+    }
+    return {folder, QString(), 0};
+}
+
+void RecordWindow::tellFolderNotMade(const QString &folder, int error)
+{
+    plat::tellFailedWrite(plat::writeErrorMessage(folder, error), plat::vbCritical, QString(), this);
 }
 
 void RecordWindow::Image1_Click()
@@ -58,16 +75,24 @@ void RecordWindow::Image1_Click()
 
 void RecordWindow::Image3_Click()
 {
-    if (txt[0]->text().isEmpty())
-        return;
-    const QString folder = fFol();
-    if (!folder.isEmpty())
-        plat::openWithDesktop(folder);
+    const OwnFolder folder = fFol();
+    if (folder.cannotBeMade())
+        tellFolderNotMade(folder.failed, folder.error);
+    else if (!folder.path.isEmpty())
+        plat::openWithDesktop(folder.path);
 }
 
 void RecordWindow::Image4_Click()
 {
-    if (!common::writeSettingsOrTell(state().settingsFile(), {{keys::dest, fFol()}}))
+    // Without a shown title dest is "" and the browser shows its own folder;
+    // an image folder that cannot be made is told, and the browser is not
+    // started to show another.
+    const OwnFolder folder = fFol();
+    if (folder.cannotBeMade()) {
+        tellFolderNotMade(folder.failed, folder.error);
+        return;
+    }
+    if (!common::writeSettingsOrTell(state().settingsFile(), {{keys::dest, folder.path}}))
         return;
     if (!plat::startProgram(state().paths.resourceFolder() + QLatin1String("/Pictavo")))
         plat::msgBox(plat::RuntimeError(plat::ErrFileNotFound).unexpectedMessage(), plat::vbCritical, QString(), this);

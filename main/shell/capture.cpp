@@ -96,10 +96,14 @@ MenuWindow::CaptureTarget MenuWindow::captureTarget(const QString &ext)
     // the image folder (or is no file name at all) gives no file.
     if (!plat::isSafeFileName(*part + ext))
         return {QString(), CaptureRefusal::NoFileName, images + QLatin1Char('/') + *part + ext};
-    const QString folder = m_pad->fFol();
-    if (folder.isEmpty() || plat::isSymLink(folder))
+    const core::RecordWindow::OwnFolder folder = m_pad->fFol();
+    if (folder.cannotBeMade())
+        return {QString(), CaptureRefusal::FolderNotMade, folder.failed, folder.error};
+    if (folder.path.isEmpty())
         return {};
-    return {folder + QLatin1Char('/') + *part, CaptureRefusal::None, QString()};
+    if (plat::isSymLink(folder.path))
+        return {QString(), CaptureRefusal::FolderIsLink, folder.path};
+    return {folder.path + QLatin1Char('/') + *part, CaptureRefusal::None, QString()};
 }
 
 void MenuWindow::tellRefusal(const CaptureTarget &target, const QString &notSaved)
@@ -114,6 +118,9 @@ void MenuWindow::tellRefusal(const CaptureTarget &target, const QString &notSave
         plat::tellFailedWrite(QStringLiteral("The last-edit stamp of this record makes no file name in its folder:\n") +
                                   target.where + QLatin1Char('\n') + notSaved + QStringLiteral(" was not saved."),
                               plat::vbExclamation, QStringLiteral("Save"), m_pad);
+        return;
+    case CaptureRefusal::FolderNotMade:
+        m_pad->tellFolderNotMade(target.where, target.error);
         return;
     }
 }
@@ -173,7 +180,10 @@ void MenuWindow::mSaveas2_Click()
     const QString text = m_pad->txtMain[0]->text();
     const CaptureTarget target = captureTarget(QStringLiteral(".txt"));
     if (target.base.isEmpty()) {
-        tellRefusal(target, QStringLiteral("The text file"));
+        // An empty body needs no folder: where none can be made, there is no
+        // copy to delete either.
+        if (!text.isEmpty() || target.refusal != CaptureRefusal::FolderNotMade)
+            tellRefusal(target, QStringLiteral("The text file"));
         return;
     }
     const QString name = target.base + QLatin1String(".txt");

@@ -222,8 +222,7 @@ void FindReplaceWindow::showFind(bool findOnly)
     // (shown again with the record window, it did not).
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     common::ui::ShowRestored(this);
-    plat::ui::raiseWindow(this);
-    activateWindow();
+    plat::ui::askForKeys(this, plat::ui::Keys::ActivateAndRaise, plat::ui::Answering::User);
     FindOpen = -1;
     LayoutFind(findOnly);
 }

@@ -84,13 +84,14 @@ public:
     QString CaptureBaseName();
     // Where the capture (ext ".bmp") or the body copy (".txt") goes. No base
     // when FCupmax keeps no part of the stamp or no record is shown; none
-    // either, with a refusal to tell, when the image folder is a link or the
-    // stamp makes no file name in it.
-    enum class CaptureRefusal { None, FolderIsLink, NoFileName };
+    // either, with a refusal to tell, when the image folder is a link, the
+    // stamp makes no file name in it or the folder cannot be made.
+    enum class CaptureRefusal { None, FolderIsLink, NoFileName, FolderNotMade };
     struct CaptureTarget {
         QString base; // the file without its extension
         CaptureRefusal refusal = CaptureRefusal::None;
-        QString where; // the folder that is a link, or the file the stamp would name
+        QString where; // the folder that is a link or cannot be made, or the file the stamp would name
+        int error = 0; // why the folder cannot be made (errno)
     };
     CaptureTarget captureTarget(const QString &ext);
     // The leading part of a last-edit stamp that FCupmax keeps; nothing for

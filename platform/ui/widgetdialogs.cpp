@@ -256,16 +256,17 @@ private:
 
 // While a dialog is open; when it closes, the window it belongs to is asked
 // to be made active again (the window manager may have handed the focus to
-// another window of the program meanwhile). What the window manager grants
-// it raises with the keys; where it gives the keys to another program
-// instead, that program stays in front.
+// another window of the program meanwhile), in answer to the user's answer.
+// What the window manager grants it raises with the keys; where it gave the
+// keys to another program instead, that program keeps them and stays in
+// front.
 class OwnerBack {
 public:
     explicit OwnerBack(QWidget *owner) : m_owner(owner) {}
     ~OwnerBack()
     {
         if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
-            m_owner->activateWindow();
+            askForKeys(m_owner, Keys::Activate, Answering::User);
     }
     OwnerBack(const OwnerBack &) = delete;
     OwnerBack &operator=(const OwnerBack &) = delete;

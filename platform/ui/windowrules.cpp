@@ -123,22 +123,114 @@ bool programHasKeys()
                        [focus](const QWindow *w) { return w->handle() && w->winId() == focus; });
 }
 
-// Moves the keys from the program's window that has them straight to another
-// of its windows on the screen, as a program holding the focus may: a window
-// manager may refuse an activation request as old. Does nothing while the
-// program does not have the keys. The request carries the time of the event
-// it answers (time 0: the latest event the program has handled), so that it
-// loses to a change the window manager made later, for a later action of
-// the user.
-void handFocusTo(QWidget *window, std::uint32_t time = 0)
+// The rule for every request: while the program holds the keys. Answering
+// the user's own key or click in the program (at its time), also while
+// another program or none holds them, where the user has pressed nothing
+// anywhere since: the window manager moved the keys there on its own (as a
+// dialog of the program went), not for the user. The program moves the keys
+// itself only from its window that has them.
+bool mayAskForKeys(Keys what, Answering answering, std::uint32_t time)
 {
-    if (!onX11() || !window || !window->isWindow() || !window->isVisible() || window->isMinimized() ||
-        !window->windowHandle() || !window->windowHandle()->isExposed() ||
-        x11FocusWindow() == window->internalWinId() || !programHasKeys())
-        return;
-    x11GiveFocus(window->internalWinId(), time ? time : x11EventTime());
-    x11Flush();
+    if (programHasKeys())
+        return true;
+    if (what == Keys::Move || answering != Answering::User)
+        return false;
+    // Off X11 there is no other program to take them from.
+    return !onX11() || !x11UserPressedSince(time);
 }
+
+// A request for a window not on the screen yet, made once it is (a window
+// manager takes no request for a window it does not manage yet), where the
+// rule still allows it then; dropped when the window is hidden once shown, or
+// another request for it comes first.
+class PendingKeys final : public QObject {
+public:
+    PendingKeys(QWidget *window, Keys what, Answering answering, std::uint32_t time)
+        : QObject(window), m_window(window), m_what(what), m_answering(answering), m_time(time)
+    {
+        setObjectName(QLatin1String(Name));
+        window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
+    }
+    static void dropFor(QWidget *window)
+    {
+        delete window->findChild<PendingKeys *>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Hide) {
+            deleteLater();
+            m_window->removeEventFilter(this);
+        } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose &&
+                   m_window->windowHandle()->isExposed()) {
+            m_window->removeEventFilter(this);
+            m_window->windowHandle()->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, [window = m_window, what = m_what, answering = m_answering, time = m_time] {
+                askForKeys(window, what, answering, time);
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *Name = "plat_pendingkeys";
+    QWidget *m_window;
+    Keys m_what;
+    Answering m_answering;
+    std::uint32_t m_time;
+};
+
+} // namespace
+
+bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t time)
+{
+    if (!window)
+        return false;
+    window = window->window();
+    PendingKeys::dropFor(window);
+    if (!onX11()) {
+        if (!mayAskForKeys(what, answering, 0) || !window->isVisible() || window->isMinimized())
+            return false;
+        if (what == Keys::ActivateAndRaise)
+            window->raise();
+        window->activateWindow();
+        return true;
+    }
+    if (!time)
+        time = answering == Answering::User ? x11UserEventTime() : x11EventTime();
+    if (!time || !window->windowHandle() || !mayAskForKeys(what, answering, time))
+        return false;
+    if (!window->isVisible() || window->isMinimized() || !window->windowHandle()->isExposed()) {
+        // The keys move only to a window on the screen; one the window
+        // manager is to activate (a window being shown or restored) is asked
+        // for once it is there, at the time of the event the request answers.
+        if (what != Keys::Move)
+            new PendingKeys(window, what, answering, time);
+        return false;
+    }
+    const WId id = window->internalWinId();
+    const WId focus = x11FocusWindow();
+    switch (what) {
+    case Keys::Move:
+        if (focus == id)
+            return false;
+        x11GiveFocus(id, time);
+        break;
+    case Keys::ActivateAndRaise:
+        x11RaiseWhereCovered(id);
+        [[fallthrough]];
+    case Keys::Activate:
+        x11RequestActivation(id, time, windowWithId(focus) ? focus : 0);
+        break;
+    }
+    x11Flush();
+    return true;
+}
+
+namespace {
 
 // The window that owns a window, none for a main window.
 const QWidget *ownerOf(const QWidget *window)
@@ -235,7 +327,7 @@ private:
             m_owner = owner;
             return;
         }
-        handFocusTo(owner, time);
+        askForKeys(owner, Keys::Move, Answering::Program, time);
         done();
     }
     void stop()
@@ -293,16 +385,20 @@ void minimiseWithProgram(QWidget *window)
     window->setWindowState(window->windowState() | Qt::WindowMinimized);
 }
 
-void raiseWindow(QWidget *window)
+void whenProgramHoldsKeys(QObject *context, std::function<void()> act)
 {
-    if (!window || !programHasKeys())
-        return;
-    if (!onX11() || !window->testAttribute(Qt::WA_WState_Created)) {
-        window->raise();
+    if (programHasKeys()) {
+        act();
         return;
     }
-    x11RaiseWhereCovered(window->winId());
-    x11Flush();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, context,
+                                   [connection, act = std::move(act)](QWindow *window) {
+                                       if (!window)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       act();
+                                   });
 }
 
 void bringInFront(QWidget *waiting)
@@ -315,8 +411,7 @@ void bringInFront(QWidget *waiting)
             owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
     if (waiting->isMinimized())
         waiting->setWindowState(waiting->windowState() & ~Qt::WindowMinimized);
-    raiseWindow(waiting);
-    waiting->activateWindow();
+    askForKeys(waiting, Keys::ActivateAndRaise);
 }
 
 QWidget *waitingWindowOver(const QWidget *window)
@@ -457,7 +552,7 @@ public:
             if ((shown && wmState(blocked) == WmState::Iconic) || !programHasKeys())
                 return;
             bringInFront(modal);
-            handFocusTo(modal, time);
+            askForKeys(modal, Keys::Move, Answering::Program, time);
         });
     }
 
@@ -469,7 +564,7 @@ private:
     static void keysArrived(WId id)
     {
         if (QWidget *w = windowWithId(id))
-            handFocusTo(waitingWindowOver(w));
+            askForKeys(waitingWindowOver(w), Keys::Move);
     }
 };
 

@@ -12,6 +12,9 @@
 #include <QRect>
 #include <QSet>
 
+#include <cstdint>
+#include <functional>
+
 class QWidget;
 
 namespace plat::ui {
@@ -61,17 +64,52 @@ void minimise(QWidget *window);
 // program down again.
 void minimiseWithProgram(QWidget *window);
 
-// Raises a window in front of the windows that cover it, as a stacking
-// request to the window manager, while the program has the keys: a window is
-// never raised over another program that has them, so that the user never
-// sees one program and types into another. Never a request for the user's
-// attention (IceWM takes a plain raise from a program as one, and gives the
-// window a flashing taskbar entry of its own). Every rule raises through it.
-void raiseWindow(QWidget *window);
+// The one way the programs ask for the keys or a raise: every request to
+// activate one of their windows, to raise it or to move the keys to it goes
+// through askForKeys, and nothing else of the programs asks the window
+// manager or the X server for either (no activateWindow(), no raise() of a
+// window, no focus call of its own).
+//
+// A request is made only while the program holds the keys (the server's
+// focus in one of its windows, asked at the moment of the request), or, for
+// a request that answers the user's own key or click in the program, where
+// the user has pressed no key or button anywhere since that key or click
+// (the window manager moved the keys on its own, as a dialog went); it
+// carries the time of the event it answers, never the server's current
+// time. A late program (a busy machine) thus never takes the keys from the
+// program the user turned to meanwhile, whatever the window manager makes of
+// an old request. A
+// window is raised only together with the keys, never over a program that
+// holds them, and never as a request for the user's attention (IceWM takes a
+// plain raise from a program as one and gives the window a flashing taskbar
+// entry of its own).
+enum class Keys {
+    Activate,         // the window manager asked to make the window the active one
+    ActivateAndRaise, // the same, the window raised in front of what covers it
+    Move,             // the keys moved from the program's window that has them, by the program itself
+};
+enum class Answering {
+    Program, // one of the program's own rules: only while it holds the keys
+    User,    // the user's latest key or click in the program
+};
+// True when the request went out. time: the time of the event the request
+// answers; 0 takes the latest event the program handled (Program) or the
+// user's latest key or click in it (User). A window not on the screen yet
+// gets the request once it is, where the rule still allows it then.
+bool askForKeys(QWidget *window, Keys what, Answering answering = Answering::Program, std::uint32_t time = 0);
+
+// Runs act once the program holds the keys: at once where it holds them now,
+// else when they next come to one of its windows (the user comes back to the
+// program), unless context has gone. For what a window does for itself that
+// the window manager answers with a raise (a window taking its own size back
+// from full screen, or back from a minimise of its own): done while the user
+// is in another program, it would put the window over that program.
+void whenProgramHoldsKeys(QObject *context, std::function<void()> act);
 
 // Brings a window that waits for an answer back in front of the windows it
 // blocks: the windows it belongs to restored where minimised, the window
-// itself restored, raised (raiseWindow) and asked to be made active.
+// itself restored, and where the program holds the keys, raised and made
+// active (askForKeys).
 void bringInFront(QWidget *waiting);
 
 // A close the window manager asks of a window of the program (its taskbar

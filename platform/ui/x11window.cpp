@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #if defined(TAB_HAVE_XCB) && QT_CONFIG(xcb)
 #include <algorithm>
@@ -91,6 +92,104 @@ void requestOfWindowManager(xcb_connection_t *c, WId window, const char *type, s
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
 }
+
+// True when the window manager names the request or state among what it
+// supports (the root window's _NET_SUPPORTED), asked of the server now: a
+// window manager started after the program counts.
+bool wmSupports(xcb_connection_t *c, const char *name)
+{
+    const auto cookie = xcb_get_property(c, 0, rootWindow(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return false;
+    const int n = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    return std::find(data, data + std::max(n, 0), atom(c, name)) != data + std::max(n, 0);
+}
+
+// The user's presses anywhere on the server, watched on a connection of the
+// program's own: Qt's connection hands the program its events in order, so
+// what the user did after the event the program is handling waits behind
+// it there. This connection is read as its events come and, when asked, up
+// to the moment of asking.
+class UserPresses {
+public:
+    static void start()
+    {
+        if (!one)
+            one = new UserPresses;
+    }
+    // The server time of the user's latest press, 0 where none was seen.
+    static std::uint32_t latest()
+    {
+        start();
+        return one->latestUpToNow();
+    }
+
+private:
+    UserPresses()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_c, &xcb_input_id);
+        if (!ext || !ext->present)
+            return;
+        m_opcode = ext->major_opcode;
+        // Raw events reach every client that asks for them, whatever grab is
+        // on, from version 2.1 on.
+        const ReplyPtr<xcb_input_xi_query_version_reply_t> version(
+            xcb_input_xi_query_version_reply(m_c, xcb_input_xi_query_version(m_c, 2, 2), nullptr), &std::free);
+        if (!version || (version->major_version == 2 && version->minor_version < 1))
+            return;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t mask;
+        } select{};
+        select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+        select.head.mask_len = 1;
+        select.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+        xcb_input_xi_select_events(m_c, rootWindow(m_c), 1, &select.head);
+        xcb_flush(m_c);
+        m_watching = true;
+        // Read as they come, so that they never pile up.
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_c), QSocketNotifier::Read, qApp);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { take(); });
+    }
+
+    std::uint32_t latestUpToNow()
+    {
+        if (!m_watching)
+            return 0;
+        // The answer to a question comes after every event the server sent
+        // before it.
+        const ReplyPtr<xcb_get_input_focus_reply_t> sync(
+            xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr), &std::free);
+        take();
+        return m_latest;
+    }
+
+    void take()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_GE_GENERIC &&
+                reinterpret_cast<const xcb_ge_generic_event_t *>(event)->extension == m_opcode) {
+                const auto *raw = reinterpret_cast<const xcb_input_raw_key_press_event_t *>(event);
+                if ((raw->event_type == XCB_INPUT_RAW_KEY_PRESS || raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS) &&
+                    (!m_latest || std::int32_t(raw->time - m_latest) > 0))
+                    m_latest = raw->time;
+            }
+            std::free(event);
+        }
+    }
+
+    static inline UserPresses *one = nullptr;
+    xcb_connection_t *m_c = nullptr;
+    std::uint8_t m_opcode = 0;
+    bool m_watching = false;
+    QSocketNotifier *m_notifier = nullptr;
+    std::uint32_t m_latest = 0;
+};
 
 } // namespace
 #endif
@@ -221,6 +320,47 @@ void x11GiveFocus(WId window, std::uint32_t time)
 #endif
 }
 
+void x11RequestActivation(WId window, std::uint32_t time, WId current)
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    if (!c || time == XCB_CURRENT_TIME)
+        return;
+    if (wmSupports(c, "_NET_ACTIVE_WINDOW"))
+        requestOfWindowManager(c, window, "_NET_ACTIVE_WINDOW",
+                               {1 /* from an application */, time, std::uint32_t(current), 0, 0});
+    else
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window), time);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(time);
+    Q_UNUSED(current);
+#endif
+}
+
+WId x11RootWindow()
+{
+#ifdef TAB_X11_WINDOW
+    xcb_connection_t *c = connection();
+    return c ? WId(rootWindow(c)) : 0;
+#else
+    return 0;
+#endif
+}
+
+bool x11UserPressedSince(std::uint32_t time)
+{
+#ifdef TAB_X11_WINDOW
+    if (!connection())
+        return false;
+    const std::uint32_t latest = UserPresses::latest();
+    return latest && x11TimeAfter(latest, time);
+#else
+    Q_UNUSED(time);
+    return false;
+#endif
+}
+
 WId x11FocusWindow()
 {
 #ifdef TAB_X11_WINDOW
@@ -242,13 +382,8 @@ WId x11FocusWindow()
 namespace {
 
 std::uint32_t latestTime = 0;
+std::uint32_t latestUserTime = 0;
 int userPressWatches = 0;
-
-// True when server time a comes after b (the times wrap around).
-bool timeAfter(std::uint32_t a, std::uint32_t b)
-{
-    return std::int32_t(a - b) > 0;
-}
 
 // Notes the time of every event the program receives, from the first use of
 // the X server on (see x11EventTime).
@@ -270,6 +405,7 @@ void noteTimes()
         return;
     one = new EventTimes(qApp);
     qApp->installNativeEventFilter(one);
+    UserPresses::start();
 }
 
 // The XInput extension's events come as generic events of its opcode.
@@ -298,10 +434,24 @@ const xcb_input_raw_key_press_event_t *inputEvent(const xcb_generic_event_t *eve
 } // namespace
 #endif
 
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) > 0;
+}
+
 std::uint32_t x11EventTime()
 {
 #ifdef TAB_X11_WINDOW
     return latestTime;
+#else
+    return 0;
+#endif
+}
+
+std::uint32_t x11UserEventTime()
+{
+#ifdef TAB_X11_WINDOW
+    return latestUserTime;
 #else
     return 0;
 #endif
@@ -314,11 +464,15 @@ void x11NoteEventTime(const void *nativeEvent)
         return;
     const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
     std::uint32_t time = 0;
+    bool user = false;
     switch (event->response_type & 0x7f) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
+        time = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+        user = true;
+        break;
     case XCB_MOTION_NOTIFY:
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
@@ -330,18 +484,41 @@ void x11NoteEventTime(const void *nativeEvent)
         break;
     case XCB_CLIENT_MESSAGE: {
         WId window = 0;
-        x11IsProtocolMessage(nativeEvent, "WM_TAKE_FOCUS", &window, &time);
+        if (!x11IsProtocolMessage(nativeEvent, "WM_TAKE_FOCUS", &window, &time)) {
+            // The window manager asks a window to close for the user (Alt+F4,
+            // its close button, a taskbar's Close), at the time of their key
+            // or click, which the program itself never receives.
+            user = x11IsProtocolMessage(nativeEvent, "WM_DELETE_WINDOW", &window, &time);
+        }
         break;
     }
     case XCB_GE_GENERIC:
-        if (const auto *input = inputEvent(event))
+        if (const auto *input = inputEvent(event)) {
             time = input->time;
+            // The keys and buttons of the program's own windows (Qt takes
+            // the pointer through XInput); the raw presses on the root are
+            // anyone's.
+            switch (input->event_type) {
+            case XCB_INPUT_KEY_PRESS:
+            case XCB_INPUT_KEY_RELEASE:
+            case XCB_INPUT_BUTTON_PRESS:
+            case XCB_INPUT_BUTTON_RELEASE:
+                user = true;
+                break;
+            default:
+                break;
+            }
+        }
         break;
     default:
         break;
     }
-    if (time != XCB_CURRENT_TIME && (latestTime == 0 || timeAfter(time, latestTime)))
+    if (time == XCB_CURRENT_TIME)
+        return;
+    if (latestTime == 0 || x11TimeAfter(time, latestTime))
         latestTime = time;
+    if (user && (latestUserTime == 0 || x11TimeAfter(time, latestUserTime)))
+        latestUserTime = time;
 #else
     Q_UNUSED(nativeEvent);
 #endif

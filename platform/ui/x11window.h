@@ -48,6 +48,29 @@ void x11StartAsNormal(WId window);
 // every change before it.
 void x11GiveFocus(WId window, std::uint32_t time);
 
+// Asks the window manager to make the window the active one, as an
+// application does (_NET_ACTIVE_WINDOW), at the time given: the time of the
+// event the request answers, which a window manager weighs against the
+// user's later actions. The window that has the keys now goes with it (0 for
+// none). Where the window manager names no such request among what it
+// supports, the keys are moved to the window at that time instead. Nothing
+// is sent for time 0.
+void x11RequestActivation(WId window, std::uint32_t time, WId current);
+
+// The root window of the program's screen; 0 off X11.
+WId x11RootWindow();
+
+// True when the user has pressed a key or a button anywhere on the server
+// (in any program, on the window manager's frames, taskbar or switcher) after
+// the server time given, as the server tells now: the program watches the
+// user's presses on a connection of its own from its first use of the X
+// server on, and asks that connection for what came before this moment,
+// events the program itself has not handled yet included. False off X11.
+bool x11UserPressedSince(std::uint32_t time);
+
+// True when server time a comes after b (the times wrap around).
+bool x11TimeAfter(std::uint32_t a, std::uint32_t b);
+
 // The window that has the keys on the server, asked of it now; 0 where none
 // (or PointerRoot) has them, and off X11.
 WId x11FocusWindow();
@@ -58,6 +81,11 @@ WId x11FocusWindow();
 // as x11NoteEventTime saw them in the order they came: a program that
 // handles its events late handles an old event at an old time. 0 before any.
 std::uint32_t x11EventTime();
+// The server time of the user's latest own key or button event in one of the
+// program's windows (a press or a release), in the order the program handled
+// them; never a press elsewhere that x11WatchUserPresses reports. 0 before
+// any.
+std::uint32_t x11UserEventTime();
 // Notes the time a native event carries (see x11EventTime). The program
 // notes every event it receives from its first use of the X server on; a
 // native event filter that acts on an event and was installed before then

@@ -76,6 +76,36 @@ int moveEntry(const QString &from, const QString &to, const QString &name)
     return renameEntry(plat::childPath(from, name), plat::childPath(to, name));
 }
 
+bool writable(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+// What refused a move of the entry name from folder from into folder to
+// (error from renameEntry), to be named with the cause: a folder not to be
+// written (the one the entry leaves first, as the system checks them), the
+// folder it goes into when that has no room, else the entry itself.
+QString refusedMoveBy(const QString &from, const QString &to, const QString &name, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        if (!writable(from))
+            return from;
+        if (!writable(to))
+            return to;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK:
+        return to;
+    default:
+        break;
+    }
+    return plat::childPath(from, name);
+}
+
 QString cannotKeep(const QString &name, const QString &skinName)
 {
     return QStringLiteral("The file or folder ") + name + QStringLiteral(" of the skin (") + skinName +
@@ -437,7 +467,7 @@ StatusWindow::KeepOutcome StatusWindow::keepOldSkin(const QStringList &names)
             return putOldSkinAsideAgain(moved) ? KeepOutcome::Refused : KeepOutcome::Failed;
         }
         failedWrite(cannotKeep(name, m_zipSkinName) + QStringLiteral("\r\n") +
-                    plat::writeErrorMessage(plat::childPath(m_zipSkinFolder, name), error));
+                    plat::writeErrorMessage(refusedMoveBy(m_retiredFolder, m_zipSkinFolder, name, error), error));
         if (putOldSkinAsideAgain(moved))
             putBackOldSkin(QStringLiteral("this"));
         return KeepOutcome::Failed;
@@ -481,7 +511,7 @@ void StatusWindow::withdrawInstall(bool overOldSkin, const QStringList &kept)
     }
 }
 
-int StatusWindow::finishKeeping(QString *failedPath)
+int StatusWindow::finishKeeping(QString *failedPath, bool *deleting)
 {
     // An accepted install killed before its end: what it was to keep of the
     // old skin moves into the skin of that name now, the rest is deleted. With
@@ -489,12 +519,15 @@ int StatusWindow::finishKeeping(QString *failedPath)
     const QString skinsFolder = m_programFolder + QLatin1String("/Skins");
     int error = 0;
     *failedPath = m_retiredFolder;
+    *deleting = true;
     const QFileInfo retired(m_retiredFolder);
     if (!retired.isDir() || retired.isSymLink())
         return ::unlink(QFile::encodeName(m_retiredFolder).constData()) == 0 ? 0 : errno;
+    *deleting = false;
     if (!folderEntryExists(m_zipSkinFolder)) {
-        *failedPath = m_zipSkinFolder;
-        return renameEntry(m_retiredFolder, m_zipSkinFolder);
+        if ((error = renameEntry(m_retiredFolder, m_zipSkinFolder)) != 0)
+            *failedPath = refusedMoveBy(skinsFolder, skinsFolder, retired.fileName(), error);
+        return error;
     }
     const QFileInfo skin(m_zipSkinFolder);
     if (!skin.isDir() || skin.isSymLink())
@@ -504,10 +537,11 @@ int StatusWindow::finishKeeping(QString *failedPath)
         return RefusedByRule;
     for (const QString &name : kept.keep) {
         if ((error = moveEntry(m_retiredFolder, m_zipSkinFolder, name)) != 0) {
-            *failedPath = plat::childPath(m_retiredFolder, name);
+            *failedPath = refusedMoveBy(m_retiredFolder, m_zipSkinFolder, name, error);
             return error;
         }
     }
+    *deleting = true;
     return plat::removeTree(m_retiredFolder, skinsFolder, &error) ? 0 : error;
 }
 
@@ -522,16 +556,23 @@ bool StatusWindow::clearLeftovers(const QString &skinsFolder)
     // The put-aside skin of an accepted install left by a killed run gives
     // the skin what it was to keep, and the rest is deleted.
     if (folderEntryExists(m_retiredFolder)) {
-        const QString unfinished = m_retiredFolder + QStringLiteral(" holds files of the skin as it was before an "
-                                                                    "earlier install that cannot be moved into it. "
-                                                                    "Nothing was installed.");
+        // Told as what failed: moving its files into the skin, or deleting
+        // what is left of it.
+        const auto unfinished = [this](const QString &what) {
+            return m_retiredFolder +
+                   QStringLiteral(" holds files of the skin as it was before an earlier install "
+                                  "that cannot be ") +
+                   what + QStringLiteral(". Nothing was installed.");
+        };
+        const QString notMoved = QStringLiteral("moved into it");
         QString cause;
+        bool deleting = false;
         try {
             QString failedPath;
-            const int error = finishKeeping(&failedPath);
+            const int error = finishKeeping(&failedPath, &deleting);
             if (error == RefusedByRule) {
                 // The skin of that name stands in the way: refused by rule.
-                plat::msgBox(unfinished, plat::vbExclamation);
+                plat::msgBox(unfinished(notMoved), plat::vbExclamation);
                 return false;
             }
             if (error != 0)
@@ -540,7 +581,7 @@ bool StatusWindow::clearLeftovers(const QString &skinsFolder)
             cause = e.unexpectedMessage();
         }
         if (!cause.isEmpty()) {
-            failedWrite(unfinished + QStringLiteral("\r\n") + cause);
+            failedWrite(unfinished(deleting ? QStringLiteral("deleted") : notMoved) + QStringLiteral("\r\n") + cause);
             return false;
         }
     }

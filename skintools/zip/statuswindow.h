@@ -92,10 +92,11 @@ private:
     bool putOldSkinAsideAgain(const QStringList &moved);
     void withdrawInstall(bool overOldSkin, const QStringList &kept);
     // Finishes an accepted install that was killed before its end: 0, the
-    // errno of a failed move or delete (*failedPath the entry), or
-    // RefusedByRule where the skin of that name stands in the way.
+    // errno of a failed move or delete (*failedPath what refused it,
+    // *deleting whether it was the delete), or RefusedByRule where the skin
+    // of that name stands in the way.
     static constexpr int RefusedByRule = -1;
-    int finishKeeping(QString *failedPath);
+    int finishKeeping(QString *failedPath, bool *deleting);
     void reached(InstallStep step);
     bool clearLeftovers(const QString &skinsFolder);
     void setBackColor(const QColor &color);

@@ -1,8 +1,9 @@
 // Picopen: what it hands to the desktop's opener. A recording xdg-open
 // stands first on the PATH; the program runs from a folder of its own, as it
-// does when installed.
+// does when installed, on the test's own X display (see main()).
 
 #include "platform/profile.h"
+#include "tests/support/owndisplay.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/waits.h"
 
@@ -61,8 +62,6 @@ class TestStandins : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs a display (the desktop services of the offscreen platform open nothing)");
         QVERIFY(m_dir.isValid());
         m_log = path(QStringLiteral("opened.log"));
         for (const char *d : {"bin", "runtime", "install", "install/resource"})
@@ -131,5 +130,7 @@ private Q_SLOTS:
     }
 };
 
-TAB_TEST_MAIN_CORE(TestStandins)
+// The desktop services of the offscreen platform open nothing: Picopen runs
+// on an X display, the test's own (started again there when run on its own).
+TAB_TEST_MAIN_AFTER(TestStandins, testing::runOnDisplayOfItsOwn(argc, argv, "none"))
 #include "tst_standins.moc"

@@ -15,8 +15,9 @@
 #
 # Departures (cases depart_*): with a box waiting, the user turns to another
 # program (Alt+Tab, a click, its taskbar entry; also with the program held
-# up meanwhile): the keys and the letters typed stay with that program, the
-# box waits unanswered. And the link name dialog's Cancel after a visit to
+# up meanwhile; and after bringing back the minimised program while it was
+# held up): the keys and the letters typed stay with that program, the box
+# waits unanswered. And the link name dialog's Cancel after a visit to
 # another program leaves the keys with the window in front
 # (linkname_cancel).
 . "$(dirname "$0")/lib.sh"
@@ -515,7 +516,10 @@ inner_cell() {
 # program (click) or on its taskbar entry (entry; IceWM: openbox has no
 # taskbar, the row says it is skipped); each also with the program stopped
 # (SIGSTOP) before the switch and continued a moment after the other
-# program is active (stopped-*), as a busy machine holds a program up. Once
+# program is active (stopped-*), as a busy machine holds a program up; and
+# with the program minimised and held up, the user brings it back (by the
+# window manager's list of windows or its taskbar entry) and then clicks the
+# other program before it runs again (late-restore-*, see late_restore). Once
 # the window manager and the program have handled the switch, the other
 # program is in front with the keys and stands over the window the box
 # blocks, and the letters typed reach it; the box still waits, unanswered,
@@ -552,10 +556,7 @@ typed() { cat "$typing_file" 2>/dev/null || true; }
 typed_is() { [ "$(typed)" = "$1" ]; }
 
 # geometry ID: "X Y WIDTH HEIGHT" of the window on the screen.
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
-}
+geometry() { e2e_geometry "$1"; }
 # inside X Y ID: the point lies in the window.
 inside() {
   local x y w h
@@ -613,27 +614,10 @@ typing_over_owner_shown() {
   [ "$l" -lt "$r" ] && [ "$t" -lt "$b" ] && [ "$(shown_at $(((l + r) / 2)) $(((t + b) / 2)))" = "$typing_win" ]
 }
 
-# IceWM's task button of a window: the one that goes when the window is
-# taken off the taskbar and comes back with it.
+# IceWM's task button of the other program (e2e_icewm_button_of).
 typing_button=''
-buttons_now() { e2e_icewm_task_buttons | sort; }
-buttons_other_than() { [ "$(buttons_now)" != "$1" ] && [ -n "$(buttons_now)" ]; }
-icewm_button_of() {
-  local all fewer
-  all=$(buttons_now)
-  wmctrl -i -r "$1" -b add,skip_taskbar || return 1
-  e2e_until 30 buttons_other_than "$all" || return 1
-  fewer=$(buttons_now)
-  wmctrl -i -r "$1" -b remove,skip_taskbar || return 1
-  e2e_until 30 e2e_icewm_buttons_are "$all" || return 1
-  comm -23 <(echo "$all") <(echo "$fewer")
-}
 # button_point ID: the centre of a task button on the screen.
-button_point() {
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
+button_point() { e2e_centre "$1"; }
 
 # The window manager's window switcher (Alt held after Tab) is on the
 # screen: openbox's focus cycle pop-up, IceWM's switch window.
@@ -772,7 +756,7 @@ dopen_pictavo_settings() {
 floor_pid='' floor_file=$E2E_HOME/floor.txt
 floor_box() {
   local id
-  id=$(e2e_find_window '^Plain question$') || return 1
+  id=$(e2e_find_window '^Qt question$') || return 1
   [ "$(e2e_window_pid "$id")" = "$floor_pid" ] && echo "$id"
 }
 dopen_plainqt() {
@@ -781,7 +765,7 @@ dopen_plainqt() {
     e2e_wait_until 60 "the plain program ends" e2e_ended "$floor_pid"
   fi
   rm -f "$floor_file.answer"
-  typist_start "$floor_file" "Plain program" --box
+  typist_start "$floor_file" "Qt program" --box
   floor_pid=$T_PID
   xdotool windowsize "$T_WIN" 700 500
   e2e_wait_until 30 "the plain program takes its size" sized "$T_WIN" 700x500
@@ -824,13 +808,16 @@ depart_try() {
       fi
       ;;
     entry)
-      [ -n "$typing_button" ] || typing_button=$(icewm_button_of "$typing_win") ||
+      [ -n "$typing_button" ] || typing_button=$(e2e_icewm_button_of "$typing_win") ||
         fault steps "the other program's task button is not found"
       read -r px py < <(button_point "$typing_button")
       if shown_at "$px" "$py" >/dev/null; then
         DEPART_SKIPPED="the program's windows cover the taskbar"
         return 0
       fi
+      ;;
+    late-*)
+      late_prepare "$how" || return 0
       ;;
   esac
   settled || fault steps "the program does not answer before the switch"
@@ -860,6 +847,7 @@ depart_try() {
       xdotool key alt+Tab
       ;;
     click | entry) xdotool mousemove "$px" "$py" click 1 ;;
+    late-*) late_restore "$how" || return 0 ;;
   esac
   if [ -n "$stopped" ]; then
     # Nothing of the program's can act meanwhile.
@@ -885,19 +873,96 @@ depart_try() {
   fi
 }
 
+# The late restore (late-restore-window, late-restore-entry): the program
+# minimised while its box waits (its windows go with it), held up (SIGSTOP)
+# and brought back by the user meanwhile: by the window manager's own list
+# of windows (late-restore-window: openbox's list from a middle click on
+# the desktop, IceWM's window list; see e2e_list_restore), or by a click on
+# its taskbar entry (late-restore-entry, IceWM: openbox has no taskbar). The
+# window manager shows the program again and activates it; the user looks
+# at it a moment and clicks the other program (where the program's windows
+# cover it, as the browser's grid does, one Alt+Tab: the user came to the
+# box from the other program), which the window manager makes active while
+# the program is still held up; a moment later the program runs again, and
+# has all of it to answer at once.
+late_entry='' late_button=''
+# late_prepare HOW: the program's taskbar window, and its task button for
+# a click.
+late_prepare() {
+  late_entry=$(e2e_taskbar_windows "$PROG_PID" | grep -vx "$BOX" | head -1 || true)
+  [ -n "$late_entry" ] || late_entry=$OWNER
+  # IceWM's window list picks by a title's first letter: the plain Qt
+  # program's box begins as the browser's window. It is started again when
+  # its row comes.
+  if [ "$1" = late-restore-window ] && [ -n "$floor_pid" ] && [ "$PROG_PID" != "$floor_pid" ] &&
+    ! e2e_ended "$floor_pid"; then
+    kill -KILL "$floor_pid"
+    e2e_wait_until 60 "the plain program ends" e2e_ended "$floor_pid"
+  fi
+  late_button=''
+  if [ "$1" = late-restore-entry ]; then
+    late_button=$(e2e_icewm_button_of "$late_entry") || fault steps "the program's task button is not found"
+  fi
+  # The user comes to the box from the other program.
+  e2e_focus "$typing_win" || fault steps "the other program does not come in front"
+  e2e_focus "$BOX" || fault steps "the box does not come in front again"
+}
+# late_out_of_sight: every window of the program has gone with its
+# minimise.
+late_out_of_sight() { e2e_out_of_sight "$PROG_PID"; }
+# late_restore HOW: the steps of the row up to the program running again;
+# status 1 with DEPART_SKIPPED set (the program running again) when the
+# row cannot be taken as meant.
+late_restore() {
+  local how=$1 px py rc=0
+  e2e_minimise "$late_entry"
+  e2e_until 30 e2e_is_iconic "$late_entry" || fault steps "the program is not minimised"
+  e2e_until 30 late_out_of_sight || fault steps "the program's windows do not all go with its minimise"
+  settled || fault steps "the program does not answer its minimise"
+  kill -STOP "$PROG_PID"
+  case $how in
+    late-restore-window) e2e_list_restore "$late_entry" "$typing_win" || rc=$? ;;
+    late-restore-entry)
+      if [ -n "$late_button" ]; then
+        read -r px py < <(button_point "$late_button")
+        xdotool mousemove "$px" "$py" click 1
+      fi
+      ;;
+  esac
+  if [ "$rc" -eq 2 ]; then
+    kill -CONT "$PROG_PID"
+    DEPART_SKIPPED="the window manager's list of windows cannot pick the program"
+    return 1
+  fi
+  [ "$rc" -eq 0 ] || fault steps "the window manager's list of windows does not take the pick"
+  e2e_until 30 e2e_is_shown "$late_entry" || fault steps "the window manager does not show the held-up program again"
+  e2e_until 30 e2e_active_is_own "$PROG_PID" || fault steps "the window manager does not activate the held-up program"
+  e2e_shot "depart-$name-$how-restored"
+  e2e_nap 1.5 # the user looks at the program
+  read -r px py < <(typing_point)
+  if [ "$(shown_at "$px" "$py")" = "$typing_win" ]; then
+    xdotool mousemove "$px" "$py" click 1
+  else
+    xdotool key alt+Tab
+  fi
+  e2e_until 30 e2e_is_active "$typing_win" || fault steps "the window manager does not activate the other program"
+  e2e_nap 1 # the program held up a while longer
+  kill -CONT "$PROG_PID"
+}
+
 # depart_cell CASE ACTION: one row. Where the other program lost the keys or
 # the letters, the row is tried on the plain Qt program (the floor): what
 # went so there too is accepted, and said.
 depart_cell() {
   local name=$1 action=$2 what="$1/$2 under $(e2e_wm)" faults floor floor_steps='' kind accepted='' left=''
   local started=$SECONDS
-  if [ "${action#stopped-}" = entry ] && [ "$(e2e_wm)" != icewm ]; then
-    echo "e2e: SKIPPED: $what: openbox has no taskbar" >&2
+  if { [ "${action#stopped-}" = entry ] || [ "$action" = late-restore-entry ]; } && [ "$(e2e_wm)" != icewm ]; then
+    e2e_row SKIPPED "$what: openbox has no taskbar"
     return 0
   fi
   depart_try "$name" "$action"
   if [ -n "$DEPART_SKIPPED" ]; then
-    echo "e2e: SKIPPED: $what: $DEPART_SKIPPED" >&2
+    e2e_row SKIPPED "$what: $DEPART_SKIPPED"
     return 0
   fi
   if [ -z "$DEPART_FAULTS" ]; then
@@ -909,14 +974,15 @@ depart_cell() {
   # The plain Qt program's own row: what it does is the floor, said as such;
   # only a row that could not be taken as meant fails.
   if [ "$name" = plainqt ] && ! fault_kinds "$faults" | grep -qx steps; then
-    echo "e2e: FLOOR: $what: the plain Qt program itself on these steps ($((SECONDS - started)) s):" >&2
+    e2e_row FLOOR "$what: the plain Qt program itself on these steps ($((SECONDS - started)) s):"
     printf '%s' "$faults" | sed 's/^/    /' >&2
     return 0
   fi
   if [ "$name" != plainqt ] && fault_kinds "$faults" | grep -qx 'front\|stack\|letters\|answered\|deleted'; then
     depart_try plainqt "$action"
-    # A floor row not taken as meant accepts nothing.
+    # A floor row not taken as meant (or not taken at all) accepts nothing.
     floor='' floor_steps=''
+    [ -z "$DEPART_SKIPPED" ] || fault steps "$DEPART_SKIPPED"
     if fault_kinds "$DEPART_FAULTS" | grep -qx steps; then
       floor_steps=yes
     else
@@ -928,7 +994,7 @@ depart_cell() {
       if echo "$floor" | grep -qx "$kind"; then accepted+=" $kind"; else left+=" $kind"; fi
     done
     if [ -z "$left" ]; then
-      echo "e2e: ACCEPTED: $what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):" >&2
+      e2e_row ACCEPTED "$what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):"
       printf '%s' "$faults" | sed 's/^/    /' >&2
       printf '%s' "$DEPART_FAULTS" | sed 's/^/    plain Qt program: /' >&2
       return 0
@@ -1020,7 +1086,7 @@ cancel_round() {
   echo "e2e: $what: in front after Cancel: $shown"
 }
 
-depart_actions=${TAB_E2E_ACTIONS:-alt-tab-pause alt-tab-double click entry stopped-alt-tab-pause stopped-alt-tab-double stopped-click stopped-entry}
+depart_actions=${TAB_E2E_ACTIONS:-alt-tab-pause alt-tab-double click entry stopped-alt-tab-pause stopped-alt-tab-double stopped-click stopped-entry late-restore-window late-restore-entry}
 
 # CTest runs each case as a test of its own (TAB_E2E_CASE); without it all
 # run. TAB_E2E_ACTIONS chooses some actions by hand. A case depart_NAME takes

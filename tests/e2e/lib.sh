@@ -43,6 +43,7 @@ e2e_x() {
 
 e2e_teardown() {
   local p
+  e2e_rows_told
   for p in "${E2E_PIDS[@]:-}"; do
     [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true
   done
@@ -391,6 +392,33 @@ e2e_check() {
   fi
 }
 
+# e2e_row HOW TEXT: a row of a table (or a whole test) that passes without
+# having shown what it is for, said with TEXT and counted: SKIPPED (this run
+# could not try it), ACCEPTED (it went wrong as the plain Qt program's own
+# row does on the same steps: the floor), FLOOR (the plain Qt program's own
+# row, where it went so). The test's last line gives the counts
+# (e2e_rows_told), and ./test.sh lists the tests where any is not 0.
+E2E_ROWS_SKIPPED=0 E2E_ROWS_ACCEPTED=0 E2E_ROWS_FLOOR=0
+e2e_row() {
+  case $1 in
+    SKIPPED) E2E_ROWS_SKIPPED=$((E2E_ROWS_SKIPPED + 1)) ;;
+    ACCEPTED) E2E_ROWS_ACCEPTED=$((E2E_ROWS_ACCEPTED + 1)) ;;
+    FLOOR) E2E_ROWS_FLOOR=$((E2E_ROWS_FLOOR + 1)) ;;
+    *)
+      echo "e2e: FAILED: a row told as '$1': $2" >&2
+      E2E_FAILED=1
+      return 0
+      ;;
+  esac
+  echo "e2e: $1: $2" >&2
+}
+
+# e2e_rows_told: the counts of e2e_row, as the test ends.
+e2e_rows_told() {
+  echo "e2e: rows accepted by the plain Qt program's floor: $E2E_ROWS_ACCEPTED," \
+    "the floor's own that went wrong: $E2E_ROWS_FLOOR, skipped: $E2E_ROWS_SKIPPED" >&2
+}
+
 # e2e_skip TEXT: ends the test as skipped (CTest's skip return code, which
 # tab_e2e_script sets): what it is for could not be tried on this run. A
 # check that failed before still fails it.
@@ -400,7 +428,7 @@ e2e_skip() {
     echo "e2e: FAILED, and then could not go on: $1" >&2
     exit 1
   fi
-  echo "e2e: SKIPPED: $1" >&2
+  e2e_row SKIPPED "$1"
   exit "$E2E_SKIP"
 }
 
@@ -978,7 +1006,305 @@ e2e_task_buttons() {
 # second comes.
 e2e_click_along() {
   local x y w h
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "x=" $NF } /Absolute upper-left Y/ { print "y=" $NF }
-    /Width:/ { print "w=" $NF } /Height:/ { print "h=" $NF }')"
+  read -r x y w h < <(e2e_geometry "$1")
   xdotool mousemove $((x + w * $2 / $3)) $((y + h / 2)) click 1
 }
+
+# A program held up (SIGSTOP, as a very busy machine holds it) while the
+# user goes on: the window manager still carries out what the user asks,
+# and the program answers it all once it runs again.
+
+# e2e_out_of_sight PID: no window of the process is shown (a minimised
+# program: its windows minimised or withdrawn with it).
+e2e_out_of_sight() {
+  [ -z "$(e2e_shown_stack "$1")" ]
+}
+
+# e2e_icewm_button_of ID: IceWM's task button of a window: the one that goes
+# when the window is taken off the taskbar, and comes back with it (it is put
+# back, and the taskbar is as it was before this returns).
+e2e_icewm_button_of() {
+  local all fewer
+  all=$(e2e_icewm_task_buttons | sort)
+  wmctrl -i -r "$1" -b add,skip_taskbar || return 1
+  e2e_until 30 e2e_icewm_buttons_other_than "$all" || return 1
+  fewer=$(e2e_icewm_task_buttons | sort)
+  wmctrl -i -r "$1" -b remove,skip_taskbar || return 1
+  e2e_until 30 e2e_icewm_buttons_are "$all" || return 1
+  comm -23 <(echo "$all") <(echo "$fewer")
+}
+e2e_icewm_buttons_other_than() {
+  local now
+  now=$(e2e_icewm_task_buttons | sort)
+  [ "$now" != "$1" ] && [ -n "$now" ]
+}
+
+# e2e_bare_desktop: prints "X Y", a point of the screen where no window
+# stands (the desktop shows); status 1 when windows cover every one tried.
+e2e_bare_desktop() {
+  local xy
+  for xy in "1270 1015" "1270 10" "10 1015" "10 10" "640 1015" "1270 512" "640 10" "10 512"; do
+    # shellcheck disable=SC2086 # X and Y
+    if ! e2e_x at $xy >/dev/null 2>&1; then
+      echo "$xy"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# e2e_wm_own_windows: the shown windows over the root with no name or
+# class: the window manager's own (openbox's frames and menus).
+e2e_wm_own_windows() {
+  local id
+  for id in $(xwininfo -root -children 2>/dev/null |
+    sed -n 's/^ *\(0x[0-9a-f]*\) (has no name): ()  \([0-9]*\)x\([0-9]*\)+.*/\1 \2 \3/p' |
+    awk '$2 > 1 && $3 > 1 { print $1 }'); do
+    e2e_is_shown "$id" && echo $((id))
+  done
+  return 0
+}
+# e2e_wm_new_window BEFORE: prints a window of the window manager's own
+# shown now that was not among BEFORE (e2e_wm_own_windows before): a menu it
+# opened; status 1 when none.
+e2e_wm_new_window() {
+  local id
+  for id in $(e2e_wm_own_windows); do
+    [[ $'\n'$1$'\n' == *$'\n'$id$'\n'* ]] || { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# e2e_list_restore ID SYNC: brings a minimised window back as a user does
+# through the window manager's own list of windows, without a taskbar:
+# openbox's list (a middle click on the desktop), IceWM's window list
+# (Ctrl+Alt+Esc); the window's line picked by the first letter of its title
+# (openbox's list picks the line at once, or moves to the first of several
+# and Return picks it; IceWM's moves to the next line beginning with it and
+# Return picks it). Every line of the list that begins so must be the
+# program's. openbox lists no window that a modal one blocks, but the modal
+# window (the last of them where there are several): it is picked so.
+# SYNC is a window of another program the test started (see
+# e2e_wm_sync). Status 1 when the list did not open or close as it should;
+# status 2, saying why, when the window cannot be picked so: a window of
+# another program begins with the same letter, or openbox's list has no bare
+# desktop to open from.
+e2e_list_restore() {
+  local id=$1 sync=$2 title letter other x y list
+  if [ "$(e2e_wm)" = openbox ]; then
+    for other in $(e2e_client_windows "$(e2e_window_pid "$id")"); do
+      e2e_is_iconic "$other" && e2e_net_state_has "$other" _NET_WM_STATE_MODAL && id=$other
+    done
+  fi
+  title=$(xdotool getwindowname "$id" 2>/dev/null)
+  letter=$(echo "$title" | cut -c1 | tr '[:upper:]' '[:lower:]')
+  # IceWM's list has lines of its own: "All Workspaces" and the workspaces'
+  # numbers.
+  case $letter in
+    [b-z]) ;;
+    *)
+      echo "e2e: the window manager's list: no letter picks '$title' alone" >&2
+      return 2
+      ;;
+  esac
+  for other in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    [ "$(e2e_window_pid "$other" 2>/dev/null)" = "$(e2e_window_pid "$id")" ] && continue
+    [ "$(e2e_wm)" = openbox ] && e2e_blocked_by_modal "$other" && continue
+    if [ "$(xdotool getwindowname "$other" 2>/dev/null | cut -c1 | tr '[:upper:]' '[:lower:]')" = "$letter" ]; then
+      echo "e2e: the window manager's list: '$(xdotool getwindowname "$other")' of another program begins as '$title'" >&2
+      return 2
+    fi
+  done
+  if [ "$(e2e_wm)" = icewm ]; then
+    xdotool key ctrl+alt+Escape
+    list=$(e2e_wait_output 30 "IceWM's window list with the keys" e2e_icewm_window_list) || return 1
+    xdotool key "$letter" Return
+    e2e_until 30 e2e_not_shown "$list" || { echo "e2e: IceWM's window list does not close" >&2; return 1; }
+    return 0
+  fi
+  read -r x y < <(e2e_bare_desktop) || {
+    echo "e2e: openbox's list of windows: no bare desktop to open it from" >&2
+    return 2
+  }
+  # The list is a window of openbox's own, as its frames are.
+  other=$(e2e_wm_own_windows)
+  xdotool mousemove "$x" "$y" click 2
+  list=$(e2e_wait_output 30 "openbox's list of windows" e2e_wm_new_window "$other") || return 1
+  xdotool key "$letter"
+  e2e_wm_sync "$sync" || return 1
+  e2e_is_shown "$list" && xdotool key Return
+  e2e_until 30 e2e_not_shown "$list" || { echo "e2e: openbox's list of windows does not close" >&2; return 1; }
+}
+e2e_not_shown() { ! e2e_is_shown "$1"; }
+# e2e_blocked_by_modal ID: a window of a process that has a modal window
+# managed, other than that one.
+e2e_blocked_by_modal() {
+  local w
+  e2e_net_state_has "$1" _NET_WM_STATE_MODAL && return 1
+  for w in $(e2e_client_windows "$(e2e_window_pid "$1")"); do
+    e2e_net_state_has "$w" _NET_WM_STATE_MODAL && return 0
+  done
+  return 1
+}
+# e2e_icewm_window_list: IceWM's window list, active.
+e2e_icewm_window_list() {
+  local a
+  a=$(e2e_active)
+  [ -n "$a" ] && [ "$(xdotool getwindowname "$a" 2>/dev/null)" = WindowList ] && echo "$a"
+}
+
+# e2e_typist FILE TITLE: another program to turn to and type into
+# (tests/e2e/typist.cpp: a plain Qt window that writes the letters it gets to
+# FILE), drawn; sets E2E_TYPIST_PID and E2E_TYPIST_WIN.
+e2e_typist() {
+  "${BUILD:?}/tests/e2e/e2e_typist" "$1" --title "$2" >"$E2E_OUT/typist-${2// /-}.log" 2>&1 &
+  E2E_TYPIST_PID=$!
+  E2E_PIDS+=("$E2E_TYPIST_PID")
+  E2E_TYPIST_WIN=$(e2e_wait_window "^$2\$" 60) || exit 1
+  e2e_settle "$E2E_TYPIST_WIN"
+}
+
+# e2e_geometry ID: "X Y WIDTH HEIGHT" of the window on the screen (all 0
+# for no window).
+e2e_geometry() {
+  [ -n "$1" ] && e2e_x box "$1" 2>/dev/null || echo 0 0 0 0
+}
+
+# e2e_centre ID: "X Y", the middle of the window on the screen.
+e2e_centre() {
+  local x y w h
+  read -r x y w h < <(e2e_geometry "$1")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# e2e_overlap A B: "X Y", the middle of where the two windows overlap on the
+# screen; status 1 where they do not.
+e2e_overlap() {
+  local ax ay aw ah bx by bw bh l t r b
+  read -r ax ay aw ah < <(e2e_geometry "$1")
+  read -r bx by bw bh < <(e2e_geometry "$2")
+  l=$((ax > bx ? ax : bx)) t=$((ay > by ? ay : by))
+  r=$((ax + aw < bx + bw ? ax + aw : bx + bw)) b=$((ay + ah < by + bh ? ay + ah : by + bh))
+  [ "$l" -lt "$r" ] && [ "$t" -lt "$b" ] && echo "$(((l + r) / 2)) $(((t + b) / 2))"
+}
+
+# e2e_not_over WIN OTHER: the windows overlap, and where they do the screen
+# does not show WIN (it shows OTHER, or a window over both).
+e2e_not_over() {
+  local x y
+  read -r x y < <(e2e_overlap "$1" "$2") || return 1
+  [ "$(e2e_x at "$x" "$y" 2>/dev/null || true)" != "$1" ]
+}
+
+# e2e_put_across OTHER WIN: moves the window OTHER (of another program the
+# test started) over the bottom edge of WIN, its middle below WIN where the
+# screen leaves room, and waits until it stands there; status 1 when it does
+# not, or the two do not overlap.
+e2e_put_across() {
+  local x y w h
+  read -r x y w h < <(e2e_geometry "$2")
+  x=$((x + 30)) y=$((y + h - 30))
+  [ "$y" -le 900 ] || y=900
+  xdotool windowmove "$1" "$x" "$y"
+  e2e_until 30 e2e_stands_near "$1" "$x" "$y" && e2e_overlap "$1" "$2" >/dev/null
+}
+# e2e_stands_near ID X Y: the window stands at X,Y (its frame or its client
+# area, as the window manager takes a move).
+e2e_stands_near() {
+  local x y w h
+  read -r x y w h < <(e2e_geometry "$1")
+  [ $((x - $2)) -ge -40 ] && [ $((x - $2)) -le 40 ] && [ $((y - $3)) -ge -40 ] && [ $((y - $3)) -le 40 ]
+}
+
+# e2e_late PID OTHER TURN ACTION...: the program PID held up (SIGSTOP, as a
+# very busy machine holds it) from just before the user's ACTION in it (a
+# command: a click or a key, which the X server keeps for the program until
+# it runs) until the user has turned to the other program OTHER (a window of
+# another program the test started) by TURN: "click" (a click in its middle,
+# which must show there), "entry" (a click on its task button: IceWM) or
+# "alt-tabN" (Alt held, Tab N times: the other program was the window the
+# user had before, and the window manager's switcher offers N-1 windows of
+# the program before it); the window manager makes OTHER active while
+# the program is still held up, and a moment later the program runs again.
+# Returns once the window manager and the program have handled it all.
+# Status 1, saying which step went otherwise (the program runs again).
+e2e_late() {
+  local pid=$1 other=$2 turn=$3 x y button
+  shift 3
+  kill -STOP "$pid"
+  "$@"
+  case $turn in
+    click)
+      read -r x y < <(e2e_centre "$other")
+      if [ "$(e2e_x at "$x" "$y" 2>/dev/null)" != "$other" ]; then
+        kill -CONT "$pid"
+        echo "e2e: the other program does not show where it is clicked" >&2
+        return 1
+      fi
+      xdotool mousemove "$x" "$y" click 1
+      ;;
+    entry)
+      button=$(e2e_icewm_button_of "$other") || {
+        kill -CONT "$pid"
+        echo "e2e: the other program's task button is not found" >&2
+        return 1
+      }
+      read -r x y < <(e2e_centre "$button")
+      xdotool mousemove "$x" "$y" click 1
+      ;;
+    alt-tab1) xdotool key alt+Tab ;;
+    alt-tab*)
+      xdotool keydown alt
+      for _ in $(seq "${turn#alt-tab}"); do xdotool key Tab; done
+      xdotool keyup alt
+      ;;
+  esac
+  if ! e2e_until 30 e2e_is_active "$other"; then
+    kill -CONT "$pid"
+    echo "e2e: the window manager does not make the other program active (active $(e2e_active))" >&2
+    return 1
+  fi
+  e2e_nap 1 # the program held up a while longer
+  kill -CONT "$pid"
+  e2e_wm_sync "$other" && e2e_handled "$pid" && e2e_wm_sync "$other" && e2e_handled "$pid"
+}
+
+# e2e_left_faults OTHER FILE PID WINDOW...: after e2e_late, what went wrong
+# of what the user must find, one line each, as "KIND: text": front (the
+# other program OTHER, an e2e_typist writing to FILE, is not in front with
+# the keys), over (a WINDOW of the program PID stands over it where they
+# overlap), letters (letters typed miss it); nothing where all held.
+E2E_LETTERS=hey
+e2e_left_faults() {
+  local other=$1 file=$2 pid=$3 before w
+  shift 3
+  e2e_in_front "$other" ||
+    echo "front: the other program is not in front with the keys (active $(e2e_active), keys $(xdotool getwindowfocus 2>/dev/null))"
+  for w in "$@"; do
+    [ -n "$w" ] && e2e_overlap "$w" "$other" >/dev/null || continue
+    e2e_not_over "$w" "$other" || echo "over: the program's window $w stands over the other program"
+  done
+  before=$(cat "$file" 2>/dev/null || true)
+  xdotool type --delay 40 "$E2E_LETTERS"
+  e2e_handled "$(e2e_window_pid "$other")" || true
+  e2e_handled "$pid" || true
+  e2e_until 2 e2e_file_is "$file" "$before$E2E_LETTERS" ||
+    echo "letters: the letters typed miss the other program (it has '$(cat "$file" 2>/dev/null || true)', had '$before')"
+}
+
+# e2e_left_with WHAT OTHER FILE PID WINDOW...: after e2e_late: the other
+# program keeps the keys and the letters, and no WINDOW of the program stands
+# over it (e2e_left_faults); each fault fails the test, which goes on. The
+# screen is saved as WHAT-left.png first.
+e2e_left_with() {
+  local what=$1 faults line
+  shift
+  e2e_shot "${what// /-}-left"
+  faults=$(e2e_left_faults "$@")
+  [ -n "$faults" ] || return 0
+  while IFS= read -r line; do
+    echo "e2e: FAILED: $what: ${line#*: }" >&2
+  done <<<"$faults"
+  E2E_FAILED=1
+}
+e2e_file_is() { [ "$(cat "$1" 2>/dev/null || true)" = "$2" ]; }

@@ -397,6 +397,46 @@ for edition in ${TAB_E2E_CASE:-skin plain}; do
       e2e_check "the letters typed leave Name as it was" e2e_region_is "$pad" "$name_field" "$name_look"
       e2e_shot find-title-keys
       ;;
+    late)
+      # The program held up (as a very busy machine holds it) while the user
+      # acts in it and then clicks another program (a plain Qt window across
+      # the record window's bottom edge): what the program does for that
+      # action once it runs again leaves the other program in front with the
+      # keys and the letters typed, and raises none of its windows over it.
+      # Esc on the delete question answers it (and the record window is
+      # asked to be active again as the question goes); the edit set's Find
+      # button shows Find.
+      e2e_database "$INSTALL" "$BUILD" Latebase --records 4 --seed 9
+      start_program Latebase "$E2E_DB"
+      e2e_skin_border "$INSTALL"
+      e2e_typist "$E2E_HOME/typed.txt" "Typing program"
+      typist=$E2E_TYPIST_WIN typed=$E2E_HOME/typed.txt
+      e2e_assert "the other program stands across the record window's bottom edge" e2e_put_across "$typist" "$pad"
+      records() { find "$E2E_DB/resource/folder" -mindepth 2 -maxdepth 2 -name '*_db.txt' | wc -l; }
+
+      count=$(records)
+      e2e_check "the record window comes in front" e2e_focus "$pad"
+      e2e_click "$pad" 400 8
+      box=$(e2e_wait_output 60 "delete question" own_window "Delete Record") || exit 1
+      e2e_check "the delete question is in front with the keys" e2e_until 30 e2e_in_front "$box"
+      e2e_check "the program has handled its question" e2e_handled "$pid"
+      e2e_check "Esc on the question: the row is taken as meant" e2e_late "$pid" "$typist" click xdotool key Escape
+      e2e_check "Esc on the question: the held-up Esc answers it" e2e_until 30 e2e_gone "$box"
+      e2e_left_with "question answered late" "$typist" "$typed" "$pid" "$pad"
+      e2e_check "Esc on the question deletes no record" [ "$(records)" = "$count" ]
+
+      e2e_check "the record window comes in front" e2e_focus "$pad"
+      e2e_look "$pad" "$E2E_OUT/before-edit.ppm"
+      e2e_click "$pad" 368 8
+      e2e_check "Edit opens the edit set" e2e_until 60 picture_changed "$pad" "$E2E_OUT/before-edit.ppm"
+      e2e_check "the program has handled Edit" e2e_handled "$pid"
+      e2e_check "Find: the row is taken as meant" e2e_late "$pid" "$typist" click e2e_click "$pad" 417 29
+      find=$(e2e_wait_output 30 "Find window" own_window Find) || exit 1
+      e2e_check "Find: the held-up click on Find shows Find" e2e_until 30 e2e_is_shown "$find"
+      e2e_left_with "Find shown late" "$typist" "$typed" "$pid" "$pad" "$find"
+      # (The program is left editing: a close would only cancel that; the
+      # test's end ends it.)
+      ;;
   esac
 done
 e2e_done e2e_main_wm

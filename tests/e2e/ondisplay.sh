@@ -4,15 +4,29 @@
 # test that plays a window manager's part itself), so that tests can run side
 # by side without sharing a screen, the keys' focus or the window manager's
 # state. Ends the server and the window manager however the test ends, and
-# exits with the test's status.
+# exits with the test's status (77, CTest's skip code, where Xvfb or the
+# window manager is not installed).
 #
 # Xvfb chooses a free display itself and writes its number to descriptor 3
 # once it accepts clients; the window manager has taken the screen once the
-# root window names its check window.
+# root window names its check window. The server keeps what its clients set
+# when the last one leaves (-noreset): a test that plays the window manager
+# writes the root window's properties with a tool that ends at once.
 set -uo pipefail
 
 wm=$1
 shift
+
+# Without the X server or the window manager the test can try nothing: it
+# ends as skipped (CTest's skip code, which every test run here takes as
+# such), saying so.
+for program in Xvfb "$wm"; do
+  [ "$program" = none ] && continue
+  if ! command -v "$program" >/dev/null; then
+    echo "ondisplay: SKIPPED: $program is not installed (Debian package ${program,,})" >&2
+    exit 77
+  fi
+done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tabdisplay-XXXXXX")
 xvfb_pid='' wm_pid='' test_pid=''
@@ -47,7 +61,7 @@ started() {
 # start_display: an Xvfb and the window manager on it; sets display.
 start_display() {
   rm -f "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started display_ready "$xvfb_pid" "Xvfb did not start:" xvfb.log || return 1
   display=:$(cat "$tmp/display")

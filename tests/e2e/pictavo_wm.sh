@@ -32,8 +32,8 @@
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
 # at the end (settings, viewer, gif, add, grid, about, away, waiting,
-# doubleclick, build, menukey, fullscreen, window_list), or several of them
-# but build, separated by blanks, run one after the other on one start of the
+# doubleclick, build, menukey, fullscreen, window_list, late), or several of
+# them but build, separated by blanks, run one after the other on one start of the
 # program.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
@@ -1027,6 +1027,44 @@ case_doubleclick() {
   row viewer-double-click
   double_click_closes 638 jpeg_viewer
   done_row
+
+  # With no grid built, the show button takes a click whose pointer moves
+  # two pixels between the press and the release: the grid, emptied by the
+  # button with eight pictures added meanwhile, is built again, its
+  # eleventh cell under the wide panel's "<". A double click on "<" narrows
+  # the panel, and its second press, on that cell, opens no viewer.
+  row moved-click-and-panel-edge
+  local log=$E2E_OUT/Pictavo.log names i before taken gap tries=1
+  names=$(e2e_x region "$grid" 200x90+4+50)
+  for i in 1 2 3 4 5 6 7 8; do convert -size 80x60 xc:olive "$E2E_PICS/m$i.png"; done
+  relisted() { ! e2e_pictavo_third_cell && [ "$(e2e_x region "$grid" 200x90+4+50)" != "$names" ]; }
+  wide() { [ "$(e2e_pixel 200 300)" = FFFFFF ]; }
+  narrow() { local p; p=$(e2e_pixel 200 300) && [ -n "$p" ] && [ "$p" != FFFFFF ]; }
+  check "the panel is wide" wide
+  check "the click on the show button reaches the program" e2e_clicks_reaching "$pid" "$log" 1 32 482
+  e2e_wait_until 60 "the emptied grid lists the pictures added" relisted
+  check "the press on the show button reaches the program" e2e_press_reaching "$pid" "$log" 32 482
+  xdotool mousemove 33 482 mousemove 34 483 mouseup 1
+  e2e_wait_until 120 "the click moved by two pixels builds the grid" e2e_pictavo_built "$grid" pics
+  while :; do
+    before=$(e2e_presses "$log")
+    e2e_double_click 253 523
+    check "the program has handled the double click on \"<\"" e2e_handled "$pid"
+    taken=$(($(e2e_presses "$log") - before)) gap=$(e2e_press_gap "$log")
+    [ "$taken" -ge 2 ] && [ -n "$gap" ] && [ "$gap" -le "$E2E_DOUBLE_CLICK_MS" ] && break
+    if [ "$tries" -ge 3 ]; then
+      fail "the program took $taken presses of the double click on \"<\", ${gap:-?} ms apart, $tries times"
+      exit 1
+    fi
+    echo "e2e: the program took $taken presses of the double click on \"<\", ${gap:-?} ms apart; once more" >&2
+    tries=$((tries + 1))
+    wide || check "the click on \">\" reaches the program" e2e_clicks_reaching "$pid" "$log" 1 120 523
+    e2e_wait_until 30 "the panel is wide again" wide
+  done
+  check "the double click's first click narrows the panel" e2e_until 30 narrow
+  check "the window manager has handled the program's requests" e2e_wm_sync "$grid"
+  check "the second press of the double click on \"<\" opens no viewer" no_viewer
+  done_row
 }
 
 build_done() { e2e_pictavo_build_ended "$grid" pics; }
@@ -1191,12 +1229,208 @@ case_fullscreen() {
   done_row
 }
 
+# ---- the program held up while the user turns to another program ----
+# The program held up (as a very busy machine holds it) from just before the
+# user's action in it until the user has turned to another program (a plain
+# Qt window over the grid, the window the user had before the program): by
+# one Alt+Tab under openbox, and under IceWM by a click on its task button,
+# or by Alt+Tab where the program covers the taskbar (IceWM's switcher
+# offers the grid before it from a dialog). What the program does for that
+# action once it runs again leaves the other program in front with the keys
+# and the letters typed, and raises none of its windows over it: the link
+# name dialog's Cancel closes it; Settings made full screen by the window
+# manager take their own size back; Esc closes the viewer and the GIF
+# window; the program minimised and brought back by the window manager's
+# list of windows or its taskbar entry (IceWM) comes back whole; the Menu's
+# Add opens the link name dialog.
+late_other='' late_file=''
+late_start() {
+  e2e_typist "$E2E_HOME/typed.txt" "Typing program"
+  late_other=$E2E_TYPIST_WIN late_file=$E2E_HOME/typed.txt
+  # Clear of what the rows click: the Menu, the cells, the link name
+  # dialog's Cancel, Settings' buttons; across Settings' bottom edge.
+  xdotool windowmove "$late_other" 200 600
+  e2e_wait_until 30 "the other program stands where it was moved" e2e_stands_near "$late_other" 200 600
+}
+# The user had the other program, then comes to the grid.
+late_from_other() {
+  e2e_focus "$late_other" || fail "the other program does not come in front"
+  e2e_focus "$grid" || fail "the grid does not come in front from the other program"
+  front "$grid" "the grid after the other program"
+  check "the program has handled its activation" e2e_handled "$pid"
+}
+# late_against_floor TURN FAULTS: the row's faults (e2e_left_faults), each
+# accepted where a plain Qt program opening a dialog for a key on the same
+# steps (TURN) goes wrong the same way, else failed.
+late_against_floor() {
+  local turn=$1 faults=$2 floor_file=$E2E_HOME/floor.txt floor_pid floor_win floor_dialog plain='' kind left=''
+  [ -n "$faults" ] || return 0
+  "${BUILD:?}/tests/e2e/e2e_typist" "$floor_file" --title "Qt dialog program" --dialog-on-return \
+    >"$E2E_OUT/typist-floor.log" 2>&1 &
+  floor_pid=$!
+  E2E_PIDS+=("$floor_pid")
+  if floor_win=$(e2e_wait_window '^Qt dialog program$' 60); then
+    # Across the other program's top edge, as the program's windows stand;
+    # the other program was the last the user had before the plain one.
+    xdotool windowmove "$floor_win" 230 560
+    if e2e_until 30 e2e_stands_near "$floor_win" 230 560 && e2e_focus "$late_other" && e2e_focus "$floor_win" &&
+      e2e_until 30 e2e_in_front "$floor_win" && e2e_handled "$floor_pid" &&
+      e2e_late "$floor_pid" "$late_other" "$turn" xdotool key Return &&
+      floor_dialog=$(e2e_wait_output 30 "the plain Qt program's dialog" e2e_find_window '^Qt dialog$'); then
+      plain=$(e2e_left_faults "$late_other" "$late_file" "$floor_pid" "$floor_win" "$floor_dialog")
+    else
+      plain="steps: the plain Qt program's row could not be taken as meant"
+    fi
+  else
+    plain="steps: the plain Qt program does not start"
+  fi
+  e2e_shot "$CELL-floor"
+  kill -KILL "$floor_pid" 2>/dev/null || true
+  for kind in $(printf '%s\n' "$faults" | sed -n 's/^\([a-z]*\): .*/\1/p' | sort -u); do
+    printf '%s\n' "$plain" | grep -q "^$kind: " || left+=" $kind"
+  done
+  if [ -z "$left" ]; then
+    e2e_row ACCEPTED "$CELL under $(e2e_wm): the plain Qt program does the same on these steps:"
+  else
+    echo "e2e: FAILED: $CELL under $(e2e_wm): not so for the plain Qt program:$left" >&2
+    E2E_FAILED=1
+  fi
+  printf '%s\n' "$faults" | sed 's/^/    /' >&2
+  [ -z "$plain" ] || printf '%s\n' "$plain" | sed 's/^/    plain Qt program: /' >&2
+  # The user back with the other program, as the row left it.
+  e2e_focus "$late_other" || true
+}
+# late TURN ACTION...: the row's steps (e2e_late).
+late() {
+  local turn=$1
+  shift
+  check "the row is taken as meant" e2e_late "$pid" "$late_other" "$turn" "$@"
+}
+# left_with WINDOW...: the other program keeps the keys and the letters, no
+# WINDOW stands over it (e2e_left_with).
+left_with() { e2e_left_with "$CELL" "$late_other" "$late_file" "$pid" "$@"; }
+# The window manager and the program have handled what came before, and
+# what each did in answer to the other.
+late_settled() {
+  e2e_wm_sync "$late_other" && e2e_handled "$pid" && e2e_wm_sync "$late_other" && e2e_handled "$pid"
+}
+# late_back WINDOW: the user comes back to the program's WINDOW.
+late_back() {
+  e2e_focus "$1" || fail "the program's window does not come in front after the other program"
+  front "$1" "the program's window after the other program"
+}
+# late_cancel DIALOG X Y: the dialog's Cancel (at X,Y in it) closes it, and
+# the user comes back to the grid (the window manager may give the keys to
+# the other program as the dialog goes).
+late_cancel() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  e2e_wait_until 30 "Cancel closes the dialog" hidden "$1"
+  late_back "$grid"
+}
+# The program minimised and brought back while it is held up (HOW: window,
+# entry), looked at a moment.
+late_restore() {
+  if [ "$1" = window ]; then
+    e2e_list_restore "$grid" "$late_other" || fail "the window manager's list of windows does not bring the program back"
+  else
+    # shellcheck disable=SC2046 # X and Y
+    xdotool mousemove $(e2e_centre "$late_button") click 1
+  fi
+  e2e_until 30 shown "$grid" || fail "the window manager does not show the held-up program again"
+  e2e_nap 1.5 # the user looks at the program
+}
+case_late() {
+  local dialog_turn=alt-tab1 settings_turn=alt-tab1 how
+  if [ "$(e2e_wm)" = icewm ]; then
+    dialog_turn=entry settings_turn=alt-tab2
+  fi
+  late_start
+
+  row late-add-cancel
+  late_from_other
+  open_add
+  late "$dialog_turn" xdotool mousemove --window "$edit" 240 68 click 1
+  check "the held-up Cancel closes the link name dialog" e2e_until 30 hidden "$edit"
+  left_with "$grid"
+  late_back "$grid"
+  done_row
+
+  # IceWM makes the window with the keys full screen by Alt+F11; openbox
+  # binds no key to it: a pager's request.
+  row late-settings-full-screen
+  late_from_other
+  open_settings
+  if [ "$(e2e_wm)" = icewm ]; then
+    late "$settings_turn" xdotool key alt+F11
+  else
+    late "$settings_turn" wmctrl -i -r "$settings" -b add,fullscreen
+  fi
+  check "Settings take their own size back" e2e_until 30 e2e_net_state_lacks "$settings" _NET_WM_STATE_FULLSCREEN
+  check "the program and the window manager have handled it" late_settled
+  # Settings stay on top of other windows, across the other program's top
+  # edge as before the row; the grid stays under it.
+  left_with "$grid"
+  late_back "$settings"
+  late_cancel "$settings" $(((6840 + 427) / 15)) $(((3240 + 187) / 15))
+  done_row
+
+  for at in 384 638; do
+    row "late-esc-$at"
+    late_from_other
+    open_viewer "$at"
+    late alt-tab1 xdotool key Escape
+    check "the held-up Esc closes the viewer" e2e_until 30 no_viewer
+    left_with "$grid"
+    late_back "$grid"
+    done_row
+  done
+
+  for how in window entry; do
+    [ "$how" = entry ] && [ "$(e2e_wm)" != icewm ] && continue # openbox has no taskbar
+    row "late-restore-$how"
+    late_from_other
+    if [ "$how" = entry ]; then
+      late_button=$(e2e_icewm_button_beside "$late_other") || {
+        fail "the program's task button is not found"
+        exit 1
+      }
+    fi
+    e2e_minimise "$grid"
+    check "the program is minimised" e2e_until 30 e2e_is_iconic "$grid"
+    check "the program has handled its minimise" e2e_handled "$pid"
+    late alt-tab1 late_restore "$how"
+    left_with "$grid"
+    late_back "$grid"
+    done_row
+  done
+
+  # The Menu clicked and Add picked by its keys, typed ahead: the program
+  # reads them once it runs, before its Menu shows or after (then they go to
+  # the grid, and the row could not be tried). Last, as the keys may have
+  # acted in the grid.
+  # A dialog opening is Qt's own to activate (as every modal window it
+  # shows): what the plain Qt program does on the same steps is accepted,
+  # and said.
+  row late-add-open
+  late_from_other
+  late "$dialog_turn" xdotool mousemove 96 467 click 1 key Down Return
+  if edit=$(e2e_wait_output 30 "link name dialog" edit_window 92); then
+    e2e_shot late-add-open-left
+    late_against_floor "$dialog_turn" "$(e2e_left_faults "$late_other" "$late_file" "$pid" "$grid" "$edit")"
+    late_back "$edit"
+    late_cancel "$edit" 240 68
+    done_row
+  else
+    e2e_row SKIPPED "late-add-open under $(e2e_wm): the program read the keys typed ahead before its Menu showed"
+  fi
+}
+
 # Several cases in one test (TAB_E2E_CASE names them, separated by blanks)
 # share the program's start: each case ends as it began, the grid alone in
 # front.
 for case_name in $CASE; do
   case "$case_name" in
-  settings | viewer | gif | add | grid | about | away | waiting | doubleclick | menukey | fullscreen | window_list)
+  settings | viewer | gif | add | grid | about | away | waiting | doubleclick | menukey | fullscreen | window_list | late)
     "case_$case_name"
     ;;
   build)

@@ -1,7 +1,7 @@
 // e2e helper: another program for the end-to-end scripts to switch to and
 // type into, a plain Qt window and nothing of the system's:
 //
-//   e2e_typist FILE [--title TITLE] [--box]
+//   e2e_typist FILE [--title TITLE] [--box] [--dialog-on-return]
 //
 // One window titled TITLE (default "e2e-typist") holding one line edit, which
 // has the keys whenever the window has them. The line edit's text is written
@@ -9,12 +9,18 @@
 // change, so a script reads exactly the letters that reached the program.
 //
 // --box: once the window is shown, a plain question box (QMessageBox, modal
-// to the whole program, owned by the window) waits over it, titled "Plain
+// to the whole program, owned by the window) waits over it, titled "Qt
 // question". Its answer is written to FILE.answer ("Yes" or "No") and the
 // window stays. A script runs the steps it tries on the system's boxes on
 // this one too: what a plain Qt program does under the same window manager.
+//
+// --dialog-on-return: Return in the line edit opens a plain dialog (QDialog,
+// modal to the window, owned by it, shown without waiting) titled "Qt
+// dialog", holding a line edit of its own: a plain Qt program opening a
+// dialog for the user's key.
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -37,7 +43,7 @@ bool writeWhole(const QString &path, const QString &text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: e2e_typist FILE [--title TITLE] [--box]\n");
+    std::fprintf(stderr, "usage: e2e_typist FILE [--title TITLE] [--box] [--dialog-on-return]\n");
     return 2;
 }
 
@@ -50,9 +56,12 @@ int main(int argc, char *argv[])
     QString file;
     QString title = QStringLiteral("e2e-typist");
     bool box = false;
+    bool dialogOnReturn = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--box")) {
             box = true;
+        } else if (args[i] == QLatin1String("--dialog-on-return")) {
+            dialogOnReturn = true;
         } else if (args[i] == QLatin1String("--title")) {
             if (++i >= args.size())
                 return usage();
@@ -78,11 +87,23 @@ int main(int argc, char *argv[])
     });
     if (!writeWhole(file, QString()))
         return 1;
+    if (dialogOnReturn) {
+        QObject::connect(edit, &QLineEdit::returnPressed, &window, [&window] {
+            auto *dialog = new QDialog(&window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setWindowTitle(QStringLiteral("Qt dialog"));
+            dialog->setWindowModality(Qt::WindowModal);
+            auto *dialogLayout = new QVBoxLayout(dialog);
+            dialogLayout->addWidget(new QLineEdit(dialog));
+            dialog->resize(280, 90);
+            dialog->show();
+        });
+    }
     window.show();
     edit->setFocus();
     if (box) {
         QTimer::singleShot(0, &window, [&window, &file] {
-            const auto answer = QMessageBox::question(&window, QStringLiteral("Plain question"),
+            const auto answer = QMessageBox::question(&window, QStringLiteral("Qt question"),
                                                       QStringLiteral("A plain question. Answer it?"));
             writeWhole(file + QLatin1String(".answer"),
                        answer == QMessageBox::Yes ? QStringLiteral("Yes") : QStringLiteral("No"));

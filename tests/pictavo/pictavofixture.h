@@ -8,6 +8,7 @@
 #include "pictavo/thumbnailgridwindow.h"
 #include "pictavo/viewerwindow.h"
 
+#include <functional>
 #include <memory>
 #include <QColor>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <QWindow>
 
 namespace testing {
 
@@ -107,6 +109,39 @@ struct PictavoFixture {
         return f->viewer();
     }
 };
+
+// Counts the double clicks Qt makes of the presses that reach a window: a
+// test of a double click sees that its second press came as one.
+class DoubleClicks : public QObject {
+public:
+    explicit DoubleClicks(QWindow *window) : m_window(window) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+};
+
+// A double click of the left button at a point of the window whose first
+// click is followed by `between` before the second press comes (a timer's
+// ticks that move what lies under the pointer): Qt pairs the two presses
+// by their times, which the test's clock gives as one right after the other.
+inline void doubleClickAcross(QWindow *window, QPoint at, const std::function<void()> &between)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    // The test's clock puts a click's time apart after its release, so that
+    // two clicks are not taken for a double click: taken back here.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    between();
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+}
 
 struct OwnerDeleter {
     std::unique_ptr<pictavo::OwnerWindow> &owner;

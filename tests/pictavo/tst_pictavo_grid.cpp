@@ -304,7 +304,10 @@ private slots:
     // edge), pressed during the build or before it began (as the start's
     // timer begins it) and released on the same control after the build has
     // ended, is no click either: the control did not take the press, or was
-    // disabled since.
+    // disabled since. Nor is a double click whose first click came on a
+    // drawn cell during the build and its second press after the end: that
+    // press is a click of its own, which selects the cell, and the viewer
+    // does not open.
     void noInputWhileTheGridBuildsOrEmpties_data()
     {
         QTest::addColumn<bool>("build");
@@ -334,6 +337,8 @@ private slots:
         for (const QString &target : clicked.mid(0, 3))
             QTest::addRow("build, %s, press held over the build", qPrintable(target))
                 << true << target << QStringLiteral("press held over the build");
+        QTest::newRow("build, cell, double click across the end")
+            << true << QStringLiteral("cell") << QStringLiteral("double click across the end");
     }
     void noInputWhileTheGridBuildsOrEmpties()
     {
@@ -343,13 +348,15 @@ private slots:
         const bool pressPastTheEnd = kind == QLatin1String("press held past the end");
         const bool pressOverTheBuild = kind == QLatin1String("press held over the build");
         const bool pressHeld = pressPastTheEnd || pressOverTheBuild;
+        const bool acrossTheEnd = kind == QLatin1String("double click across the end");
         PictavoFixture fx;
         // Two screens of cells: the grid scrolls while it builds.
         constexpr int Files = 30;
         // The build stops before its 21st file until the test lets it go on;
-        // for a press held past its end, before its last file, which scrolls
-        // the grid no more: the pressed cell stays under the pointer.
-        const int Held = pressHeld ? Files - 1 : 20;
+        // for a press held past its end or a double click across it, before
+        // its last file, which scrolls the grid no more: the pressed cell
+        // stays under the pointer.
+        const int Held = pressHeld || acrossTheEnd ? Files - 1 : 20;
         HeldFile held(build ? Held : -1);
         for (int i = 0; i < Files; ++i)
             fx.addPicture(QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')));
@@ -441,6 +448,11 @@ private slots:
             QTest::mousePress(window, Qt::LeftButton, {}, t.at);
         } else if (pressOverTheBuild) {
             // Pressed before the build.
+        } else if (acrossTheEnd) {
+            // The double click's first click; its second press follows the
+            // build's end, as soon as the test's clock tells.
+            QTest::mouseClick(window, Qt::LeftButton, {}, t.at);
+            QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
         } else if (kind == QLatin1String("click")) {
             QTest::mouseClick(window, Qt::LeftButton, {}, t.at);
         } else if (kind == QLatin1String("double click")) {
@@ -506,6 +518,15 @@ private slots:
             QCOMPARE(f->File2->currentRow(), Files - 1);
             for (int k = 1; k <= Files; ++k)
                 QCOMPARE(f->cell(k).hit->toolTip(), f->File2->item(k - 1)->text());
+            if (acrossTheEnd) {
+                testing::DoubleClicks doubleClicks(window);
+                QCOMPARE(f->childAt(t.at), t.widget);
+                QTest::mouseClick(window, Qt::LeftButton, {}, t.at);
+                QCOMPARE(doubleClicks.count, 1);
+                QVERIFY(handled());
+                QVERIFY2(!f->viewer(), "the double click begun during the build opened the viewer");
+                QCOMPARE(f->File2->currentRow(), t.widget->property("pictavoCell").toInt() - 1);
+            }
         } else {
             QVERIFY(testing::runDeletion(f));
             QVERIFY(!f->GridLoaded);

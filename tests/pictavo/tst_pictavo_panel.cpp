@@ -11,6 +11,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/waits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testing::DoubleClicks;
 using testing::OwnerDeleter;
 using testing::PictavoFixture;
 
@@ -56,6 +58,24 @@ QStringList captions(const QMenu *m)
     for (const QAction *a : m->actions())
         out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
+}
+
+// Returns once the program has handled what was posted before: the events
+// and the zero timers queued so far.
+[[nodiscard]] bool handled()
+{
+    auto done = std::make_shared<bool>(false);
+    QTimer::singleShot(0, qApp, [done] { *done = true; });
+    return QTest::qWaitFor([done] { return *done; }, 60000);
+}
+
+// A point of the side panel, in the main window, that no control covers.
+QPoint panelBackground(pictavo::ThumbnailGridWindow *f)
+{
+    for (int y = f->Frame2->height() - 2; y > 0; --y)
+        if (f->Frame2->childAt(2, y) == nullptr)
+            return f->Frame2->mapTo(f, QPoint(2, y));
+    return {};
 }
 
 } // namespace
@@ -124,11 +144,7 @@ private slots:
         pictavo::ThumbnailGridWindow *f = owner->form1();
         QWindow *window = f->windowHandle();
         QVERIFY(window);
-        // A point of the side panel outside its controls.
-        QPoint panel;
-        for (int y = f->Frame2->height() - 2; y > 0 && panel.isNull(); --y)
-            if (f->Frame2->childAt(2, y) == nullptr)
-                panel = f->Frame2->mapTo(f, QPoint(2, y));
+        const QPoint panel = panelBackground(f);
         QVERIFY(!panel.isNull());
         QCOMPARE(f->childAt(panel), static_cast<QWidget *>(f->Frame2));
         const QPoint button = f->Image3->mapTo(f, f->Image3->rect().center());
@@ -147,6 +163,232 @@ private slots:
             QVERIFY(f->Image3->isHidden() != files);
         }
         QVERIFY(!f->GridLoaded);
+    }
+
+    // The show button takes a click as a Qt button does: a press on it and
+    // the release on it, whatever the pointer does between (a move of a
+    // pixel or two, a move off it and back); a release outside it is no
+    // click. Before a grid is built, its click builds one: pressed on the
+    // open face the pointer brought up, on the idle face that came back
+    // under a still pointer when the grid was emptied, and after a switch to
+    // another folder by the link list.
+    void theShowButtonTakesTheClickOfItsPress_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QList<QPoint>>("moves"); // from the press; the release is at the last
+        QTest::addColumn<bool>("builds");
+        const QList<QPoint> onePixel{QPoint(1, 0)};
+        const QList<QPoint> twoPixels{QPoint(1, 1), QPoint(2, 1)};
+        const QList<QPoint> offAndBack{QPoint(-30, 0), QPoint(1, 0)};
+        const QList<QPoint> releasedOff{QPoint(1, 0), QPoint(-30, 0)};
+        for (const char *before : {"open face", "idle face, the grid emptied"}) {
+            QTest::addRow("%s, a pixel", before) << before << onePixel << true;
+            QTest::addRow("%s, two pixels", before) << before << twoPixels << true;
+            QTest::addRow("%s, off and back", before) << before << offAndBack << true;
+            QTest::addRow("%s, released off it", before) << before << releasedOff << false;
+        }
+        QTest::newRow("after a link switch, two pixels") << "link switch" << twoPixels << true;
+    }
+    void theShowButtonTakesTheClickOfItsPress()
+    {
+        QFETCH(QString, before);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(bool, builds);
+        PictavoFixture fx;
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            fx.addPicture(QString::fromLatin1(name));
+        const QString other = fx.root.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (const char *name : {"x.png", "y.png"})
+            QVERIFY(picture.save(QDir(other).filePath(QString::fromLatin1(name)), "PNG"));
+        QVERIFY(pictavo::links::writeFile(QDir(fx.resource).filePath(QStringLiteral("list0.txt")), {{"Other", other}}));
+        fx.setKeys({{"showll", "1"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        const QPoint button = f->Image3->mapTo(f, f->Image3->rect().center());
+        const QPoint panel = panelBackground(f);
+        QVERIFY(!panel.isNull());
+        QTest::mouseMove(window, panel);
+        int files = 3;
+        QLabel *pressed = f->Image2; // the face the pointer brings up
+        if (before == QLatin1String("idle face, the grid emptied")) {
+            PictavoFixture::build(f);
+            QTest::mouseMove(window, button);
+            QTest::mouseClick(window, Qt::LeftButton, {}, button);
+            QVERIFY(f->deleteRunActive());
+            QVERIFY(testing::runDeletion(f));
+            // The idle face is back under the pointer, which has not moved.
+            pressed = f->Image3;
+        } else if (before == QLatin1String("link switch")) {
+            // The start's build, which shows the link list.
+            f->Timer6_Timer();
+            QTRY_VERIFY_WITH_TIMEOUT(f->GridLoaded, testing::ProgramWaitMs);
+            QVERIFY(f->List0->isVisible());
+            const QListWidgetItem *link = f->List0->item(0);
+            const QPoint at = f->List0->viewport()->mapTo(f, f->List0->visualItemRect(link).center());
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+            QVERIFY(testing::runDeletion(f));
+            QCOMPARE(f->folder(), other);
+            QCOMPARE(f->File2->count(), 2);
+            files = 2;
+        }
+        QVERIFY(!f->GridLoaded);
+        QVERIFY(f->gridPage()->isEnabled());
+
+        QTest::mousePress(window, Qt::LeftButton, {}, button);
+        QCOMPARE(f->childAt(button), static_cast<QWidget *>(pressed));
+        for (const QPoint &by : moves)
+            QTest::mouseMove(window, button + by);
+        QVERIFY2(!f->Timer1->isActive() && f->gridPage()->isEnabled(), "the press alone builds");
+        QTest::mouseRelease(window, Qt::LeftButton, {}, button + moves.last());
+        QVERIFY(handled());
+        if (builds) {
+            QVERIFY2(f->Timer1->isActive() || f->GridLoaded, "the click builds no grid");
+            QTRY_VERIFY_WITH_TIMEOUT(f->GridLoaded, testing::ProgramWaitMs);
+            QCOMPARE(f->cellCount(), files);
+        } else {
+            QVERIFY2(!f->Timer1->isActive() && !f->GridLoaded, "a release off the button builds the grid");
+            QVERIFY(f->gridPage()->isEnabled());
+            QCOMPARE(f->cellCount(), 0);
+            // The button takes the next click.
+            QTest::mouseClick(window, Qt::LeftButton, {}, button);
+            QTRY_VERIFY_WITH_TIMEOUT(f->GridLoaded, testing::ProgramWaitMs);
+            QCOMPARE(f->cellCount(), files);
+        }
+    }
+
+    // A double click acts only where its first click landed: Qt reports a
+    // second press near the first as a double click whatever lies under the
+    // pointer by then, and one whose first click moved its control away
+    // (narrowed the panel, started its slide out or in) is a press of its
+    // own where it lands: on a cell or a file name, a click that selects it,
+    // and the viewer does not open. A double click on one cell or one file
+    // name opens the viewer on it.
+    void aDoubleClickActsOnlyWhereItsFirstClickLanded_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::newRow("one cell") << "cell";
+        QTest::newRow("one file name") << "file name";
+        QTest::newRow("the panel edge, the panel narrowed onto a cell") << "panel edge";
+        QTest::newRow("the Hide button, the panel slid out from over a cell") << "Hide button";
+        QTest::newRow("the strip, the panel slid in under it onto a file name pressed before") << "strip";
+    }
+    void aDoubleClickActsOnlyWhereItsFirstClickLanded()
+    {
+        QFETCH(QString, on);
+        PictavoFixture fx;
+        const int files = 12;
+        for (int i = 0; i < files; ++i)
+            fx.addPicture(QStringLiteral("n%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        fx.setKeys({{"Inw", "<"}});
+        auto owner = fx.start();
+        OwnerDeleter d{owner};
+        pictavo::ThumbnailGridWindow *f = owner->form1();
+        PictavoFixture::build(f);
+        QVERIFY(f->GridLoaded);
+        f->Timer5->stop();
+        QWindow *window = f->windowHandle();
+        QVERIFY(window);
+        QCOMPARE(f->panelWidth(), 3935.0);
+        const auto centreOf = [f](const QWidget *w) { return w->mapTo(f, w->rect().center()); };
+        const auto slide = [f](QTimer *timer, void (pictavo::ThumbnailGridWindow::*tick)()) {
+            for (int ticks = 0; timer->isActive() && ticks < 1000; ++ticks)
+                (f->*tick)();
+            QVERIFY(!timer->isActive());
+        };
+        // The row of the file that shows under a point of the window: a
+        // cell's or a file name's; -1 for any other control.
+        const auto rowAt = [f](QPoint at) {
+            QWidget *w = f->childAt(at);
+            if (w && w->property("pictavoCell").isValid())
+                return w->property("pictavoCell").toInt() - 1;
+            if (w == f->File2->viewport()) {
+                const QListWidgetItem *item = f->File2->itemAt(f->File2->viewport()->mapFrom(f, at));
+                return item ? f->File2->row(item) : -1;
+            }
+            return -1;
+        };
+        // A cell that no control of the panel covers.
+        const auto freeCell = [&] {
+            for (int k = f->cellCount(); k >= 1; --k)
+                if (f->childAt(centreOf(f->cell(k).hit)) == f->cell(k).hit)
+                    return centreOf(f->cell(k).hit);
+            return QPoint();
+        };
+        // A file name of the list, at the left edge (where the strip shows
+        // while the panel is out).
+        const auto fileNameAtTheEdge = [&](int row) {
+            const QRect item = f->File2->visualItemRect(f->File2->item(row));
+            return f->File2->viewport()->mapTo(f, QPoint(3, item.center().y()));
+        };
+        // The build ends with the last file selected, its cell in view.
+        const int selected = files - 1;
+        QCOMPARE(f->File2->currentRow(), selected);
+
+        QPoint at;
+        std::function<void()> between = [] {};
+        int opens = -1;
+        if (on == QLatin1String("cell")) {
+            at = freeCell();
+            opens = rowAt(at);
+        } else if (on == QLatin1String("file name")) {
+            at = fileNameAtTheEdge(5);
+            opens = 5;
+        } else if (on == QLatin1String("panel edge")) {
+            at = centreOf(f->Label3);
+        } else if (on == QLatin1String("Hide button")) {
+            at = centreOf(f->btn_0);
+            between = [&] { slide(f->Timer3, &pictavo::ThumbnailGridWindow::Timer3_Timer); };
+        } else {
+            // A press on a file name, released: Qt's list keeps it as its
+            // pressed item.
+            at = fileNameAtTheEdge(5);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QCOMPARE(f->File2->currentRow(), 5);
+            f->File2->setCurrentRow(selected);
+            f->btn_0->click();
+            slide(f->Timer3, &pictavo::ThumbnailGridWindow::Timer3_Timer);
+            QCOMPARE(f->childAt(at), static_cast<QWidget *>(f->StripLabel));
+            // The pointer comes onto the strip with the double click's
+            // first click, and brings the panel back in.
+            QTest::mouseMove(window, at + QPoint(40, 0));
+            QVERIFY(!f->Timer4->isActive());
+            between = [&] { slide(f->Timer4, &pictavo::ThumbnailGridWindow::Timer4_Timer); };
+        }
+        QVERIFY(!at.isNull());
+        QCOMPARE(f->File2->currentRow(), selected);
+        const int first = rowAt(at);
+
+        DoubleClicks doubleClicks(window);
+        testing::doubleClickAcross(window, at, [&] {
+            between();
+            if (opens < 0) {
+                // The second press lands on another cell or file name: a
+                // click on it selects it.
+                QVERIFY2(rowAt(at) >= 0, "no cell nor file name under the second press");
+                QVERIFY(rowAt(at) != selected && rowAt(at) != first);
+            }
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(doubleClicks.count, 1);
+        QVERIFY(handled());
+        if (opens >= 0) {
+            QVERIFY2(f->viewer(), "a double click on one control opens no viewer");
+            QCOMPARE(f->File2->currentRow(), opens);
+            f->viewer()->close();
+            QTRY_VERIFY(!f->viewer());
+            return;
+        }
+        QVERIFY2(!f->viewer(), "the second press opened the viewer on what came under the pointer");
+        QCOMPARE(f->File2->currentRow(), rowAt(at));
+        if (on == QLatin1String("panel edge"))
+            QCOMPARE(f->panelWidth(), 1935.0);
     }
 
     void shiftReversesTheSlide()

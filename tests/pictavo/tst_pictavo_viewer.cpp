@@ -217,10 +217,12 @@ private slots:
     void opensFromTheGridAndShowsItsOwnPicture()
     {
         Viewer t(3, {{"beeps", "1"}, {"sautor", "0"}, {"gformc", "255"}}, QSize(1500, 600));
-        // A double-click on cell 2 opens the viewer on its file; the viewer
-        // has the keys, also after the release of the double click.
+        // A double-click on cell 2 (its first click and its second press,
+        // both on the cell) opens the viewer on its file; the viewer has the
+        // keys, also after the release of the double click.
         t.f->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(t.f));
+        QTest::mouseClick(t.f->cell(2).hit, Qt::LeftButton);
         QTest::mouseDClick(t.f->cell(2).hit, Qt::LeftButton);
         pictavo::ViewerWindow *v = t.f->viewer();
         QVERIFY(v);

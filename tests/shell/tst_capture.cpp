@@ -1,9 +1,12 @@
 // The capture of the record window and the body snapshot, both written into
-// the shown record's image folder and named by its last-edit stamp.
+// the shown record's image folder and named by its last-edit stamp; that
+// folder when it cannot be made, as the capture, the body snapshot, the
+// own-folder button and the picture browser's start tell it.
 
 #include "tests/shell/shellfixture.h"
 #include "tests/support/programexit.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/testfiles.h"
 #include "tests/support/waits.h"
 
@@ -11,9 +14,12 @@
 #include "main/shell/capture.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDirIterator>
 #include <QImage>
 #include <QRegularExpression>
+
+#include <optional>
 
 using testing::Database;
 using testing::fileBytes;
@@ -37,6 +43,17 @@ QStringList filesUnder(const QString &folder, const QString &pattern)
 }
 
 const QString Stamp = QStringLiteral("2024.03.05 14.07 09");
+
+// What the program hands to the file browser while it lives.
+class FolderOpenings : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    FolderOpenings() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpenings() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 } // namespace
 
@@ -100,7 +117,7 @@ private Q_SLOTS:
         // the first start writes the default settings
         setSetting(db, "FCupmax", fcupmax);
         s->RecordExtras[rec::ExtraLastEdit] = stamp;
-        const QString expected = name == QLatin1String("-") ? QString() : s->fFol() + QLatin1Char('/') + name;
+        const QString expected = name == QLatin1String("-") ? QString() : s->fFol().path + QLatin1Char('/') + name;
         QCOMPARE(s.form1->CaptureBaseName(), expected);
     }
 
@@ -132,7 +149,7 @@ private Q_SLOTS:
         setSetting(db, "FCupmax", QStringLiteral("1"));
         s->RecordExtras[rec::ExtraLastEdit] = Stamp;
         // A folder stands where the bitmap would go.
-        const QString bitmap = s->fFol() + QStringLiteral("/2024.03.05.bmp");
+        const QString bitmap = s->fFol().path + QStringLiteral("/2024.03.05.bmp");
         QVERIFY(QDir().mkpath(bitmap));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         s.form1->pHide();
@@ -159,7 +176,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("mine");
             f.close();
-            QVERIFY(QFile::link(outside + ext, s->fFol() + QLatin1String("/2024.03.05") + ext));
+            QVERIFY(QFile::link(outside + ext, s->fFol().path + QLatin1String("/2024.03.05") + ext));
         }
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -174,7 +191,7 @@ private Q_SLOTS:
         // it points.
         const QString elsewhere = db.tmp.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(elsewhere));
-        const QString images = s->fFol();
+        const QString images = s->fFol().path;
         QVERIFY(QDir(images).removeRecursively());
         QVERIFY(QFile::link(elsewhere, images));
         ScriptedDialogs::instance().answerMessage(plat::vbOK);
@@ -217,7 +234,7 @@ private Q_SLOTS:
 
         s.form1->Timer2_Timer();
         QVERIFY(!s.form1->Timer2.isActive());
-        const QString file = s->fFol() + QLatin1String("/2024.03.05.bmp");
+        const QString file = s->fFol().path + QLatin1String("/2024.03.05.bmp");
         QCOMPARE(fileBytes(file).left(2), QByteArray("BM"));
         const QImage image(file);
         QCOMPARE(image.size(), pad->picClientArea->size());
@@ -237,7 +254,7 @@ private Q_SLOTS:
         s.form1->pHide();
         s.form1->Timer2_Timer();
         QCOMPARE(QImage(file).size(), pad->picClientArea->size());
-        QCOMPARE(QDir(s->fFol()).entryList(QDir::Files), QStringList{QStringLiteral("2024.03.05.bmp")});
+        QCOMPARE(QDir(s->fFol().path).entryList(QDir::Files), QStringList{QStringLiteral("2024.03.05.bmp")});
         QVERIFY(!common::vb::visible(pad->Frame[4]));
     }
 
@@ -250,7 +267,7 @@ private Q_SLOTS:
         // the first start writes the default settings
         setSetting(db, "FCupmax", QStringLiteral("3"));
         s.form1->mScrinshot->trigger();
-        const QString file = s->fFol() + QLatin1Char('/') + Stamp + QLatin1String(".bmp");
+        const QString file = s->fFol().path + QLatin1Char('/') + Stamp + QLatin1String(".bmp");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file), testing::ProgramWaitMs);
         QVERIFY(!common::vb::visible(s->Label2[17]));
     }
@@ -298,7 +315,7 @@ private Q_SLOTS:
         // the first start writes the default settings
         setSetting(db, "FCupmax", fcupmax);
         s->RecordExtras[rec::ExtraLastEdit] = stamp;
-        const QString folder = s->fFol();
+        const QString folder = s->fFol().path;
         const QString elsewhere = db.tmp.filePath(QStringLiteral("elsewhere"));
         if (images != QLatin1String("folder")) {
             QVERIFY(QDir(folder).removeRecursively());
@@ -341,6 +358,136 @@ private Q_SLOTS:
         QCOMPARE(testing::programExitCodeNow(), told.isEmpty() ? 0 : 1);
     }
 
+    // The record's image folder that cannot be made (the history folder not
+    // to be written, a full disk, a file in its place, or the history folder
+    // gone and the resource folder not to be written) is told by each of its
+    // users with the folder and its cause, and the program ends with exit
+    // code 1: the capture and the body copy write nothing, the own-folder
+    // button opens nothing, the picture browser is not started and dest
+    // stays. Once the cause is gone the same command goes through and the
+    // program ends with 0. An empty body needs no folder: its copy is neither
+    // written nor told.
+    void imageFolderThatCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("command"); // "capture", "text", "empty text", "own folder" or "browser"
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told"); // "%H" stands for the history folder; "" for none
+        const QList<std::pair<QString, QString>> causes{
+            {"history read-only", "Unexpected error. Err 70 : Permission denied: %H/Alpha"},
+            {"full disk", "Unexpected error. Err 61 : Disk full: %H/Alpha"},
+            {"file in its place", "Unexpected error. Err 75 : Path/File access error: %H/Alpha"},
+            {"no history, resource read-only", "Unexpected error. Err 70 : Permission denied: %H"},
+        };
+        for (const char *command : {"capture", "text", "own folder", "browser"})
+            for (const auto &[cause, told] : causes)
+                QTest::newRow(QByteArray(command) + ", " + cause.toUtf8()) << QString(command) << cause << told;
+        QTest::newRow("empty text, history read-only") << "empty text"
+                                                       << "history read-only"
+                                                       << "";
+    }
+    void imageFolderThatCannotBeMade()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        if (cause != QLatin1String("file in its place") && !testing::inOwnMountNamespace())
+            QSKIP("the system allows no user namespace for a disk or a read-only folder of the test's own");
+        Database db(0);
+        QVERIFY(testing::addRecord(db, QStringLiteral("Alpha"), QStringLiteral("body")));
+        Shell s(db);
+        // the first start writes the default settings
+        setSetting(db, "FCupmax", QStringLiteral("3"));
+        setSetting(db, "dest", QStringLiteral("before"));
+        s->RecordExtras[rec::ExtraLastEdit] = Stamp;
+        if (command == QLatin1String("empty text"))
+            s->txtMain[0]->setText(QString());
+        const rec::RecordPaths paths(db.folder);
+        const QString resource = paths.resourceFolder(), history = paths.historyRoot();
+        const QString images = history + QLatin1String("/Alpha");
+        QVERIFY(QFileInfo(history).isDir());
+        QVERIFY(!QFileInfo::exists(images));
+        // A start of the picture browser would be told as a missing program,
+        // which no row answers.
+        QVERIFY(!QFileInfo::exists(resource + QLatin1String("/Pictavo")) ||
+                QFile::remove(resource + QLatin1String("/Pictavo")));
+        const auto run = [&] {
+            if (command == QLatin1String("capture")) {
+                s.form1->pHide();
+                s.form1->Timer2_Timer();
+            } else if (command == QLatin1String("own folder")) {
+                s->Image3_Click();
+            } else if (command == QLatin1String("browser")) {
+                s->Image4_Click();
+            } else {
+                s.form1->mSaveas2_Click();
+            }
+        };
+        FolderOpenings folders;
+        {
+            std::optional<testing::ReadOnlyFolder> readOnly;
+            std::optional<testing::SmallDisk> disk;
+            if (cause == QLatin1String("history read-only")) {
+                readOnly.emplace(history);
+            } else if (cause == QLatin1String("no history, resource read-only")) {
+                QVERIFY(QDir().rmdir(history));
+                readOnly.emplace(resource);
+            } else if (cause == QLatin1String("full disk")) {
+                disk.emplace(history, 0, 0);
+                QVERIFY(disk->isMounted());
+                QVERIFY(disk->fill());
+            } else {
+                QVERIFY(testing::writeBytes(images, "mine"));
+            }
+            if (readOnly)
+                QVERIFY(readOnly->isReadOnly());
+            if (!told.isEmpty())
+                ScriptedDialogs::instance().answerMessage(plat::vbOK);
+            run();
+            const auto shown = ScriptedDialogs::instance().takeShown();
+            if (told.isEmpty()) {
+                QCOMPARE(shown.size(), 0);
+            } else {
+                QCOMPARE(shown.size(), 1);
+                QCOMPARE(shown[0].text, QString(told).replace(QLatin1String("%H"), history));
+                QCOMPARE(shown[0].style, int(plat::vbCritical));
+            }
+            QCOMPARE(testing::programExitCodeNow(), told.isEmpty() ? 0 : 1);
+            // Nothing written, opened or started; the window is whole again.
+            QVERIFY(!QFileInfo(images).isDir());
+            QCOMPARE(filesUnder(db.tmp.path(), QStringLiteral("2024*")), QStringList());
+            QCOMPARE(filesUnder(QDir::currentPath(), QStringLiteral("2024*")), QStringList());
+            QCOMPARE(folders.opened, QList<QUrl>());
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("dest"), QString()),
+                     QStringLiteral("before"));
+            QVERIFY(common::vb::visible(s->Frame[0]));
+            QVERIFY(!common::vb::visible(s->Label2[17]));
+            if (disk)
+                QVERIFY(disk->makeRoom());
+        }
+        if (command == QLatin1String("empty text"))
+            return;
+
+        // The cause gone, the same command goes through.
+        if (cause == QLatin1String("file in its place"))
+            QVERIFY(QFile::remove(images));
+        plat::resetWriteFailureTold();
+        QVERIFY(testing::writeStandIn(resource + QLatin1String("/Pictavo")));
+        run();
+        QCOMPARE(ScriptedDialogs::instance().takeShown().size(), 0);
+        QCOMPARE(testing::programExitCodeNow(), 0);
+        QVERIFY(QFileInfo(images).isDir());
+        if (command == QLatin1String("capture"))
+            QCOMPARE(fileBytes(images + QLatin1Char('/') + Stamp + QLatin1String(".bmp")).left(2), QByteArray("BM"));
+        else if (command == QLatin1String("text"))
+            QCOMPARE(fileBytes(images + QLatin1Char('/') + Stamp + QLatin1String(".txt")), QByteArray("body\r\n"));
+        else if (command == QLatin1String("own folder"))
+            QCOMPARE(folders.opened, QList<QUrl>{QUrl::fromLocalFile(images)});
+        else {
+            QCOMPARE(common::ReadIni(db.ini(), QStringLiteral("Settings"), QStringLiteral("dest"), QString()), images);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resource + QLatin1String("/started")), testing::ProgramWaitMs);
+        }
+    }
+
     // The body copy is written, replaced, and deleted when the body is empty.
     void bodySnapshot()
     {
@@ -350,7 +497,7 @@ private Q_SLOTS:
         // the first start writes the default settings
         setSetting(db, "FCupmax", QStringLiteral("2"));
         s->RecordExtras[rec::ExtraLastEdit] = Stamp;
-        const QString file = s->fFol() + QLatin1String("/2024.03.05 14.txt");
+        const QString file = s->fFol().path + QLatin1String("/2024.03.05 14.txt");
 
         s.form1->mSaveas2->trigger();
         QCOMPARE(fileBytes(file), QByteArray("first\r\nsecond\r\n"));
@@ -363,9 +510,9 @@ private Q_SLOTS:
         s.form1->mSaveas2_Click();
         QVERIFY(!QFile::exists(file));
         s.form1->mSaveas2_Click(); // empty body, no file: nothing happens
-        QCOMPARE(QDir(s->fFol()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(s->fFol().path).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
-TAB_TEST_MAIN(TestCapture)
+TAB_TEST_MAIN_SMALLDISK(TestCapture)
 #include "tst_capture.moc"

@@ -379,8 +379,9 @@ private slots:
     // through: the old skin cannot be put aside (Skins/ is not the user's to
     // write), its put-aside copy cannot be renamed (Skins/ made read-only
     // meanwhile), a file of it cannot be moved beside the zip's (its folder
-    // is read-only), or the zip's files find no room. Each is told with the
-    // file or folder and its cause, the zip is not blamed, Skinn stays and
+    // is read-only: the folder that refused is named, under its put-aside
+    // name), or the zip's files find no room. Each is told with the file or
+    // folder and its cause, the zip is not blamed, Skinn stays and
     // the program ends with exit code 1. Nothing of the old skin is lost:
     // it is back in its place byte for byte, or whole where it was put aside
     // when even that is refused, and nothing else the install made is left;
@@ -404,7 +405,7 @@ private slots:
             << "skin read-only"
             << QStringList{"The file or folder extra.bmp of the skin (Meadow) cannot be kept beside the zip's files. "
                            "Nothing was installed.\r\n" +
-                           denied + "%S/Meadow/extra.bmp"}
+                           denied + "%S/.Meadow.being-deleted"}
             << "Meadow";
         QTest::newRow("full disk") << "full disk"
                                    << QStringList{"Unexpected error. Err 61 : Disk full: %S/Meadow/bottom_left.bmp"}
@@ -818,38 +819,55 @@ private slots:
     // The put-aside skin of an accepted install killed before its end that
     // cannot be finished is neither deleted nor installed over, and the user
     // is told where it is: a folder where the skin now has a file of that name
-    // refuses it by rule; a move or a delete that fails is told with its
-    // cause, and the program ends with exit code 1.
+    // refuses it by rule; a move or a delete that fails is told as what
+    // failed, with its cause and the folder that refused, and the program
+    // ends with exit code 1.
     void putAsideSkinThatCannotBeFinished_data()
     {
         QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("told"); // after the message's first line; "%R" the put-aside skin
+        QTest::addColumn<QString>("step"); // what the first line says cannot be done with the files
+        QTest::addColumn<QString>("told"); // after the message's first line; "%R" the put-aside skin, "%S" Skins
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("a file where it keeps a folder") << "clash" << QString() << int(plat::vbExclamation) << 0;
+        QTest::newRow("a file where it keeps a folder")
+            << "clash"
+            << "moved into it" << QString() << int(plat::vbExclamation) << 0;
         QTest::newRow("its file cannot move into the skin")
             << "skin read-only"
-            << "Unexpected error. Err 70 : Permission denied: %R/mine.txt" << int(plat::vbCritical) << 1;
+            << "moved into it"
+            << "Unexpected error. Err 70 : Permission denied: %S/Old" << int(plat::vbCritical) << 1;
+        QTest::newRow("its file cannot move out of it")
+            << "put-aside skin read-only, a file to keep"
+            << "moved into it"
+            << "Unexpected error. Err 70 : Permission denied: %R" << int(plat::vbCritical) << 1;
+        QTest::newRow("it cannot take the place of the skin gone")
+            << "skin gone, Skins read-only"
+            << "moved into it"
+            << "Unexpected error. Err 70 : Permission denied: %S" << int(plat::vbCritical) << 1;
         QTest::newRow("what is left cannot be deleted")
             << "put-aside skin read-only"
+            << "deleted"
             << "Unexpected error. Err 70 : Permission denied: %R" << int(plat::vbCritical) << 1;
     }
     void putAsideSkinThatCannotBeFinished()
     {
         QFETCH(QString, cause);
+        QFETCH(QString, step);
         QFETCH(QString, told);
         QFETCH(int, style);
         QFETCH(int, exitCode);
         const QString retired = m_skins + "/.Old.being-deleted";
         QVERIFY(QDir().mkpath(retired));
-        QVERIFY(QDir().mkpath(m_skins + "/Old"));
         touch(retired + "/skin.ini", "old");
-        touch(m_skins + "/Old/skin.ini", "new");
+        if (cause != "skin gone, Skins read-only") {
+            QVERIFY(QDir().mkpath(m_skins + "/Old"));
+            touch(m_skins + "/Old/skin.ini", "new");
+        }
         if (cause == "clash") {
             QVERIFY(QDir().mkpath(retired + "/buttons"));
             touch(retired + "/buttons/close.gif", "old close");
             touch(m_skins + "/Old/buttons", "a file");
-        } else if (cause == "skin read-only") {
+        } else if (cause == "skin read-only" || cause == "put-aside skin read-only, a file to keep") {
             touch(retired + "/mine.txt", "old mine");
         }
         const QMap<QString, QByteArray> before = treeIn(m_skins);
@@ -860,16 +878,18 @@ private slots:
             QStringList readOnly;
             if (cause == "skin read-only")
                 readOnly << m_skins + "/Old";
-            else if (cause == "put-aside skin read-only")
+            else if (cause == "skin gone, Skins read-only")
+                readOnly << m_skins;
+            else if (cause.startsWith("put-aside skin read-only"))
                 readOnly << retired;
             const ReadOnlyFolders rights(readOnly, m_skins);
             QVERIFY2(rights.bound(), "the folders' rights do not bind this test");
             runToEnd(*form);
         }
-        QString text = retired + " holds files of the skin as it was before an earlier install that cannot be "
-                                 "moved into it. Nothing was installed.";
+        QString text = retired + " holds files of the skin as it was before an earlier install that cannot be " + step +
+                       ". Nothing was installed.";
         if (!told.isEmpty())
-            text += "\r\n" + told.replace("%R", retired);
+            text += "\r\n" + told.replace("%R", retired).replace("%S", m_skins);
         const auto shown = ScriptedDialogs::instance().shown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, text);

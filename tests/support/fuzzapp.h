@@ -1,9 +1,12 @@
 #pragma once
 // The one offscreen application a picture fuzz target needs (fonts and
-// painting), made on the first input and deleted when the process ends.
+// painting), made on the first input and deleted when the process ends, with
+// a runtime folder of its own, removed after it.
 
 #include <QByteArray>
+#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,10 @@ inline void ensureFuzzApplication()
 {
     static const bool made = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt asks for a runtime folder: without one of its own it would make
+        // one in the temporary folder and leave it there.
+        static QTemporaryDir runtime(QDir::tempPath() + QLatin1String("/tabfuzz-XXXXXX"));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         static int argc = 1;
         static char name[] = "fuzz";
         static char *argv[] = {name, nullptr};

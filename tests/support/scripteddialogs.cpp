@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <optional>
+
 namespace testing {
 
 void ScriptedDialogs::answerMessage(int result)
@@ -127,11 +129,21 @@ ScriptedDialogs &ScriptedDialogs::instance()
 
 void prepareTestEnvironment()
 {
-    static QTemporaryDir home(QDir::tempPath() + QLatin1String("/tabtest-XXXXXX"));
-    const QByteArray h = home.path().toUtf8();
-    QDir(home.path()).mkpath(QStringLiteral(".config"));
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.path() + QLatin1String("/runtime"),
+    // The test's own home, removed as the test ends. A copy of a test that a
+    // test starts (to hold a lock until it is killed, to end at once) may end
+    // without removing anything: it takes the home of the test that started
+    // it, which that test removes.
+    static std::optional<QTemporaryDir> ownHome;
+    QString home = qEnvironmentVariable("TAB_TEST_HOME");
+    if (home.isEmpty() || !QFileInfo(home).isDir()) {
+        ownHome.emplace(QDir::tempPath() + QLatin1String("/tabtest-XXXXXX"));
+        home = ownHome->path();
+        qputenv("TAB_TEST_HOME", home.toUtf8());
+    }
+    const QByteArray h = home.toUtf8();
+    QDir(home).mkpath(QStringLiteral(".config"));
+    QDir(home).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home + QLatin1String("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", h);
     qputenv("XDG_CONFIG_HOME", h + "/.config");

@@ -64,7 +64,8 @@ private:
 };
 
 // Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary
-// folder and installs the scripted dialogs. Called by TAB_TEST_MAIN.
+// folder (in a copy of a test that a test started: at the starting test's,
+// TAB_TEST_HOME) and installs the scripted dialogs. Called by TAB_TEST_MAIN.
 void prepareTestEnvironment();
 
 } // namespace testing

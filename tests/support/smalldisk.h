@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTest>
 #include <sched.h>
@@ -69,9 +70,16 @@ inline bool inOwnMountNamespace()
 
 // A tmpfs over folder that holds what folder held, with room for spare
 // bytes more (whole pages); unmounted when the guard ends.
+//
+// A tmpfs runs out of new files and folders only by their number, never by
+// bytes: a full one still makes a folder. With spareEntries (not negative)
+// the disk takes that many new files, folders or links beyond what it
+// holds, and fill() takes those too, so that making a folder on it fails
+// as on a real full disk.
 class SmallDisk {
 public:
-    SmallDisk(const QString &folder, qint64 spare) : m_folder(folder)
+    SmallDisk(const QString &folder, qint64 spare, int spareEntries = -1)
+        : m_folder(folder), m_entriesLimited(spareEntries >= 0)
     {
         if (!inOwnMountNamespace())
             return;
@@ -85,7 +93,18 @@ public:
             it.next();
             used += (it.fileInfo().size() + 4095) / 4096 * 4096 + 4096;
         }
-        const QByteArray options = "size=" + QByteArray::number(used + (spare + 4095) / 4096 * 4096 + 4096);
+        QByteArray options = "size=" + QByteArray::number(used + (spare + 4095) / 4096 * 4096 + 4096);
+        if (m_entriesLimited) {
+            // What it holds, its own root and the file fill() writes.
+            qint64 entries = 2 + spareEntries;
+            QDirIterator all(aside, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+            while (all.hasNext()) {
+                all.next();
+                ++entries;
+            }
+            options += ",nr_inodes=" + QByteArray::number(entries);
+        }
         m_mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                             options.constData()) == 0;
         if (m_mounted)
@@ -102,8 +121,9 @@ public:
 
     bool isMounted() const { return m_mounted; }
 
-    // Fills every byte left with a file of its own; true when the disk is
-    // then full.
+    // Fills every byte left with a file of its own, and with a limit of
+    // entries every entry left with an empty file each; true when the disk
+    // is then full.
     bool fill() const
     {
         QFile f(fillFile());
@@ -113,17 +133,37 @@ public:
         while (f.write(block) == block.size()) {
         }
         f.close();
+        if (m_entriesLimited) {
+            for (int i = 0; i < MaxEntryFills; ++i) {
+                QFile entry(entryFillFile(i));
+                if (!entry.open(QIODevice::WriteOnly))
+                    break;
+            }
+        }
         QFile probe(m_folder + QLatin1String("/probe"));
-        const bool full = probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && probe.write("x", 1) != 1;
-        probe.remove();
+        const bool opened = probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const bool full = m_entriesLimited
+                              ? !opened && f.open(QIODevice::Append | QIODevice::Unbuffered) && f.write("x", 1) != 1
+                              : opened && probe.write("x", 1) != 1;
+        if (opened)
+            probe.remove();
         return full;
     }
     // Gives the room the filling took back.
-    bool makeRoom() const { return QFile::remove(fillFile()); }
+    bool makeRoom() const
+    {
+        bool ok = QFile::remove(fillFile());
+        for (int i = 0; i < MaxEntryFills && QFileInfo::exists(entryFillFile(i)); ++i)
+            ok = QFile::remove(entryFillFile(i)) && ok;
+        return ok;
+    }
 
 private:
+    static constexpr int MaxEntryFills = 100000;
     QString fillFile() const { return m_folder + QLatin1String("/.fill"); }
+    QString entryFillFile(int i) const { return m_folder + QLatin1String("/.fill-entry-") + QString::number(i); }
     QString m_folder;
+    bool m_entriesLimited = false;
     bool m_mounted = false;
 };
 
