@@ -861,9 +861,7 @@ depart_try() {
   typing_over_owner_shown || fault stack "the window the box blocks stands over the other program"
   e2e_shot "depart-$name-$action"
   xdotool type --delay 40 "$LETTERS"
-  e2e_handled "$typing_pid" || true
-  e2e_handled "$PROG_PID" || true
-  e2e_until 2 typed_is "$before$LETTERS" ||
+  e2e_letters_reached "$typing_file" "$before$LETTERS" "$typing_pid" "$PROG_PID" ||
     fault letters "the letters typed miss the other program (it has '$(typed)', had '$before')"
   e2e_running "$PROG_PID" || fault ended "the program ended"
   ! box_gone || fault answered "the box was answered"

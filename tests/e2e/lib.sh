@@ -1286,9 +1286,7 @@ e2e_left_faults() {
   done
   before=$(cat "$file" 2>/dev/null || true)
   xdotool type --delay 40 "$E2E_LETTERS"
-  e2e_handled "$(e2e_window_pid "$other")" || true
-  e2e_handled "$pid" || true
-  e2e_until 2 e2e_file_is "$file" "$before$E2E_LETTERS" ||
+  e2e_letters_reached "$file" "$before$E2E_LETTERS" "$(e2e_window_pid "$other")" "$pid" ||
     echo "letters: the letters typed miss the other program (it has '$(cat "$file" 2>/dev/null || true)', had '$before')"
 }
 
@@ -1308,3 +1306,21 @@ e2e_left_with() {
   E2E_FAILED=1
 }
 e2e_file_is() { [ "$(cat "$1" 2>/dev/null || true)" = "$2" ]; }
+
+# e2e_letters_reached FILE TEXT TYPIST PID: after letters were typed, the
+# typing program TYPIST (e2e_typist) holds TEXT in FILE; the program PID has
+# handled the letters too, where they went to it. The typing program writes
+# each letter to FILE as it takes it: once it has handled everything the X
+# server queued for it before (e2e_handled), FILE is final and tells at once,
+# whether the letters reached it or went elsewhere. Only where that cannot be
+# told is FILE awaited a while.
+e2e_letters_reached() {
+  local file=$1 text=$2 typist=$3 pid=$4 handled=yes
+  e2e_handled "$typist" || handled=''
+  e2e_handled "$pid" || true
+  if [ -n "$handled" ]; then
+    e2e_file_is "$file" "$text"
+  else
+    e2e_until 2 e2e_file_is "$file" "$text"
+  fi
+}
