@@ -211,7 +211,12 @@ e2e_until() {
   end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   while :; do
     "$@" 2>/dev/null && return 0
-    [ "$SECONDS" -ge "$end" ] && return 1
+    if [ "$SECONDS" -ge "$end" ]; then
+      # A wait that runs to its limit costs the whole limit: the test's
+      # output folder lists them, to find the waits that slow a run.
+      echo "$((timeout * E2E_WAIT_SCALE)) s: $*" >>"${E2E_OUT:-/dev/null}/waits-to-the-limit.txt" 2>/dev/null || true
+      return 1
+    fi
     e2e_poll_next "$look"
     look=$((look + 1))
     e2e_nap "$E2E_POLL"
