@@ -971,25 +971,25 @@ depart_cell() {
   e2e_x look root "$E2E_OUT/failed-depart-$name-$action.png" || true
   # The plain Qt program's own row: what it does is the floor, said as such;
   # only a row that could not be taken as meant fails.
-  if [ "$name" = plainqt ] && ! fault_kinds "$faults" | grep -qx steps; then
+  if [ "$name" = plainqt ] && ! fault_kinds "$faults" | grep -x steps >/dev/null; then
     e2e_row FLOOR "$what: the plain Qt program itself on these steps ($((SECONDS - started)) s):"
     printf '%s' "$faults" | sed 's/^/    /' >&2
     return 0
   fi
-  if [ "$name" != plainqt ] && fault_kinds "$faults" | grep -qx 'front\|stack\|letters\|answered\|deleted'; then
+  if [ "$name" != plainqt ] && fault_kinds "$faults" | grep -x 'front\|stack\|letters\|answered\|deleted' >/dev/null; then
     depart_try plainqt "$action"
     # A floor row not taken as meant (or not taken at all) accepts nothing.
     floor='' floor_steps=''
     [ -z "$DEPART_SKIPPED" ] || fault steps "$DEPART_SKIPPED"
-    if fault_kinds "$DEPART_FAULTS" | grep -qx steps; then
+    if fault_kinds "$DEPART_FAULTS" | grep -x steps >/dev/null; then
       floor_steps=yes
     else
       floor=$(fault_kinds "$DEPART_FAULTS" | grep -x 'front\|stack\|letters' || true)
     fi
     # The plain program's box answered by the letters it lost: so is ours.
-    if echo "$floor" | grep -qx letters; then floor+=$'\n'answered$'\n'deleted; fi
+    if echo "$floor" | grep -x letters >/dev/null; then floor+=$'\n'answered$'\n'deleted; fi
     for kind in $(fault_kinds "$faults"); do
-      if echo "$floor" | grep -qx "$kind"; then accepted+=" $kind"; else left+=" $kind"; fi
+      if echo "$floor" | grep -x "$kind" >/dev/null; then accepted+=" $kind"; else left+=" $kind"; fi
     done
     if [ -z "$left" ]; then
       e2e_row ACCEPTED "$what: the plain Qt program does the same on these steps ($((SECONDS - started)) s):"

@@ -69,7 +69,7 @@ e2e_wm_sync "$lists"
 e2e_handled "$designer_pid"
 e2e_settle "$mockup"
 e2e_x look root "$E2E_OUT/after-close-click.png"
-lists_viewable() { xwininfo -id "$lists" | grep -q 'Map State: IsViewable'; }
+lists_viewable() { xwininfo -id "$lists" | grep 'Map State: IsViewable' >/dev/null; }
 e2e_assert "the tool window stays on the screen after its close button" lists_viewable
 e2e_assert "the designer runs on after the tool window's close button" kill -0 "$designer_pid"
 

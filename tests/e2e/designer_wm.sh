@@ -35,7 +35,7 @@ e2e_shot start
 
 whole() { e2e_up "$mock" "$tools"; }
 same_width() { [ "$(e2e_window_size "$tools" | cut -dx -f1)" = "$width" ]; }
-no_maximise() { ! e2e_allowed_actions "$tools" | grep -q MAXIMIZE; }
+no_maximise() { ! e2e_allowed_actions "$tools" | grep MAXIMIZE >/dev/null; }
 back_through_taskbar() {
   e2e_minimise "$mock"
   e2e_until 60 e2e_is_iconic "$mock" || return 1

@@ -4,6 +4,10 @@
 # it), driven with xdotool.
 
 set -euo pipefail
+# Under pipefail a grep after a pipe reads its whole input (grep PATTERN
+# >/dev/null, not grep -q): one that ends at its first match may kill the
+# writer with SIGPIPE while it still writes, and the test takes a match for
+# none.
 
 # e2e_setup OUTDIR: a private HOME, config and runtime folder for one test.
 e2e_setup() {
@@ -175,7 +179,7 @@ e2e_pictavo_main() {
 # window WIN: the window is shown and covers the whole screen (full-screen
 # state), which it does only while the viewer shows.
 e2e_pictavo_viewer() {
-  e2e_is_shown "$1" && e2e_net_state "$1" | grep -q _NET_WM_STATE_FULLSCREEN
+  e2e_is_shown "$1" && e2e_net_state "$1" | grep _NET_WM_STATE_FULLSCREEN >/dev/null
 }
 
 # e2e_pictavo_third_cell: the grid's third picture (the GIF) covers the grid's grey.

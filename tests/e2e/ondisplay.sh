@@ -42,7 +42,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 display_ready() { grep -q '^[0-9][0-9]*$' "$tmp/display" 2>/dev/null; }
-wm_ready() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_ready() { DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 
 # started CHECK PID TEXT LOG: waits until CHECK holds; tells TEXT with the log
 # when the process ended or the wait ran out.

@@ -750,7 +750,7 @@ other_active() {
   e2e_restore "$other"
   e2e_until 30 active_is "$other" || fail "the other program does not become active"
 }
-has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep -q '^_NET_WM_ICON(CARDINAL) ='; }
+has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep '^_NET_WM_ICON(CARDINAL) =' >/dev/null; }
 # IceWM shows its taskbar over a full-screen window once the pointer enters
 # the screen's bottom edge, and gives the taskbar the focus while it shows.
 button_centre() {
@@ -1287,7 +1287,7 @@ late_against_floor() {
   e2e_shot "$CELL-floor"
   kill -KILL "$floor_pid" 2>/dev/null || true
   for kind in $(printf '%s\n' "$faults" | sed -n 's/^\([a-z]*\): .*/\1/p' | sort -u); do
-    printf '%s\n' "$plain" | grep -q "^$kind: " || left+=" $kind"
+    printf '%s\n' "$plain" | grep "^$kind: " >/dev/null || left+=" $kind"
   done
   if [ -z "$left" ]; then
     e2e_row ACCEPTED "$CELL under $(e2e_wm): the plain Qt program does the same on these steps:"
