@@ -162,7 +162,8 @@ open_skinzip_password() {
     mkdir -p "$E2E_HOME/zip"
     cp "$E2E_INSTALL/Skins/Graphite/"* "$E2E_HOME/zip/"
     (cd "$E2E_HOME/zip" && zip -q -X -P secret "$E2E_HOME/Locked.zip" ./*)
-    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked ZF2 "$E2E_HOME/Locked.zip" >/dev/null
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF1 Locked >/dev/null
+    "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings ZF2 "$E2E_HOME/Locked.zip" >/dev/null
     zip_ready=yes
   fi
   # The tool of the cell before may still report the refused install.
@@ -221,14 +222,11 @@ no_blocking_program() { [ -z "$(blocking_programs)" ]; }
 # The box's window, once it is shown.
 box_window() {
   local id
-  for id in $(e2e_x findall "$BOX_TITLE" 2>/dev/null); do
-    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] && is_dialog "$id" && echo "$id" && return 0
+  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
+    [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
+      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id" && return 0
   done
   return 1
-}
-# is_dialog ID: the window's type is a dialog's.
-is_dialog() {
-  [[ "$(e2e_x type "$1" 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_DIALOG* ]]
 }
 
 # True when the box is gone (closed, not only minimised).
@@ -261,7 +259,7 @@ owner_back() {
   active=$(e2e_active)
   [ "$active" = "$OWNER" ] && return 0
   [ -n "$active" ] && [ "$active" != "$BOX" ] && [ "$(e2e_window_pid "$active")" = "$PROG_PID" ] &&
-    is_dialog "$active"
+    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
 }
 
 # cell CASE ACTION
@@ -420,7 +418,7 @@ linkname_cell() {
 # The box the file dialog shows of its own, once it is shown.
 inner_window() {
   local id
-  for id in $(e2e_x findall "$BOX_TITLE" 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
     [ "$id" != "$BOX" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
       [ "$(($(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')))" = "$BOX" ] && echo "$id" && return 0
   done
@@ -861,7 +859,9 @@ depart_try() {
   typing_over_owner_shown || fault stack "the window the box blocks stands over the other program"
   e2e_shot "depart-$name-$action"
   xdotool type --delay 40 "$LETTERS"
-  e2e_letters_reached "$typing_file" "$before$LETTERS" "$typing_pid" "$PROG_PID" ||
+  e2e_handled "$typing_pid" || true
+  e2e_handled "$PROG_PID" || true
+  e2e_until 2 typed_is "$before$LETTERS" ||
     fault letters "the letters typed miss the other program (it has '$(typed)', had '$before')"
   e2e_running "$PROG_PID" || fault ended "the program ended"
   ! box_gone || fault answered "the box was answered"

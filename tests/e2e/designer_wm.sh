@@ -33,7 +33,7 @@ width=$(e2e_window_size "$tools")
 width=${width%x*}
 e2e_shot start
 
-whole() { e2e_up "$mock" "$tools"; }
+whole() { e2e_is_shown "$mock" && e2e_is_shown "$tools" && ! e2e_is_iconic "$tools" && ! e2e_is_iconic "$mock"; }
 same_width() { [ "$(e2e_window_size "$tools" | cut -dx -f1)" = "$width" ]; }
 no_maximise() { ! e2e_allowed_actions "$tools" | grep MAXIMIZE >/dev/null; }
 back_through_taskbar() {
@@ -98,7 +98,7 @@ done
 # the keys as the dialog went.
 colour_dialog() {
   local id
-  for id in $(e2e_x findall '^Select Color$' 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null); do
     [ "$(e2e_window_pid "$id")" = "$pid" ] && echo "$id" && return 0
   done
   return 1
@@ -110,7 +110,8 @@ frame_inside() {
   ext=$(e2e_frame_extents "$1")
   [ -n "$ext" ] || return 1
   IFS=, read -r l r t b <<<"$ext"
-  read -r x y w h < <(box_of "$1")
+  read -r x y w h < <(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }')
   area=$(xprop -root -notype _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA = //p' | tr -d ' ')
   [ -n "$area" ] || area=0,0,$(e2e_screen_size | tr x ,)
   IFS=, read -r ax ay aw ah _ <<<"$area"
@@ -123,7 +124,8 @@ dialog_gone() { ! e2e_is_shown "$dialog" && ! e2e_is_iconic "$dialog"; }
 # the other program's window (a window it does not overlap may stand below
 # it in the stack).
 box_of() { # ID: "x y w h" of the window on the screen
-  e2e_x box "$1"
+  xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }'
 }
 overlap() { # A B
   local ax ay aw ah bx by bw bh

@@ -3,8 +3,6 @@
 // messages), however busy the machine.
 //
 //   e2e_handled TIMEOUT_MS WINDOW...
-//   e2e_handled TIMEOUT_MS --pid PID     the windows of that process
-//                                        (_NET_WM_PID), found here
 //
 // The first window that takes pings (_NET_WM_PING in its WM_PROTOCOLS) is
 // pinged; the program answers on its only GUI thread, in the order its
@@ -13,8 +11,7 @@
 // each ping is sent twice in a row: the second answer comes only from the
 // program's next turn, after its windows had the events of the first and
 // whatever they posted to themselves. Exit status 0 when answered, 1 when no
-// answer came in time, 2 when no window takes pings, 3 when the process has
-// no window.
+// answer came in time, 2 when no window takes pings.
 
 #include <chrono>
 #include <cstdlib>
@@ -85,31 +82,6 @@ bool pingOnce(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, xcb_a
     }
 }
 
-// The windows whose _NET_WM_PID is pid, anywhere under the root.
-std::vector<xcb_window_t> windowsOf(xcb_connection_t *c, xcb_window_t root, uint32_t pid)
-{
-    const xcb_atom_t wmPid = atom(c, "_NET_WM_PID");
-    std::vector<xcb_window_t> out;
-    std::vector<xcb_window_t> todo{root};
-    while (!todo.empty()) {
-        const xcb_window_t w = todo.back();
-        todo.pop_back();
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> p(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr), &std::free);
-        if (p && p->format == 32 && xcb_get_property_value_length(p.get()) == 4 &&
-            *static_cast<const uint32_t *>(xcb_get_property_value(p.get())) == pid)
-            out.push_back(w);
-        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> t(
-            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
-        if (!t)
-            continue;
-        const xcb_window_t *kids = xcb_query_tree_children(t.get());
-        for (int i = xcb_query_tree_children_length(t.get()); i > 0; --i)
-            todo.push_back(kids[i - 1]);
-    }
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,23 +106,11 @@ int main(int argc, char *argv[])
     const uint32_t mask = 0x01FFFFFF & ~uint32_t(XCB_EVENT_MASK_POINTER_MOTION_HINT | XCB_EVENT_MASK_RESIZE_REDIRECT |
                                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_BUTTON_PRESS);
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    std::vector<xcb_window_t> windows;
-    if (argc == 4 && std::strcmp(argv[2], "--pid") == 0) {
-        windows = windowsOf(c, root, uint32_t(std::strtoul(argv[3], nullptr, 10)));
-        if (windows.empty()) {
-            xcb_disconnect(c);
-            return 3;
-        }
-    } else {
-        for (int i = 2; i < argc; ++i)
-            windows.push_back(xcb_window_t(std::strtoul(argv[i], nullptr, 0)));
-    }
     xcb_window_t window = XCB_WINDOW_NONE;
-    for (const xcb_window_t id : windows) {
-        if (id != XCB_WINDOW_NONE && takesPings(c, id, protocols, ping)) {
+    for (int i = 2; i < argc && window == XCB_WINDOW_NONE; ++i) {
+        const auto id = xcb_window_t(std::strtoul(argv[i], nullptr, 0));
+        if (id != XCB_WINDOW_NONE && takesPings(c, id, protocols, ping))
             window = id;
-            break;
-        }
     }
     if (window == XCB_WINDOW_NONE) {
         xcb_disconnect(c);

@@ -113,29 +113,20 @@ e2e_start_designer() {
 
 # e2e_pictavo_folder INSTALL BUILD NAME: E2E_DB (E2E_HOME/NAME) with Pictavo set to show E2E_PICS (PNG, JPEG, GIF).
 e2e_pictavo_folder() {
-  local install=$1 build=$2
+  local install=$1 build=$2 kv
   INICTL=$build/tools/inictl/inictl
   E2E_DB=$E2E_HOME/$3
   mkdir -p "$E2E_DB/resource"
   cp "$install/resource/Pictavo" "$E2E_DB/resource/Pictavo"
   E2E_PICS=$E2E_HOME/pics
-  e2e_pictures "$build" grid "$E2E_PICS"
-  "$INICTL" set "$E2E_DB/resource/Morvane.INI" Settings dest "$E2E_PICS" rows 4 frameprop 0 gformc 8421504 slsh 1 \
-    anigifp 1 beeps 0 sautor 0 showmb 1 showll 0
-}
-
-# e2e_pictures BUILD SET DEST: copies the picture folder SET (see
-# tests/e2e/pictures.sh) into DEST. The fixture e2e_pictures made each set
-# once for the run, in the build folder; a test run without it makes the set
-# itself.
-e2e_pictures() {
-  local made=$1/e2e-pictures
-  if [ ! -d "$made/$2" ]; then
-    made=$E2E_HOME/.pictures
-    [ -d "$made/$2" ] || bash "$(dirname "${BASH_SOURCE[0]}")/pictures.sh" "$made" "$2"
-  fi
-  mkdir -p "$3"
-  cp -R "$made/$2/." "$3/"
+  mkdir -p "$E2E_PICS"
+  convert -size 800x600 xc:teal "$E2E_PICS/0.png"
+  convert -size 800x600 gradient:navy-orange "$E2E_PICS/a.jpg"
+  convert -delay 50 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$E2E_PICS/c.gif"
+  for kv in "dest=$E2E_PICS" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1 \
+    showll=0; do
+    "$INICTL" set "$E2E_DB/resource/Morvane.INI" Settings "${kv%%=*}" "${kv#*=}"
+  done
 }
 
 # e2e_launch_pictavo DB: starts Pictavo of e2e_pictavo_folder and waits for
@@ -156,7 +147,7 @@ e2e_start_pictavo() {
 # window's caption shows the folder's name (until then the grid takes no
 # clicks).
 e2e_pictavo_build_ended() {
-  [ "$(e2e_x name "$1" 2>/dev/null)" = "$2" ]
+  [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
 }
 
 # e2e_pictavo_built WIN FOLDER: the build has ended and the third cell is
@@ -198,32 +189,16 @@ e2e_pictavo_third_cell() {
 # It costs nothing when the condition holds: only a fault waits it out.
 E2E_WAIT_SCALE=${TAB_E2E_WAIT_SCALE:-3}
 
-# Polls look again soon after the step they wait on, when what it brings
-# about most often comes, and less often the longer it takes: 20 ms, 50 ms,
-# 100 ms, then every 200 ms. E2E_POLL is the pause before the next look,
-# e2e_poll_next takes the one after it.
-E2E_POLLS=(0.02 0.05 0.1)
-e2e_poll_next() {
-  E2E_POLL=${E2E_POLLS[$1]:-0.2}
-}
-
 # e2e_until TIMEOUT COMMAND...: polls until the command succeeds; status 1
 # when it has not after TIMEOUT seconds.
 e2e_until() {
-  local timeout=$1 end look=0 E2E_POLL
+  local timeout=$1 end
   shift
   end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   while :; do
     "$@" 2>/dev/null && return 0
-    if [ "$SECONDS" -ge "$end" ]; then
-      # A wait that runs to its limit costs the whole limit: the test's
-      # output folder lists them, to find the waits that slow a run.
-      echo "$((timeout * E2E_WAIT_SCALE)) s: $*" >>"${E2E_OUT:-/dev/null}/waits-to-the-limit.txt" 2>/dev/null || true
-      return 1
-    fi
-    e2e_poll_next "$look"
-    look=$((look + 1))
-    e2e_nap "$E2E_POLL"
+    [ "$SECONDS" -ge "$end" ] && return 1
+    e2e_nap 0.2
   done
 }
 
@@ -248,16 +223,14 @@ e2e_find_window() {
 # something and prints it; status 1, saying "no WHAT", when it has printed
 # nothing after TIMEOUT seconds.
 e2e_wait_output() {
-  local timeout=$1 what=$2 end out look=0 E2E_POLL
+  local timeout=$1 what=$2 end out
   shift 2
   end=$((SECONDS + timeout * E2E_WAIT_SCALE))
   while :; do
     out=$("$@" || true)
     if [ -n "$out" ]; then echo "$out"; return 0; fi
     [ "$SECONDS" -ge "$end" ] && break
-    e2e_poll_next "$look"
-    look=$((look + 1))
-    e2e_nap "$E2E_POLL"
+    e2e_nap 0.2
   done
   echo "e2e: no $what after $((timeout * E2E_WAIT_SCALE))s" >&2
   return 1
@@ -318,7 +291,7 @@ e2e_colours() {
 
 # e2e_window_size ID: prints "WIDTHxHEIGHT" of a window.
 e2e_window_size() {
-  e2e_x size "$1" 2>/dev/null || true
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'
 }
 
 # e2e_screen_size: prints "WIDTHxHEIGHT" of the screen.
@@ -330,7 +303,13 @@ e2e_screen_size() {
 # windows (bottom of the stack first) but OTHER_THAN whose size matches SIZE
 # ("WIDTHxHEIGHT", or a pattern such as "1280x*"); status 1 when there is none.
 e2e_sized_window() {
-  e2e_x sized "$1" "$2" ${3:+"$3"} 2>/dev/null
+  local id
+  for id in $(e2e_shown_stack "$1"); do
+    [ "$id" = "${3:-}" ] && continue
+    # shellcheck disable=SC2053 # SIZE is a pattern
+    [[ "$(e2e_window_size "$id")" == $2 ]] && echo "$id" && return 0
+  done
+  return 1
 }
 
 # e2e_screenshot ID NAME: saves the window as NAME.png in the output folder.
@@ -351,14 +330,9 @@ e2e_shot_at_end() {
 # e2e_ended PID: true once the process has ended (a child of the test is
 # reaped).
 e2e_ended() {
-  local key state=''
   if kill -0 "$1" 2>/dev/null; then
     # A process that ended but is not reaped yet is a zombie.
-    while read -r key state _; do
-      [ "$key" = State: ] && break
-      state=''
-    done 2>/dev/null <"/proc/$1/status" || true
-    [ "$state" = Z ] || return 1
+    [ "$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)" = Z ] || return 1
   fi
   wait "$1" 2>/dev/null || true
   return 0
@@ -454,27 +428,9 @@ e2e_done() {
 # border of a window in that skin (default "Default"): where the client area
 # starts, in pixels from the window's top-left corner.
 e2e_skin_border() {
-  local dir=$1/Skins/${2:-Default} w h
-  read -r E2E_BX h < <(e2e_bmp_size "$dir/vsegment_left.bmp")
-  read -r w E2E_BY < <(e2e_bmp_size "$dir/top_left.bmp")
-}
-
-# e2e_bmp_size FILE: prints "WIDTH HEIGHT" of a picture: a BMP's from its
-# header (the skins' pieces; ImageMagick takes a good part of a second to
-# start on a busy machine), another picture's through ImageMagick.
-e2e_bmp_size() {
-  local magic='' header=0 w=0 h=0
-  IFS= read -r -N 2 magic <"$1" 2>/dev/null || true
-  if [ "$magic" = BM ]; then
-    read -r header w h < <(od -An -t d4 -j 14 -N 12 "$1")
-    # BITMAPINFOHEADER or a later one: 32-bit sizes, the height negative
-    # for rows stored top down.
-    if [ "${header:-0}" -ge 40 ] && [ "${w:-0}" -gt 0 ]; then
-      echo "$w ${h#-}"
-      return 0
-    fi
-  fi
-  identify -format '%w %h' "$1"
+  local dir=$1/Skins/${2:-Default}
+  E2E_BX=$(identify -format %w "$dir/vsegment_left.bmp")
+  E2E_BY=$(identify -format %h "$dir/top_left.bmp")
 }
 
 # e2e_tiles WANTED PIECE: the nearest whole number of pieces, halves to even.
@@ -490,12 +446,13 @@ e2e_tiles() {
 # e2e_skin_window_size INSTALL SKIN FWIDTH FHEIGHT: prints "WIDTHxHEIGHT" of
 # the window that skin builds for the wanted size.
 e2e_skin_window_size() {
-  local dir=$1/Skins/$2 w0 w1 w4 h0 h2 h7 _
-  read -r w0 h0 < <(e2e_bmp_size "$dir/top_left.bmp")
-  read -r w1 _ < <(e2e_bmp_size "$dir/top_right.bmp")
-  read -r _ h2 < <(e2e_bmp_size "$dir/bottom_left.bmp")
-  read -r w4 _ < <(e2e_bmp_size "$dir/hsegment_top.bmp")
-  read -r _ h7 < <(e2e_bmp_size "$dir/vsegment_left.bmp")
+  local dir=$1/Skins/$2 w0 w1 w4 h0 h2 h7
+  w0=$(identify -format %w "$dir/top_left.bmp")
+  h0=$(identify -format %h "$dir/top_left.bmp")
+  w1=$(identify -format %w "$dir/top_right.bmp")
+  h2=$(identify -format %h "$dir/bottom_left.bmp")
+  w4=$(identify -format %w "$dir/hsegment_top.bmp")
+  h7=$(identify -format %h "$dir/vsegment_left.bmp")
   echo "$((w0 + $(e2e_tiles "$3" "$w4") * w4 + w1))x$((h0 + $(e2e_tiles "$4" "$h7") * h7 + h2))"
 }
 
@@ -557,14 +514,19 @@ e2e_pid_window() {
 # written), so that the check sees the program's answer. A program that has
 # ended has nothing left to handle.
 e2e_handled() {
-  local pid=$1 timeout=${2:-90} rc=0
+  local pid=$1 timeout=${2:-90} windows rc=0
   e2e_running "$pid" || return 0
-  "${BUILD:?}/tests/e2e/e2e_handled" $((timeout * E2E_WAIT_SCALE * 1000)) --pid "$pid" || rc=$?
+  windows=$(xdotool search --pid "$pid" 2>/dev/null || true)
+  if [ -z "$windows" ]; then
+    echo "e2e: process $pid has no window to answer" >&2
+    return 1
+  fi
+  # shellcheck disable=SC2086 # one argument per window
+  "${BUILD:?}/tests/e2e/e2e_handled" $((timeout * E2E_WAIT_SCALE * 1000)) $windows || rc=$?
   case $rc in
     0) return 0 ;;
     1) e2e_running "$pid" || return 0
       echo "e2e: process $pid did not answer within $((timeout * E2E_WAIT_SCALE))s" >&2 ;;
-    3) echo "e2e: process $pid has no window to answer" >&2 ;;
     *) echo "e2e: no window of process $pid takes pings" >&2 ;;
   esac
   return 1
@@ -825,7 +787,7 @@ e2e_wm() {
 
 # e2e_active: the id of the active window (decimal), empty when none.
 e2e_active() {
-  e2e_x active 2>/dev/null || true
+  xdotool getactivewindow 2>/dev/null || true
 }
 
 # e2e_is_active ID: true when the window is the active one.
@@ -835,17 +797,20 @@ e2e_is_active() {
 
 # e2e_in_front ID: true when the window is shown, active and has the keys.
 e2e_in_front() {
-  e2e_x front "$1" 2>/dev/null
+  e2e_is_shown "$1" && e2e_is_active "$1" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 # e2e_wm_sync ID: returns once the window manager has handled every request
 # sent to it before: it is asked to set a state that shows nowhere (skip
 # pager) on ID, a window of another program the test started, and to take it
-# off again, and each answer is awaited as it comes (e2e_x wmsync). A window
-# manager handles requests in the order they come. (Its CPU time cannot
-# tell: IceWM's taskbar monitors run all the time.)
+# off again, and each answer is awaited. A window manager handles requests in
+# the order they come. (Its CPU time cannot tell: IceWM's taskbar monitors
+# run all the time.)
 e2e_wm_sync() {
-  e2e_x wmsync "$1" $((60 * E2E_WAIT_SCALE))
+  wmctrl -i -r "$1" -b add,skip_pager || return 1
+  e2e_until 60 e2e_net_state_has "$1" _NET_WM_STATE_SKIP_PAGER || return 1
+  wmctrl -i -r "$1" -b remove,skip_pager || return 1
+  e2e_until 60 e2e_net_state_lacks "$1" _NET_WM_STATE_SKIP_PAGER
 }
 e2e_net_state_has() { [[ "$(e2e_net_state "$1")" == *"$2"* ]]; }
 e2e_net_state_lacks() { ! e2e_net_state_has "$1" "$2"; }
@@ -858,11 +823,6 @@ e2e_is_iconic() {
 # e2e_is_shown ID: true when the window is mapped and not minimised.
 e2e_is_shown() {
   e2e_x shown "$1" 2>/dev/null
-}
-
-# e2e_up ID...: true when every window is shown and not minimised.
-e2e_up() {
-  e2e_x up "$@" 2>/dev/null
 }
 
 # e2e_minimise ID: minimises a window as a taskbar entry or its title-bar
@@ -909,9 +869,7 @@ e2e_taskbar_windows() {
 
 # e2e_one_entry PID: true when the process has exactly one taskbar entry.
 e2e_one_entry() {
-  local entries
-  entries=$(e2e_taskbar_windows "$1")
-  [ -n "$entries" ] && [ "$entries" = "${entries%%$'\n'*}" ]
+  [ "$(e2e_taskbar_windows "$1" | wc -l)" -eq 1 ]
 }
 
 # e2e_active_is_own PID: true when the active window is a shown window of the process.
@@ -948,12 +906,18 @@ e2e_shown_stack() {
 # the window manager's stacking order (_NET_CLIENT_LIST_STACKING); status 1
 # when it stands under it or either is not listed.
 e2e_not_below() {
-  e2e_x above "$1" "$2" 2>/dev/null
+  local id at=0 mine='' theirs=''
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed -n 's/.*# //p' | tr -d ','); do
+    at=$((at + 1))
+    [ $((id)) -eq $(($1)) ] && mine=$at
+    [ $((id)) -eq $(($2)) ] && theirs=$at
+  done
+  [ -n "$mine" ] && [ -n "$theirs" ] && [ "$mine" -gt "$theirs" ]
 }
 
 # e2e_topmost_active PID ID: the window is the process's topmost shown window and the active one.
 e2e_topmost_active() {
-  e2e_x topmost "$1" "$2" 2>/dev/null
+  [ "$(e2e_shown_stack "$1" | tail -1)" = "$2" ] && e2e_is_active "$2"
 }
 
 # IceWM's taskbar: each entry is a task button, an X window of its own inside
@@ -1015,7 +979,8 @@ e2e_task_buttons() {
 # second comes.
 e2e_click_along() {
   local x y w h
-  read -r x y w h < <(e2e_geometry "$1")
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "x=" $NF } /Absolute upper-left Y/ { print "y=" $NF }
+    /Width:/ { print "w=" $NF } /Height:/ { print "h=" $NF }')"
   xdotool mousemove $((x + w * $2 / $3)) $((y + h / 2)) click 1
 }
 
@@ -1176,7 +1141,9 @@ e2e_typist() {
 # e2e_geometry ID: "X Y WIDTH HEIGHT" of the window on the screen (all 0
 # for no window).
 e2e_geometry() {
-  [ -n "$1" ] && e2e_x box "$1" 2>/dev/null || echo 0 0 0 0
+  [ -n "$1" ] || { echo 0 0 0 0; return 0; }
+  xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 
 # e2e_centre ID: "X Y", the middle of the window on the screen.
@@ -1295,7 +1262,9 @@ e2e_left_faults() {
   done
   before=$(cat "$file" 2>/dev/null || true)
   xdotool type --delay 40 "$E2E_LETTERS"
-  e2e_letters_reached "$file" "$before$E2E_LETTERS" "$(e2e_window_pid "$other")" "$pid" ||
+  e2e_handled "$(e2e_window_pid "$other")" || true
+  e2e_handled "$pid" || true
+  e2e_until 2 e2e_file_is "$file" "$before$E2E_LETTERS" ||
     echo "letters: the letters typed miss the other program (it has '$(cat "$file" 2>/dev/null || true)', had '$before')"
 }
 
@@ -1315,21 +1284,3 @@ e2e_left_with() {
   E2E_FAILED=1
 }
 e2e_file_is() { [ "$(cat "$1" 2>/dev/null || true)" = "$2" ]; }
-
-# e2e_letters_reached FILE TEXT TYPIST PID: after letters were typed, the
-# typing program TYPIST (e2e_typist) holds TEXT in FILE; the program PID has
-# handled the letters too, where they went to it. The typing program writes
-# each letter to FILE as it takes it: once it has handled everything the X
-# server queued for it before (e2e_handled), FILE is final and tells at once,
-# whether the letters reached it or went elsewhere. Only where that cannot be
-# told is FILE awaited a while.
-e2e_letters_reached() {
-  local file=$1 text=$2 typist=$3 pid=$4 handled=yes
-  e2e_handled "$typist" || handled=''
-  e2e_handled "$pid" || true
-  if [ -n "$handled" ]; then
-    e2e_file_is "$file" "$text"
-  else
-    e2e_until 2 e2e_file_is "$file" "$text"
-  fi
-}

@@ -24,7 +24,7 @@ pid= pad= find= name=
 own_window() { # TITLE: the program's managed window with that title
   local id
   for id in $(e2e_client_windows "$pid"); do
-    [ "$(e2e_x name "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
   done
   return 1
 }
@@ -61,18 +61,17 @@ open_find() {
 help_window() {
   local id p
   for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do
-    p=$(e2e_window_pid "$id" 2>/dev/null) || continue
+    p=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
     [ "$(basename "$(readlink "/proc/$p/exe" 2>/dev/null)")" = Helpview ] && e2e_is_shown "$id" && echo $((id)) && return 0
   done
   return 0
 }
 find_open() { [ -n "$find" ] && e2e_is_shown "$find"; }
-# The window is no longer shown (closed, or gone altogether).
-not_shown() { ! e2e_is_shown "$1"; }
 
 # --- checks ---
 whole() { # the record window shown, and Find shown and not minimised
-  e2e_up "$pad" ${find:+"$find"}
+  e2e_is_shown "$pad" && ! e2e_is_iconic "$pad" || return 1
+  [ -z "$find" ] || { e2e_is_shown "$find" && ! e2e_is_iconic "$find"; }
 }
 # The window's look differs from / is the picture taken before, a blinking
 # text cursor aside (at most 40 pixels).
@@ -188,7 +187,7 @@ run_edition() { # NAME DB
   # Alt+F4 on Find closes it only.
   e2e_check "$name: Find is active before its Alt+F4" e2e_focus "$find"
   do_action "$find" altf4
-  e2e_check "$name: Alt+F4 closes Find" e2e_until 30 not_shown "$find"
+  e2e_check "$name: Alt+F4 closes Find" e2e_until 30 bash -c "! xwininfo -id $find | grep -q IsViewable"
   find=
   check_cell find-altf4
   # The help window (Menu, "Help"), another program: closed with Alt+F4,
@@ -202,7 +201,7 @@ run_edition() { # NAME DB
     e2e_shot "$name-help"
     e2e_check "$name: the help window comes in front" e2e_focus "$help"
     xdotool key alt+F4
-    e2e_check "$name: Alt+F4 closes the help window" e2e_until 30 not_shown "$help"
+    e2e_check "$name: Alt+F4 closes the help window" e2e_until 30 bash -c "! xwininfo -id $help 2>/dev/null | grep -q IsViewable"
   else
     E2E_FAILED=1
   fi

@@ -10,15 +10,18 @@ e2e_database "$INSTALL" "$BUILD" Pics --records 2 --pictures --seed 11
 db=$E2E_DB
 ini=$db/resource/Morvane.INI
 folder=$(find "$db/resource/folder" -mindepth 1 -maxdepth 1 -type d | sort | head -1)
-# Four small pictures (red, green, blue, orange) join the folder; the saved
-# folder Holiday holds two more (purple sea, yellow sun; tests/e2e/pictures.sh).
-e2e_pictures "$BUILD" browse "$E2E_HOME/browse"
-mv "$E2E_HOME/browse"/extra-*.png "$folder/"
+for c in red green blue orange; do
+  convert -size 96x72 "xc:$c" "$folder/extra-$c.png"
+done
 holiday=$E2E_HOME/Holiday
-mv "$E2E_HOME/browse/Holiday" "$holiday"
+mkdir -p "$holiday"
+convert -size 80x60 xc:purple "$holiday/sea.png"
+convert -size 80x60 xc:yellow "$holiday/sun.png"
 printf 'Holiday*%%*%s*%%*\r\n' "$holiday" >"$db/resource/list0.txt"
-"$INICTL" set "$ini" Settings dest "$folder" rows 4 frameprop 1 gformc 8421504 gselfrc "&H000080FF" slsh 1 anigifp 0 \
-  showll 1 showmb 1 Inw ">" lnvar 1
+for kv in "dest=$folder" rows=4 frameprop=1 gformc=8421504 "gselfrc=&H000080FF" slsh=1 anigifp=0 \
+  showll=1 showmb=1 "Inw=>" lnvar=1; do
+  "$INICTL" set "$ini" Settings "${kv%%=*}" "${kv#*=}"
+done
 files_before=$(find "$folder" -maxdepth 1 -type f | wc -l)
 
 e2e_start "$db/resource/Pictavo"
@@ -38,7 +41,7 @@ e2e_settle "$win"
 # caption (the name of the folder shown, also after a delete run, which sets
 # "Pictavo JQ" and then the folder's name) as its title.
 entry_is_main() {
-  [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(e2e_x name "$win")" = "$1" ]
+  [ "$(e2e_taskbar_windows "$pid")" = "$win" ] && [ "$(xdotool getwindowname "$win")" = "$1" ]
 }
 shot 01-grid
 e2e_assert "the main window carries the one entry, titled with the folder" e2e_until 30 entry_is_main "$(basename "$folder")"

@@ -42,7 +42,7 @@ expect_front() {
     E2E_FAILED=1
   fi
 }
-hidden() { ! e2e_is_shown "$1"; }
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # The viewer shows inside the main window, which then covers the screen.
 viewer_window() { e2e_pictavo_viewer "$grid" && echo "$grid"; }
 viewer_hidden() { ! e2e_pictavo_viewer "$grid"; }
@@ -254,7 +254,7 @@ shot 15-settings
 # program as a whole, and the program's entry brings it back with the dialog
 # in front.
 settings_shown() {
-  e2e_up "$settings"
+  xwininfo -id "$settings" 2>/dev/null | grep -q 'IsViewable' && ! xprop -id "$settings" WM_STATE | grep -q Iconic
 }
 settings_stay() {
   local end=$((SECONDS + 2))

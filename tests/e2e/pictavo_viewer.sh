@@ -11,11 +11,16 @@ INICTL=$BUILD/tools/inictl/inictl
 db=$E2E_HOME/Viewer
 mkdir -p "$db/resource"
 cp "$INSTALL/resource/Pictavo" "$db/resource/Pictavo"
-# Two large JPEGs, a PNG and a GIF of four frames (tests/e2e/pictures.sh).
 pics=$E2E_HOME/pics
-e2e_pictures "$BUILD" viewer "$pics"
+mkdir -p "$pics"
+convert -size 2400x1600 gradient:navy-orange "$pics/a.jpg"
+convert -size 1600x2400 plasma:fractal -seed 3 "$pics/b.jpg" 2>/dev/null || convert -size 1600x2400 gradient:green-white "$pics/b.jpg"
+convert -size 800x600 xc:teal -fill yellow -draw "circle 400,300 400,100" "$pics/c.png"
+convert -delay 20 -size 320x240 xc:red xc:lime xc:blue xc:yellow -loop 0 "$pics/d.gif"
 ini=$db/resource/Morvane.INI
-"$INICTL" set "$ini" Settings dest "$pics" rows 4 frameprop 0 gformc 8421504 slsh 1 anigifp 1 beeps 0 sautor 0 showmb 1
+for kv in "dest=$pics" rows=4 frameprop=0 gformc=8421504 slsh=1 anigifp=1 beeps=0 sautor=0 showmb=1; do
+  "$INICTL" set "$ini" Settings "${kv%%=*}" "${kv#*=}"
+done
 
 # look NAME: the screen as it is now, kept as .NAME.ppm to compare with
 # later looks; keep NAME: that look saved as the screenshot NAME.png; shot

@@ -32,9 +32,8 @@
 #
 # Usage: TAB_E2E_CASE=CASE pictavo_wm.sh INSTALL BUILD OUT, CASE one of the groups of rows
 # at the end (settings, viewer, gif, add, grid, about, away, waiting,
-# doubleclick, build, menukey, fullscreen, window_list, late), or several of
-# them but build, separated by blanks, run one after the other on one start of the
-# program.
+# doubleclick, build, menukey, fullscreen, window_list, late): each is a test
+# of its own.
 . "$(dirname "$0")/lib.sh"
 INSTALL=$1 BUILD=$2 CASE=$TAB_E2E_CASE
 e2e_setup "$3"
@@ -48,7 +47,7 @@ db=$E2E_DB
 # three of these photos, however many cores the machine has, so the build
 # lasts many of their decoding times.
 if [ "$CASE" = build ]; then
-  e2e_pictures "$BUILD" photo "$E2E_PICS"
+  convert -size 4800x3600 gradient:teal-maroon "$E2E_PICS/d000.png"
   for i in $(seq 1 15); do
     ln "$E2E_PICS/d000.png" "$E2E_PICS/d$(printf %03d "$i").png"
   done
@@ -311,7 +310,7 @@ other_box() {
   local a
   a=$(e2e_active)
   [ -n "$a" ] && [ "$a" != "$settings" ] && [ "$a" != "$grid" ] &&
-    [ "$(e2e_window_pid "$a" 2>/dev/null)" = "$pid" ] && echo "$a"
+    [ "$(xdotool getwindowpid "$a" 2>/dev/null)" = "$pid" ] && echo "$a"
 }
 
 # ---- the table ----
@@ -754,9 +753,8 @@ has_icon() { xprop -id "$grid" _NET_WM_ICON 2>/dev/null | grep '^_NET_WM_ICON(CA
 # IceWM shows its taskbar over a full-screen window once the pointer enters
 # the screen's bottom edge, and gives the taskbar the focus while it shows.
 button_centre() {
-  local x y w h
-  read -r x y w h < <(e2e_x box "$button")
-  echo "$((x + w / 2)) $((y + h / 2))"
+  xwininfo -id "$button" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x + int(w / 2), y + int(h / 2) }'
 }
 button_drawn() {
   local xy
@@ -772,7 +770,7 @@ taskbar_over_viewer() {
 }
 icewm_menu_shown() {
   local id
-  for id in $(e2e_x findall '^IceMenu$' 2>/dev/null); do
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "IceMenu".*/\1/p'); do
     e2e_is_shown "$id" && return 0
   done
   return 1
@@ -918,7 +916,7 @@ bring_back() {
 wm_list=""
 wm_list_open() {
   wm_list=$(e2e_active)
-  [ -n "$wm_list" ] && [ "$wm_list" != "$other" ] && [ "$(e2e_x name "$wm_list" 2>/dev/null)" = WindowList ]
+  [ -n "$wm_list" ] && [ "$wm_list" != "$other" ] && [ "$(xdotool getwindowname "$wm_list" 2>/dev/null)" = WindowList ]
 }
 pick_in_wm_list() {
   if [ "$(e2e_wm)" = icewm ]; then
@@ -1425,25 +1423,15 @@ case_late() {
   fi
 }
 
-# Several cases in one test (TAB_E2E_CASE names them, separated by blanks)
-# share the program's start: each case ends as it began, the grid alone in
-# front.
-for case_name in $CASE; do
-  case "$case_name" in
-  settings | viewer | gif | add | grid | about | away | waiting | doubleclick | menukey | fullscreen | window_list | late)
-    "case_$case_name"
-    ;;
-  build)
-    # Its own folder and start.
-    [ "$CASE" = build ] || { echo "e2e: the case build runs alone" >&2; exit 2; }
-    case_build
-    ;;
-  *)
-    echo "e2e: unknown case '$case_name'" >&2
-    exit 2
-    ;;
-  esac
-done
+case "$CASE" in
+settings | viewer | gif | add | grid | about | away | waiting | doubleclick | build | menukey | fullscreen | window_list | late)
+  "case_$CASE"
+  ;;
+*)
+  echo "e2e: unknown case '$CASE'" >&2
+  exit 2
+  ;;
+esac
 
 e2e_stop "$pid"
-e2e_done "e2e_pictavo_wm_${CASE// /_}"
+e2e_done "e2e_pictavo_wm_$CASE"

@@ -18,7 +18,8 @@ e2e_settle "$win"
 # Save points of the running program's settings: "Last" (2.INI) and
 # "Before Last" (1.INI) with window sizes of their own.
 cp "$ini" "$res/1.INI"
-"$INICTL" set "$res/1.INI" Settings FWidth 800 FHeight 560 >/dev/null
+"$INICTL" set "$res/1.INI" Settings FWidth 800 >/dev/null
+"$INICTL" set "$res/1.INI" Settings FHeight 560 >/dev/null
 cp "$ini" "$res/2.INI"
 "$INICTL" set "$res/2.INI" Settings FWidth 720 >/dev/null
 

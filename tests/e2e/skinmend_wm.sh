@@ -30,16 +30,7 @@ box() { # the program's message box, shown
   return 1
 }
 no_box() { ! box >/dev/null; }
-back() { e2e_up "$win"; }
-
-# The first managed window titled Skinmend.
-mend_window() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do
-    [ "$(e2e_x name "$id" 2>/dev/null)" = Skinmend ] && echo $((id)) && return 0
-  done
-  return 0
-}
+back() { e2e_is_shown "$win" && ! e2e_is_iconic "$win"; }
 
 # start_mend ORDER: a fresh install whose skin "Broken" failed, Skinmend
 # started, its steps box answered and "open" clicked.
@@ -47,10 +38,11 @@ start_mend() {
   e2e_private_install "$INSTALL"
   mkdir -p "$E2E_INSTALL/Skins/Broken"
   echo x >"$E2E_INSTALL/Skins/Broken/top_left.bmp"
-  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings errSkinn Broken Kmsg d >/dev/null
+  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings errSkinn Broken >/dev/null
+  "$INICTL" set "$E2E_INSTALL/Morvane.INI" Settings Kmsg d >/dev/null
   e2e_start "$E2E_INSTALL/Skinmend"
   pid=$E2E_PID
-  win=$(e2e_wait_output 120 "Skinmend's window" mend_window)
+  win=$(e2e_wait_output 120 "Skinmend's window" bash -c "for i in \$(xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ','); do [ \"\$(xdotool getwindowname \$i 2>/dev/null)\" = Skinmend ] && echo \$((i)); done | head -1")
   b=$(e2e_wait_output 60 "the steps box" box)
   e2e_assert "the steps box comes in front" e2e_focus "$b"
   xdotool key Return

@@ -16,7 +16,8 @@ INICTL=$BUILD/tools/inictl/inictl
 mkdir -p "$E2E_HOME/zip"
 cp "$install/Skins/Graphite/"* "$E2E_HOME/zip/"
 (cd "$E2E_HOME/zip" && zip -q -X "$E2E_HOME/Meadow.zip" ./*)
-"$INICTL" set "$ini" Settings ZF1 Meadow ZF2 "$E2E_HOME/Meadow.zip" >/dev/null
+"$INICTL" set "$ini" Settings ZF1 Meadow >/dev/null
+"$INICTL" set "$ini" Settings ZF2 "$E2E_HOME/Meadow.zip" >/dev/null
 
 e2e_start "$install/Skinzip"
 zip_pid=$E2E_PID

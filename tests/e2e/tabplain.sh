@@ -19,7 +19,10 @@ e2e_assert "APP written" [ "$("$INICTL" get "$ini" Settings APP)" = "$db/Plainba
 e2e_stop "$main_pid"
 
 # Now a size of its own: 9000 x 6000 twips = 600 x 400 pixels with the frame.
-"$INICTL" set "$ini" Settings FWidth 9000 FHeight 6000 FTop 1500 FLeft 3000 >/dev/null
+"$INICTL" set "$ini" Settings FWidth 9000 >/dev/null
+"$INICTL" set "$ini" Settings FHeight 6000 >/dev/null
+"$INICTL" set "$ini" Settings FTop 1500 >/dev/null
+"$INICTL" set "$ini" Settings FLeft 3000 >/dev/null
 e2e_start "$db/Plainbase"
 main_pid=$E2E_PID
 win=$(e2e_wait_window '^db: Plainbase$')

@@ -18,7 +18,8 @@ e2e_first_run "$db"
 # From here a stand-in takes the database program's place: closing the
 # designer starts it, and it only leaves a mark.
 e2e_standin "$db" "echo started >> \"$db/started\""
-"$INICTL" set "$ini" Settings FTop 1500 FLeft 1500 >/dev/null
+"$INICTL" set "$ini" Settings FTop 1500 >/dev/null
+"$INICTL" set "$ini" Settings FLeft 1500 >/dev/null
 
 e2e_start_designer "$db"
 designer_pid=$E2E_PID mock=$E2E_MOCK tools=$E2E_TOOLS

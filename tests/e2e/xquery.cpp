@@ -6,45 +6,14 @@
 //
 //   e2e_x find REGEX          first shown window whose name matches (POSIX
 //                             extended, case ignored, as xdotool search)
-//   e2e_x findall REGEX       every shown window whose name matches, one a
-//                             line (as xdotool search --onlyvisible --name)
 //   e2e_x pid ID              the window's process (_NET_WM_PID)
-//   e2e_x type ID             its _NET_WM_WINDOW_TYPE atoms, "A, B"
-//   e2e_x box ID              "X Y W H": where the window's outer top-left
-//                             corner stands on the screen and its size (as
-//                             xwininfo's absolute upper-left, width and
-//                             height)
 //   e2e_x clients PID [LIST]  the process's managed windows, in the order
 //                             of the root list LIST (_NET_CLIENT_LIST)
 //   e2e_x taskbar PID         those without the skip-taskbar state
 //   e2e_x stack PID           those shown, bottom of the stack first
-//   e2e_x sized PID PATTERN [OTHER]
-//                             the first of those shown (bottom of the stack
-//                             first) but OTHER whose size "WxH" matches the
-//                             shell pattern; status 1 when none does
-//   e2e_x above ID OTHER      status 0 when window ID stands above window
-//                             OTHER in the window manager's stacking list
-//                             (_NET_CLIENT_LIST_STACKING), 1 when it stands
-//                             under it or either is not listed
-//   e2e_x size ID             its size, "WxH"
 //   e2e_x shown ID            status 0 when the window is viewable
 //   e2e_x iconic ID           status 0 when WM_STATE is Iconic
-//   e2e_x up ID...            status 0 when every window is viewable and
-//                             not Iconic (shown, not minimised)
 //   e2e_x managed ID          status 0 when the window manager lists it
-//   e2e_x name ID             its title (_NET_WM_NAME, else WM_NAME);
-//                             status 1 when there is no such window
-//   e2e_x active              the active window (_NET_ACTIVE_WINDOW);
-//                             status 1 when none is
-//   e2e_x focus               the window with the keys: the one the server's
-//                             focus is in, or the nearest window holding it
-//                             that the window manager manages (WM_STATE),
-//                             as xdotool getwindowfocus; status 1 when none
-//   e2e_x front ID            status 0 when the window is viewable, the
-//                             active one and has the keys (as focus tells)
-//   e2e_x topmost PID ID      status 0 when the window is the topmost of the
-//                             process's shown managed windows and the
-//                             active one
 //   e2e_x state ID            its _NET_WM_STATE atoms, "A, B"
 //   e2e_x frame ID            _NET_FRAME_EXTENTS as "l,r,t,b", empty if unset
 //   e2e_x popup PID           the process's first shown override-redirect
@@ -73,13 +42,6 @@
 //                             window ID) and double-clicks the left button
 //                             there; returns once the server has sent the
 //                             clicks on
-//   e2e_x wmsync ID SECONDS   returns once the window manager has handled
-//                             every request sent to it before: it is asked
-//                             to set a state that shows nowhere (skip
-//                             pager) on window ID and to take it off again,
-//                             and each answer is awaited as the property
-//                             changes; status 1 when one did not come in
-//                             time
 //   e2e_x pointer             where the pointer is and who holds it: its
 //                             position, the deepest window under it, and
 //                             whether another client has grabbed or frozen
@@ -96,20 +58,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fnmatch.h>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <regex.h>
 #include <string>
 #include <string_view>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <sys/uio.h>
 #include <thread>
 #include <vector>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 #include <xcb/xtest.h>
 #include <zlib.h>
 
@@ -231,31 +187,6 @@ struct X {
         return out;
     }
 
-    // The active window (_NET_ACTIVE_WINDOW); none when unset.
-    xcb_window_t active() const
-    {
-        const auto v = cards(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
-        return v.empty() ? XCB_WINDOW_NONE : v.front();
-    }
-
-    // The window with the keys: the one the server's focus is in, or the
-    // nearest window holding it that the window manager manages (WM_STATE),
-    // as xdotool getwindowfocus finds it; none when the focus is in none.
-    xcb_window_t focus() const
-    {
-        Reply f(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        if (!f || f->focus == XCB_INPUT_FOCUS_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
-            return XCB_WINDOW_NONE;
-        const xcb_atom_t wmState = atom("WM_STATE");
-        for (xcb_window_t w = f->focus; w != XCB_WINDOW_NONE;) {
-            if (!cards(w, wmState, wmState).empty())
-                return w;
-            Reply t(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
-            w = t ? t->parent : XCB_WINDOW_NONE;
-        }
-        return f->focus;
-    }
-
     bool hasState(xcb_window_t w, const char *state) const
     {
         const xcb_atom_t a = atom(state);
@@ -292,33 +223,43 @@ uint32_t channel(uint32_t value, uint32_t mask)
 }
 
 // Reads the rectangle (x, y, w, h) of the screen, clipped to it.
-// Pixels as the server gives them (Z pixmap of the depth and visual named)
-// turned into 0xRRGGBB values.
-std::optional<Picture> convert(const X &x, const uint8_t *data, size_t length, uint8_t depth, xcb_visualid_t visualId,
-                               int w, int h)
+std::optional<Picture> grab(const X &x, int left, int top, int w, int h)
 {
+    const int sw = x.screen->width_in_pixels, sh = x.screen->height_in_pixels;
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + w, sw), y1 = std::min(top + h, sh);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    Reply r(xcb_get_image_reply(x.c,
+                                xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root, int16_t(x0), int16_t(y0),
+                                              uint16_t(x1 - x0), uint16_t(y1 - y0), ~0u),
+                                nullptr));
+    if (!r)
+        return std::nullopt;
     const xcb_setup_t *setup = xcb_get_setup(x.c);
     int bpp = 0, pad = 32;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        if (f.data->depth == depth) {
+        if (f.data->depth == r->depth) {
             bpp = f.data->bits_per_pixel;
             pad = f.data->scanline_pad;
         }
     const xcb_visualtype_t *visual = nullptr;
     for (auto d = xcb_screen_allowed_depths_iterator(x.screen); d.rem && !visual; xcb_depth_next(&d))
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-            if (v.data->visual_id == visualId) {
+            if (v.data->visual_id == r->visual) {
                 visual = v.data;
                 break;
             }
     if (!visual || (bpp != 32 && bpp != 24 && bpp != 16))
         return std::nullopt;
     Picture p;
-    p.w = w;
-    p.h = h;
+    p.w = x1 - x0;
+    p.h = y1 - y0;
     const size_t stride = ((size_t(p.w) * size_t(bpp) + size_t(pad) - 1) / size_t(pad)) * size_t(pad) / 8;
+    const size_t length = size_t(xcb_get_image_data_length(r.p));
     if (stride * size_t(p.h) > length)
         return std::nullopt;
+    const uint8_t *data = xcb_get_image_data(r.p);
     const bool big = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     const int bytes = bpp / 8;
     p.px.resize(size_t(p.w) * size_t(p.h));
@@ -347,125 +288,6 @@ std::optional<Picture> convert(const X &x, const uint8_t *data, size_t length, u
         }
     }
     return p;
-}
-
-// The server's shared memory extension (MIT-SHM), asked without its client
-// library: a large part of the screen is copied into memory this process
-// shares with the server instead of being sent through the connection
-// (the whole screen is five megabytes, and on a busy machine its way
-// through the socket took most of a screenshot's time).
-xcb_extension_t shmExtension = {"MIT-SHM", 0};
-enum : uint8_t { ShmAttach = 1, ShmDetach = 2, ShmGetImage = 4 };
-
-struct ShmAttachRequest {
-    uint8_t major = 0, minor = ShmAttach;
-    uint16_t length = 0;
-    uint32_t segment = 0, shmid = 0;
-    uint8_t readOnly = 0, pad[3] = {};
-};
-struct ShmDetachRequest {
-    uint8_t major = 0, minor = ShmDetach;
-    uint16_t length = 0;
-    uint32_t segment = 0;
-};
-struct ShmGetImageRequest {
-    uint8_t major = 0, minor = ShmGetImage;
-    uint16_t length = 0;
-    uint32_t drawable = 0;
-    int16_t x = 0, y = 0;
-    uint16_t width = 0, height = 0;
-    uint32_t planeMask = ~0u;
-    uint8_t format = XCB_IMAGE_FORMAT_Z_PIXMAP, pad[3] = {};
-    uint32_t segment = 0, offset = 0;
-};
-struct ShmGetImageReply {
-    uint8_t responseType, depth;
-    uint16_t sequence;
-    uint32_t length;
-    xcb_visualid_t visual;
-    uint32_t size;
-};
-static_assert(sizeof(ShmAttachRequest) == 16 && sizeof(ShmDetachRequest) == 8 && sizeof(ShmGetImageRequest) == 32);
-
-template <typename Request> unsigned sendShm(const X &x, Request &request, bool isVoid)
-{
-    xcb_protocol_request_t what{1, &shmExtension, request.minor, uint8_t(isVoid)};
-    iovec parts[3]; // xcb_send_request uses the two before the request's own
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof(request);
-    return xcb_send_request(x.c, XCB_REQUEST_CHECKED, parts + 2, &what);
-}
-
-bool shmPresent(const X &x)
-{
-    const xcb_query_extension_reply_t *e = xcb_get_extension_data(x.c, &shmExtension);
-    return e && e->present;
-}
-
-// Reads the rectangle through shared memory; nothing where the server has
-// no MIT-SHM or cannot reach the memory (then the caller asks for the image
-// itself).
-std::optional<Picture> grabShared(const X &x, int x0, int y0, int w, int h)
-{
-    if (!shmPresent(x))
-        return std::nullopt;
-    const size_t size = size_t(w) * size_t(h) * 4; // at most 32 bits a pixel
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0)
-        return std::nullopt;
-    void *memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return std::nullopt;
-    }
-    std::optional<Picture> p;
-    ShmAttachRequest attach;
-    attach.segment = xcb_generate_id(x.c);
-    attach.shmid = uint32_t(id);
-    xcb_generic_error_t *error = xcb_request_check(x.c, {sendShm(x, attach, true)});
-    // Gone with the last of its users: the server, after the detach.
-    shmctl(id, IPC_RMID, nullptr);
-    if (!error) {
-        ShmGetImageRequest get;
-        get.drawable = x.root;
-        get.x = int16_t(x0);
-        get.y = int16_t(y0);
-        get.width = uint16_t(w);
-        get.height = uint16_t(h);
-        get.segment = attach.segment;
-        auto *reply = static_cast<ShmGetImageReply *>(xcb_wait_for_reply(x.c, sendShm(x, get, false), &error));
-        if (reply && reply->size <= size)
-            p = convert(x, static_cast<const uint8_t *>(memory), reply->size, reply->depth, reply->visual, w, h);
-        std::free(reply);
-        ShmDetachRequest detach;
-        detach.segment = attach.segment;
-        std::free(xcb_request_check(x.c, {sendShm(x, detach, true)}));
-    }
-    std::free(error);
-    shmdt(memory);
-    return p;
-}
-
-// Reads the rectangle (x, y, w, h) of the screen, clipped to it. Large
-// parts through shared memory where the server offers it.
-std::optional<Picture> grab(const X &x, int left, int top, int w, int h)
-{
-    const int sw = x.screen->width_in_pixels, sh = x.screen->height_in_pixels;
-    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
-    const int x1 = std::min(left + w, sw), y1 = std::min(top + h, sh);
-    if (x1 <= x0 || y1 <= y0)
-        return std::nullopt;
-    if ((x1 - x0) * (y1 - y0) >= 4096)
-        if (auto p = grabShared(x, x0, y0, x1 - x0, y1 - y0))
-            return p;
-    Reply r(xcb_get_image_reply(x.c,
-                                xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.root, int16_t(x0), int16_t(y0),
-                                              uint16_t(x1 - x0), uint16_t(y1 - y0), ~0u),
-                                nullptr));
-    if (!r)
-        return std::nullopt;
-    return convert(x, xcb_get_image_data(r.p), size_t(xcb_get_image_data_length(r.p)), r->depth, r->visual, x1 - x0,
-                   y1 - y0);
 }
 
 struct Rect {
@@ -647,77 +469,10 @@ bool parseGeometry(const char *s, Rect &r)
 
 int usage()
 {
-    std::fputs(
-        "usage: e2e_x find|findall|pid|type|box|clients|taskbar|stack|sized|above|size|shown|iconic|up|\n"
-        "  managed|name|active|focus|front|topmost|state|frame|popup|taskpane|at|pixel|region|look|png|same|settle|\n"
-        "  wmsync|dblclick|pointer ...\n",
-        stderr);
+    std::fputs("usage: e2e_x find|pid|clients|taskbar|stack|shown|iconic|managed|state|frame|popup|taskpane|at|pixel|"
+               "region|look|png|same|settle|dblclick|pointer ...\n",
+               stderr);
     return 2;
-}
-
-// Asks the window manager to add (1) or remove (0) a state of a window, as
-// a pager does (wmctrl's request).
-void askState(const X &x, xcb_window_t w, uint32_t add, xcb_atom_t state)
-{
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = x.atom("_NET_WM_STATE");
-    event.data.data32[0] = add;
-    event.data.data32[1] = state;
-    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(x.c);
-}
-
-// Waits until the window's states hold the state (or lack it), looking
-// again at each change of the window's properties, and at the latest every
-// 200 ms.
-bool awaitState(const X &x, xcb_window_t w, const char *state, bool wanted, std::chrono::steady_clock::time_point end)
-{
-    for (;;) {
-        if (x.hasState(w, state) == wanted)
-            return true;
-        if (xcb_connection_has_error(x.c))
-            return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        // An event read with the last answer waits in the connection's
-        // queue, not on its socket.
-        bool queued = false;
-        while (xcb_generic_event_t *e = xcb_poll_for_queued_event(x.c)) {
-            std::free(e);
-            queued = true;
-        }
-        if (queued)
-            continue;
-        pollfd p{xcb_get_file_descriptor(x.c), POLLIN, 0};
-        ::poll(&p, 1, int(std::min<long long>(left.count(), 200)));
-        while (xcb_generic_event_t *e = xcb_poll_for_event(x.c))
-            std::free(e);
-    }
-}
-
-// The window manager handles its requests in the order they come: once it
-// has answered a request of ours, it has handled those sent before.
-int wmSync(const X &x, xcb_window_t w, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                            std::chrono::duration<double>(seconds));
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    if (xcb_generic_error_t *e =
-            xcb_request_check(x.c, xcb_change_window_attributes_checked(x.c, w, XCB_CW_EVENT_MASK, &mask))) {
-        std::free(e);
-        return 1;
-    }
-    const char *skipPager = "_NET_WM_STATE_SKIP_PAGER";
-    askState(x, w, 1, x.atom(skipPager));
-    if (!awaitState(x, w, skipPager, true, end))
-        return 1;
-    askState(x, w, 0, x.atom(skipPager));
-    return awaitState(x, w, skipPager, false, end) ? 0 : 1;
 }
 
 int settle(const X &x, xcb_window_t w, double seconds)
@@ -799,7 +554,7 @@ int run(const X &x, std::string_view what, int argc, char **argv)
         id = x.root;
         hasId = true;
     }
-    if ((what == "find" || what == "findall") && argc == 1) {
+    if (what == "find" && argc == 1) {
         regex_t re;
         if (regcomp(&re, argv[0], REG_EXTENDED | REG_ICASE | REG_NOSUB) != 0)
             return 2;
@@ -809,24 +564,11 @@ int run(const X &x, std::string_view what, int argc, char **argv)
             if (!n.empty() && regexec(&re, n.c_str(), 0, nullptr, 0) == 0 && x.viewable(w)) {
                 std::printf("%u\n", w);
                 rc = 0;
-                if (what == "find")
-                    break;
+                break;
             }
         }
         regfree(&re);
         return rc;
-    }
-    if (what == "box" && argc == 1 && hasId) {
-        Reply g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr));
-        if (!g)
-            return 1;
-        const auto border = int16_t(-int(g->border_width));
-        Reply t(
-            xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root, border, border), nullptr));
-        if (!t)
-            return 1;
-        std::printf("%d %d %u %u\n", int(t->dst_x), int(t->dst_y), unsigned(g->width), unsigned(g->height));
-        return 0;
     }
     if (what == "pid" && argc == 1 && hasId) {
         const auto p = x.pid(id);
@@ -848,80 +590,8 @@ int run(const X &x, std::string_view what, int argc, char **argv)
         }
         return 0;
     }
-    if (what == "sized" && (argc == 2 || argc == 3) && hasId) {
-        uint32_t other = XCB_WINDOW_NONE;
-        if (argc == 3 && !parseId(argv[2], other))
-            return 2;
-        for (const xcb_window_t w : x.clients(id, "_NET_CLIENT_LIST_STACKING")) {
-            if (w == other || !x.viewable(w))
-                continue;
-            Reply g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, w), nullptr));
-            if (!g)
-                continue;
-            const std::string size = std::to_string(g->width) + "x" + std::to_string(g->height);
-            if (fnmatch(argv[1], size.c_str(), 0) == 0) {
-                std::printf("%u\n", w);
-                return 0;
-            }
-        }
-        return 1;
-    }
-    if (what == "above" && argc == 2 && hasId) {
-        uint32_t other = 0;
-        if (!parseId(argv[1], other))
-            return 2;
-        const auto stack = x.cards(x.root, x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
-        const auto mine = std::find(stack.begin(), stack.end(), id);
-        const auto theirs = std::find(stack.begin(), stack.end(), other);
-        return mine != stack.end() && theirs != stack.end() && mine > theirs ? 0 : 1;
-    }
-    if (what == "size" && argc == 1 && hasId) {
-        Reply g(xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr));
-        if (!g)
-            return 1;
-        std::printf("%ux%u\n", unsigned(g->width), unsigned(g->height));
-        return 0;
-    }
     if (what == "shown" && argc == 1 && hasId)
         return x.viewable(id) ? 0 : 1;
-    if (what == "name" && argc == 1 && hasId) {
-        Reply a(xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, id), nullptr));
-        if (!a)
-            return 1;
-        std::printf("%s\n", x.name(id).c_str());
-        return 0;
-    }
-    if ((what == "active" || what == "focus") && argc == 0) {
-        const xcb_window_t w = what == "active" ? x.active() : x.focus();
-        if (w == XCB_WINDOW_NONE)
-            return 1;
-        std::printf("%u\n", w);
-        return 0;
-    }
-    if (what == "front" && argc == 1 && hasId)
-        return x.viewable(id) && x.active() == id && x.focus() == id ? 0 : 1;
-    if (what == "topmost" && argc == 2 && hasId) {
-        uint32_t window = 0;
-        if (!parseId(argv[1], window))
-            return 2;
-        xcb_window_t top = XCB_WINDOW_NONE;
-        for (const xcb_window_t w : x.clients(id, "_NET_CLIENT_LIST_STACKING"))
-            if (x.viewable(w))
-                top = w;
-        return top == window && window != XCB_WINDOW_NONE && x.active() == window ? 0 : 1;
-    }
-    if (what == "up" && argc >= 1) {
-        const xcb_atom_t wmState = x.atom("WM_STATE");
-        for (int i = 0; i < argc; ++i) {
-            uint32_t w = 0;
-            if (!parseId(argv[i], w))
-                return 2;
-            const auto v = x.cards(w, wmState, wmState);
-            if (!x.viewable(w) || (!v.empty() && v.front() == 3))
-                return 1;
-        }
-        return 0;
-    }
     if (what == "iconic" && argc == 1 && hasId) {
         const xcb_atom_t wmState = x.atom("WM_STATE");
         const auto v = x.cards(id, wmState, wmState);
@@ -933,10 +603,9 @@ int run(const X &x, std::string_view what, int argc, char **argv)
                 return 0;
         return 1;
     }
-    if ((what == "state" || what == "type") && argc == 1 && hasId) {
+    if (what == "state" && argc == 1 && hasId) {
         std::string line;
-        const char *list = what == "state" ? "_NET_WM_STATE" : "_NET_WM_WINDOW_TYPE";
-        for (const uint32_t a : x.cards(id, x.atom(list), XCB_ATOM_ATOM)) {
+        for (const uint32_t a : x.cards(id, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM)) {
             if (!line.empty())
                 line += ", ";
             line += x.atomName(a);
@@ -1062,8 +731,6 @@ int run(const X &x, std::string_view what, int argc, char **argv)
     }
     if (what == "settle" && argc == 2 && hasId)
         return settle(x, id, std::atof(argv[1]));
-    if (what == "wmsync" && argc == 2 && hasId)
-        return wmSync(x, id, std::atof(argv[1]));
     if (what == "pointer" && argc == 0) {
         Reply q(xcb_query_pointer_reply(x.c, xcb_query_pointer(x.c, x.root), nullptr));
         if (!q)

@@ -56,9 +56,6 @@ private Q_SLOTS:
             {QStringLiteral("get"), QStringLiteral("f"), QStringLiteral("s")});
         QTest::newRow("set without value")
             << QStringList({QStringLiteral("set"), QStringLiteral("f"), QStringLiteral("s"), QStringLiteral("k")});
-        QTest::newRow("set with a second key without value")
-            << QStringList({QStringLiteral("set"), QStringLiteral("f"), QStringLiteral("s"), QStringLiteral("k"),
-                            QStringLiteral("v"), QStringLiteral("k2")});
     }
     void badArguments()
     {
@@ -132,32 +129,6 @@ private Q_SLOTS:
             inictl({QStringLiteral("get"), file, section, key == QLatin1String("APP") ? k() : QStringLiteral("APP")})
                 .out,
             key == QLatin1String("APP") ? QByteArray("Ocean\n") : QByteArray("/old\n"));
-    }
-
-    // Several values in one set are written together, in the order given;
-    // one that would not read back, or a key given twice, leaves the file
-    // as it was.
-    void severalValuesInOneSet()
-    {
-        const QString file = m_dir.filePath(QStringLiteral("several.ini"));
-        const QByteArray before("[Settings]\r\nSkinn=Ocean\r\n");
-        QVERIFY(testing::writeBytes(file, before));
-        const QString set = QStringLiteral("set"), s = QStringLiteral("Settings");
-        InictlRun r = inictl({set, file, s, QStringLiteral("rows"), QStringLiteral("4"), QStringLiteral("skinn"),
-                              QStringLiteral("Sea"), QStringLiteral("dest"), QStringLiteral("/p q")});
-        QCOMPARE(r.status, 0);
-        QCOMPARE(r.err, QByteArray());
-        QCOMPARE(inictl({QStringLiteral("dump"), file}).out, QByteArray("[Settings]\nSkinn=Sea\nrows=4\ndest=/p q\n"));
-        const QByteArray written = testing::fileBytes(file);
-        r = inictl(
-            {set, file, s, QStringLiteral("rows"), QStringLiteral("5"), QStringLiteral("bad"), QStringLiteral("a\nb")});
-        QCOMPARE(r.status, 1);
-        QVERIFY(r.err.startsWith("inictl: could not write " + file.toUtf8()));
-        QCOMPARE(testing::fileBytes(file), written);
-        r = inictl(
-            {set, file, s, QStringLiteral("rows"), QStringLiteral("5"), QStringLiteral("ROWS"), QStringLiteral("6")});
-        QCOMPARE(r.status, 1);
-        QCOMPARE(testing::fileBytes(file), written);
     }
 
     void unwritableFileIsReported()

@@ -1,18 +1,15 @@
 // inictl: the settings-file layer from the command line.
 //   inictl get FILE SECTION KEY          prints what ReadIni returns (default "?")
-//   inictl set FILE SECTION KEY VALUE [KEY VALUE]...
-//                                        writes the values, all in one write;
-//                                        exit code 1 when the file cannot take
-//                                        them or one would not read back
-//                                        through get as given (then the file
-//                                        is not touched)
+//   inictl set FILE SECTION KEY VALUE    writes one value; exit code 1 when the
+//                                        file cannot take it or it would not
+//                                        read back through get as given (then
+//                                        the file is not touched)
 //   inictl dump FILE                     prints [section] and key=value lines
 
 #include "common/inifunctions.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 
-#include <algorithm>
 #include <optional>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,33 +52,22 @@ int main(int argc, char *argv[])
         out << common::ReadIni(args[1], args[2], args[3], QStringLiteral("?")) << '\n';
         return 0;
     }
-    if (cmd == QLatin1String("set") && args.size() >= 5 && (args.size() - 3) % 2 == 0) {
-        const QString &file = args[1], &section = args[2];
+    if (cmd == QLatin1String("set") && args.size() == 5) {
+        const QString &file = args[1], &section = args[2], &key = args[3], &value = args[4];
         // What would not read back as given is refused before the file is
-        // touched: a value that does not hold, or a key given twice (only
-        // its last value would stay).
-        QList<QPair<QString, QString>> values;
-        for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
-            const QString &key = args[i], &value = args[i + 1];
-            const bool twice = std::any_of(values.cbegin(), values.cend(), [&key](const auto &kv) {
-                return kv.first.compare(key, Qt::CaseInsensitive) == 0;
-            });
-            if (twice || !common::iniHolds(section, key, value)) {
-                err << "inictl: could not write " << file << ": the value or the key would not read back as given\n";
-                return 1;
-            }
-            values.append({key, value});
+        // touched.
+        if (!common::iniHolds(section, key, value)) {
+            err << "inictl: could not write " << file << ": the value or the key would not read back as given\n";
+            return 1;
         }
         int error = 0;
-        if (!plat::writeProfileStrings(file, section, values, &error)) {
+        if (!plat::writeProfileStrings(file, section, {{key, value}}, &error)) {
             err << "inictl: could not write " << file << ": " << plat::writeErrorMessage(file, error) << '\n';
             return 1;
         }
-        for (const auto &[key, value] : values) {
-            if (common::ReadIni(file, section, key, QStringLiteral("\x01")) != value) {
-                err << "inictl: could not write " << file << ": it reads back otherwise\n";
-                return 1;
-            }
+        if (common::ReadIni(file, section, key, QStringLiteral("\x01")) != value) {
+            err << "inictl: could not write " << file << ": it reads back otherwise\n";
+            return 1;
         }
         return 0;
     }
@@ -102,6 +88,6 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    err << "usage: inictl get FILE SECTION KEY | set FILE SECTION KEY VALUE [KEY VALUE]... | dump FILE\n";
+    err << "usage: inictl get FILE SECTION KEY | set FILE SECTION KEY VALUE | dump FILE\n";
     return 2;
 }
