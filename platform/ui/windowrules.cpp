@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -139,6 +140,9 @@ bool mayAskForKeys(Keys what, Answering answering, std::uint32_t time)
     return !onX11() || !x11UserPressedSince(time);
 }
 
+// Why the keys were asked for or not: for the end-to-end tests' logs.
+Q_LOGGING_CATEGORY(lcKeys, "tab.keys", QtWarningMsg)
+
 // A request for a window not on the screen yet, made once it is (a window
 // manager takes no request for a window it does not manage yet), where the
 // rule still allows it then; dropped when the window is hidden once shown, or
@@ -201,7 +205,12 @@ bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t t
     }
     if (!time)
         time = answering == Answering::User ? x11UserEventTime() : x11EventTime();
-    if (!time || !window->windowHandle() || !mayAskForKeys(what, answering, time))
+    const bool may = time && window->windowHandle() && mayAskForKeys(what, answering, time);
+    qCDebug(lcKeys) << "ask" << window->objectName() << window->windowTitle() << int(what)
+                    << (answering == Answering::User ? "user" : "program") << time << "focus" << x11FocusWindow()
+                    << "held" << programHasKeys() << "pressed since" << (onX11() && time && x11UserPressedSince(time))
+                    << (may ? "may" : "refused");
+    if (!may)
         return false;
     if (!window->isVisible() || window->isMinimized() || !window->windowHandle()->isExposed()) {
         // The keys move only to a window on the screen; one the window

@@ -224,7 +224,7 @@ box_window() {
   local id
   for id in $(xdotool search --onlyvisible --name "$BOX_TITLE" 2>/dev/null); do
     [ "$id" != "$OWNER" ] && [ "$(e2e_window_pid "$id")" = "$PROG_PID" ] &&
-      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG && echo "$id" && return 0
+      xprop -id "$id" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DIALOG >/dev/null && echo "$id" && return 0
   done
   return 1
 }
@@ -259,7 +259,7 @@ owner_back() {
   active=$(e2e_active)
   [ "$active" = "$OWNER" ] && return 0
   [ -n "$active" ] && [ "$active" != "$BOX" ] && [ "$(e2e_window_pid "$active")" = "$PROG_PID" ] &&
-    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG
+    xprop -id "$active" _NET_WM_WINDOW_TYPE | grep _NET_WM_WINDOW_TYPE_DIALOG >/dev/null
 }
 
 # cell CASE ACTION

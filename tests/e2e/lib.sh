@@ -689,7 +689,7 @@ e2e_double_click() {
 # itself was held up). That is no click the program could act on, and a test
 # that must not fail for it starts its program with Qt's input log on
 # (E2E_INPUT_LOG before e2e_start) and clicks through e2e_clicks_reaching.
-E2E_INPUT_LOG="qt.qpa.input.events=true"
+E2E_INPUT_LOG="qt.qpa.input.events=true;tab.keys.debug=true"
 
 # e2e_presses LOG [BUTTON] and e2e_releases LOG [BUTTON]: the presses (the
 # releases) of a button that reached the program so far, as its input log

@@ -42,7 +42,7 @@ expect_front() {
     E2E_FAILED=1
   fi
 }
-hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep 'IsViewable' >/dev/null; }
 # The viewer shows inside the main window, which then covers the screen.
 viewer_window() { e2e_pictavo_viewer "$grid" && echo "$grid"; }
 viewer_hidden() { ! e2e_pictavo_viewer "$grid"; }
@@ -254,7 +254,7 @@ shot 15-settings
 # program as a whole, and the program's entry brings it back with the dialog
 # in front.
 settings_shown() {
-  xwininfo -id "$settings" 2>/dev/null | grep -q 'IsViewable' && ! xprop -id "$settings" WM_STATE | grep -q Iconic
+  xwininfo -id "$settings" 2>/dev/null | grep 'IsViewable' >/dev/null && ! xprop -id "$settings" WM_STATE | grep Iconic >/dev/null
 }
 settings_stay() {
   local end=$((SECONDS + 2))
