@@ -24,8 +24,9 @@ for kv in "dest=$folder" rows=4 frameprop=1 gformc=8421504 "gselfrc=&H000080FF" 
 done
 files_before=$(find "$folder" -maxdepth 1 -type f | wc -l)
 
-e2e_start "$db/resource/Pictavo"
+QT_LOGGING_RULES=$E2E_INPUT_LOG e2e_start "$db/resource/Pictavo"
 pid=$E2E_PID
+input_log="$E2E_OUT/Pictavo.log"
 win=$(e2e_wait_output 60 "the main window" e2e_pictavo_main "$pid")
 shot() { e2e_x look root "$E2E_OUT/$1.png"; }
 e2e_shot_at_end
@@ -110,7 +111,9 @@ e2e_wait_until 60 "the link is written" grep -q "$(basename "$folder")\*%\*$fold
 # Open the other saved folder by a double click on its name: the taskbar
 # entry takes its name, and the show button shows its pictures (the purple
 # sea first).
-e2e_double_click 40 14 "$win"
+read -r wx wy _ < <(e2e_geometry "$win")
+e2e_assert "the double click on the link's name reaches the browser" \
+  e2e_clicks_reaching "$pid" "$input_log" 2 $((wx + 40)) $((wy + 14))
 holiday_named() { [ -n "$(xdotool search --name '^Holiday$' 2>/dev/null)" ]; }
 e2e_wait_until 60 "the taskbar entry names the opened link" holiday_named
 e2e_settle "$win"
