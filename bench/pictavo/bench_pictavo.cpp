@@ -741,9 +741,9 @@ int exifPngs(int n, int w, int h, int mb)
         true);
 }
 
-// A cursor (type 2) or icon (type 1) file of one image, its directory
-// calling it 16 x 16.
-QByteArray iconOf(int type, const QByteArray &image)
+// The head of a cursor (type 2) or icon (type 1) file of one image, its
+// directory calling it 16 x 16 and its entry entryBytes long.
+QByteArray iconHead(int type, qint64 entryBytes)
 {
     QByteArray head(22, '\0');
     auto put = [&](int at, std::uint32_t v, int bytes) {
@@ -756,9 +756,15 @@ QByteArray iconOf(int type, const QByteArray &image)
     head[7] = 16;
     put(10, type == 2 ? 8 : 1, 2);  // hot spot x, or planes
     put(12, type == 2 ? 8 : 32, 2); // hot spot y, or depth
-    put(14, std::uint32_t(image.size()), 4);
+    put(14, std::uint32_t(entryBytes), 4);
     put(18, 22, 4);
-    return head + image;
+    return head;
+}
+
+// A cursor (type 2) or icon (type 1) file of one image (iconHead).
+QByteArray iconOf(int type, const QByteArray &image)
+{
+    return iconHead(type, image.size()) + image;
 }
 
 // Cursors and icons whose PNG of 16 x 16 holds chunk before its image
@@ -847,20 +853,7 @@ int paddedCursors(int n, int mb)
     }
     const QByteArray padding(qsizetype(mb) * 1024 * 1024, '\x5a');
     const auto write = [&](const QString &path, int type, qint64 padBytes) {
-        QByteArray head(22, '\0');
-        auto put = [&](int at, std::uint32_t v, int bytes) {
-            for (int k = 0; k < bytes; ++k)
-                head[at + k] = char((v >> (8 * k)) & 0xff);
-        };
-        put(2, std::uint32_t(type), 2);
-        put(4, 1, 2);
-        head[6] = 16;
-        head[7] = 16;
-        put(10, type == 2 ? 8 : 1, 2);  // hot spot x, or planes
-        put(12, type == 2 ? 8 : 32, 2); // hot spot y, or depth
-        put(14, std::uint32_t(png.size() + padBytes), 4);
-        put(18, 22, 4);
-        writeAll(path, {head, png, padBytes > 0 ? padding : QByteArray()});
+        writeAll(path, {iconHead(type, png.size() + padBytes), png, padBytes > 0 ? padding : QByteArray()});
     };
     for (const auto &[suffix, type] : {std::pair{"cur", 2}, std::pair{"ico", 1}}) {
         QTemporaryDir padded, clean;

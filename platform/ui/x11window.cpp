@@ -107,6 +107,21 @@ bool wmSupports(xcb_connection_t *c, const char *name)
     return std::find(data, data + std::max(n, 0), atom(c, name)) != data + std::max(n, 0);
 }
 
+// Selects on the connection the raw key and button presses of the master
+// devices on the root window (on), or no longer (off): the connection's own
+// selection, another client's stays as it is.
+void selectRawPresses(xcb_connection_t *c, bool on)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } select{};
+    select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    select.head.mask_len = 1;
+    select.mask = on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
+    xcb_input_xi_select_events(c, rootWindow(c), 1, &select.head);
+}
+
 // The user's presses anywhere on the server, watched on a connection of the
 // program's own: Qt's connection hands the program its events in order, so
 // what the user did after the event the program is handling waits behind
@@ -142,14 +157,7 @@ private:
             xcb_input_xi_query_version_reply(m_c, xcb_input_xi_query_version(m_c, 2, 2), nullptr), &std::free);
         if (!version || (version->major_version == 2 && version->minor_version < 1))
             return;
-        struct {
-            xcb_input_event_mask_t head;
-            std::uint32_t mask;
-        } select{};
-        select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-        select.head.mask_len = 1;
-        select.mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-        xcb_input_xi_select_events(m_c, rootWindow(m_c), 1, &select.head);
+        selectRawPresses(m_c, true);
         xcb_flush(m_c);
         m_watching = true;
         // Read as they come, so that they never pile up.
@@ -600,18 +608,8 @@ void x11WatchUserPresses(bool on)
     userPressWatches = std::max(0, userPressWatches + (on ? 1 : -1));
     if (wasOn == (userPressWatches > 0))
         return;
-    // The program's own selection on the root window, for the master
-    // devices: Qt's (for every device) stays as it is.
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t mask;
-    } select{};
-    select.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    select.head.mask_len = 1;
-    select.mask =
-        userPressWatches > 0 ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
-    const xcb_window_t root = rootWindow(c);
-    xcb_input_xi_select_events(c, root, 1, &select.head);
+    // Qt's own selection (for every device) stays as it is.
+    selectRawPresses(c, userPressWatches > 0);
     xcb_flush(c);
 #else
     Q_UNUSED(on);

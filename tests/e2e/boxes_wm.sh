@@ -604,12 +604,9 @@ shown_at() { e2e_x at "$1" "$2" 2>/dev/null; }
 # typing_over_owner_shown: where the other program's window overlaps the
 # window the box blocks, the screen shows the other program.
 typing_over_owner_shown() {
-  local ax ay aw ah bx by bw bh l t r b
-  read -r ax ay aw ah < <(geometry "$typing_win")
-  read -r bx by bw bh < <(geometry "$OVER")
-  l=$((ax > bx ? ax : bx)) t=$((ay > by ? ay : by))
-  r=$((ax + aw < bx + bw ? ax + aw : bx + bw)) b=$((ay + ah < by + bh ? ay + ah : by + bh))
-  [ "$l" -lt "$r" ] && [ "$t" -lt "$b" ] && [ "$(shown_at $(((l + r) / 2)) $(((t + b) / 2)))" = "$typing_win" ]
+  local x y
+  read -r x y < <(e2e_overlap "$typing_win" "$OVER") || return 1
+  [ "$(shown_at "$x" "$y")" = "$typing_win" ]
 }
 
 # IceWM's task button of the other program (e2e_icewm_button_of).
