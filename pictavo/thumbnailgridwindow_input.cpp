@@ -46,9 +46,9 @@ void ThumbnailGridWindow::enableAfterDialog()
     // answer to the user's answer to the dialog. What the window manager
     // grants comes in front with the keys; where it gave them to another
     // program, that program keeps them.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, time = plat::ui::userEventTime()] {
         if (!QApplication::activeModalWidget() && QApplication::activeWindow() != this)
-            plat::ui::askForKeys(this, plat::ui::Keys::Activate, plat::ui::Answering::User);
+            plat::ui::askForKeys(this, plat::ui::Keys::Activate, plat::ui::Answering::User, time);
     });
 }
 

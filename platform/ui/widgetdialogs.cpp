@@ -226,6 +226,31 @@ protected:
     }
 };
 
+// While a dialog is open; when it closes, the window it belongs to is asked
+// to be made active again (the window manager may have handed the focus to
+// another window of the program meanwhile), in answer to the user's answer,
+// at its time (the dialog's wait ends after the program has handled what
+// came with the answer, such as a key that took the keys elsewhere). What
+// the window manager grants it raises with the keys; where it gave the keys
+// to another program instead, that program keeps them and stays in front.
+class OwnerBack {
+public:
+    explicit OwnerBack(QWidget *owner) : m_owner(owner) {}
+    ~OwnerBack()
+    {
+        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
+            askForKeys(m_owner, Keys::Activate, Answering::User, m_answeredAt);
+    }
+    OwnerBack(const OwnerBack &) = delete;
+    OwnerBack &operator=(const OwnerBack &) = delete;
+
+    void answeredNow() { m_answeredAt = userEventTime(); }
+
+private:
+    QPointer<QWidget> m_owner;
+    std::uint32_t m_answeredAt = 0;
+};
+
 // A dialog made for one question: it waits in front of the windows it blocks
 // and is deleted after the answer. A dialog that goes with its owner while
 // it waits (the owner deleted by a handler that ran meanwhile) is not
@@ -238,11 +263,13 @@ public:
     Waiting &operator=(const Waiting &) = delete;
 
     Dialog *operator->() const { return m_dialog.data(); }
-    // The dialog's result; nothing when it was deleted while it waited.
-    std::optional<int> exec()
+    // The dialog's result; nothing when it was deleted while it waited. back
+    // learns when the user answered.
+    std::optional<int> exec(OwnerBack &back)
     {
         WaitingDialogs &waiting = WaitingDialogs::instance();
         waiting.push(m_dialog);
+        QObject::connect(m_dialog, &QDialog::finished, m_dialog, [&back] { back.answeredNow(); });
         const int result = m_dialog->exec();
         waiting.pop(m_dialog);
         if (!m_dialog)
@@ -254,33 +281,12 @@ private:
     QPointer<Dialog> m_dialog;
 };
 
-// While a dialog is open; when it closes, the window it belongs to is asked
-// to be made active again (the window manager may have handed the focus to
-// another window of the program meanwhile), in answer to the user's answer.
-// What the window manager grants it raises with the keys; where it gave the
-// keys to another program instead, that program keeps them and stays in
-// front.
-class OwnerBack {
-public:
-    explicit OwnerBack(QWidget *owner) : m_owner(owner) {}
-    ~OwnerBack()
-    {
-        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
-            askForKeys(m_owner, Keys::Activate, Answering::User);
-    }
-    OwnerBack(const OwnerBack &) = delete;
-    OwnerBack &operator=(const OwnerBack &) = delete;
-
-private:
-    QPointer<QWidget> m_owner;
-};
-
 class WidgetDialogs final : public DialogProvider {
 public:
     int message(const MessageRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
-        const OwnerBack back(owner);
+        OwnerBack back(owner);
         Waiting<QMessageBox> box(new OnScreen<QMessageBox>(owner));
         box->setObjectName(QStringLiteral("MessageBox"));
         box->setWindowTitle(r.title.isEmpty() ? QStringLiteral(" ") : r.title);
@@ -337,7 +343,7 @@ public:
         // A box stays above a topmost owner, which would else cover it.
         if ((r.style & vbSystemModal) || (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)))
             box->setWindowFlag(Qt::WindowStaysOnTopHint);
-        const std::optional<int> code = box.exec();
+        const std::optional<int> code = box.exec(back);
         if (code)
             for (const Button &b : buttons)
                 if (b.button == QMessageBox::StandardButton(*code))
@@ -354,13 +360,13 @@ public:
     std::optional<QString> input(const InputRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
-        const OwnerBack back(owner);
+        OwnerBack back(owner);
         Waiting<QInputDialog> dialog(new OnScreen<QInputDialog>(owner));
         dialog->setWindowTitle(r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title);
         dialog->setLabelText(r.prompt);
         dialog->setTextValue(r.defaultText);
         dialog->setTextEchoMode(QLineEdit::Normal);
-        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+        if (dialog.exec(back).value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
         return dialog->textValue();
     }
@@ -368,7 +374,7 @@ public:
     std::optional<QString> file(const FileRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
-        const OwnerBack back(owner);
+        OwnerBack back(owner);
         // The dialog of this program (not one of the desktop's), so that it
         // waits in front of the program's windows like every other dialog.
         QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
@@ -392,7 +398,7 @@ public:
                 dialog->selectNameFilter(r.filters[r.filterIndex]);
         }
         dialog->setOptions(options);
-        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+        if (dialog.exec(back).value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
         const QString path = dialog->selectedFiles().value(0);
         if (path.isEmpty())
@@ -403,12 +409,12 @@ public:
     std::optional<QFont> font(const FontRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
-        const OwnerBack back(owner);
+        OwnerBack back(owner);
         Waiting<QFontDialog> dialog(new OnScreen<QFontDialog>(owner));
         dialog->setCurrentFont(r.initial);
         if (!r.title.isEmpty())
             dialog->setWindowTitle(r.title);
-        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+        if (dialog.exec(back).value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
         return dialog->selectedFont();
     }
@@ -416,12 +422,12 @@ public:
     std::optional<QColor> color(const ColorRequest &r) override
     {
         QWidget *owner = messageOwner(r.parent);
-        const OwnerBack back(owner);
+        OwnerBack back(owner);
         Waiting<QColorDialog> dialog(new OnScreen<QColorDialog>(owner));
         if (!r.title.isEmpty())
             dialog->setWindowTitle(r.title);
         dialog->setCurrentColor(r.initial);
-        if (dialog.exec().value_or(QDialog::Rejected) != QDialog::Accepted)
+        if (dialog.exec(back).value_or(QDialog::Rejected) != QDialog::Accepted)
             return std::nullopt;
         const QColor c = dialog->selectedColor();
         if (!c.isValid())

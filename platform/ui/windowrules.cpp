@@ -247,6 +247,11 @@ bool askForKeys(QWidget *window, Keys what, Answering answering, std::uint32_t t
     return true;
 }
 
+std::uint32_t userEventTime()
+{
+    return onX11() ? x11UserEventTime() : 0;
+}
+
 namespace {
 
 // The window that owns a window, none for a main window.

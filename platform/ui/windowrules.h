@@ -97,6 +97,11 @@ enum class Answering {
 // user's latest key or click in it (User). A window not on the screen yet
 // gets the request once it is, where the rule still allows it then.
 bool askForKeys(QWidget *window, Keys what, Answering answering = Answering::Program, std::uint32_t time = 0);
+// The time of the user's key or click the program is handling now (0 off
+// X11). A request made later in answer to it (once a dialog has gone) takes
+// the time now and passes it to askForKeys: by then the program may have
+// handled the user's next key, one that took the keys elsewhere.
+std::uint32_t userEventTime();
 
 // Runs act once the program holds the keys: at once where it holds them now,
 // else when they next come to one of its windows (the user comes back to the

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
+#include <QInputEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -411,9 +413,17 @@ namespace {
 std::uint32_t latestTime = 0;
 std::uint32_t latestUserTime = 0;
 int userPressWatches = 0;
+// The times of the user's keys and buttons the program received and has not
+// handled yet, oldest first: Qt takes every event waiting on its connection
+// before it hands any of them to the program, so what the user did after
+// the key or click the program answers (an Alt+Tab that took the keys to
+// another program) is received before that key or click is handled.
+std::deque<std::uint32_t> receivedUserTimes;
 
 // Notes the time of every event the program receives, from the first use of
-// the X server on (see x11EventTime).
+// the X server on (see x11EventTime), and the time of each key or click of
+// the user's as the program handles it (see x11UserEventTime): Qt hands the
+// program a key or click with the time the server gave it.
 class EventTimes final : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
@@ -422,6 +432,39 @@ public:
         if (type == "xcb_generic_event_t")
             x11NoteEventTime(message);
         return false;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous())
+                handled(std::uint32_t(static_cast<const QInputEvent *>(event)->timestamp()));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Only the time of a key or click received from the server counts: one
+    // Qt hands on again (to a parent, to the widget after its window) was
+    // counted at its first handling, and events the program makes for
+    // itself carry times of their own.
+    static void handled(std::uint32_t time)
+    {
+        const auto at = std::find(receivedUserTimes.begin(), receivedUserTimes.end(), time);
+        if (at == receivedUserTimes.end())
+            return;
+        receivedUserTimes.erase(receivedUserTimes.begin(), at + 1);
+        if (latestUserTime == 0 || x11TimeAfter(time, latestUserTime))
+            latestUserTime = time;
     }
 };
 
@@ -432,6 +475,7 @@ void noteTimes()
         return;
     one = new EventTimes(qApp);
     qApp->installNativeEventFilter(one);
+    qApp->installEventFilter(one);
     UserPresses::start();
 }
 
@@ -492,6 +536,7 @@ void x11NoteEventTime(const void *nativeEvent)
     const auto *event = static_cast<const xcb_generic_event_t *>(nativeEvent);
     std::uint32_t time = 0;
     bool user = false;
+    bool closeForTheUser = false;
     switch (event->response_type & 0x7f) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
@@ -515,7 +560,7 @@ void x11NoteEventTime(const void *nativeEvent)
             // The window manager asks a window to close for the user (Alt+F4,
             // its close button, a taskbar's Close), at the time of their key
             // or click, which the program itself never receives.
-            user = x11IsProtocolMessage(nativeEvent, "WM_DELETE_WINDOW", &window, &time);
+            user = closeForTheUser = x11IsProtocolMessage(nativeEvent, "WM_DELETE_WINDOW", &window, &time);
         }
         break;
     }
@@ -544,8 +589,24 @@ void x11NoteEventTime(const void *nativeEvent)
         return;
     if (latestTime == 0 || x11TimeAfter(time, latestTime))
         latestTime = time;
-    if (user && (latestUserTime == 0 || x11TimeAfter(time, latestUserTime)))
-        latestUserTime = time;
+    if (!user)
+        return;
+    if (closeForTheUser) {
+        // Counted as it comes: the window rules pass a close on to the
+        // window that waits at once, with no event of Qt's of its own.
+        if (latestUserTime == 0 || x11TimeAfter(time, latestUserTime))
+            latestUserTime = time;
+        return;
+    }
+    // Counted once the program handles it. A key or click Qt never hands on
+    // (one on a window a dialog blocks) is dropped with the first one after
+    // it that is handled; a program that handles none leaves a bounded few.
+    // (A filter that acts on an event notes it too, before this one.)
+    if (!receivedUserTimes.empty() && receivedUserTimes.back() == time)
+        return;
+    if (receivedUserTimes.size() >= 256)
+        receivedUserTimes.pop_front();
+    receivedUserTimes.push_back(time);
 #else
     Q_UNUSED(nativeEvent);
 #endif

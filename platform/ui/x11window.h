@@ -89,9 +89,10 @@ WId x11FocusWindow();
 // handles its events late handles an old event at an old time. 0 before any.
 std::uint32_t x11EventTime();
 // The server time of the user's latest own key or button event in one of the
-// program's windows (a press or a release), in the order the program handled
-// them; never a press elsewhere that x11WatchUserPresses reports. 0 before
-// any.
+// program's windows (a press or a release) that the program has handled (Qt
+// handed it to a window), or of the window manager's latest close asked for
+// the user; never a press elsewhere that x11WatchUserPresses reports, nor a
+// key received and not handled yet. 0 before any.
 std::uint32_t x11UserEventTime();
 // Notes the time a native event carries (see x11EventTime). The program
 // notes every event it receives from its first use of the X server on; a

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -99,6 +100,25 @@ public:
 private:
     QProcess m_process;
     WId m_window = 0;
+};
+
+// Calls a function with each event a widget gets, as it gets it.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QWidget *widget, std::function<void(QEvent *)> seen) : m_seen(std::move(seen))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_seen(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_seen;
 };
 
 // A main window that stays when the window manager asks it to close.
@@ -412,6 +432,49 @@ private Q_SLOTS:
         QCOMPARE(keysOnServer(), otherWindow);
         other.kill();
         other.waitForFinished();
+    }
+
+    // A request answering the user's key or click carries that event's time,
+    // not the time of a key the user pressed after it: Qt receives every
+    // event waiting on its connection before it hands any to the program,
+    // so a program held up while the user clicks and then presses Alt (of
+    // the Alt+Tab that takes the keys to another program) has received the
+    // Alt when it handles the click. Asked at the Alt's time, a request
+    // the window manager took for one answering the user's switch itself.
+    void theAnsweredEventIsTheOneHandled()
+    {
+        QWidget main;
+        main.setGeometry(50, 50, 400, 300);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        moveKeysTo(main);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, 10000);
+        settle();
+
+        struct Handled {
+            QEvent::Type type;
+            std::uint32_t eventTime;
+            std::uint32_t answered;
+        };
+        std::vector<Handled> handled;
+        EventWatch watch(&main, [&handled](QEvent *event) {
+            if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) &&
+                event->spontaneous())
+                handled.push_back({event->type(), std::uint32_t(static_cast<QInputEvent *>(event)->timestamp()),
+                                   plat::ui::userEventTime()});
+        });
+        // The click and the key after it, both received before the program
+        // handles either (the test handles no event meanwhile).
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main.winId()),
+                 QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+        keysOnServer();
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), std::size_t(2), 10000);
+        QCOMPARE(handled[0].type, QEvent::MouseButtonRelease);
+        QCOMPARE(handled[1].type, QEvent::KeyPress);
+        QVERIFY(plat::ui::x11TimeAfter(handled[1].eventTime, handled[0].eventTime));
+        QCOMPARE(handled[0].answered, handled[0].eventTime);
+        QCOMPARE(handled[1].answered, handled[1].eventTime);
     }
 
     // The one function that asks for the keys or a raise asks only while the
