@@ -48,7 +48,7 @@ namespace {
 // nothing in front of it:
 // - a waiting dialog offers no minimise or maximise and has no taskbar entry;
 // - minimised on its own (a window manager may still offer it) while a
-//   window it blocks is still shown, it comes back at once;
+//   window it blocks is still shown, it comes back within a second;
 // - minimised with its program, it comes back whenever a window it blocks is
 //   restored; activated, the blocked window hands it the keys as every
 //   program's blocked window does (passFocusToWaitingWindows).
@@ -110,10 +110,13 @@ protected:
             if (waiting && w->isMinimized())
                 QTimer::singleShot(0, this, [this] {
                     if (aBlockedWindowIsShown())
-                        bringBack();
+                        m_alone.start();
                 });
             else if (!waiting && wasMinimised && !w->isMinimized() && blocked(w->windowHandle()))
                 QTimer::singleShot(0, this, &WaitingDialogs::bringBack);
+            // The rest of a minimise of the whole program has come.
+            if (m_alone.isActive() && !aBlockedWindowIsShown())
+                m_alone.stop();
             break;
         }
         default:
@@ -123,7 +126,29 @@ protected:
     }
 
 private:
-    using QObject::QObject;
+    explicit WaitingDialogs(QObject *parent) : QObject(parent)
+    {
+        // A dialog minimised with its program goes before or after the
+        // windows it blocks, as the window manager has it (IceWM takes a
+        // window's transients down first, and the window manager's changes
+        // to several windows can reach the program apart on a busy
+        // machine): it counts as minimised on its own only where a window
+        // it blocks is still shown a moment later.
+        m_alone.setSingleShot(true);
+        m_alone.setInterval(AloneAfterMs);
+        connect(&m_alone, &QTimer::timeout, this, [this] {
+            if (aWaitingDialogIsMinimised() && aBlockedWindowIsShown())
+                bringBack();
+        });
+    }
+
+    static constexpr int AloneAfterMs = 1000;
+
+    bool aWaitingDialogIsMinimised() const
+    {
+        return std::any_of(m_open.begin(), m_open.end(),
+                           [](const QPointer<QWidget> &d) { return d && d->isVisible() && d->isMinimized(); });
+    }
 
     bool isWaiting(const QWidget *w) const
     {
@@ -177,6 +202,8 @@ private:
     QList<QPointer<QWidget>> m_open;
     // Of those, the boxes Qt showed of its own.
     QList<QPointer<QWidget>> m_ownBoxes;
+    // A waiting dialog minimised while a window it blocks is shown.
+    QTimer m_alone;
 };
 
 // The frame a window manager is likely to give a dialog it has not framed

@@ -155,21 +155,27 @@ private Q_SLOTS:
 
     // A box that waits for an answer offers no minimise or maximise and is
     // owned by the window it blocks. Minimised on its own while that window
-    // is shown, it comes back at once; minimised with its program, it stays
+    // is shown, it comes back; minimised with its program, it stays
     // out of sight until the window it blocks is restored or activated, and
     // then it is in front and active again.
     void waitingBoxComesBack_data()
     {
         QTest::addColumn<bool>("withProgram");
         QTest::addColumn<bool>("byActivation");
-        QTest::newRow("the box minimised on its own") << false << false;
-        QTest::newRow("minimised with the program, the owner restored") << true << false;
-        QTest::newRow("minimised with the program, the owner activated") << true << true;
+        QTest::addColumn<bool>("boxFirst");
+        QTest::newRow("the box minimised on its own") << false << false << false;
+        QTest::newRow("minimised with the program, the owner restored") << true << false << false;
+        QTest::newRow("minimised with the program, the owner activated") << true << true << false;
+        // IceWM takes a window's transients down before the window, and on a
+        // busy machine the owner's minimise can reach the program a moment
+        // after the box's.
+        QTest::newRow("minimised with the program, the box a moment first") << true << false << true;
     }
     void waitingBoxComesBack()
     {
         QFETCH(bool, withProgram);
         QFETCH(bool, byActivation);
+        QFETCH(bool, boxFirst);
         QWidget owner;
         owner.setObjectName(QStringLiteral("owner"));
         owner.resize(300, 200);
@@ -202,9 +208,11 @@ private Q_SLOTS:
                     return fail(QStringLiteral("the box offers a minimise or maximise"));
                 if (box->windowHandle()->transientParent() != owner.windowHandle())
                     return fail(QStringLiteral("the box is not owned by the window it blocks"));
-                if (withProgram)
+                if (withProgram && !boxFirst)
                     owner.setWindowState(Qt::WindowMinimized);
                 box->setWindowState(Qt::WindowMinimized);
+                if (withProgram && boxFirst)
+                    QTimer::singleShot(200, &owner, [&owner] { owner.setWindowState(Qt::WindowMinimized); });
                 step = 1;
                 return;
             case 1: // the box on its own comes back; with its program it stays
@@ -216,6 +224,8 @@ private Q_SLOTS:
                     step = 3;
                     return;
                 }
+                if (!owner.isMinimized())
+                    return;
                 // This tick comes once the program has handled what the
                 // minimise posted (posted events go before a timer's tick).
                 step = 4;
@@ -367,7 +377,7 @@ private Q_SLOTS:
 
     // A box the file dialog shows of its own (a name typed that is no file)
     // waits as every box does: no taskbar entry of its own, owned by the
-    // dialog it blocks, back at once when minimised on its own, back in
+    // dialog it blocks, back when minimised on its own, back in
     // front with its program, and the dialog under it is blocked.
     void fileDialogsOwnBoxWaits_data()
     {
